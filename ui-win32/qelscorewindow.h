@@ -26,7 +26,6 @@ struct Popup_slot;
 struct QelWindowMenus;
 struct Window_command;
 class UI_edit_command;
-class UI_part_setup;
 class UI_stroke_list;
 class QelAppWindow;
 class QelMenu;
@@ -45,16 +44,13 @@ class QelScoreView;
 class QelVideoWindow;
 class QelWindowPlayback;
 class QelWindowPanels;
+class QelWindowDialogs;
 class QelPanelView;
 class QelUseRulesDlg;
 class UI_interface;
 class UI_mixer_console;
 struct Ply_play_options;
 class Score_layout;
-struct Pgtext_choice;
-class Dialog;
-struct Page_setup_values;
-struct Print_dialog_values;
 struct Score_selection;
 class Score_model;
 enum class Score_open_step : std::uint8_t;
@@ -159,6 +155,8 @@ public:
 
     // ---- the floating panels (panels/window_panels.h)
     QelWindowPanels& panels() const { return *m_panels; }
+    // ---- the dialogs' runs (window_dialogs/window_dialogs.h)
+    QelWindowDialogs& dialogs() const { return *m_dialogs; }
     // True when MIDI input is usable; otherwise says why (or offers the
     // preferences when no device is open) and answers false.
     bool checkMidiInput();
@@ -347,9 +345,6 @@ public:
     // (the film follows), a seek to the edit position, its closing, and what
     // it sends back (a key for the view, the slider's volume).
     bool onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
-    // Runs one of their dialogs modally over the frame; kDialogFailed
-    // without one. Tests set their own runner (fields set, an id answered).
-    int runCommandDialog(Dialog& dialog);
 
     // ---- the View menu's display settings and zoom
     // (qelscorewindow_view_commands.cpp). Written into the layout and its
@@ -517,8 +512,9 @@ public:
     void printParts(const std::vector<int>& copies);
 
     // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
-    // modal dialog through runCommandDialog; the two hooks below take the
-    // place of the dialogs whose answers carry more than the result.
+    // modal dialog through the dialogs' runCommandDialog; the staff-settings
+    // and change-instrument runners take the place of the dialogs whose
+    // answers carry more than the result.
     // "Staff Settings" for the part; OK writes it back as one undo step.
     void staffSettingsCommand(std::int32_t partId);
     void staffSettingsForSelectionCommand();
@@ -651,29 +647,6 @@ public:
     QelPdfJobs* pdfJobs() const { return m_pdf_jobs.get(); }
     QelPdfJobs& ensurePdfJobs();
 
-    // The runners of the window's dialogs and choosers; tests set their own.
-    void setCommandDialogRunner(std::function<int(Dialog&)> run) { m_run_command_dialog = std::move(run); }
-    void setPageTextDialogRunner(std::function<bool(Pgtext_choice&)> run) { m_run_pgtext_dialog = std::move(run); }
-    void setPageSetupDialogRunner(std::function<bool(Page_setup_values&)> run)
-    {
-        m_run_page_setup_dialog = std::move(run);
-    }
-    void setPrintDialogRunner(std::function<bool(Print_dialog_values&)> run) { m_run_print_dialog = std::move(run); }
-    const std::function<bool(Print_dialog_values&)>& printDialogRunner() const { return m_run_print_dialog; }
-    void setPrintPartsDialogRunner(std::function<bool(const std::vector<ustring>&, std::vector<int>&)> run)
-    {
-        m_run_print_parts_dialog = std::move(run);
-    }
-    void setStaffSettingsDialogRunner(std::function<bool(UI_part_setup&)> run)
-    {
-        m_run_staff_settings_dialog = std::move(run);
-    }
-    void
-    setChangeInstrumentDialogRunner(std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> run)
-    {
-        m_run_change_instrument_dialog = std::move(run);
-    }
-    void setSamplerFolderChooser(std::function<bool(ustring&)> choose) { m_choose_sampler_folder = std::move(choose); }
     // Called with the new caption; the frame applies it to its window.
     void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
     // Interface thread: called with WM_USER+10 when the window comes to front.
@@ -685,23 +658,7 @@ public:
     }
 
 private:
-    // Runs the page-text dialog over the frame; true for "Add". Tests set
-    // their own.
-    std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
-    // The folder of "Create Sampler File..."; tests set their own.
-    std::function<bool(ustring&)> m_choose_sampler_folder;
-    std::function<int(Dialog&)> m_run_command_dialog;
-    // Runs the page-setup dialog over the frame; true for OK. Tests set their own.
-    std::function<bool(Page_setup_values&)> m_run_page_setup_dialog;
-    // Runs the print dialog over the frame; true for Print. Tests set their own.
-    std::function<bool(Print_dialog_values&)> m_run_print_dialog;
-    // Runs the Print Parts dialog with the part names; true with the counts for OK.
-    std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
     std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
-    std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
-    // Change Instrument for the part: true with the track reference, channel
-    // and voice scope chosen.
-    std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
     // Shared so that this header needs no definition; waits for its jobs.
     std::shared_ptr<QelPdfJobs> m_pdf_jobs;
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
@@ -772,6 +729,7 @@ private:
     bool m_action_box_shown = false;
     std::unique_ptr<QelWindowPlayback> m_playback;
     std::unique_ptr<QelWindowPanels> m_panels;
+    std::unique_ptr<QelWindowDialogs> m_dialogs;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();

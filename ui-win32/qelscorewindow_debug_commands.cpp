@@ -15,6 +15,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_merge.h"
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_debug_options.h"
@@ -255,8 +256,8 @@ void QelScoreWindow::mergeScoreFileCommand()
 void QelScoreWindow::createSamplerFileCommand()
 {
     ustring folder;
-    const bool chosen = m_choose_sampler_folder
-                            ? m_choose_sampler_folder(folder)
+    const bool chosen = m_dialogs->samplerFolderChooser()
+                            ? m_dialogs->samplerFolderChooser()(folder)
                             : showFolderDialog(translate(u"Create Sampler File", kDebugSource), ustring(), folder);
     if (!chosen || folder.empty())
         return;

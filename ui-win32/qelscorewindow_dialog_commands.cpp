@@ -25,6 +25,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_action_nav.h"
 #include "ui/actions/ui_action_place.h"
 #include "ui/edit/ui_edit_command.h"
@@ -110,16 +111,6 @@ std::int32_t transposedTonic(std::int32_t tonic, const QelTransposeDlg& dialog)
 
 }  // namespace
 
-int QelScoreWindow::runCommandDialog(Dialog& dialog)
-{
-    if (m_run_command_dialog)
-        return m_run_command_dialog(dialog);
-    platform::window::Window* frame = frameWindow();
-    if (frame == nullptr)
-        return kDialogFailed;
-    return dialog.runModal(frame->display(), frame);
-}
-
 void QelScoreWindow::refreshPointerAndState()
 {
     if (QelScoreView* v = view())
@@ -135,7 +126,7 @@ void QelScoreWindow::transposeCommand()
     UI_key_choice key;
     keyAtSelectionStart(m_doc->model(), *m_ui_state, key);
     QelTransposeDlg dialog(m_ui_state->isInStaffRange(&m_doc->model(), layout));
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     UI_edit_command command(UI_edit_kind::transpose);
     command.m_from_tonic = key.m_tonic;
@@ -153,7 +144,7 @@ void QelScoreWindow::changeArticulationCommand()
 {
     QelAssignArticDlg dialog;
     dialog.m_articulation = rememberedArticulation();
-    const int result = runCommandDialog(dialog);
+    const int result = m_dialogs->runCommandDialog(dialog);
     rememberArticulation(dialog.m_articulation);
     if (result != kIdOk)
         return;
@@ -166,7 +157,7 @@ void QelScoreWindow::changeArticulationCommand()
 void QelScoreWindow::tweakDynamicsCommand()
 {
     QelTweakDynamicsDlg dialog;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     float amount = 0.0f;
     if (!parseFloat(dialog.m_tweak, amount))
@@ -185,7 +176,7 @@ void QelScoreWindow::timeSignatureCommand()
     dialog.m_allStaves = state.m_meter_all_staffs;
     // The texts the state refuses bring the dialog back with them.
     for (;;) {
-        if (runCommandDialog(dialog) != kIdOk)
+        if (m_dialogs->runCommandDialog(dialog) != kIdOk)
             return;
         if (state.setMeterEntry(dialog.m_upper.c_str(), dialog.m_lower.c_str(), dialog.m_beaming.c_str(),
                                 dialog.m_commonOrCut, dialog.m_allStaves))
@@ -210,7 +201,7 @@ void QelScoreWindow::keySignatureCommand()
     dialog.m_mode = state.m_key_mode;
     dialog.m_concertKey = state.m_key_concert;
     dialog.m_allStaves = state.m_key_all_staffs;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     if (state.isPartsControlMode()) {
         // The naturals choice is not stored here.
@@ -246,7 +237,7 @@ void QelScoreWindow::tabTuningCommand()
     const float y = state.m_pointer_y;
     QelTabTuningDlg dialog;
     dialog.loadTuning(state.m_entry_tab_tuning);
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     state.m_entry_tab_tuning.setTuning(dialog.m_tuning.stringPitches(), dialog.m_tuning.capo(),
                                        dialog.m_tuning.shortening());
@@ -284,7 +275,7 @@ void QelScoreWindow::tupletCommand()
     std::uint32_t fit = 0;
     std::uint32_t into = 0;
     for (;;) {
-        if (runCommandDialog(dialog) != kIdOk)
+        if (m_dialogs->runCommandDialog(dialog) != kIdOk)
             return;
         fit = parsedCount(dialog.m_fit);
         into = parsedCount(dialog.m_into);
@@ -322,7 +313,7 @@ void QelScoreWindow::clearSpecialCommand()
     Special_flags flags = rememberedClearSpecial();
     for (;;) {
         QelEditSelectSpecialDlg dialog(flags);
-        const int result = runCommandDialog(dialog);
+        const int result = m_dialogs->runCommandDialog(dialog);
         flags = dialog.m_flags;
         rememberClearSpecial(flags);
         if (result != kIdOk)
@@ -361,7 +352,7 @@ void QelScoreWindow::clearSpecialCommand()
 void QelScoreWindow::randomizeEventsCommand()
 {
     QelRandomizeEventsDlg dialog;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     const Randomize_settings kept = rememberedRandomize();
     UI_edit_command command(UI_edit_kind::humanize);
@@ -386,7 +377,7 @@ void QelScoreWindow::goToCommand()
     if (m_doc == nullptr)
         return;
     QelGoToDlg dialog;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     goToMeasureText(m_doc->model(), currentLayout(), *m_ui_state, dialog.m_measure, dialog.m_rehearsal);
     updateFromState();

@@ -8,6 +8,7 @@
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include "ui-win32/dialogs/qelprefsdlg.h"
 
@@ -150,7 +151,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 // Made and destroyed here, where Frame is complete.
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
-      m_panels(std::make_unique<QelWindowPanels>(*this)), m_menus(std::make_unique<QelWindowMenus>())
+      m_panels(std::make_unique<QelWindowPanels>(*this)), m_dialogs(std::make_unique<QelWindowDialogs>(*this)),
+      m_menus(std::make_unique<QelWindowMenus>())
 {}
 
 QelScoreWindow::~QelScoreWindow()

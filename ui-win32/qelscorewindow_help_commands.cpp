@@ -12,6 +12,7 @@
 #include "ui-win32/dialogs/qelaboutdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_arrangio_find.h"
 #include "ui/state/ui_command_ids.h"
@@ -165,5 +166,5 @@ void QelScoreWindow::showAboutBox()
     QelAboutDlg dialog(appServices().supportFolder(), scale, app != nullptr ? app->productName() : version.productName,
                        version.fullVersion);
     dialog.m_open_document = [this](const ustring& path) { openWithShell(path); };
-    runCommandDialog(dialog);
+    m_dialogs->runCommandDialog(dialog);
 }

@@ -13,6 +13,7 @@
 #include "ui-win32/dialogs/qelpagesetupdlg.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include <cmath>
 
@@ -116,8 +117,8 @@ void QelScoreWindow::pageSetupCommand()
     values.bottom = pointsToThousandths(layout->m_bottom_margin);
 
     bool ok = false;
-    if (m_run_page_setup_dialog) {
-        ok = m_run_page_setup_dialog(values);
+    if (m_dialogs->pageSetupDialogRunner()) {
+        ok = m_dialogs->pageSetupDialogRunner()(values);
     } else if (platform::window::Window* frame = frameWindow()) {
         QelPageSetupDlg dialog(values);
         ok = dialog.runModal(frame->display(), frame) == kIdOk;

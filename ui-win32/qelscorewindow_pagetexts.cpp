@@ -12,6 +12,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
@@ -122,8 +123,8 @@ void QelScoreWindow::addPageTextCommand()
         return;
     Pgtext_choice choice;
     bool add = false;
-    if (m_run_pgtext_dialog) {
-        add = m_run_pgtext_dialog(choice);
+    if (m_dialogs->pageTextDialogRunner()) {
+        add = m_dialogs->pageTextDialogRunner()(choice);
     } else if (win::Window* frame = frameWindow()) {
         QelPgtextDlg dialog;
         add = dialog.runModal(frame->display(), frame) == kPgtextAdd;

@@ -15,6 +15,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/setup/ui_part_setup_deltas.h"
@@ -44,8 +45,8 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     record.readFromPart(model, *part);
     record.setPartId(std::uint32_t(partId));
     UI_part_setup edited = record;
-    if (m_run_staff_settings_dialog) {
-        if (!m_run_staff_settings_dialog(edited))
+    if (m_dialogs->staffSettingsDialogRunner()) {
+        if (!m_dialogs->staffSettingsDialogRunner()(edited))
             return;
     } else {
         QelPtsetupDlg dialog(record);
@@ -124,8 +125,8 @@ void QelScoreWindow::changeInstrumentCommand(std::int32_t partId)
         return;
     std::uint32_t ref = 0;
     std::int32_t channel = 0, scope = 2;
-    if (m_run_change_instrument_dialog) {
-        if (!m_run_change_instrument_dialog(partId, ref, channel, scope))
+    if (m_dialogs->changeInstrumentDialogRunner()) {
+        if (!m_dialogs->changeInstrumentDialogRunner()(partId, ref, channel, scope))
             return;
     } else {
         QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->m_play_pos);
@@ -146,7 +147,7 @@ void QelScoreWindow::scorePartsCommand()
         return;
     QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
     dialog.m_after_change = [this] { documentChanged(); };
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     resetDynamicPartsMenu();
     buildDynamicPartsMenu();
@@ -161,7 +162,7 @@ void QelScoreWindow::scorePartsCommand()
 void QelScoreWindow::pluginManagerCommand()
 {
     QelEditVstEnableDlg dialog;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     // The sound sources may have changed: the instrument palettes are built
     // again and placed, the panels shown for the mode.
@@ -180,6 +181,6 @@ void QelScoreWindow::layoutOptionsCommand(std::int32_t view)
     QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
     dialog.load();
     dialog.m_after_change = [this] { documentChanged(); };
-    runCommandDialog(dialog);
+    m_dialogs->runCommandDialog(dialog);
     relayoutAndRedraw();
 }

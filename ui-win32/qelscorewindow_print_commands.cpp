@@ -11,6 +11,7 @@
 #include "ui-win32/dialogs/qelprintdlg.h"
 #include "ui-win32/dialogs/qelprintpartsdlg.h"
 #include "ui-win32/qelprintjob.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"
 #include "util/util_localization.h"
@@ -135,8 +136,8 @@ bool showPrintDialog(QelScoreWindow& window, Print_dialog_values& values)
         mode.m_fields |= kDeviceModePaperSize;
 
     bool print = false;
-    if (window.printDialogRunner()) {
-        print = window.printDialogRunner()(values);
+    if (window.dialogs().printDialogRunner()) {
+        print = window.dialogs().printDialogRunner()(values);
     } else if (platform::window::Window* frame = window.frameWindow()) {
         QelPrintDlg dialog(values);
         print = dialog.runModal(frame->display(), frame) == kIdOk;
@@ -189,8 +190,8 @@ void QelScoreWindow::printPartsCommand()
         return;
     const std::vector<ustring> names = printPartNames(m_doc->model());
     std::vector<int> copies;
-    if (m_run_print_parts_dialog) {
-        if (m_run_print_parts_dialog(names, copies))
+    if (m_dialogs->printPartsDialogRunner()) {
+        if (m_dialogs->printPartsDialogRunner()(names, copies))
             printParts(copies);
         return;
     }

@@ -22,6 +22,7 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelvideothread.h"
 #include "ui-win32/qelvideowindow.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/edit/ui_edit_video.h"
 #include "ui/edit/ui_edit_video_session.h"
 #include "ui/state/ui_state.h"
@@ -189,7 +190,7 @@ void QelScoreWindow::hitPointCommand()
     QelHitpointDlg dialog;
     dialog.m_frameRate = videoFrameRate(model);
     dialog.m_frame = timecodeText(m_ui_state->m_play_time, dialog.m_frameRate);
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     Score_timecode timecode;
     if (!parseTimecode(timecode, dialog.m_frame, dialog.m_frameRate))
@@ -226,7 +227,7 @@ void QelScoreWindow::fitInTimeCommand()
     const ustring end = timecodeText(shown_end, dialog.m_frameRate);
     const ustring duration = timecodeText(shown_end - shown_start, dialog.m_frameRate);
     dialog.m_texts = {start, end, duration, start, end, duration};
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
 
     // The passage's own length, without the adjustments, over the time it
@@ -274,7 +275,7 @@ void QelScoreWindow::videoSetupCommand()
     }
     dialog.m_videoStart = formatTimecode(video_start, dialog.m_frameRate);
     dialog.m_scoreStart = formatTimecode(score_start, dialog.m_frameRate);
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
 
     closeVideoWindow();

@@ -17,6 +17,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/prefs/app_preferences.h"
@@ -151,7 +152,7 @@ void QelScoreWindow::showRestingStavesCommand()
     if (m_doc == nullptr)
         return;
     QelShowRestingStavesDlg dialog(currentLayout(), m_doc->model(), *m_ui_state);
-    if (runCommandDialog(dialog) == kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) == kIdOk)
         performAction(ENUM_UI_COMMAND_SRST, true);
 }
 
@@ -192,7 +193,7 @@ void QelScoreWindow::zoomToCommand()
         return;
     QelZoomDlg dialog;
     dialog.m_zoomPercent = std::round(static_cast<double>(v->zoom()) * 100.0 * 10.0) / 10.0;
-    if (runCommandDialog(dialog) != kIdOk)
+    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     v->setZoom(static_cast<float>(dialog.m_zoomPercent / 100.0), true);
     if (Score_layout* layout = currentLayout(); layout != nullptr && layout->isContinuous())

@@ -38,6 +38,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
@@ -543,7 +544,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
         return texts;
     };
     const std::size_t count = pageTexts().size();
-    window.setPageTextDialogRunner([](Pgtext_choice& choice) {
+    window.dialogs().setPageTextDialogRunner([](Pgtext_choice& choice) {
         choice.link_to_metadata = false;
         return true;
     });
@@ -695,7 +696,7 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     Score_model& model = window.document()->model();
-    window.setPageTextDialogRunner([](Pgtext_choice& choice) {
+    window.dialogs().setPageTextDialogRunner([](Pgtext_choice& choice) {
         choice.link_to_metadata = false;
         return true;
     });

@@ -25,6 +25,7 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_action_table.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_command.h"
@@ -300,13 +301,13 @@ class Route_window final : public QelScoreWindow {
 public:
     Route_window()
     {
-        setPageTextDialogRunner([this](Pgtext_choice&) { return record("page text dialog"); });
-        setPageSetupDialogRunner([this](Page_setup_values&) { return record("page setup dialog"); });
-        setPrintDialogRunner([this](Print_dialog_values&) { return record("print dialog"); });
-        setPrintPartsDialogRunner(
+        dialogs().setPageTextDialogRunner([this](Pgtext_choice&) { return record("page text dialog"); });
+        dialogs().setPageSetupDialogRunner([this](Page_setup_values&) { return record("page setup dialog"); });
+        dialogs().setPrintDialogRunner([this](Print_dialog_values&) { return record("print dialog"); });
+        dialogs().setPrintPartsDialogRunner(
             [this](const std::vector<ustring>&, std::vector<int>&) { return record("print parts dialog"); });
-        setStaffSettingsDialogRunner([this](UI_part_setup&) { return record("staff settings dialog"); });
-        setCommandDialogRunner([this](Dialog& dialog) {
+        dialogs().setStaffSettingsDialogRunner([this](UI_part_setup&) { return record("staff settings dialog"); });
+        dialogs().setCommandDialogRunner([this](Dialog& dialog) {
             trace.push_back("dialog " + std::to_string(dialog.templateId()));
             return kIdCancel;
         });

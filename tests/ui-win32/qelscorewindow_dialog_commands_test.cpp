@@ -20,6 +20,7 @@
 #include "ui-win32/dialogs/qeltransposedlg.h"
 #include "ui-win32/dialogs/qeltweakdynamicsdlg.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -39,7 +40,7 @@ class Dialog_command_window final : public QelScoreWindow {
 public:
     Dialog_command_window()
     {
-        setCommandDialogRunner([this](Dialog& dialog) {
+        dialogs().setCommandDialogRunner([this](Dialog& dialog) {
             ++dialogsRun;
             if (answers.empty()) {
                 ADD_FAILURE() << "dialog " << dialog.templateId() << " not expected";

@@ -22,6 +22,7 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_print.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
         layout.m_page_width = c.width;
         layout.m_page_height = c.height;
         Page_setup_values seen;
-        window.setPageSetupDialogRunner([&](Page_setup_values& values) {
+        window.dialogs().setPageSetupDialogRunner([&](Page_setup_values& values) {
             seen = values;
             return false;
         });
@@ -318,7 +319,7 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
 
     const float oldLeft = window.currentLayout()->m_left_margin, oldTop = window.currentLayout()->m_top_margin;
     ASSERT_FALSE(oldLeft == 45.0f && oldTop == 72.0f);
-    window.setPageSetupDialogRunner([](Page_setup_values& values) {
+    window.dialogs().setPageSetupDialogRunner([](Page_setup_values& values) {
         values.left = 625;
         values.top = 1000;
         return true;
@@ -345,8 +346,8 @@ TEST_F(FileCommandsTest, WithoutAPrinterPageSetupAndPrintSaySo)
     QelScoreWindow window;
     open(window);
     bool shown = false;
-    window.setPageSetupDialogRunner([&](Page_setup_values&) { return shown = true; });
-    window.setPrintDialogRunner([&](Print_dialog_values&) { return shown = true; });
+    window.dialogs().setPageSetupDialogRunner([&](Page_setup_values&) { return shown = true; });
+    window.dialogs().setPrintDialogRunner([&](Print_dialog_values&) { return shown = true; });
     window.pageSetupCommand();
     window.printCommand();
     EXPECT_FALSE(shown);
@@ -386,7 +387,7 @@ TEST_F(FileCommandsTest, PrintSendsTheChosenPagesAndCopiesToThePrinter)
     QelScoreWindow window;
     open(window);
     Print_dialog_values offered;
-    window.setPrintDialogRunner([&](Print_dialog_values& values) {
+    window.dialogs().setPrintDialogRunner([&](Print_dialog_values& values) {
         offered = values;
         values.printer = 1;
         values.page_numbers = true;
@@ -462,7 +463,7 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
     ASSERT_TRUE(pasteupViewForPrint(copy, partView, error));
     const std::size_t partPages = copy.layoutAt(partView)->m_pages.size();
 
-    window.setPrintDialogRunner([](Print_dialog_values&) { return true; });
+    window.dialogs().setPrintDialogRunner([](Print_dialog_values&) { return true; });
     window.printCommand();
     test_support::waitUntil([] { return runningPrintJobCount() == 0; });
     int pdfs = 0;

@@ -14,6 +14,7 @@
 #include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -53,7 +54,7 @@ TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrume
 {
     window.uiState().m_sel_part_id = 1;
     int runs = 0;
-    window.setStaffSettingsDialogRunner([&](UI_part_setup& record) {
+    window.dialogs().setStaffSettingsDialogRunner([&](UI_part_setup& record) {
         ++runs;
         EXPECT_EQ(record.partNumber(), 1u);
         return false;
@@ -66,7 +67,7 @@ TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrume
 
     // The flute becomes a trigger instrument (base id 97): the view's
     // "Trigger part" joins the same undo step.
-    window.setStaffSettingsDialogRunner([&](UI_part_setup& record) {
+    window.dialogs().setStaffSettingsDialogRunner([&](UI_part_setup& record) {
         record.m_instrument.setUInt32(PROP_INSTRUMENT_ID, 97);
         return true;
     });
@@ -81,7 +82,7 @@ TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrume
     // No part selected: nothing runs.
     window.uiState().m_sel_part_id = 0;
     runs = 0;
-    window.setStaffSettingsDialogRunner([&](UI_part_setup&) { return ++runs, false; });
+    window.dialogs().setStaffSettingsDialogRunner([&](UI_part_setup&) { return ++runs, false; });
     command(32945);
     EXPECT_EQ(runs, 0);
 }
@@ -90,7 +91,7 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 {
     window.uiState().m_sel_part_id = 2;
     std::int32_t asked = 0;
-    window.setChangeInstrumentDialogRunner(
+    window.dialogs().setChangeInstrumentDialogRunner(
         [&](std::int32_t part, std::uint32_t& ref, std::int32_t& channel, std::int32_t& scope) {
             asked = part;
             ref = 10003;
@@ -115,7 +116,7 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
 {
     std::vector<std::size_t> opened;
-    window.setCommandDialogRunner([&](Dialog& dialog) {
+    window.dialogs().setCommandDialogRunner([&](Dialog& dialog) {
         if (auto* layout = dynamic_cast<QelLayoutDlg*>(&dialog))
             opened.push_back(layout->view());
         return kIdCancel;
@@ -158,7 +159,7 @@ TEST_F(PartCommandsTest, PluginManagerConfirmedRebuildsTheInstrumentPalettes)
     window.setInterfaces(std::move(interfaces));
     int answer = kIdCancel;
     int shown = 0;
-    window.setCommandDialogRunner([&](Dialog& dialog) {
+    window.dialogs().setCommandDialogRunner([&](Dialog& dialog) {
         shown += dynamic_cast<QelEditVstEnableDlg*>(&dialog) != nullptr;
         return answer;
     });

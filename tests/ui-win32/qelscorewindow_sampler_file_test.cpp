@@ -9,6 +9,7 @@
 #include "tests/playback/riff_writer.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
     registerDispatcher(&dispatcher);
     QelScoreWindow window;
     const ustring kit = utf8StringToWide((root / "Kit").string());
-    window.setSamplerFolderChooser([&](ustring& folder) {
+    window.dialogs().setSamplerFolderChooser([&](ustring& folder) {
         folder = kit;
         return true;
     });
@@ -79,7 +80,7 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
         ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(root);
 
-    window.setSamplerFolderChooser([](ustring&) { return false; });
+    window.dialogs().setSamplerFolderChooser([](ustring&) { return false; });
     registerDispatcher(&dispatcher);
     window.onCommand(32839);
     registerDispatcher(nullptr);

@@ -16,6 +16,7 @@
 #include "ui-win32/dialogs/qelhitpointdlg.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class Video_command_window final : public QelScoreWindow {
 public:
     Video_command_window()
     {
-        setCommandDialogRunner([this](Dialog& dialog) {
+        dialogs().setCommandDialogRunner([this](Dialog& dialog) {
             ++dialogsRun;
             if (answers.empty()) {
                 ADD_FAILURE() << "dialog " << dialog.templateId() << " not expected";

@@ -17,6 +17,7 @@
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_midi_input.h"
@@ -213,7 +214,7 @@ protected:
         // The selection: the first three systems.
         state().m_sel_start = layout->m_systems[0].startPos();
         state().m_sel_end = layout->m_systems[2].startPos();
-        window.setCommandDialogRunner([this](Dialog& dialog) {
+        window.dialogs().setCommandDialogRunner([this](Dialog& dialog) {
             auto& resting = dynamic_cast<QelShowRestingStavesDlg&>(dialog);
             resting.loadRows();
             rowsShown.clear();

@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/qelzoomdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/state/ui_state.h"
 
@@ -66,7 +67,7 @@ TEST_F(ViewWindowXTest, ZoomToShowsThePercentAndRefusesValuesOutsideTheRange)
     QelScoreView& view = *window->view();
     std::vector<double> shown;
     double typed = 0.0;
-    window->setCommandDialogRunner([&](Dialog& dialog) {
+    window->dialogs().setCommandDialogRunner([&](Dialog& dialog) {
         auto& zoom = dynamic_cast<QelZoomDlg&>(dialog);
         shown.push_back(zoom.m_zoomPercent);
         zoom.m_zoomPercent = typed;
@@ -87,7 +88,7 @@ TEST_F(ViewWindowXTest, ZoomToShowsThePercentAndRefusesValuesOutsideTheRange)
     EXPECT_DOUBLE_EQ(shown[2], 33.3);
 
     // Cancel keeps the zoom.
-    window->setCommandDialogRunner([](Dialog& dialog) {
+    window->dialogs().setCommandDialogRunner([](Dialog& dialog) {
         dynamic_cast<QelZoomDlg&>(dialog).m_zoomPercent = 200.0;
         return kIdCancel;
     });
