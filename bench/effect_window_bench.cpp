@@ -11,6 +11,7 @@
 #include "score/tracks/score_plugins.h"
 #include "tests/support/window/display_settle.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -40,8 +41,8 @@ struct Bench_window : Bench_x_server {
             if (node->m_packet.type() == PACKET_PLUGIN_SETTING)
                 node->m_packet.getUInt32(PROP_TRACK_REFERENCE, track);
         const std::int32_t id = model.documentId();
-        window->popupSources()->storeInsertEffect(id, track, 1, true, kEffectReverb);
-        window->popupSources()->storeInsertEffect(id, track, 2, true, kEffectEqualizer);
+        window->popups().sources()->storeInsertEffect(id, track, 1, true, kEffectReverb);
+        window->popups().sources()->storeInsertEffect(id, track, 2, true, kEffectEqualizer);
         closeEffectWindowsOfDocument(id);
         test_support::settle(*display);
     }
@@ -59,7 +60,7 @@ void BM_EffectEditorToFirstPaint(benchmark::State& state)
     const std::int32_t slot = std::int32_t(state.range(0));
     const std::int32_t id = w.window->document()->model().documentId();
     for (auto _ : state) {
-        w.window->openEffectEditor(w.track, slot);
+        w.window->popups().openEffectEditor(w.track, slot);
         test_support::settle(*w.display);
         if (findEffectWindow(id, w.track, slot) == nullptr) {
             state.SkipWithError("no effect window");

@@ -45,6 +45,7 @@ class QelVideoWindow;
 class QelWindowPlayback;
 class QelWindowPanels;
 class QelWindowDialogs;
+class QelWindowPopups;
 class QelPanelView;
 class QelUseRulesDlg;
 class UI_interface;
@@ -465,20 +466,9 @@ public:
     // The file of a run-time list item; empty when it has none.
     ustring menuItemPath(std::int32_t id) const;
 
-    // ---- pop-up menus (qelscorewindow_popup_commands.cpp)
+    // ---- pop-up menus (popups/window_popups.h); the slot they are built in
+    QelWindowPopups& popups() const { return *m_popups; }
     Popup_slot& popupSlot();
-    void showOutputsMenu(std::int32_t kind);
-    void showGoToMenu();
-    void showMetronomeMenu();
-    void showPresetMenu();
-    void showPulldownMenu(UI_interface* owner);
-    bool showInsertEffectMenu(std::uint32_t trackRef, std::int32_t slot);
-    void setInsertEffect(std::uint32_t trackRef, std::int32_t slot, bool builtin, std::int32_t value);
-    bool openEffectEditor(std::uint32_t trackRef, std::int32_t slot);
-    void showTrackOutputsMenu(std::uint32_t trackRef);
-    void openPluginInterface(std::int32_t slot);
-    // WM_MENUCOMMAND: the item at position of a pop-up menu was chosen.
-    void onMenuCommand(std::size_t position, const Flat_menu* menu);
 
     // ---- file commands (qelscorewindow_file_commands.cpp). Each opening
     // leaves the choice of window to the application object's openFile.
@@ -623,9 +613,6 @@ public:
     void setHandwritingView(QelDockedInterfaceView* view) { m_handwriting_view = view; }
     void setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces);
     void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
-    // The pop-up menus' sources in use (the window's own unless replaced).
-    QelPopupSources* popupSources() const { return m_popup_sources; }
-    void setPopupSources(QelPopupSources* sources) { m_popup_sources = sources; }
     void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
     void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
     // Repaints flash the painted area (a debug switch).
@@ -662,9 +649,6 @@ private:
     // Shared so that this header needs no definition; waits for its jobs.
     std::shared_ptr<QelPdfJobs> m_pdf_jobs;
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
-    QelPopupSources* m_popup_sources = nullptr;
-    // The window's own sources, made when it opens (tests put others in place).
-    std::unique_ptr<QelPopupSources> m_own_popup_sources;
     bool m_flash_updates = false;
     // Where the view's context menu opened, in score units.
     float m_context_point_x = 0.0f;
@@ -730,6 +714,7 @@ private:
     std::unique_ptr<QelWindowPlayback> m_playback;
     std::unique_ptr<QelWindowPanels> m_panels;
     std::unique_ptr<QelWindowDialogs> m_dialogs;
+    std::unique_ptr<QelWindowPopups> m_popups;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();
@@ -754,7 +739,6 @@ private:
 
     bool dispatchCommand(std::int32_t id, std::int32_t source);
     bool runCommandHandler(const Window_command& entry, std::int32_t id);
-    void showPopup();
     bool runAtPoint();
 
     struct Frame;
@@ -763,10 +747,6 @@ private:
     std::unique_ptr<QelWindowMenus> m_menus;
     std::uint32_t m_msg_handled = 1;
     bool m_full_screen = false;
-    std::uint32_t m_effects_menu_channel = 0;
-    std::int32_t m_effects_menu_slot = 0;
-    std::uint32_t m_outputs_menu_channel = 0;
-    UI_interface* m_pulldown_owner = nullptr;
     bool m_frame_destroyed = false;
     // Set in the first window of a screenshot run until it is taken.
     std::string m_screenshot_path;

@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -166,18 +167,18 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
             app->showReWireSlaveNotice();
         return true;
     case Window_action::goto_menu:
-        showGoToMenu();
+        m_popups->showGoToMenu();
         return true;
     case Window_action::metronome_menu:
-        showMetronomeMenu();
+        m_popups->showMetronomeMenu();
         return true;
     case Window_action::effect_editor:
         m_playback->refreshPlaybackSetup();
         refreshMixerConsole();
-        openEffectEditor(state.m_custom_data_from_ui, 0);
+        m_popups->openEffectEditor(state.m_custom_data_from_ui, 0);
         return true;
     case Window_action::preset_menu:
-        showPresetMenu();
+        m_popups->showPresetMenu();
         return true;
     case Window_action::toolbar_focus:
         focusToolbarField();
@@ -186,10 +187,10 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         returnFocusToScore();
         return true;
     case Window_action::instrument_outputs_menu:
-        showOutputsMenu(3);
+        m_popups->showOutputsMenu(3);
         return true;
     case Window_action::rewire_outputs_menu:
-        showOutputsMenu(4);
+        m_popups->showOutputsMenu(4);
         return true;
     case Window_action::document_changed:
         documentChanged();

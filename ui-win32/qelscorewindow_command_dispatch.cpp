@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
 #include "playback/dispatcher/ply_app_signals.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_command_table.h"
@@ -180,7 +181,7 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     }
     case Command_handler::plugin_interface:
-        openPluginInterface(value);
+        m_popups->openPluginInterface(value);
         return true;
     case Command_handler::page_text:
         addPageTextCommand();

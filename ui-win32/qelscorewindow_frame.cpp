@@ -7,6 +7,7 @@
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
@@ -152,7 +153,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
       m_panels(std::make_unique<QelWindowPanels>(*this)), m_dialogs(std::make_unique<QelWindowDialogs>(*this)),
-      m_menus(std::make_unique<QelWindowMenus>())
+      m_popups(std::make_unique<QelWindowPopups>(*this)), m_menus(std::make_unique<QelWindowMenus>())
 {}
 
 QelScoreWindow::~QelScoreWindow()
@@ -186,10 +187,7 @@ bool QelScoreWindow::onCreate(win::Display& display)
         return false;
     createToolbar();
     copySettingsFromPreferences();
-    if (m_popup_sources == nullptr) {
-        m_own_popup_sources = makeWindowPopupSources(*this);
-        m_popup_sources = m_own_popup_sources.get();
-    }
+    m_popups->makeOwnSourcesIfNone();
     setUpInterfaces();
     m_frame->m_idle = display.addIdleHandler([this] { return OnIdle(); });
     UpdateLayout();

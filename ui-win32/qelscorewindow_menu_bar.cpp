@@ -309,3 +309,8 @@ bool QelScoreWindow::updateCommandState(std::int32_t id)
     }
     return true;
 }
+
+Popup_slot& QelScoreWindow::popupSlot()
+{
+    return m_menus->popup;
+}

@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -165,7 +166,7 @@ void QelScoreWindow::runMenuCommand(std::size_t position, const Flat_menu& menu)
     Handled_scope scope(m_msg_handled);
     m_msg_handled = 1;
     try {
-        onMenuCommand(position, &menu);
+        m_popups->onMenuCommand(position, &menu);
     } catch (const std::exception& error) {
         logMessage(1, u"Command map: a menu choice failed: %S", error.what());
     }

@@ -8,6 +8,7 @@
 #include "score/tracks/score_instruments.h"
 #include "ui-guis/console/ui_mixer_console.h"
 #include "ui-win32/panels/window_panels.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
@@ -147,16 +148,16 @@ void QelScoreWindow::mixerInsertSlotCommand()
     // A slot's plug-in instance or built-in effect opens its editor.
     const QelEditorKey key{m_doc->model().documentId(), std::int32_t(track), slot};
     if (!strips.m_hit_modified && (isVstInstance(key) || isBuiltinEffectSlot(m_doc->model(), track, slot))) {
-        openEffectEditor(track, slot);
+        m_popups->openEffectEditor(track, slot);
         return;
     }
-    showInsertEffectMenu(track, slot);
+    m_popups->showInsertEffectMenu(track, slot);
 }
 
 void QelScoreWindow::mixerTrackOutputsCommand()
 {
     if (UI_mixer_console* console = mixerConsole())
-        showTrackOutputsMenu(std::uint32_t(console->m_strips.m_hit_track));
+        m_popups->showTrackOutputsMenu(std::uint32_t(console->m_strips.m_hit_track));
 }
 
 // ---- the load report

@@ -7,6 +7,7 @@
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/window/window.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
@@ -80,7 +81,7 @@ void QelScoreWindow::serviceInterfaces()
         invalidateAll = invalidateAll || wholeView;
 
         if (action == kCommandControlPopupClick)
-            showPulldownMenu(panel);
+            m_popups->showPulldownMenu(panel);
         else if (action != kCommandNone && action != kCommandControlClick)
             performAction(action, true);
         // An action the panel raised while the first ran.

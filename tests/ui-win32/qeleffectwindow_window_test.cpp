@@ -20,6 +20,7 @@
 #include "ui-guis/console/ui_qfx_limiter.h"
 #include "ui-guis/console/ui_reverb.h"
 #include "ui-win32/panels/window_panels.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -82,7 +83,7 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     const std::int32_t id = model.documentId();
     const std::uint32_t track = slotTrack(model);
     ASSERT_NE(track, 0u);
-    QelPopupSources& sources = *window.popupSources();
+    QelPopupSources& sources = *window.popups().sources();
 
     EXPECT_FALSE(sources.showEffectEditor(id, track, 1)) << "an empty slot has no effect window";
     sources.storeInsertEffect(id, track, 1, true, kEffectReverb);
@@ -114,7 +115,7 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     ASSERT_TRUE(other.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
     const std::int32_t otherId = other.document()->model().documentId();
     const std::uint32_t otherTrack = slotTrack(other.document()->model());
-    other.popupSources()->storeInsertEffect(otherId, otherTrack, 3, true, kEffectReverb);
+    other.popups().sources()->storeInsertEffect(otherId, otherTrack, 3, true, kEffectReverb);
     ASSERT_NE(findEffectWindow(otherId, otherTrack, 3), nullptr);
 
     prompts.answers = {QelAnswer::No};
@@ -156,7 +157,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
                   {kEffectLimiter, "effect_panel_limiter.png"}};
     for (const auto& panel : panels) {
         const std::int32_t slot = panel.kind - 2;
-        window.popupSources()->storeInsertEffect(id, track, slot, true, panel.kind);
+        window.popups().sources()->storeInsertEffect(id, track, slot, true, panel.kind);
         QelPanelView* view = findEffectWindow(id, track, slot);
         ASSERT_NE(view, nullptr) << panel.kind;
         const int width = int(view->panel()->preferredWidth()), height = int(view->panel()->preferredHeight());
@@ -246,7 +247,7 @@ TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
     const std::int32_t id = model.documentId();
     const std::uint32_t track = slotTrack(model);
     ASSERT_NE(track, 0u);
-    window.popupSources()->storeInsertEffect(id, track, 1, true, kEffectCompressor);
+    window.popups().sources()->storeInsertEffect(id, track, 1, true, kEffectCompressor);
     QelPanelView* view = findEffectWindow(id, track, 1);
     ASSERT_NE(view, nullptr);
     auto* compressor = dynamic_cast<UI_qfx_compressor*>(view->panel());

@@ -4,6 +4,7 @@
 // dispatcher, the panels, the MIDI input and the recogniser are recording
 // fakes.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/layout/score_layout.h"
@@ -481,7 +482,7 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     EXPECT_TRUE(menu->items()[1].checked);
 
     // The choice serves the panel's new requests.
-    window.onMenuCommand(0, menu.get());
+    window.popups().onMenuCommand(0, menu.get());
     EXPECT_EQ(pulldown.m_selected_index, 0u);
     EXPECT_EQ(panel.applies, 1);
     EXPECT_FALSE(panel.m_want_area_update);

@@ -13,6 +13,7 @@
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_accelerators.h"
 #include "ui-win32/qelscorewindow_command_table.h"
@@ -957,7 +958,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
 {
     QelScoreWindow window;
     Fake_sources sources;
-    window.setPopupSources(&sources);
+    window.popups().setSources(&sources);
     open(window);
     sources.outputs = {
         {3, 501, u"", u"Strings", {0, 1}},
@@ -965,26 +966,26 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
         {3, 502, u"", u"", {0}},
         {4, 0, u"Rack", u"Rack", {0, 1}},
     };
-    window.showOutputsMenu(3);
+    window.popups().showOutputsMenu(3);
     const Flat_menu& menu = *window.popupSlot().menu;
     EXPECT_EQ(menu.menu_data, kPopupOutputs);
     EXPECT_EQ(shapeOf(menu), (std::vector<std::string>{"Strings>", "Unknown VSTi>"}));
     EXPECT_EQ(shapeOf(*menu.items()[0].submenu), (std::vector<std::string>{"Ch 1-2", "Ch 3-4"}));
     EXPECT_EQ(shapeOf(*menu.items()[1].submenu), (std::vector<std::string>{"Ch 1"}));
-    window.onMenuCommand(1, menu.items()[0].submenu.get());
+    window.popups().onMenuCommand(1, menu.items()[0].submenu.get());
     EXPECT_EQ(sources.chosen, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0, 1}}));
 
     sources.outputs.clear();
     window.uiState().m_custom_data_from_ui = 301;
-    window.showOutputsMenu(4);
+    window.popups().showOutputsMenu(4);
     const Flat_menu& none = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(none), (std::vector<std::string>{"No ReWire outputs available", "-", "Delete Channel"}));
-    window.onMenuCommand(0, &none);
+    window.popups().onMenuCommand(0, &none);
     EXPECT_EQ(sources.chosen.size(), 1u) << "the no-outputs item does nothing";
-    window.onMenuCommand(2, &none);
+    window.popups().onMenuCommand(2, &none);
     EXPECT_EQ(sources.deleted, (std::vector<std::uint32_t>{301}));
     window.uiState().m_custom_data_from_ui = 0;
-    window.showOutputsMenu(3);
+    window.popups().showOutputsMenu(3);
     EXPECT_EQ(shapeOf(*window.popupSlot().menu), (std::vector<std::string>{"No VSTi outputs available"}));
 }
 
@@ -992,23 +993,23 @@ TEST_F(CommandMapTest, GoToAndMetronomeMenus)
 {
     Recording_window window;
     Fake_sources sources;
-    window.setPopupSources(&sources);
-    window.showGoToMenu();
+    window.popups().setSources(&sources);
+    window.popups().showGoToMenu();
     EXPECT_FALSE(window.popupSlot().menu) << "no document, no menu";
     open(window);
     sources.marks = {{1, u""}, {5, u"A"}, {9, u""}};
-    window.showGoToMenu();
+    window.popups().showGoToMenu();
     const Flat_menu& marks = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(marks), (std::vector<std::string>{"<Beginning>", "A", "<Beginning>"}));
-    window.onMenuCommand(1, &marks);
+    window.popups().onMenuCommand(1, &marks);
     EXPECT_EQ(sources.wentTo, (std::vector<std::uint32_t>{5}));
 
     window.uiState().m_metronome_in_record = true;
-    window.showMetronomeMenu();
+    window.popups().showMetronomeMenu();
     const Flat_menu& metronome = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(metronome), (std::vector<std::string>{"Metronome During Playback", "*Metronome During Record"}));
-    window.onMenuCommand(0, &metronome);
-    window.onMenuCommand(1, &metronome);
+    window.popups().onMenuCommand(0, &metronome);
+    window.popups().onMenuCommand(1, &metronome);
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{228, 229}));
 }
 
@@ -1029,16 +1030,16 @@ TEST_F(CommandMapTest, PulldownMenuListsTheActivePulldownAndSetsTheChoice)
     pulldown.m_selected_index = 1;
 
     // No pull-down took the last press: no menu.
-    window.showPulldownMenu(&panel);
-    window.showPulldownMenu(nullptr);
+    window.popups().showPulldownMenu(&panel);
+    window.popups().showPulldownMenu(nullptr);
     EXPECT_FALSE(window.popupSlot().menu);
 
     panel.m_focus_area = &pulldown;
-    window.showPulldownMenu(&panel);
+    window.popups().showPulldownMenu(&panel);
     ASSERT_TRUE(window.popupSlot().menu);
     const Flat_menu& menu = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(menu), (std::vector<std::string>{"Short", "*Long", "Longest"}));
-    window.onMenuCommand(2, &menu);
+    window.popups().onMenuCommand(2, &menu);
     EXPECT_EQ(pulldown.m_selected_index, 2u);
     EXPECT_TRUE(panel.m_want_area_update);
     EXPECT_TRUE(panel.m_want_layout);
@@ -1046,7 +1047,7 @@ TEST_F(CommandMapTest, PulldownMenuListsTheActivePulldownAndSetsTheChoice)
 
     // The choice ended the owner's turn: a second answer changes nothing.
     panel.clearRequests();
-    window.onMenuCommand(0, &menu);
+    window.popups().onMenuCommand(0, &menu);
     EXPECT_EQ(pulldown.m_selected_index, 2u);
     EXPECT_FALSE(panel.m_want_layout);
     EXPECT_TRUE(window.actions.empty());
@@ -1093,36 +1094,36 @@ TEST_F(CommandMapTest, ChoosingEffectsAndOutputs)
 {
     QelScoreWindow window;
     Fake_sources sources;
-    window.setPopupSources(&sources);
-    EXPECT_FALSE(window.showInsertEffectMenu(501, 0)) << "no document";
+    window.popups().setSources(&sources);
+    EXPECT_FALSE(window.popups().showInsertEffectMenu(501, 0)) << "no document";
     open(window);
-    ASSERT_TRUE(window.showInsertEffectMenu(501, 1));
+    ASSERT_TRUE(window.popups().showInsertEffectMenu(501, 1));
     const Flat_menu& effects = *window.popupSlot().menu;
-    window.onMenuCommand(positionOf(effects, "Reverb"), &effects);
-    window.onMenuCommand(positionOf(effects, "Ampvolta Mk II (built-in)"), &effects);
-    window.onMenuCommand(positionOf(effects, "Plug-in Manager..."), &effects);
+    window.popups().onMenuCommand(positionOf(effects, "Reverb"), &effects);
+    window.popups().onMenuCommand(positionOf(effects, "Ampvolta Mk II (built-in)"), &effects);
+    window.popups().onMenuCommand(positionOf(effects, "Plug-in Manager..."), &effects);
     EXPECT_EQ(sources.stored, (std::vector<std::pair<bool, std::int32_t>>{{true, 3}, {false, kBuiltinPluginId}}));
     EXPECT_EQ(sources.managers, 1);
     EXPECT_EQ(sources.editors, 2) << "the editor opens after each effect";
 
     // Master: "Default", no "Sends Only", four pairs of eight channels.
     sources.routing = {true, {2, 3}};
-    window.showTrackOutputsMenu(100);
+    window.popups().showTrackOutputsMenu(100);
     const Flat_menu& master = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(master), (std::vector<std::string>{"Default", "-", "Channels 1-2", "*Channels 3-4",
                                                          "Channels 5-6", "Channels 7-8"}));
     const int refreshes = sources.consoleRefreshes;
-    window.onMenuCommand(positionOf(master, "Channels 3-4"), &master);
+    window.popups().onMenuCommand(positionOf(master, "Channels 3-4"), &master);
     EXPECT_EQ(sources.routingWrites, 0) << "an unchanged output marks nothing";
     EXPECT_EQ(sources.consoleRefreshes, refreshes + 1) << "but the console is drawn again";
 
-    window.showTrackOutputsMenu(501);
+    window.popups().showTrackOutputsMenu(501);
     const Flat_menu& instrument = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(instrument)[0], "Master");
     EXPECT_EQ(shapeOf(instrument)[1], "Sends Only");
-    window.onMenuCommand(positionOf(instrument, "Sends Only"), &instrument);
+    window.popups().onMenuCommand(positionOf(instrument, "Sends Only"), &instrument);
     EXPECT_EQ(sources.routingWrites, 1);
     EXPECT_EQ(sources.routing, (Track_routing{true, {}}));
-    window.onMenuCommand(positionOf(instrument, "Master"), &instrument);
+    window.popups().onMenuCommand(positionOf(instrument, "Master"), &instrument);
     EXPECT_EQ(sources.routing, (Track_routing{false, {}}));
 }

@@ -16,6 +16,7 @@
 #include "ui-guis/console/ui_reverb.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/panels/window_panels.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -229,7 +230,7 @@ TEST_F(MixerWindowXTest, AClickOnAReverbSlotOpensItsEffectWindow)
     Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
     // A reverb in the master's first slot; the window the store opens goes.
-    window.popupSources()->storeInsertEffect(id, kMasterTrackRef, 1, true, kEffectReverb);
+    window.popups().sources()->storeInsertEffect(id, kMasterTrackRef, 1, true, kEffectReverb);
     closeEffectWindowsOfSlot(id, kMasterTrackRef, 1);
     ASSERT_EQ(findEffectWindow(id, kMasterTrackRef, 1), nullptr);
     window.showMixerCommand();

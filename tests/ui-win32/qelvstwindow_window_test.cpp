@@ -13,6 +13,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -234,7 +235,7 @@ TEST_F(VstEditorXTest, ASlotEditorOpensFromTheScoreWindowAndDistortionOpensNothi
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
     Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
-    QelPopupSources& sources = *window.popupSources();
+    QelPopupSources& sources = *window.popups().sources();
 
     const QelEditorKey key{id, 7, 2};
     Test_plugin_state* state = load("test_fx_chunks", key);
