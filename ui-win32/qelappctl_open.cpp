@@ -19,6 +19,7 @@
 #include "ui/services/ui_rezu.h"
 #include "util/app_messages.h"
 #include "util/log.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <filesystem>
@@ -59,15 +60,7 @@ bool isImportPath(const ustring& path)
 
 ustring notAFileReason(const ustring& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code failure;
-    const fs::file_status status = fs::status(fs::path(toUtf8(path)), failure);
-    // A missing file is the reader's to report.
-    if (failure || !fs::exists(status) || fs::is_regular_file(status))
-        return ustring();
-    if (fs::is_directory(status))
-        return translate(u"It is a folder, not a file.", kOpenSource);
-    return translate(u"It is not a regular file.", kOpenSource);
+    return notRegularFileReason(path);
 }
 
 ustring cannotOpenText(const ustring& path, const ustring& reason)

@@ -32,14 +32,15 @@
 #include "util/app_data_folder.h"
 #include "util/date_seed.h"
 #include "util/log.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #ifndef SCRIVO_DEFAULT_DATA_FOLDER
 #error "the build names the data folder"
@@ -144,12 +145,17 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
         // Nobody answers a box in this run: a score that cannot be read ends it.
-        for (const std::string& path : arguments.paths)
-            if (!std::ifstream(std::filesystem::path(path), std::ios::binary)) {
-                std::fprintf(stderr, "scrivo: cannot read %s\n", path.c_str());
+        // The check never waits on a named pipe given as a score.
+        for (const std::string& path : arguments.paths) {
+            ustring reason;
+            const int fd = openRegularFileForReading(path, reason);
+            if (fd < 0) {
+                std::fprintf(stderr, "scrivo: cannot read %s: %s\n", path.c_str(), toUtf8(reason).c_str());
                 exitCode = 1;
                 return false;
             }
+            ::close(fd);
+        }
         requestScreenshot(arguments.screenshotPath);
     }
     if (arguments.midiPipe) {

@@ -60,7 +60,7 @@ std::pair<std::uint32_t, std::uint32_t> tapelogPositionOf(const Core_packet& pac
     return {count, divis};
 }
 
-ustring stringOf(const Core_packet& packet, std::int32_t property)
+ustring tapelogText(const Core_packet& packet, std::int32_t property)
 {
     ustring out;
     packet.getString(property, out);
@@ -201,11 +201,11 @@ TEST_F(Tapelog_reader_test, MarkersLandInTheirMeasures)
     const std::vector<Tapelog_measure> list = measures();
     const std::vector<Core_packet> first = tapelogOfType(list.at(0), PACKET_REHEARSAL);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(stringOf(first[0], PROP_SCORE_TEXT), u"Intro");
+    EXPECT_EQ(tapelogText(first[0], PROP_SCORE_TEXT), u"Intro");
     EXPECT_EQ(tapelogPositionOf(first[0]), std::make_pair(1u, 2u));
     const std::vector<Core_packet> second = tapelogOfType(list.at(1), PACKET_REHEARSAL);
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(stringOf(second[0], PROP_SCORE_TEXT), u"Verse");
+    EXPECT_EQ(tapelogText(second[0], PROP_SCORE_TEXT), u"Verse");
     EXPECT_EQ(tapelogPositionOf(second[0]), std::make_pair(3u, 128u));
     for (std::size_t n = 2; n < list.size(); ++n)
         EXPECT_TRUE(tapelogOfType(list[n], PACKET_REHEARSAL).empty()) << n;
@@ -245,9 +245,9 @@ TEST_F(Tapelog_reader_test, AudioFilePathFromTheFirstUrl)
         std::string full = c.full;
         if (!full.empty() && full[0] == '@')
             full = m_folder.path().string() + full.substr(1);
-        EXPECT_EQ(stringOf(audio, PROP_FILE_FULL_PATH), utf8StringToWide(full));
-        EXPECT_EQ(stringOf(audio, PROP_FILE_RELATIVE_PATH), ustring(c.relative));
-        EXPECT_EQ(stringOf(audio, PROP_SCORE_TEXT), ustring(c.text));
+        EXPECT_EQ(tapelogText(audio, PROP_FILE_FULL_PATH), utf8StringToWide(full));
+        EXPECT_EQ(tapelogText(audio, PROP_FILE_RELATIVE_PATH), ustring(c.relative));
+        EXPECT_EQ(tapelogText(audio, PROP_SCORE_TEXT), ustring(c.text));
         EXPECT_EQ(audio.hasProperty(PROP_STAFF_SIDE), c.url != nullptr);
     }
 }
@@ -268,8 +268,8 @@ TEST_F(Tapelog_reader_test, MixdownPartIsSetUp)
             before_audio = &node->m_prev->m_packet;
     }
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(stringOf(*control, PROP_PART_NAME), u"Mixdown");
-    EXPECT_EQ(stringOf(*control, PROP_PART_ABBR), u"Mix");
+    EXPECT_EQ(tapelogText(*control, PROP_PART_NAME), u"Mixdown");
+    EXPECT_EQ(tapelogText(*control, PROP_PART_ABBR), u"Mix");
     ASSERT_NE(before_audio, nullptr);
     std::uint32_t marker = 0;
     EXPECT_EQ(before_audio->type(), PACKET_MARKER_POINT);

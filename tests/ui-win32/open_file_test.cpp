@@ -295,7 +295,7 @@ TEST(OpenFile, WhatIsNoFileIsNamedWithTheReason)
     };
     const Case cases[] = {
         {folder, "It is a folder, not a file."},
-        {pipe, "It is not a regular file."},
+        {pipe, "It is a named pipe (FIFO), not a file."},
         {file, ""},
         {folder / "missing.scrivo", ""},
     };
