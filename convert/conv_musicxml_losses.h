@@ -29,6 +29,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     middle_barline,
     split_barline,
     none_clef,
+    clef_octave,  // named by its sign and octave change
+    unread_tremolo,  // named by its strokes or "unmeasured"
     notehead,  // named by its shape
     unfilled_notehead,
     mark,  // an ornament, technical mark or articulation, named

@@ -509,6 +509,10 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                     code = ENUM_CLEF_TYPE_TREBLE_15MA;
                 else if (code == ENUM_CLEF_TYPE_BASS && change == -1)
                     code = ENUM_CLEF_TYPE_BASS_8VB;
+                else if (code != ENUM_CLEF_TYPE_TAB && code != ENUM_CLEF_TYPE_PERCUSSION)
+                    m_losses.count(Conv_musicxml_loss::clef_octave,
+                                   formatWideString(u"%s%s%d", convTrim(xml.text(sign_elem)).c_str(),
+                                                    change > 0 ? u"+" : u"", change));
             }
             Core_packet clef(PACKET_CLEF);
             clef.setEnumCode(PROP_CLEF_TYPE, code);

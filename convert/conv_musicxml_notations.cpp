@@ -391,8 +391,21 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                 own.setEnum(PROP_TREMOLO_TYPE, convFourCc("slsh"));
             }
             std::int32_t number = 0;
-            if (type != u"stop" && parseIntInRange(xml.text(e), number, 1, kMaxTremoloNumber))
+            if (type == u"stop")
+                continue;
+            if (type != u"unmeasured" && parseIntInRange(xml.text(e), number, 1, kMaxTremoloNumber)) {
                 own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(number));
+            } else if (type == u"start") {
+                // A two-note tremolo keeps its time: it is drawn with the most strokes the model has.
+                if (parseIntInRange(xml.text(e), number, kMaxTremoloNumber + 1, INT32_MAX))
+                    own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(kMaxTremoloNumber));
+                m_losses.count(Conv_musicxml_loss::unread_tremolo, convTrim(xml.text(e)) + u"-stroke two-note");
+            } else {
+                // Strokes beyond the model's three, and unmeasured (buzz) tremolos.
+                own.removeProperty(PROP_TREMOLO_TYPE);
+                m_losses.count(Conv_musicxml_loss::unread_tremolo,
+                               type == u"unmeasured" ? ustring(u"unmeasured") : convTrim(xml.text(e)) + u"-stroke");
+            }
         }
     }
     if (trill == Trill::none)

@@ -209,6 +209,32 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         {"clef of no sign",
          {"<attributes><clef><sign>none</sign></clef></attributes>" + four},
          {"MusicXML: 1 clef of sign 'none' is drawn as a treble clef"}},
+        {"clefs with an octave change the model has no clef for",
+         {"<attributes><clef><sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change></clef>"
+          "</attributes>" +
+              four,
+          "<attributes><clef><sign>C</sign><line>3</line><clef-octave-change>-1</clef-octave-change></clef>"
+          "</attributes>" +
+              four,
+          "<attributes><clef><sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change></clef>"
+          "</attributes>" +
+              four,
+          "<attributes><clef><sign>G</sign><line>2</line><clef-octave-change>1</clef-octave-change></clef>"
+          "</attributes>" +
+              four},
+         {"MusicXML: 1 'F+1' clef is drawn, and its notes placed, without its octave change",
+          "MusicXML: 1 'C-1' clef is drawn, and its notes placed, without its octave change"}},
+        {"tremolos of more strokes than three, and unmeasured ones",
+         {note({}, notations("<ornaments><tremolo type=\"single\">4</tremolo></ornaments>")) +
+              note({}, notations("<ornaments><tremolo type=\"single\">3</tremolo></ornaments>")) +
+              note({}, notations("<ornaments><tremolo type=\"unmeasured\">0</tremolo></ornaments>")) +
+              note({}, notations("<ornaments><tremolo>4</tremolo></ornaments>")),
+          note({}, notations("<ornaments><tremolo type=\"start\">4</tremolo></ornaments>"), "eighth", 2) +
+              note({}, notations("<ornaments><tremolo type=\"stop\">4</tremolo></ornaments>"), "eighth", 2) +
+              note({}, {}, "half", 2)},
+         {"MusicXML: 2 '4-stroke' tremolos were not imported as written",
+          "MusicXML: 1 'unmeasured' tremolo was not imported as written",
+          "MusicXML: 1 '4-stroke two-note' tremolo was not imported as written"}},
         {"notehead shapes",
          {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +
           note({}, "<notehead>cross</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
