@@ -21,7 +21,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"hidden key signature is shown", u"hidden key signatures are shown"},
     {u"nested tuplet was drawn as part of the tuplet around it",
      u"nested tuplets were drawn as part of the tuplets around them"},
-    {u"'%s' note is drawn with a quarter notehead", u"'%s' notes are drawn with quarter noteheads"},
+    {u"'%s' note is drawn with a breve notehead and a stem", u"'%s' notes are drawn with breve noteheads and stems"},
     {u"tie to another pitch, another voice or a later note was not imported",
      u"ties to another pitch, another voice or a later note were not imported"},
     {u"let-ring tie before a note of its pitch was not imported",

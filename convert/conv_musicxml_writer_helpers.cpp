@@ -131,8 +131,14 @@ std::uint64_t Conv_musicxml_writer::toDivisions(Score_dur duration, std::uint32_
 const char* Conv_musicxml_writer::noteTypeName(Score_dur duration)
 {
     reduceDuration(duration);
-    if (duration.m_count == 2 && duration.m_divis == 1)
-        return "breve";
+    if (duration.m_divis == 1) {
+        if (duration.m_count == 2)
+            return "breve";
+        if (duration.m_count == 4)
+            return "long";
+        if (duration.m_count == 8)
+            return "maxima";
+    }
     if (duration.m_count == 1) {
         static constexpr const char* kNames[] = {"whole", "half", "quarter", "eighth", "16th",
                                                  "32nd",  "64th", "128th",   "256th"};

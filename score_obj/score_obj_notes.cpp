@@ -406,7 +406,10 @@ void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::
     if ((beam_mode == kBeamTremoloBegin || beam_mode == kBeamTremoloEnd) && divis > 1)
         divis /= 2;
     const std::uint64_t e = 4ull * divis / base;
-    if (e == 2) {
+    if (e < 2) {
+        // Longer than a breve (a long, a maxima): the breve's head with a stem.
+        head_glyph = kGlyphDblWholeNotehead;
+    } else if (e == 2) {
         head_glyph = kGlyphDblWholeNotehead;
         m_info.set(Notes_flag::HasStem, false);
     } else if (e == 4) {

@@ -336,6 +336,8 @@ TEST(MusicXmlWriterHelpers, NoteTypesEscapesAndClefs)
 {
     EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({2, 8}), "quarter");
     EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({2, 1}), "breve");
+    EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({4, 1}), "long");
+    EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({16, 2}), "maxima");
     EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({1, 256}), "256th");
     EXPECT_STREQ(Conv_musicxml_writer::noteTypeName({3, 8}), "whole");  // dots are stripped by the caller
     std::string text = "a&b <c> 'd' \"e\"";
