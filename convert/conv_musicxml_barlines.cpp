@@ -78,7 +78,8 @@ void Conv_musicxml_reader::readPrint(Conv_musicxml_part_state& part, Util_markup
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"part-name-display" || tag == u"part-abbreviation-display") {
-            if (!readPrintName(part, markup, e, key.m_index == 0) && count_losses)
+            // A full name waits for the measure's end (readMeasure tells it).
+            if (!readPrintName(part, markup, e, key.m_index == 0) && count_losses && part.m_print_name_elem != e)
                 unreadElement(u"print", markup, e);
         } else if (!count_losses) {
             continue;

@@ -259,6 +259,12 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         else
             unreadElement(u"measure", markup, e);
     }
+    if (part.m_print_name_elem != 0) {
+        // No instrument change took the printed name.
+        if (part.m_staff_base == 0)
+            unreadElement(u"print", markup, part.m_print_name_elem);
+        part.m_print_name_elem = 0;
+    }
     closeTupletGroupAtLastNote(measure);
     if (part.m_senza_misura)
         meterUnmeteredMeasure(part, measure);
@@ -661,6 +667,11 @@ void Conv_musicxml_reader::changeTransposition(Conv_musicxml_part_state& part, C
     instrument.m_sounding_pitch = part.m_transpose_pitch;
     instrument.m_sounding_octave = part.m_transpose_octaves;
     instrument.m_track_ref = std::uint32_t(m_next_instrument_ref++);
+    if (part.m_print_name_elem != 0) {
+        instrument.m_track_name.assign(part.m_print_name.begin(), part.m_print_name.end());
+        instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
+        part.m_print_name_elem = 0;
+    }
     ustring id = current->first + u"~";
     while (part.m_instruments.count(id) != 0)
         id += u"~";

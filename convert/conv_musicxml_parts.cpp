@@ -225,6 +225,10 @@ bool Conv_musicxml_reader::readPrintName(Conv_musicxml_part_state& part, Util_ma
         if (full)
             instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
     }
+    if (!kept && full && !first_measure) {
+        part.m_print_name_elem = display;
+        part.m_print_name = text;
+    }
     return kept;
 }
 

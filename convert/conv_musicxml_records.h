@@ -286,6 +286,10 @@ struct Conv_musicxml_part_state {
     bool m_two_bar_phase = false;
     ustring m_initial_instrument_id;
     ustring m_current_instrument_id;
+    // A later measure's printed name, held until its measure ends: an
+    // instrument change there takes it as the new instrument's name.
+    std::int32_t m_print_name_elem = 0;
+    ustring m_print_name;
     Conv_musicxml_measures m_measures;
     std::map<ustring, Score_instrument> m_instruments;
     std::int32_t m_transpose_direction = 1;  // 1 none, 2 up, 3 down

@@ -586,9 +586,9 @@ void Conv_musicxml_writer::writeMeasure(Score_document& document, Score_part& pa
         writeLine("<measure number='%s'>", label.c_str());
     ++m_indent;
     if (measure.m_first_measure)
-        writePrint(part);
+        writePrint(part, measure);
     else
-        writeBreak(document, measure);
+        writeBreak(document, part, measure);
     writeAttributes(document, part, measure);
     writeLeftBarline(document, measure);
 

@@ -128,9 +128,9 @@ private:
     void writeOctaveEndsBefore(Score_part& part, Measure& measure, Score_dur q);
 
     // ---- print, attributes and barlines (conv_musicxml_writer_attributes.cpp)
-    void writePrint(const Score_part& part);
+    void writePrint(const Score_part& part, const Measure& measure);
     // The layout's forced system or page break at the measure, as a "print".
-    void writeBreak(Score_document& document, const Measure& measure);
+    void writeBreak(Score_document& document, const Score_part& part, const Measure& measure);
     void writeAttributes(Score_document& document, Score_part& part, const Measure& measure);
     void writeTranspose(const Score_part& part, const Measure& measure);
     void writeMeasureStyle(Score_document& document, const Score_part& part, const Measure& measure);
@@ -220,6 +220,7 @@ private:
     // note that none ends is a let-ring tie.
     std::set<std::uint32_t> m_tie_ends;
     bool m_ending_open = false;
+    std::string m_staff_name;  // the part's staff name in force, as written
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;
     bool m_two_measure_repeat_second = false;

@@ -13,6 +13,7 @@
 #include "score/queries/score_measure_queries.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 #include <string>
@@ -176,10 +177,21 @@ std::int32_t shownKeyFifths(std::int32_t fifths)
     return fifths;
 }
 
+// The staff's name that the instrument at a measure's start gives.
+std::string staffNameAt(const Score_part& part, std::uint32_t marker)
+{
+    std::string name;
+    Score_instrument instrument;
+    if (instrumentAt(part, Score_pos(marker, 0, 1, 0), instrument))
+        utf16ToUtf8(instrument.m_track_name, name);
+    return name;
+}
+
 }  // namespace
 
-void Conv_musicxml_writer::writePrint(const Score_part& part)
+void Conv_musicxml_writer::writePrint(const Score_part& part, const Measure& measure)
 {
+    m_staff_name = staffNameAt(part, measure.m_marker);
     std::int32_t staves = 1;
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
@@ -201,15 +213,34 @@ void Conv_musicxml_writer::writePrint(const Score_part& part)
     writeLine("</print>");
 }
 
-void Conv_musicxml_writer::writeBreak(Score_document& document, const Measure& measure)
+void Conv_musicxml_writer::writeBreak(Score_document& document, const Score_part& part, const Measure& measure)
 {
     Score_layout_view view;
     view.m_layout_index = std::uint32_t(std::max(m_layout_id, 0));
     const std::int32_t force = forcedBreakAt(document.metapart(), measure.m_marker, view);
-    if (force == kForceBreakPage)
-        writeLine("<print new-page='yes'/>");
-    else if (force == kForceBreakSystem)
-        writeLine("<print new-system='yes'/>");
+    const char* breaks = force == kForceBreakPage     ? " new-page='yes'"
+                         : force == kForceBreakSystem ? " new-system='yes'"
+                                                      : "";
+    // An instrument that begins here under another name names the staff from here on.
+    std::string name;
+    if (part.maps().instrument_maps.size() > 1 && beginsInMeasure(part.maps().instrumentMapAt(1), measure.m_marker)) {
+        name = staffNameAt(part, measure.m_marker);
+        if (name == m_staff_name)
+            name.clear();
+        else
+            m_staff_name = name;
+        escapeText(name);
+    }
+    if (name.empty()) {
+        if (*breaks != 0)
+            writeLine("<print%s/>", breaks);
+        return;
+    }
+    writeLine("<print%s>", breaks);
+    ++m_indent;
+    writeLine("<part-name-display><display-text>%s</display-text></part-name-display>", name.c_str());
+    --m_indent;
+    writeLine("</print>");
 }
 
 void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part& part, const Measure& measure)

@@ -692,6 +692,34 @@ TEST(ImportKeptMarks, NamesGivenInPrintSurvive)
     EXPECT_EQ(titles, (std::vector<std::string>{"Flute 1", "Fl. 1"})) << shown;
 }
 
+// A name printed where the part changes instrument names the new
+// instrument: its change label reads it, and the export prints it there; a
+// name printed where no instrument changes is told as not imported.
+TEST(ImportKeptMarks, ANamePrintedAtAnInstrumentChangeNamesTheNewInstrument)
+{
+    const std::string text = exported("kept-instrument-change-name");
+    const std::size_t second = text.find("<measure number='2'");
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::size_t named =
+        text.find("<part-name-display><display-text>Flugelhorn in B\u266D</display-text></part-name-display>");
+    EXPECT_GT(named, second) << text;
+    EXPECT_LT(named, text.find("<measure number='3'")) << text;
+
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(kKeptFolder / "kept-instrument-change-name.musicxml"),
+                            folder.file("out.pdf"), outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<std::string> warnings;
+    for (const ustring& warning : outcome.m_warnings)
+        warnings.push_back(toUtf8(warning));
+    EXPECT_EQ(warnings, std::vector<std::string>{"MusicXML: 1 <part-name-display> element was not imported"});
+    std::string shown;
+    ASSERT_TRUE(runTool({"pdftotext", "-raw", (folder.path() / "out.pdf").string(), "-"}, shown));
+    EXPECT_NE(shown.find("Flugelhorn in B\u266D"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Soprano Cornet in Eb"), shown.rfind("Soprano Cornet in Eb")) << shown;
+}
+
 // A chord's added sharp eleventh, a power chord, a major eleventh and an
 // augmented sixth come back with their degree, kind and text; on the page
 // each shows what the file names after its root.
