@@ -201,7 +201,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note({}, notations("<tuplet type=\"stop\" number=\"2\"/><tuplet type=\"stop\" number=\"1\"/>")) + note() +
           note({}, notations("<tuplet type=\"start\" number=\"1\"/>")) +
           note({}, notations("<tuplet type=\"stop\" number=\"1\"/>"))},
-         {"MusicXML: 1 nested tuplet was drawn as part of the tuplet around it"}},
+         {"MusicXML: 1 nested tuplet is drawn as one tuplet of the combined ratio, outside the tuplet around it"}},
         {"long and maxima notes",
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",
