@@ -51,6 +51,8 @@ public:
     // False once the peer has closed its end.
     bool connected() noexcept;
     const Peer_credentials& peer() const { return m_peer; }
+    // For a caller's own poll set: readable when bytes wait or the peer left.
+    int descriptor() const { return m_fd; }
 
 private:
     friend class Local_listener;
@@ -73,6 +75,8 @@ public:
     // Connections from other users are closed at once.
     std::unique_ptr<Local_socket> accept();
     const std::filesystem::path& path() const { return m_path; }
+    // For a caller's own poll set: readable when a connection waits.
+    int descriptor() const { return m_fd; }
 
     enum class Wait_result : std::uint8_t { ready, interrupted, timedOut };
     // Sleeps until a connection waits to be accepted, one of connections has

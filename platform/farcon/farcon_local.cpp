@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* kFolderName = "farconnet";
 constexpr const char* kSocketSuffix = ".sock";
+// Without a folder watch, the folder is looked through this often.
 constexpr auto kScanInterval = std::chrono::milliseconds(250);
 // Bytes read from one connection per pump, and the most left unsent before
 // the connection is dropped as stuck.
@@ -94,14 +96,33 @@ public:
               std::unique_ptr<platform::Local_listener> listener)
         : m_folder(std::move(folder)), m_ownName(std::move(ownName)), m_reach(std::move(reach)),
           m_listener(std::move(listener))
-    {}
+    {
+        // A socket of a new process appears by a rename into the folder
+        // (created, in an older process, by its bind).
+        m_folderWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_folderWatch >= 0 && inotify_add_watch(m_folderWatch, m_folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(m_folderWatch);
+            m_folderWatch = -1;
+        }
+    }
+    ~LocalLink() override
+    {
+        if (m_folderWatch >= 0)
+            ::close(m_folderWatch);
+    }
+    LocalLink(const LocalLink&) = delete;
+    LocalLink& operator=(const LocalLink&) = delete;
 
     void pump(Manager& manager) override
     {
         while (auto socket = m_listener->accept())
             add(std::move(socket), {});
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastScan >= kScanInterval) {
+        if (m_folderWatch >= 0) {
+            if (folderChanged() || !m_scanned) {
+                m_scanned = true;
+                scan();
+            }
+        } else if (const auto now = std::chrono::steady_clock::now(); now - m_lastScan >= kScanInterval) {
             m_lastScan = now;
             scan();
         }
@@ -143,6 +164,17 @@ public:
         return flush(c);
     }
 
+    bool watch(std::vector<Watched_descriptor>& watched) const override
+    {
+        if (m_folderWatch < 0)
+            return false;
+        watched.push_back({m_listener->descriptor(), false});
+        watched.push_back({m_folderWatch, false});
+        for (const auto& [id, c] : m_connections)
+            watched.push_back({c.socket->descriptor(), c.sent < c.out.size()});
+        return true;
+    }
+
     std::size_t backlog(int connection) const override
     {
         const auto it = m_connections.find(connection);
@@ -178,6 +210,23 @@ private:
         flush(m_connections.emplace(id, std::move(c)).first->second);
         if (!peerName.empty())
             m_peers.insert(peerName);
+    }
+
+    // Reads every waiting notice; true when there was one.
+    bool folderChanged()
+    {
+        alignas(inotify_event) char notices[4096];
+        bool changed = false;
+        for (;;) {
+            const ssize_t n = ::read(m_folderWatch, notices, sizeof(notices));
+            if (n > 0) {
+                changed = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return changed;
+        }
     }
 
     void scan()
@@ -223,6 +272,9 @@ private:
     std::vector<std::uint8_t> m_announced;
     int m_nextConnection = 1;
     std::chrono::steady_clock::time_point m_lastScan{};
+    // inotify on the folder, or -1 (then the folder is scanned on a clock).
+    int m_folderWatch = -1;
+    bool m_scanned = false;
 };
 
 }  // namespace

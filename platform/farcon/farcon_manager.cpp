@@ -1,13 +1,19 @@
 #include "platform/farcon/farcon_manager.h"
 
+#include "platform/farcon/farcon_wait.h"
+
 #include "platform/debug_output.h"
 #include "platform/random_id.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace Korvanta::Farcon {
 
@@ -167,6 +173,7 @@ std::int32_t Manager::shutdown()
     if (--m_started > 0)
         return kResultOk;
     m_link.reset();
+    wakeWaiter(lock);
     for (const auto& [id, remote] : m_remote)
         m_events.push_back({EventKind::unavailable, id, remote.description});
     m_remote.clear();
@@ -333,8 +340,9 @@ std::int32_t Manager::unregisterEventHandler(IEventHandler* handler)
     return unregister(handler, false);
 }
 
-std::int32_t Manager::route(const wire::ReceivedMessage& message, const Lock&)
+std::int32_t Manager::route(const wire::ReceivedMessage& message, const Lock& lock)
 {
+    wakeWaiter(lock);
     const std::int32_t receiver = message.header().receiver;
     if (endpoint(receiver) != nullptr) {
         m_inbox.push_back({receiver, message});
@@ -490,8 +498,9 @@ std::int32_t Manager::getServerInfo(ServerInfo& info, std::int32_t serverId)
     return kResultOk;
 }
 
-void Manager::announce(const Lock&)
+void Manager::announce(const Lock& lock)
 {
+    wakeWaiter(lock);
     if (!m_link)
         return;
     wire::WireServers servers;
@@ -673,6 +682,7 @@ std::int32_t Manager::startTransfer(IFileRequestHandler* handler, std::int32_t d
     t.handler = handler;
     t.thread = std::this_thread::get_id();
     m_transfers.push_back(t);
+    wakeWaiter(lock);
     return kResultOk;
 }
 
@@ -743,6 +753,54 @@ bool Manager::isBusy()
 {
     Lock lock(m_mutex);
     return !m_transfers.empty();
+}
+
+void Manager::wakeWaiter(const Lock&)
+{
+    if (m_waiterWake >= 0) {
+        const std::uint64_t one = 1;
+        // A full counter still reads as ready.
+        [[maybe_unused]] const ssize_t n = ::write(m_waiterWake, &one, sizeof(one));
+    }
+}
+
+bool Manager::waitForWork(int wakeFd)
+{
+    std::vector<pollfd> set{{wakeFd, POLLIN, 0}};
+    int timeoutMs = kPeriodicWaitMs;
+    int woken = -1;
+    {
+        Lock lock(m_mutex);
+        if (m_waiterWake < 0)
+            m_waiterWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        woken = m_waiterWake;
+        if (woken >= 0) {
+            set.push_back({woken, POLLIN, 0});
+            std::vector<Watched_descriptor> watched;
+            // Queued messages and transfers are worked off a share per
+            // process(), so they keep the period until they are gone.
+            if (m_started == 0 || (m_link && m_inbox.empty() && m_transfers.empty() && m_link->watch(watched)))
+                timeoutMs = -1;
+            for (const Watched_descriptor& w : watched)
+                set.push_back({w.fd, short(POLLIN | (w.writable ? POLLOUT : 0)), 0});
+        }
+    }
+    int ready = 0;
+    do
+        ready = ::poll(set.data(), set.size(), timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    if ((set[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return false;
+    if (set.size() > 1 && set[1].revents != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(woken, &count, sizeof(count));
+    }
+    return true;
+}
+
+bool waitForWork(int wakeFd)
+{
+    return Manager::instance().waitForWork(wakeFd);
 }
 
 }  // namespace Korvanta::Farcon

@@ -27,6 +27,11 @@ static_assert(sizeof(TransferStatusRecord) == 24);
 
 class Manager;
 
+struct Watched_descriptor {
+    int fd = -1;
+    bool writable = false;
+};
+
 // Reaches other processes. Called with the manager's lock held.
 class Transport_link {
 public:
@@ -41,6 +46,9 @@ public:
     virtual void announce(const wire::WireServers& servers) = 0;
     // Whether the peer on the connection runs on this computer.
     virtual bool sameComputer(int) const { return true; }
+    // Appends the descriptors that turn ready when pump() has work; false
+    // when some of its work falls due on a clock instead.
+    virtual bool watch(std::vector<Watched_descriptor>&) const { return false; }
 };
 
 // Owner-only sockets folder under $XDG_RUNTIME_DIR; null with error set.
@@ -81,6 +89,8 @@ public:
     std::int32_t startTransfer(IFileRequestHandler* handler, std::int32_t direction, const FileRequestRecord& request);
     std::int32_t cancelTransfers(std::int32_t peerId);
     bool isBusy();
+    // Any thread: see farcon_wait.h.
+    bool waitForWork(int wakeFd);
 
     void setTransport(Transport transport);
     void setNetworkAddress(const char* address);
@@ -141,6 +151,8 @@ private:
     std::size_t pending(std::int32_t receiver) const;
     void finishTransfers(const std::vector<Transfer>& done);
     std::int32_t unregister(IEventHandler* handler, bool server);
+    // Tells a thread in waitForWork that the state it waits over changed.
+    void wakeWaiter(const Lock&);
 
     std::mutex m_mutex;
     int m_started = 0;
@@ -161,6 +173,8 @@ private:
     std::vector<Transfer> m_transfers;
     std::int32_t m_nextTransfer = 1;
     std::vector<Event> m_events;
+    // An eventfd that wakeWaiter writes; made by the first waitForWork.
+    int m_waiterWake = -1;
 };
 
 }  // namespace Korvanta::Farcon

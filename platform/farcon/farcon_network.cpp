@@ -422,6 +422,10 @@ public:
         return pick(connection).send(connection, frame);
     }
     std::size_t backlog(int connection) const override { return pick(connection).backlog(connection); }
+    bool watch(std::vector<Watched_descriptor>& watched) const override
+    {
+        return m_first->watch(watched) && m_second->watch(watched);
+    }
     void announce(const wire::WireServers& servers) override
     {
         m_first->announce(servers);
