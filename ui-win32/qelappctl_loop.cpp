@@ -1,7 +1,8 @@
 // The main loop: the main thread waits on the four events, the remote
-// control's timer, its own message queue and the window threads' end events,
+// control's work, its own message queue and the window threads' end events,
 // and turns each wake-up into window messages, a device reopen, a poll of the
 // remote control or a new window thread.
+#include "platform/farcon/farcon_wait.h"
 #include "platform/threads.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
@@ -15,7 +16,11 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,13 +30,65 @@ constexpr char16_t kTooManyThreadsText[] = u"ERROR: Cannot create any more threa
 constexpr char16_t kThreadFailedText[] = u"ERROR: Cannot create thread.";
 constexpr char kWindowThreadName[] = "ScoreWindow";
 
-// Wait slots: the four events, the remote control's timer, the cloud
+// Wait slots: the four events, the remote control's work, the cloud
 // library's timer, the queue, then one per window thread.
 constexpr std::size_t kRemoteControlSlot = kAppEventCount;
 constexpr std::size_t kCloudLibrarySlot = kAppEventCount + 1;
 constexpr std::size_t kQueueSlot = kAppEventCount + 2;
 constexpr std::size_t kFixedSlots = kAppEventCount + 3;
 static_assert(kFixedSlots + kMaxWindowThreads <= platform::kMaxWaitEvents);
+
+// Sleeps on the remote-control network's descriptors and sets the main loop's
+// event when they have work, in place of a periodic poll; after each wake it
+// waits for the main thread's poll, which takes the work off the descriptors.
+class Remote_control_waiter {
+public:
+    Remote_control_waiter() = default;
+    Remote_control_waiter(const Remote_control_waiter&) = delete;
+    Remote_control_waiter& operator=(const Remote_control_waiter&) = delete;
+    ~Remote_control_waiter() { stop(); }
+
+    // Main thread. False when no thread could wait (the caller keeps its timer).
+    bool start(platform::Event& due)
+    {
+        m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_stop < 0)
+            return false;
+        const bool started = m_thread.start("RemoteControl", [this, &due]() -> std::uint32_t {
+            while (Korvanta::Farcon::waitForWork(m_stop)) {
+                due.set();
+                m_polled.wait(platform::kWaitForever);
+            }
+            return 0;
+        });
+        if (!started) {
+            ::close(m_stop);
+            m_stop = -1;
+        }
+        return started;
+    }
+
+    // Main thread, after each poll of the remote control.
+    void polled() { m_polled.set(); }
+
+    void stop()
+    {
+        if (m_stop < 0)
+            return;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_stop, &one, sizeof(one));
+        m_polled.set();
+        m_thread.join(platform::kWaitForever);
+        ::close(m_stop);
+        m_stop = -1;
+    }
+
+private:
+    platform::Thread m_thread;
+    platform::Event m_polled{platform::EventReset::automatic, false};
+    // Readable once the thread is to end.
+    int m_stop = -1;
+};
 
 }  // namespace
 
@@ -108,6 +165,11 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             return 0;
         });
     }
+    // Also when the remote control is off: it may start later from the
+    // preferences, and until then the waiter sleeps.
+    Remote_control_waiter remoteControl;
+    if (remoteControl.start(shell.remoteControlTick))
+        shell.remoteControlTimer.cancel();
     if (firstWindow) {
         addWindowThread(m_path_argument, 1, true, false, true);
         // A file named twice on the command line opens once.
@@ -156,6 +218,7 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             routeMidiInput();
         } else if (slot == kRemoteControlSlot) {
             pollRemoteControl();
+            remoteControl.polled();
         } else if (slot == kCloudLibrarySlot) {
             CloudLibraryClient::idle();
         } else if (slot == kQueueSlot) {

@@ -1,0 +1,133 @@
+// The program on the demo, left alone, sleeps: its main thread and the
+// threads that wait for other processes wake only for work, counted as
+// voluntary context switches in /proc over two idle seconds. A remote-control
+// peer that starts later, and one that connects, are still taken at once, with
+// no poll on a clock to wait for.
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/local_socket.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/program_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace program_idle_test {
+
+namespace fs = std::filesystem;
+using test_support::ProgramSession;
+
+// The window over which wake-ups are counted.
+constexpr auto kIdleWindow = std::chrono::seconds(2);
+// The cloud library is given time on the main thread ten times a second: its
+// interface says nothing of whether an operation is under way.
+constexpr double kCloudTicksPerSecond = 10.0;
+// Anything else that wakes an idle program's main thread (a late paint
+// request, a log flush), and the peer threads' wakes, per second.
+constexpr double kSpareWakesPerSecond = 2.0;
+// Threads that sleep on other processes' descriptors.
+const char* const kPeerThreads[] = {"RemoteControl", "HandOff"};
+
+struct Thread_figures {
+    std::string name;
+    std::uint64_t voluntary = 0;
+};
+
+// Per thread id. Voluntary switches are the thread's own sleeps, so each
+// counts a wake-up; involuntary ones are the machine's load and are left out.
+std::map<int, Thread_figures> threadFigures(int pid)
+{
+    std::map<int, Thread_figures> figures;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        Thread_figures thread;
+        std::getline(std::ifstream(task.path() / "comm"), thread.name);
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                thread.voluntary = std::stoull(line.substr(line.find(':') + 1));
+        figures[std::stoi(task.path().filename().string())] = thread;
+    }
+    return figures;
+}
+
+// The program's listening socket in the remote-control folder.
+fs::path programSocket(const fs::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".sock" && entry.path().filename().string()[0] != '~')
+            return entry.path();
+    return {};
+}
+
+TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
+{
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    std::string error;
+    std::unique_ptr<ProgramSession> session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->settledPicture());
+
+    const fs::path folder = session->folder() / "runtime" / "farconnet";
+    fs::path programPath;
+    ASSERT_TRUE(test_support::waitUntil([&] { return !(programPath = programSocket(folder)).empty(); }))
+        << "the program never listened in " << folder;
+
+    // A peer that connects: the program takes it and sends its server list
+    // (and has looked through its folder by then).
+    auto toProgram = platform::Local_socket::connect(programPath, error);
+    ASSERT_TRUE(toProgram) << error;
+    std::uint8_t bytes[256];
+    EXPECT_TRUE(test_support::waitUntil([&] { return toProgram->receive(bytes, sizeof(bytes)) > 0; }))
+        << "the program never answered a peer that connected";
+
+    // A peer that starts later: its name sorts after the program's, so the
+    // program is the one that connects, once it sees the socket appear.
+    auto peer = platform::Local_listener::listen(folder / "~peer.sock", error);
+    ASSERT_TRUE(peer) << error;
+    std::unique_ptr<platform::Local_socket> fromProgram;
+    ASSERT_TRUE(test_support::waitUntil([&] { return (fromProgram = peer->accept()) != nullptr; }))
+        << "the program never connected to a peer that appeared in its folder";
+    // Whatever it sent the second peer is taken too, so that both lie quiet.
+    while (fromProgram->receive(bytes, sizeof(bytes)) > 0) {
+    }
+
+    // The peers stay connected and silent: an idle connection is no work.
+    const int pid = session->pid();
+    const auto before = threadFigures(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kIdleWindow);
+    const auto after = threadFigures(pid);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::ostringstream all;
+    std::map<std::string, std::uint64_t> wakes;
+    for (const auto& [tid, thread] : after) {
+        const auto earlier = before.find(tid);
+        const std::uint64_t count = thread.voluntary - (earlier != before.end() ? earlier->second.voluntary : 0);
+        all << thread.name << " (" << tid << "): " << count << "\n";
+        wakes[tid == pid ? std::string("main") : thread.name] += count;
+    }
+    EXPECT_LE(double(wakes["main"]), (kCloudTicksPerSecond + kSpareWakesPerSecond) * seconds)
+        << "wake-ups over " << seconds << " s:\n"
+        << all.str();
+    std::uint64_t peerWakes = 0;
+    for (const char* name : kPeerThreads) {
+        EXPECT_TRUE(wakes.count(name) != 0) << name << " does not run:\n" << all.str();
+        peerWakes += wakes[name];
+    }
+    EXPECT_LE(double(peerWakes), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n"
+                                                                  << all.str();
+}
+
+}  // namespace program_idle_test
