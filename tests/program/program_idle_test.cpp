@@ -126,8 +126,7 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
         EXPECT_TRUE(wakes.count(name) != 0) << name << " does not run:\n" << all.str();
         peerWakes += wakes[name];
     }
-    EXPECT_LE(double(peerWakes), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n"
-                                                                  << all.str();
+    EXPECT_LE(double(peerWakes), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n" << all.str();
 }
 
 }  // namespace program_idle_test

@@ -1,7 +1,10 @@
 #include "platform/farcon/farcon.h"
+#include "platform/farcon/farcon_wait.h"
+#include "platform/local_socket.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -338,6 +342,86 @@ TEST(FarconManager, LocalTransportReachesAnotherProcessOfThisUser)
         // Both processes took their sockets away.
         EXPECT_TRUE(std::filesystem::is_empty(folder + "/farconnet"));
     }
+    std::filesystem::remove_all(top);
+}
+
+// What wakes a thread in waitForWork: each case leaves the managers quiet,
+// starts a waiter, does one thing, and expects the waiter back and process()
+// to see the thing. A lost wake-up leaves the waiter asleep (then the test's
+// stop ends it and the case fails).
+TEST(FarconManager, WaitForWorkWakesForEachKindOfWork)
+{
+    char top[] = "/tmp/farcon-wait-XXXXXX";
+    ASSERT_NE(mkdtemp(top), nullptr);
+    setenv("XDG_RUNTIME_DIR", top, 1);
+    setTransport(Transport::local);
+    ASSERT_EQ(net().startup(0), kResultOk);
+    const std::filesystem::path folder = std::filesystem::path(top) / "farconnet";
+    std::filesystem::path own;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        own = entry.path();
+    ASSERT_FALSE(own.empty());
+
+    EchoServer server("Waiter", {});
+    Client client;
+    std::unique_ptr<platform::Local_socket> toManager;
+    std::unique_ptr<platform::Local_listener> later;
+    std::unique_ptr<platform::Local_socket> fromManager;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> seen;
+    };
+    const Case cases[] = {
+        {"a connection to its socket",
+         [&] {
+             std::string error;
+             toManager = platform::Local_socket::connect(own, error);
+             ASSERT_TRUE(toManager) << error;
+         },
+         [&] {
+             std::uint8_t bytes[64];
+             return toManager->receive(bytes, sizeof(bytes)) > 0;
+         }},
+        // Named to sort after the manager's own, so the manager connects.
+        {"a socket that appears in the folder",
+         [&] {
+             std::string error;
+             later = platform::Local_listener::listen(folder / "~later.sock", error);
+             ASSERT_TRUE(later) << error;
+         },
+         [&] { return (fromManager = later->accept()) != nullptr; }},
+        {"a message from another thread", [&] { client.say(server.id, "{\"id\":\"hi\"}"); },
+         [&] { return !client.echoes.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 3; ++k)
+            net().process();
+        const int stop = eventfd(0, EFD_CLOEXEC);
+        ASSERT_GE(stop, 0);
+        std::atomic<int> woke{-1};
+        std::thread waiter([&] { woke = waitForWork(stop) ? 1 : 0; });
+        std::thread([&] { c.act(); }).join();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (woke < 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        const std::uint64_t one = 1;
+        EXPECT_EQ(write(stop, &one, sizeof(one)), ssize_t(sizeof(one)));
+        waiter.join();
+        close(stop);
+        EXPECT_EQ(woke, 1) << "the waiter slept through it";
+        EXPECT_TRUE(processUntil(c.seen));
+    }
+    // A stop already given ends the wait at once.
+    const int stopped = eventfd(1, EFD_CLOEXEC);
+    EXPECT_FALSE(waitForWork(stopped));
+    close(stopped);
+
+    toManager.reset();
+    fromManager.reset();
+    later.reset();
+    EXPECT_EQ(net().shutdown(), kResultOk);
     std::filesystem::remove_all(top);
 }
 
