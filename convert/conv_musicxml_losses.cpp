@@ -28,6 +28,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"let-ring ties before notes of their pitch were not imported"},
     {u"tie into or out of a grace note was not imported", u"ties into or out of grace notes were not imported"},
     {u"non-traditional key signature was not imported", u"non-traditional key signatures were not imported"},
+    {u"key of %s fifths is drawn as its enharmonic equal", u"keys of %s fifths are drawn as their enharmonic equals"},
     {u"key change inside a measure was moved to the measure's start",
      u"key changes inside a measure were moved to the measure's start"},
     {u"key change's naturals were drawn before its new key, not where the file places them",

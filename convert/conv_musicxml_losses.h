@@ -21,6 +21,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     let_ring_before_pitch,
     grace_tie,
     nontraditional_key,
+    respelled_key,  // named by its fifths
     mid_measure_key,
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score

@@ -703,8 +703,7 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
     if (std::abs(fifths) > kMaxKeyFifths) {
         const std::int32_t respelled = fifths > 0 ? fifths - kFifthsPerOctave : fifths + kFifthsPerOctave;
         if (report)
-            warn(formatWideString(u"MusicXML: part %s: a key of %d fifths was read as its equal of %d",
-                                  part.m_id.c_str(), fifths, respelled));
+            m_losses.count(Conv_musicxml_loss::respelled_key, formatWideString(u"%d", fifths));
         fifths = respelled;
     }
     const std::int32_t mode = xml.text(in_key.find(u"mode")) == u"minor" ? kModeMinor : kModeMajor;

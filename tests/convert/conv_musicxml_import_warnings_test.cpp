@@ -512,6 +512,26 @@ TEST(ConvMusicXmlImportWarnings, NotesOfAnotherInstrumentOfTheirPartAreCounted)
     }
 }
 
+// A key wider than a signature holds is respelled: a loss that --strict sees.
+TEST(ConvMusicXmlImportWarnings, KeysBeyondSevenAreCountedAsDrops)
+{
+    const std::string four = note() + note() + note() + note();
+    const std::string text =
+        partwise(scorePart("P1", "Flute"),
+                 part("P1", {kAttributes + four, "<attributes><key><fifths>-9</fifths></key></attributes>" + four,
+                             "<attributes><key><fifths>10</fifths></key></attributes>" + four,
+                             "<attributes><key><fifths>-9</fifths></key></attributes>" + four}));
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
+    std::vector<std::string> warnings;
+    for (const ustring& line : reader.warnings())
+        warnings.push_back(toUtf8(line));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 2 keys of -9 fifths are drawn as their enharmonic equals",
+                                                  "MusicXML: 1 key of 10 fifths is drawn as its enharmonic equal"}));
+    EXPECT_EQ(reader.droppedCount(), 3u);
+}
+
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)
 {
     EXPECT_TRUE(importWarnings({kAttributes + note() + note() + note() + note()}).empty());
