@@ -135,7 +135,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"note", u"voice", {}},
     {u"note", u"type", {}},
     {u"note", u"dot", {}},
-    {u"note", u"accidental", {}},
+    {u"note", u"accidental", {u"cautionary", u"editorial", u"parentheses", u"bracket"}},
     {u"note", u"time-modification", {}},
     {u"time-modification", u"actual-notes", {}},
     {u"time-modification", u"normal-notes", {}},

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::int32_t kMaxBeamOverride = 5;
 constexpr std::uint8_t kCautionaryShown = 2;
+constexpr std::uint8_t kCautionaryParenthesised = 1;
 constexpr std::uint8_t kNotesVoiceCount = 8;
 constexpr std::uint32_t kMaxDots = 4;
 // A rest placed further from the middle line than this is left in place.
@@ -255,6 +256,18 @@ bool dropTieIntoGrace(Conv_musicxml_part_state& part, Conv_musicxml_measure& mea
     if (here == part.m_measures.end() || here == part.m_measures.begin())
         return false;
     return dropTieInto(std::prev(here)->second, note);
+}
+
+// An explicit parentheses="no" (or bracket="no") keeps a cautionary accidental plain.
+bool parenthesisedAccidental(const Conv_xml& xml, std::int32_t accidental)
+{
+    const ustring parentheses = xml.attr(accidental, u"parentheses");
+    const ustring bracket = xml.attr(accidental, u"bracket");
+    if (parentheses == u"yes" || bracket == u"yes")
+        return true;
+    if (parentheses == u"no" || bracket == u"no")
+        return false;
+    return xml.attr(accidental, u"cautionary") == u"yes" || xml.attr(accidental, u"editorial") == u"yes";
 }
 
 }  // namespace
@@ -512,10 +525,13 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 note.m_type_duration = dottedValue(note.m_plain_type_duration, note.m_dots);
             }
         } else if (tag == u"accidental") {
-            // Cautionary or not, the accidental is shown; its sign comes from "alter".
+            // The accidental is shown, whatever the key; its sign comes from
+            // "alter". A cautionary, editorial, parenthesised or bracketed one
+            // is drawn in parentheses, unless the file turns them off.
+            const std::uint8_t style = parenthesisedAccidental(xml, e) ? kCautionaryParenthesised : kCautionaryShown;
             if (packet.canHaveProperty(PROP_CAUTIONARY_ACCIDENTALS))
-                packet.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, {kCautionaryShown});
-            note.m_item.m_cautionary = kCautionaryShown;
+                packet.setUInt8Vector(PROP_CAUTIONARY_ACCIDENTALS, {style});
+            note.m_item.m_cautionary = style;
         } else if (tag == u"time-modification") {
             if (note.m_grace)
                 continue;

@@ -248,8 +248,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     writeLine("<voice>%u</voice>", unsigned(voiceOf(context)));
     writeTypeAndDots(context);
     if (note.m_show_accidental) {
+        // The parenthesised glyphs are 62 to 72.
+        const bool parenthesised = note.m_accidental_glyph >= 62 && note.m_accidental_glyph <= 72;
         if (const char* name = accidentalName(note.m_accidental_glyph))
-            writeLine("<accidental>%s</accidental>", name);
+            writeLine(parenthesised ? "<accidental parentheses='yes'>%s</accidental>" : "<accidental>%s</accidental>",
+                      name);
     }
     if (!item.m_grace)
         writeTimeModification(context);

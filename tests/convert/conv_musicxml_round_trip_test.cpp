@@ -514,4 +514,49 @@ TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
     EXPECT_EQ(firstDifference(first, exportText(read_back, &error)), "") << "the second export differs from the first";
 }
 
+// The accidentals of the export, in order, each with its attributes.
+std::vector<std::string> accidentalsOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (std::size_t at = text.find("<accidental"); at != std::string::npos; at = text.find("<accidental", at + 1)) {
+        if (text.compare(at, 13, "<accidental-m") == 0)
+            continue;
+        out.push_back(text.substr(at, text.find("</accidental>", at) - at));
+    }
+    return out;
+}
+
+// Cautionary, editorial, parenthesised and bracketed accidentals are drawn
+// in parentheses and written back so; a plain one, or one the file keeps out
+// of parentheses, stays plain.
+TEST(MusicXmlScoreRoundTrip, CautionaryAccidentalsKeepTheirParentheses)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    auto sharp = [](const std::string& attributes) {
+        return "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration>"
+               "<voice>1</voice><type>quarter</type><accidental" +
+               attributes + ">sharp</accidental></note>";
+    };
+    const std::string text = conv_test::partwise(
+        conv_test::scorePart("P1", "Flute"),
+        conv_test::part("P1", {"<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+                               "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>" +
+                                   sharp("") + sharp(" cautionary=\"yes\"") + sharp(" parentheses=\"yes\"") +
+                                   sharp(" editorial=\"yes\""),
+                               sharp(" bracket=\"yes\"") + sharp(" cautionary=\"yes\" parentheses=\"no\"") +
+                                   sharp(" cautionary=\"no\"") + sharp("")}));
+    Score_document entered;
+    ASSERT_NO_FATAL_FAILURE(read(text, entered));
+    std::string error;
+    const std::string first = conv_writer_test::exportText(entered, &error);
+    ASSERT_FALSE(first.empty()) << error;
+    const std::string plain = "<accidental>sharp";
+    const std::string parenthesised = "<accidental parentheses='yes'>sharp";
+    EXPECT_EQ(accidentalsOf(first), (std::vector<std::string>{plain, parenthesised, parenthesised, parenthesised,
+                                                              parenthesised, plain, plain, plain}));
+    Score_document read_back;
+    ASSERT_NO_FATAL_FAILURE(read(first, read_back));
+    EXPECT_EQ(firstDifference(first, conv_writer_test::exportText(read_back, &error)), "");
+}
+
 }  // namespace
