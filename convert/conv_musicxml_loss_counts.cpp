@@ -141,7 +141,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"time-modification", u"normal-notes", {}},
     {u"time-modification", u"normal-type", {}},
     {u"note", u"stem", {}},
-    {u"note", u"notehead", {u"filled"}},
+    {u"note", u"notehead", {u"filled", u"parentheses"}},
     {u"note", u"staff", {}},
     {u"note", u"beam", {}},
     {u"note", u"lyric", {u"number", u"name", u"print-object"}},
@@ -406,6 +406,8 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
             m_losses.count(Conv_musicxml_loss::notehead, shape);
         else if (xml.attr(head, u"filled") == u"no")
             m_losses.count(Conv_musicxml_loss::unfilled_notehead);
+        if (rest && xml.attr(head, u"parentheses") == u"yes")
+            m_losses.count(Conv_musicxml_loss::attribute, u"<notehead> 'parentheses' (on a rest)");
     }
     auto& chord = m_chord_arpeggios[part.m_id];
     if (xml.child(elem, u"chord") == 0)

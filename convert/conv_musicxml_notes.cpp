@@ -615,6 +615,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 packet.setUInt8Vector(PROP_NOTE_SYMBOLS, {note.m_item.m_note_symbol});
             if (text == u"slash")
                 setIfAllowed(packet, PROP_SHOW_AS_RHYTHM, true);
+            // A head in parentheses is a ghost note (a rest's parentheses are counted lost).
+            if (xml.attr(e, u"parentheses") == u"yes" && !note.m_rest) {
+                note.m_item.m_ghost = true;
+                writeItem(packet, note.m_item);
+            }
         } else {
             unreadElement(u"note", markup, e);
         }

@@ -282,7 +282,10 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false))
         notehead = "slash";
-    if (notehead != nullptr)
+    // A ghost note's head is drawn in parentheses.
+    if (note.m_ghost)
+        writeLine("<notehead parentheses='yes'>%s</notehead>", notehead != nullptr ? notehead : "normal");
+    else if (notehead != nullptr)
         writeLine("<notehead>%s</notehead>", notehead);
     std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
     if (note.m_cross_staff || (pass.m_tab && pass.m_multi_staff))

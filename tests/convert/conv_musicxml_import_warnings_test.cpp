@@ -242,6 +242,11 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 2 'square' noteheads are drawn as normal noteheads",
           "MusicXML: 1 'cross' notehead is drawn as a normal notehead",
           "MusicXML: 1 unfilled notehead is drawn as its note value's notehead"}},
+        {"a rest's head in parentheses",
+         {"<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"
+          "<notehead parentheses=\"yes\">normal</notehead></note>" +
+          note({}, "<notehead parentheses=\"yes\">normal</notehead>") + note() + note()},
+         {"MusicXML: 1 <notehead> 'parentheses' (on a rest) attribute was not imported"}},
         {"ornaments and marks without a carrier",
          {note({}, notations("<ornaments><shake/><accidental-mark>sharp</accidental-mark></ornaments>"
                              "<ornaments><schleifer/><haydn/></ornaments><non-arpeggiate/>")) +

@@ -528,23 +528,24 @@ std::vector<std::string> accidentalsOf(const std::string& text)
 
 // Cautionary, editorial, parenthesised and bracketed accidentals are drawn
 // in parentheses and written back so; a plain one, or one the file keeps out
-// of parentheses, stays plain.
-TEST(MusicXmlScoreRoundTrip, CautionaryAccidentalsKeepTheirParentheses)
+// of parentheses, stays plain. A head in parentheses is a ghost note.
+TEST(MusicXmlScoreRoundTrip, CautionaryAccidentalsAndHeadsKeepTheirParentheses)
 {
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    auto sharp = [](const std::string& attributes) {
+    auto sharp = [](const std::string& attributes, const std::string& head = {}) {
         return "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration>"
                "<voice>1</voice><type>quarter</type><accidental" +
-               attributes + ">sharp</accidental></note>";
+               attributes + ">sharp</accidental>" + head + "</note>";
     };
     const std::string text = conv_test::partwise(
         conv_test::scorePart("P1", "Flute"),
-        conv_test::part("P1", {"<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
-                               "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>" +
-                                   sharp("") + sharp(" cautionary=\"yes\"") + sharp(" parentheses=\"yes\"") +
-                                   sharp(" editorial=\"yes\""),
-                               sharp(" bracket=\"yes\"") + sharp(" cautionary=\"yes\" parentheses=\"no\"") +
-                                   sharp(" cautionary=\"no\"") + sharp("")}));
+        conv_test::part("P1",
+                        {"<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+                         "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>" +
+                             sharp("") + sharp(" cautionary=\"yes\"") + sharp(" parentheses=\"yes\"") +
+                             sharp(" editorial=\"yes\""),
+                         sharp(" bracket=\"yes\"") + sharp(" cautionary=\"yes\" parentheses=\"no\"") +
+                             sharp(" cautionary=\"no\"") + sharp("", "<notehead parentheses=\"yes\">x</notehead>")}));
     Score_document entered;
     ASSERT_NO_FATAL_FAILURE(read(text, entered));
     std::string error;
@@ -554,6 +555,10 @@ TEST(MusicXmlScoreRoundTrip, CautionaryAccidentalsKeepTheirParentheses)
     const std::string parenthesised = "<accidental parentheses='yes'>sharp";
     EXPECT_EQ(accidentalsOf(first), (std::vector<std::string>{plain, parenthesised, parenthesised, parenthesised,
                                                               parenthesised, plain, plain, plain}));
+    EXPECT_EQ(occurrences(first, "<notehead parentheses='yes'>x</notehead>"), 1u);
+    EXPECT_EQ(occurrences(first, "<notehead"), 1u);
+    const std::string notes = packetsOf(entered, PACKET_NOTES);
+    EXPECT_EQ(occurrences(notes, "Ghost notes"), 1u) << notes;
     Score_document read_back;
     ASSERT_NO_FATAL_FAILURE(read(first, read_back));
     EXPECT_EQ(firstDifference(first, conv_writer_test::exportText(read_back, &error)), "");
