@@ -671,6 +671,12 @@ void Conv_musicxml_reader::changeTransposition(Conv_musicxml_part_state& part, C
         instrument.m_track_name.assign(part.m_print_name.begin(), part.m_print_name.end());
         instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
         part.m_print_name_elem = 0;
+    } else {
+        // Its label at the change, and its later staff titles, name the new
+        // key unless the name states one.
+        const ustring name(instrument.m_track_name.begin(), instrument.m_track_name.end());
+        if (stripKeySuffix(name) == convTrim(name))
+            instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_INKEY;
     }
     ustring id = current->first + u"~";
     while (part.m_instruments.count(id) != 0)

@@ -153,37 +153,27 @@ ustring displayText(const Conv_xml& xml, std::int32_t display)
     return text;
 }
 
-// The name as the file prints it: its display form (complete), else its
-// text as written, complete when it states a key.
-ustring writtenName(const Conv_xml& xml, std::int32_t score_part, const char16_t* name, const char16_t* display,
-                    bool& complete)
+// The name as the file prints it: its display form, else its text as written.
+ustring writtenName(const Conv_xml& xml, std::int32_t score_part, const char16_t* name, const char16_t* display)
 {
-    if (const std::int32_t shown = xml.child(score_part, display); shown != 0) {
-        complete = true;
+    if (const std::int32_t shown = xml.child(score_part, display); shown != 0)
         return displayText(xml, shown);
-    }
-    const ustring text = trimmedText(xml, xml.child(score_part, name));
-    complete = Conv_musicxml_reader::stripKeySuffix(text) != text;
-    return text;
+    return trimmedText(xml, xml.child(score_part, name));
 }
 
-// The staff titles show the names as the file writes them: a name that
-// states its key, or a display text, gets no key added.
+// The staff titles show the names as the file writes them: no key is
+// added, whether the part transposes or not.
 void nameInstrumentsAsWritten(const Conv_xml& xml, std::int32_t score_part, Conv_musicxml_part_state& part)
 {
-    bool complete = false;
-    const ustring name = writtenName(xml, score_part, u"part-name", u"part-name-display", complete);
+    const ustring name = writtenName(xml, score_part, u"part-name", u"part-name-display");
     if (name.empty())
         return;
-    bool abbreviation_complete = false;
     // Without an abbreviation the later systems show no name.
-    const ustring abbreviation =
-        writtenName(xml, score_part, u"part-abbreviation", u"part-abbreviation-display", abbreviation_complete);
+    const ustring abbreviation = writtenName(xml, score_part, u"part-abbreviation", u"part-abbreviation-display");
     for (auto& [id, instrument] : part.m_instruments) {
         instrument.m_track_name = unit_vector(name.begin(), name.end());
         instrument.m_track_abbr = unit_vector(abbreviation.begin(), abbreviation.end());
-        if (complete)
-            instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
+        instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
     }
 }
 

@@ -1,9 +1,14 @@
 // Lines and numbers on the music in the engraving gallery's fixtures: flags,
 // ties over bar lines and into systems, octave lines, a staff name's key and
 // a split bar's numbering, looked at on the laid-out page as the marks tests do.
+#include "core/core_enum_codes.h"
+#include "score/maps/score_map_builders.h"
+#include "score/tracks/score_instruments.h"
 #include "tests/tools/engraving_marks_look.h"
 
 #include <gtest/gtest.h>
+
+#include <list>
 
 using namespace engraving_marks;
 
@@ -167,7 +172,18 @@ TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
     // The name's text keeps its size whatever the staff space; the flat
     // after "in B" keeps the size it has beside it at a space of 5 units,
     // though the glyph set's glyphs shrink with the smaller space.
-    lookAtMarks("marks-name-flat", [](Score_model&, Score_layout& layout, const std::string&) {
+    // The import adds no key to a name, so the key is turned on here.
+    const auto in_key = [](Score_model& model) {
+        std::list<Score_instrument> instruments;
+        usedInstruments(model, instruments);
+        for (Score_instrument& instrument : instruments) {
+            instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_INKEY;
+            ASSERT_TRUE(updateInstrumentPacket(model, instrument));
+        }
+        for (Score_part& part : model.partsVector())
+            buildInstrumentMaps(model, part);
+    };
+    lookAtMarks("marks-name-flat", in_key, [](Score_model&, Score_layout& layout, const std::string&) {
         Temp_folder folder;
         ASSERT_FALSE(layout.m_systems.empty());
         Score_system& system = layout.m_systems.front();

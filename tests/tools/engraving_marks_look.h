@@ -98,7 +98,9 @@ using Marks_look = std::function<void(Score_model&, Score_layout&, const std::st
 
 // Imports the fixture, lays it out as for print and hands the layout and the
 // drawing of its first page to `look`.
-inline void lookAtMarks(const std::string& name, const Marks_look& look)
+// The fixture imported, changed by `prepare`, laid out and looked at.
+inline void lookAtMarks(const std::string& name, const std::function<void(Score_model&)>& prepare,
+                        const Marks_look& look)
 {
     useToolDataFolder();
     Temp_folder folder;
@@ -106,6 +108,8 @@ inline void lookAtMarks(const std::string& name, const Marks_look& look)
     Convert_outcome outcome;
     ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kMarksFolder / (name + ".musicxml")), model, outcome))
         << toUtf8(outcome.m_message);
+    if (prepare)
+        prepare(model);
     std::vector<ustring> warnings;
     const std::int32_t view = ensurePageView(model, warnings);
     ASSERT_GE(view, 0);
@@ -115,6 +119,11 @@ inline void lookAtMarks(const std::string& name, const Marks_look& look)
             look(model, layout, drawnFirstPage(model, layout, folder.path() / "page.txt"));
         });
     ASSERT_TRUE(laid_out) << toUtf8(error);
+}
+
+inline void lookAtMarks(const std::string& name, const Marks_look& look)
+{
+    lookAtMarks(name, nullptr, look);
 }
 
 // Lines of the drawing that contain `text`.

@@ -458,6 +458,15 @@ TEST(MusicXmlKept, StaffTitlesShowTheNamesAsTheFilePrintsThem)
               (std::vector<std::string>{"Flute I", "Piccolo Trumpet in A", "Clarinet in B\u266D"}));
 }
 
+TEST(MusicXmlKept, StaffTitlesAddNoKeyToTheNamesTheFileWrites)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-names-no-key");
+    ASSERT_GE(page.titles.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(page.titles.begin(), page.titles.begin() + 4),
+              (std::vector<std::string>{"Clarinet", "Bass Clarinet", "Trumpet", "Horn in F"}));
+}
+
 TEST(MusicXmlKept, CreditsAndRightsStandOnTheFirstPageOnce)
 {
     useToolDataFolder();
