@@ -68,6 +68,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"open strings of chord frames are drawn without their mark"},
     {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},
     {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
+    {u"part group's name is kept but not drawn", u"part groups' names are kept but not drawn"},
     {u"note of another instrument of its part is played by the part's instrument",
      u"notes of other instruments of their part are played by the part's instrument"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},

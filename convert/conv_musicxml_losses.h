@@ -48,6 +48,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_open_string,
     frame_fingering,
     figured_bass,
+    group_name,  // kept and written back, not drawn
     note_instrument,
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element

@@ -371,8 +371,11 @@ void Conv_musicxml_reader::readGroupName(Util_markup& markup, std::int32_t elem,
     group.m_number = number;
     group.m_name = convTrim(xml.childText(elem, u"group-name"));
     group.m_abbreviation = convTrim(xml.childText(elem, u"group-abbreviation"));
-    if (!group.m_name.empty() || !group.m_abbreviation.empty())
+    if (!group.m_name.empty() || !group.m_abbreviation.empty()) {
         m_group_names.push_back(group);
+        // The staff title it makes is not drawn beside the staves.
+        m_losses.count(Conv_musicxml_loss::group_name);
+    }
 }
 
 void Conv_musicxml_reader::joinNamedGroups(const Conv_musicxml_part_state& part)
