@@ -2,6 +2,7 @@
 
 #include "platform/crash_log.h"
 #include "platform/known_folders.h"
+#include "platform/private_files.h"
 #include "platform/safe_file.h"
 
 #include <algorithm>
@@ -340,10 +341,9 @@ bool RegistryHive::save(int* error)
     };
     if (m_read_only || m_file.empty())
         return fail(EROFS);
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    if (ec)
-        return fail(ec.value());
+    // The settings hold the paths of the user's recent scores: owner-only.
+    if (!makePrivateFolder(m_file.parent_path()))
+        return fail(errno != 0 ? errno : EIO);
     const std::vector<std::uint8_t> bytes = toBytes();
     std::filesystem::path temporary = m_file;
     temporary += kRegistryTemporarySuffix;
@@ -363,6 +363,8 @@ bool RegistryHive::save(int* error)
     }
     if (!writer.commit())
         return fail(writer.error());
+    if (!keepPrivate(m_file))
+        return fail(errno);
     m_damaged = false;
     if (error != nullptr)
         *error = 0;

@@ -14,6 +14,8 @@ namespace {
 
 // Mode of a file that did not exist before; open() takes the umask off.
 constexpr mode_t kNewFileMode = 0666;
+// Group and other bits: a new file in a folder without them has none.
+constexpr mode_t kOthersBits = 077;
 // Fresh temporary names tried before open() gives up.
 constexpr int kFreshNameAttempts = 64;
 constexpr std::size_t kCopyBlockBytes = 65536;
@@ -61,6 +63,16 @@ int checkTarget(const std::filesystem::path& target, bool& exists, mode_t& mode)
     exists = true;
     mode = info.st_mode & 07777;
     return 0;
+}
+
+// The mode of a new file in the folder: owner-only in an owner-only folder,
+// which holds what a user keeps to themselves.
+mode_t newFileMode(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.st_mode & kOthersBits) == 0)
+        return kNewFileMode & ~kOthersBits;
+    return kNewFileMode;
 }
 
 int syncFolder(const std::filesystem::path& folder)
@@ -122,16 +134,17 @@ bool SafeFileWriter::open()
         return fail(Step::target, error);
 
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    const mode_t createMode = exists ? kNewFileMode : newFileMode(m_target.parent_path());
     int fd = -1;
     if (m_named_temporary) {
         // Made afresh, so a link planted at the name is never followed.
         if (::unlink(m_temporary.c_str()) != 0 && errno != ENOENT)
             return fail(Step::open, errno);
-        fd = ::open(m_temporary.c_str(), kFlags, kNewFileMode);
+        fd = ::open(m_temporary.c_str(), kFlags, createMode);
     } else {
         for (int attempt = 0; attempt < kFreshNameAttempts; ++attempt) {
             m_temporary = freshTemporaryName(m_target);
-            fd = ::open(m_temporary.c_str(), kFlags, kNewFileMode);
+            fd = ::open(m_temporary.c_str(), kFlags, createMode);
             if (fd >= 0 || errno != EEXIST)
                 break;
         }

@@ -7,7 +7,8 @@
 // new one, never a truncated file. Every writer of user data saves this way.
 //
 // An existing target must be a regular file the caller may write; the new
-// file takes its permission bits (a new file gets 0666 less the umask). A
+// file takes its permission bits (a new file gets 0666 less the umask, and
+// no group or other bits in a folder that has none). A
 // link at the target's path is replaced by the new file. One thread at a
 // time per writer.
 

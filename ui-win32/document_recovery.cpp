@@ -3,6 +3,7 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "platform/private_files.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
@@ -210,6 +211,7 @@ bool saveDocumentRefs(const Core_packet_list& list)
         storage.writePacketFile(toWide(file), 1, list);
     } catch (const std::exception&) {
     }
+    platform::keepPrivate(file);
     return true;
 }
 
@@ -226,9 +228,16 @@ bool makeRecoveryFolder(std::uint32_t number)
     const ustring folder = recoveryFolderPath(number);
     if (folder.empty())
         return false;
-    std::error_code error;
-    fs::create_directories(toPath(folder), error);
-    return !error && isFolder(toPath(folder));
+    // Every level from the user's data folder down holds their scores;
+    // what an earlier run left wider is narrowed here.
+    const fs::path recovery = toPath(folder);
+    const fs::path user = toPath(userDataFolder());
+    if (!platform::makePrivateFolder(user) || !platform::makePrivateFolder(recovery.parent_path()) ||
+        !platform::makePrivateFolder(recovery))
+        return false;
+    platform::keepPrivate(user / toUtf8(kDocumentRefsFileName));
+    platform::keepTreePrivate(recovery);
+    return true;
 }
 
 void clearRecoveryDeltas(std::uint32_t number)
@@ -383,12 +392,15 @@ bool writeRecoverySavedCopy(Score_model& model)
     const ustring folder = recoveryFolderPath(static_cast<std::uint32_t>(number));
     if (folder.empty())
         return false;
+    const ustring saved = joinRecoveryPath(folder, kRecoverySavedCopyName);
     try {
         Core_storage context;
-        return writeScoreFile(context, joinRecoveryPath(folder, kRecoverySavedCopyName), storageFormatOf(model), model);
+        if (!writeScoreFile(context, saved, storageFormatOf(model), model))
+            return false;
     } catch (const std::exception&) {
         return false;
     }
+    return platform::keepPrivate(toPath(saved));
 }
 
 bool copySavedForRecovery(const ustring& path, std::uint32_t number)
@@ -396,12 +408,15 @@ bool copySavedForRecovery(const ustring& path, std::uint32_t number)
     const ustring folder = recoveryFolderPath(number);
     if (folder.empty() || !isRegularFile(toPath(path)))
         return false;
+    const ustring saved = joinRecoveryPath(folder, kRecoverySavedCopyName);
     try {
         Core_storage context;
-        return copyTempToTarget(context, path, joinRecoveryPath(folder, kRecoverySavedCopyName));
+        if (!copyTempToTarget(context, path, saved))
+            return false;
     } catch (const std::exception&) {
         return false;
     }
+    return platform::keepPrivate(toPath(saved));
 }
 
 bool recoverDocument(std::uint32_t number, ustring& path)
@@ -432,7 +447,7 @@ bool recoverDocument(std::uint32_t number, ustring& path)
 
         const ustring target = joinRecoveryPath(folder, kRecoveredCopyName);
         Core_storage writer;
-        if (!writeScoreFile(writer, target, storageFormatOf(model), model))
+        if (!writeScoreFile(writer, target, storageFormatOf(model), model) || !platform::keepPrivate(toPath(target)))
             return false;
         path = target;
         return true;

@@ -88,6 +88,26 @@ TEST_F(SafeFile, ReplacesTargetKeepingItsModeAndLeavesNoTemporary)
     EXPECT_FALSE(fs::exists(at("b.bak")));
 }
 
+TEST_F(SafeFile, NewFileInAnOwnerOnlyFolderIsOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        fs::perms folder;
+        mode_t file;
+    };
+    const Case cases[] = {{fs::perms::owner_all, 0600}, {fs::perms::owner_all | fs::perms::others_exec, 0644}};
+    for (const Case& c : cases) {
+        fs::permissions(m_folder, c.folder);
+        fs::remove(at("n.txt"));
+        platform::SafeFileWriter writer(at("n.txt"));
+        ASSERT_TRUE(saveText(writer, "new")) << std::strerror(writer.error());
+        struct stat info {};
+        ASSERT_EQ(::stat(at("n.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.file) << "folder mode " << static_cast<unsigned>(c.folder);
+    }
+    ::umask(oldMask);
+}
+
 TEST_F(SafeFile, BackupHoldsTheOldTargetAndStaysForTheCaller)
 {
     write("s.doc", "old");

@@ -6,6 +6,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/model/score_recovery.h"
+#include "tests/support/unprivileged_user.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -396,6 +398,59 @@ TEST_F(DocumentRecoveryTest, ThreadsNeverShareANumber)
     ASSERT_TRUE(loadDocumentRefs(list));
     EXPECT_EQ(list.count(), std::size_t(kThreads * kEach));
     EXPECT_EQ(highestDocumentNumber(list), std::uint32_t(kThreads * kEach));
+}
+
+// Owner-only modes of the folder and of everything below it.
+void expectOwnerOnly(const fs::path& folder)
+{
+    const auto check = [](const fs::path& path) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 077, 0u) << path << " is open to others";
+    };
+    check(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        check(entry.path());
+}
+
+TEST_F(DocumentRecoveryTest, RecoveryFilesAreOwnerOnlyAndMendedWhenWider)
+{
+    // As an earlier run left them: an open data folder, a readable registry
+    // and saved copy.
+    const fs::perms wide = fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, wide);
+    fs::permissions(userData, wide);
+    touch(registry());
+    fs::create_directories(folderOf(7));
+    touch(folderOf(7) / "saved.scrivo");
+    fs::permissions(registry(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::permissions(folderOf(7) / "saved.scrivo", fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(folderOf(7), wide);
+
+    const std::uint32_t number = recoveryDocumentForPath(u"/scores/private.scrivo");
+    ASSERT_NE(number, 0u);
+    ASSERT_TRUE(makeRecoveryFolder(7));
+    Score_model model;
+    openWithRecovery(model, number);
+    edit(model, u"edit 1");
+    ustring recovered;
+    ASSERT_TRUE(recoverDocument(number, recovered));
+    ASSERT_TRUE(hasRecoveryDeltas(number));
+    expectOwnerOnly(userData);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not root: the modes are owner-only, but no second user could try to read the files";
+    // The fixture's root stays open to others: only the data folder's own
+    // modes keep the second user out.
+    const std::vector<fs::path> files = {registry(), folderOf(number) / "saved.scrivo",
+                                         folderOf(number) / "recovered.scrivo", folderOf(7) / "saved.scrivo"};
+    test_support::runAsUnprivileged([this, &files] {
+        for (const fs::path& file : files)
+            EXPECT_FALSE(std::ifstream(file).is_open()) << file << " opened by another user";
+        std::error_code error;
+        fs::directory_iterator listing(userData, error);
+        EXPECT_TRUE(error) << "another user listed the data folder";
+    });
 }
 
 }  // namespace

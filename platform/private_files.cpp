@@ -1,0 +1,52 @@
+#include "platform/private_files.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kOthersBits = 077;
+
+}  // namespace
+
+bool keepPrivate(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(info.st_mode) || (info.st_mode & kOthersBits) == 0)
+        return true;
+    return ::chmod(path.c_str(), info.st_mode & 07777 & ~kOthersBits) == 0;
+}
+
+bool makePrivateFolder(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return false;
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return keepPrivate(folder);
+}
+
+void keepTreePrivate(const std::filesystem::path& folder)
+{
+    if (!keepPrivate(folder))
+        return;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && it != end; it.increment(error))
+        keepPrivate(it->path());
+}
+
+}  // namespace platform

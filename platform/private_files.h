@@ -1,0 +1,20 @@
+#pragma once
+// Files and folders that hold what a user writes (scores, their paths, their
+// history): owner-only, 0600 files in 0700 folders. Folders are made so when
+// created; what is found wider is narrowed. Only group and other bits are
+// taken off; links are never followed. Any thread.
+
+#include <filesystem>
+
+namespace platform {
+
+// Creates the folder and its missing parents at 0700 and narrows the folder
+// itself when it exists wider. True when it is a folder afterwards.
+bool makePrivateFolder(const std::filesystem::path& folder);
+// Narrows one file or folder to its owner. False when it could not be done;
+// a missing path or a link counts as done.
+bool keepPrivate(const std::filesystem::path& path);
+// keepPrivate on the folder and everything below it.
+void keepTreePrivate(const std::filesystem::path& folder);
+
+}  // namespace platform
