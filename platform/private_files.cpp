@@ -1,8 +1,12 @@
 #include "platform/private_files.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 
@@ -10,6 +14,26 @@ namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kOthersBits = 077;
+constexpr char kTemporaryPattern[] = "scrivo-XXXXXX";
+
+bool isOwnPrivateFolder(const char* path)
+{
+    struct stat info {};
+    return path != nullptr && path[0] == '/' && ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & kOthersBits) == 0;
+}
+
+std::filesystem::path madeTemporaryFolder()
+{
+    std::error_code error;
+    std::filesystem::path shared = std::filesystem::temp_directory_path(error);
+    if (error)
+        shared = "/tmp";
+    std::string pattern = (shared / kTemporaryPattern).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
 
 }  // namespace
 
@@ -47,6 +71,19 @@ void keepTreePrivate(const std::filesystem::path& folder)
     std::filesystem::recursive_directory_iterator it(folder, error);
     for (const std::filesystem::recursive_directory_iterator end; !error && it != end; it.increment(error))
         keepPrivate(it->path());
+}
+
+std::filesystem::path privateTemporaryFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (isOwnPrivateFolder(runtime))
+        return runtime;
+    static std::mutex lock;
+    static std::filesystem::path made;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (made.empty() || !isOwnPrivateFolder(made.c_str()))
+        made = madeTemporaryFolder();
+    return made;
 }
 
 }  // namespace platform

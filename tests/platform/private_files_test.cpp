@@ -78,4 +78,24 @@ TEST_F(PrivateFiles, WiderTreeIsNarrowedWithoutFollowingLinks)
     EXPECT_TRUE(platform::keepPrivate(m_folder / "missing"));
 }
 
+TEST_F(PrivateFiles, TemporaryFolderIsTheRuntimeFolderOnlyWhenItIsPrivate)
+{
+    const fs::path runtime = m_folder / "runtime";
+    fs::create_directories(runtime);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = old != nullptr ? old : "";
+    for (const mode_t mode : {0700, 0755}) {
+        ::chmod(runtime.c_str(), mode);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const fs::path chosen = platform::privateTemporaryFolder();
+        ASSERT_FALSE(chosen.empty());
+        EXPECT_EQ(chosen == runtime, mode == 0700) << "mode " << std::oct << mode;
+        EXPECT_EQ(modeOf(chosen) & 077, 0u) << chosen;
+    }
+    if (old != nullptr)
+        ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 }  // namespace

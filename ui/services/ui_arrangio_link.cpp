@@ -1,6 +1,7 @@
 #include "ui/services/ui_arrangio_link.h"
 
 #include "framework/platform/file_stream.h"
+#include "platform/private_files.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui/services/exchange_folders.h"
@@ -42,10 +43,7 @@ UI_arrangio_link::UI_arrangio_link(Arrangio_link_host& host, INetworkManager* ne
     : NetworkListener(network), FileServerImplementation(files, network), UI_interface(false), m_host(host),
       m_transfers(files), m_clock([] { return std::time(nullptr); })
 {
-    std::error_code failed;
-    m_temporary = std::filesystem::temp_directory_path(failed);
-    if (failed)
-        m_temporary = "/tmp";
+    m_temporary = platform::privateTemporaryFolder();
     m_network->registerEventHandler(&m_handler_id, static_cast<IEventHandler*>(this));
 }
 

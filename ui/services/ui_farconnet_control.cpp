@@ -4,6 +4,7 @@
 #include "ui/services/exchange_folders.h"
 
 #include "framework/platform/file_stream.h"
+#include "platform/private_files.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
 #include "text/text_convert.h"
@@ -99,10 +100,7 @@ UI_farconnet_control::UI_farconnet_control()
 {
     m_serverId = 0;
     m_clientTimeout = kClientTimeoutMs;
-    std::error_code failed;
-    m_temporary = std::filesystem::temp_directory_path(failed);
-    if (failed)
-        m_temporary = "/tmp";
+    m_temporary = platform::privateTemporaryFolder();
     // The server's messages reach the thread that made the service (the one
     // that polls), also when the preferences dialog's thread registers it.
     Korvanta::Farcon::setHandlerThread(static_cast<ServerImplementation*>(this), true);

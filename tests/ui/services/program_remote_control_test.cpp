@@ -191,12 +191,12 @@ std::string readAll(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The received main files under the temporary folder's application level.
-std::vector<fs::path> receivedFiles(const fs::path& temporary, const std::string& name)
+// The received main files under the folder's application level.
+std::vector<fs::path> receivedFiles(const fs::path& folder, const std::string& name)
 {
     std::vector<fs::path> found;
     std::error_code failed;
-    for (const auto& entry : fs::directory_iterator(temporary / "org.scrivo.Scrivo", failed))
+    for (const auto& entry : fs::directory_iterator(folder / "org.scrivo.Scrivo", failed))
         if (fs::exists(entry.path() / name))
             found.push_back(entry.path() / name);
     return found;
@@ -236,7 +236,6 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     TempFolder temp("scrivo-remote");
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
-    const fs::path temporary = temp.path() / "tmp";
     std::string error;
     auto session = test_support::startOnOwnFolders(temp.path(), error);
     ASSERT_TRUE(session) << error;
@@ -256,9 +255,9 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     const auto opened = session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != demo; }, 40000);
     ASSERT_TRUE(opened) << "no window for the pushed score; " << session->errorOutput();
     EXPECT_EQ(opened->title, "Pushed Song* - Scrivo");
-    // The document: the file as served, in a fresh folder of the program's
-    // temporary folder; the asset beside it is not opened.
-    const std::vector<fs::path> received = receivedFiles(temporary, "Pushed.scrivex");
+    // The document: the file as served, in a fresh folder under the
+    // program's runtime folder; the asset beside it is not opened.
+    const std::vector<fs::path> received = receivedFiles(runtime, "Pushed.scrivex");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(readAll(received[0]), score);
     EXPECT_EQ(readAll(received[0].parent_path() / "Media/take.wav"), score);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -362,6 +363,85 @@ TEST_F(FarconControlTest, ARegistrationFromAnotherThreadStillReachesThePollingTh
     ASSERT_NE(sender.scrivo, 0);
     pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"t.scrivex\"}", 1);
     ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+}
+
+// An environment variable as it was, put back at the end of the scope.
+class KeptVariable {
+public:
+    explicit KeptVariable(const char* name) : m_name(name)
+    {
+        const char* value = std::getenv(name);
+        m_set = value != nullptr;
+        if (m_set)
+            m_value = value;
+    }
+    ~KeptVariable()
+    {
+        if (m_set)
+            setenv(m_name, m_value.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    KeptVariable(const KeptVariable&) = delete;
+    KeptVariable& operator=(const KeptVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_value;
+    bool m_set = false;
+};
+
+// Another user made the product's folder in the shared temporary folder
+// first: pushes go to this user's runtime folder, or without one to a
+// private folder of the process's own.
+TEST_F(FarconControlTest, AFolderTakenInTheSharedTemporaryFolderDoesNotStopAPush)
+{
+    const std::filesystem::path shared = m_folder / "shared";
+    const std::filesystem::path taken = shared / UI_farconnet_control::kApplicationId;
+    const std::filesystem::path runtime = m_folder / "runtime";
+    std::filesystem::create_directories(taken);
+    std::filesystem::create_directories(runtime);
+    ::chmod(shared.c_str(), 01777);
+    ::chmod(taken.c_str(), 0755);
+    ::chmod(runtime.c_str(), 0700);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(taken.c_str(), 65534, 65534), 0);
+    }
+    const KeptVariable keptRuntime("XDG_RUNTIME_DIR");
+    const KeptVariable keptTemporary("TMPDIR");
+    setenv("TMPDIR", shared.c_str(), 1);
+    setTransport(Transport::inProcess);
+
+    for (const bool withRuntime : {true, false}) {
+        SCOPED_TRACE(withRuntime ? "with a runtime folder" : "without a runtime folder");
+        if (withRuntime)
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        ustring error;
+        ASSERT_TRUE(createFarconControl(error)) << toUtf8(error);
+        UI_farconnet_control& control = *farconControl();
+        ASSERT_TRUE(control.registerServer(error)) << toUtf8(error);
+        FakeSender sender;
+        pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"t.scrivex\"}", 1);
+        ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+        std::vector<ReceivedFile> taken_files;
+        control.takeReceivedFiles(taken_files);
+        ASSERT_EQ(taken_files.size(), 1u);
+        const std::filesystem::path received = toUtf8(taken_files[0].path);
+        const std::filesystem::path base = received.parent_path().parent_path();
+        if (withRuntime) {
+            EXPECT_EQ(base, runtime / UI_farconnet_control::kApplicationId);
+        } else {
+            // Made once per process, so perhaps by an earlier test.
+            EXPECT_EQ(base.parent_path().filename().string().rfind("scrivo-", 0), 0u) << received;
+        }
+        EXPECT_NE(base, taken);
+        struct stat info {};
+        ASSERT_EQ(::stat(base.parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << base.parent_path() << " is open to others";
+        destroyFarconControl();
+    }
 }
 
 TEST_F(FarconControlTest, AFileOverTheLimitIsRefusedAndLeftEmpty)
