@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +94,30 @@ TEST_F(Registry, TypesSizesAndOrderSurviveSaveAndReload)
     EXPECT_EQ(back.value(u"Software/Scrivo Music/Scrivo 1/SamplePaths", u"0")->data.size(), 0u);
     EXPECT_EQ(back.toBytes(), hive.toBytes());
     EXPECT_FALSE(warned());
+}
+
+// The settings name the user's recent scores: owner-only, also where an
+// earlier run left the folder and the file open to others.
+TEST_F(Registry, SavedSettingsAreOwnerOnly)
+{
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    ::chmod(m_folder.c_str(), 0755);
+    RegistryHive hive = RegistryHive::fromFile(file(), false);
+    fill(hive);
+    ASSERT_TRUE(hive.save());
+    EXPECT_EQ(modeOf(file().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(modeOf(m_folder), 0755u) << "a folder it did not make is left as it was";
+
+    ::chmod(file().parent_path().c_str(), 0755);
+    ::chmod(file().c_str(), 0644);
+    ASSERT_TRUE(hive.save());
+    EXPECT_EQ(modeOf(file().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(file()), 0600u);
 }
 
 TEST(RegistrySubkeys, DirectChildrenOnceInOrder)
