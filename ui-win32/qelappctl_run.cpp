@@ -3,6 +3,7 @@
 #include "graphics/canvas_fonts.h"
 #include "platform/known_folders.h"
 #include "platform/module_resources.h"
+#include "platform/private_files.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
@@ -236,6 +237,9 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     shell.dataFolder = programDataFolder();
     setAppDataFolder(shell.dataFolder);
     createAppFolders(product, major, utf8StringToWide(platform::executableFolder().string()), shell.dataFolder);
+    // Scores, their paths and the history: owner-only, mended when an earlier
+    // run left them wider.
+    platform::keepTreePrivate(platform::userDataFolder());
     const AppPaths& paths = appPaths();
     if (!paths.logsDir.empty())
         openCrashLog((paths.logsDir + u"/" + product + u"-errors.log").c_str());
