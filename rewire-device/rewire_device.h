@@ -65,7 +65,8 @@ public:
 };
 
 // The three names, in order, only from one absolute folder: the build's
-// folder, or SCRIVO_REWIRE_LIBRARY_FOLDER when that holds an absolute path.
+// folder, or in a build with test hooks SCRIVO_REWIRE_LIBRARY_FOLDER from the
+// environment when that holds an absolute path.
 class Rewire_system_library final : public Rewire_library_source {
 public:
     static constexpr std::int32_t kMajorVersion = 1;

@@ -29,9 +29,11 @@ Rewire_system_library::~Rewire_system_library()
 
 std::filesystem::path Rewire_system_library::folder()
 {
+#ifdef SCRIVO_TEST_HOOKS
     const char* chosen = std::getenv("SCRIVO_REWIRE_LIBRARY_FOLDER");
     if (chosen != nullptr && std::filesystem::path(chosen).is_absolute())
         return chosen;
+#endif
     return SCRIVO_REWIRE_LIBRARY_FOLDER;
 }
 

@@ -61,9 +61,12 @@ constexpr char kScreenshotNeedsOwnRunMessage[] = "scrivo: another run is open; -
 constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
 constexpr char kMidiPipeOption[] = "--midi-pipe";
 constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";
+#ifdef SCRIVO_TEST_HOOKS
+// The test suite's stand-ins; a release build knows none of them.
 constexpr char kHandwritingScriptOption[] = "--handwriting-script";
 constexpr char kSoundsFeedOption[] = "--sounds-feed";
 constexpr char kSoundsAuthorityOption[] = "--sounds-authority";
+#endif
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -96,11 +99,17 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
         args.erase(args.begin() + 1, args.begin() + std::min<std::ptrdiff_t>(3, std::ssize(args)));
         return true;
     };
+    const auto takeTestHook = [&] {
+#ifdef SCRIVO_TEST_HOOKS
+        return takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath) ||
+               takeOption(kSoundsFeedOption, out.soundsFeed, out.soundsFeedAddress) ||
+               takeOption(kSoundsAuthorityOption, out.soundsAuthority, out.soundsAuthorityFile);
+#else
+        return false;
+#endif
+    };
     while (takeOption(kScreenshotOption, out.screenshot, out.screenshotPath) ||
-           takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath) ||
-           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath) ||
-           takeOption(kSoundsFeedOption, out.soundsFeed, out.soundsFeedAddress) ||
-           takeOption(kSoundsAuthorityOption, out.soundsAuthority, out.soundsAuthorityFile)) {
+           takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath) || takeTestHook()) {
     }
     if (args.size() < 2)
         return out;
@@ -167,6 +176,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         }
         m_midi_pipe_path = arguments.midiPipePath;
     }
+#ifdef SCRIVO_TEST_HOOKS
     if (arguments.handwritingScript) {
         std::string error;
         if (!loadHandwritingScript(arguments.handwritingScriptPath, error)) {
@@ -176,6 +186,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
     }
+#endif
     readAppVersionInfo(shell.version);
     const ustring& product = shell.version.productName;
     const ustring& major = shell.version.majorVersion;
@@ -261,9 +272,13 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     if (!shell.cloudLibraryTimer.armPeriodic(kCloudLibraryFirstTickMs, kCloudLibraryTickMs, shell.cloudLibraryTick))
         logMessage(kLogErrors, u"The CloudLib timer could not be created.");
     Sound_update_settings sounds = soundUpdateSettings();
-    sounds.feedAddress = arguments.soundsFeed ? arguments.soundsFeedAddress : toUtf8(soundsUpdateFeedAddress());
+    sounds.feedAddress = toUtf8(soundsUpdateFeedAddress());
+#ifdef SCRIVO_TEST_HOOKS
+    if (arguments.soundsFeed)
+        sounds.feedAddress = arguments.soundsFeedAddress;
     if (arguments.soundsAuthority)
         sounds.authorityFile = arguments.soundsAuthorityFile;
+#endif
     setSoundUpdateSettings(std::move(sounds));
 
     // The services.
