@@ -1,5 +1,6 @@
 #include "platform/crash_log.h"
 
+#include "platform/private_files.h"
 #include "platform/safe_file.h"
 #include "text/text_convert.h"
 
@@ -8,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace platform {
 
@@ -76,9 +79,11 @@ CrashLog::~CrashLog()
 
 bool CrashLog::openFile(const std::filesystem::path& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Owner-only in an owner-only folder: the log names the user's files.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode(path.parent_path()));
+    if (fd < 0)
         return false;
+    ::close(fd);
     std::lock_guard guard(m_impl->lock);
     m_impl->file = path;
     return true;

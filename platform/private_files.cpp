@@ -47,6 +47,15 @@ bool keepPrivate(const std::filesystem::path& path)
     return ::chmod(path.c_str(), info.st_mode & 07777 & ~kOthersBits) == 0;
 }
 
+mode_t newFileMode(const std::filesystem::path& folder)
+{
+    constexpr mode_t kNewFileMode = 0666;
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.st_mode & kOthersBits) == 0)
+        return kNewFileMode & ~kOthersBits;
+    return kNewFileMode;
+}
+
 bool makePrivateFolder(const std::filesystem::path& folder)
 {
     if (folder.empty())

@@ -5,6 +5,7 @@
 // taken off; links are never followed. Any thread.
 
 #include <filesystem>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -14,6 +15,9 @@ bool makePrivateFolder(const std::filesystem::path& folder);
 // Narrows one file or folder to its owner. False when it could not be done;
 // a missing path or a link counts as done.
 bool keepPrivate(const std::filesystem::path& path);
+// The mode to create a new file with in the folder: 0666, or 0600 when the
+// folder is owner-only (the umask still applies).
+mode_t newFileMode(const std::filesystem::path& folder);
 // keepPrivate on the folder and everything below it.
 void keepTreePrivate(const std::filesystem::path& folder);
 

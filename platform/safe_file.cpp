@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include "platform/private_files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -14,8 +16,6 @@ namespace {
 
 // Mode of a file that did not exist before; open() takes the umask off.
 constexpr mode_t kNewFileMode = 0666;
-// Group and other bits: a new file in a folder without them has none.
-constexpr mode_t kOthersBits = 077;
 // Fresh temporary names tried before open() gives up.
 constexpr int kFreshNameAttempts = 64;
 constexpr std::size_t kCopyBlockBytes = 65536;
@@ -63,16 +63,6 @@ int checkTarget(const std::filesystem::path& target, bool& exists, mode_t& mode)
     exists = true;
     mode = info.st_mode & 07777;
     return 0;
-}
-
-// The mode of a new file in the folder: owner-only in an owner-only folder,
-// which holds what a user keeps to themselves.
-mode_t newFileMode(const std::filesystem::path& folder)
-{
-    struct stat info {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.st_mode & kOthersBits) == 0)
-        return kNewFileMode & ~kOthersBits;
-    return kNewFileMode;
 }
 
 int syncFolder(const std::filesystem::path& folder)

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,6 +190,47 @@ TEST_F(ProgramRecovery, RecoverOpensTheEditedDocument)
     ASSERT_TRUE(after);
     EXPECT_TRUE(test_support::differsFromGolden(*after, testDataFolder() / "program_recovery_question.png",
                                                 kQuestionTolerance));
+}
+
+// What an earlier run left open to others (a saved copy, the history) is
+// narrowed to its owner when the program starts.
+TEST_F(ProgramRecovery, AStartNarrowsTheDataFolderToItsOwner)
+{
+    const fs::path product = shared / "data" / "Scrivo Music";
+    const fs::path copy = product / "Scrivo 0" / "DocDelta" / "3" / "saved.scrivo";
+    const fs::path history = product / "Scrivo 0" / "History" / "old.shistory";
+    fs::create_directories(copy.parent_path());
+    fs::create_directories(history.parent_path());
+    std::ofstream(copy) << "x";
+    std::ofstream(history) << "x";
+    for (fs::path path = copy.parent_path(); path != shared / "data"; path = path.parent_path())
+        ::chmod(path.c_str(), 0755);
+    ::chmod(history.parent_path().c_str(), 0755);
+    ::chmod(copy.c_str(), 0644);
+    ::chmod(history.c_str(), 0644);
+    const auto openToOthers = [&] {
+        std::vector<fs::path> open;
+        const auto check = [&](const fs::path& path) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0 || (info.st_mode & 077) != 0)
+                open.push_back(path);
+        };
+        check(product);
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(product, error), end; !error && it != end; it.increment(error))
+            check(it->path());
+        return open;
+    };
+    ASSERT_FALSE(openToOthers().empty());
+
+    auto session = start({});
+    ASSERT_TRUE(session);
+    std::vector<fs::path> left;
+    EXPECT_TRUE(test_support::waitUntil([&] {
+        left = openToOthers();
+        return left.empty();
+    })) << left.size()
+        << " paths still open to others, the first " << left.front() << "; " << session->errorOutput();
 }
 
 TEST_F(ProgramRecovery, DiscardOpensNothingAndIsNotAskedAgain)
