@@ -8,6 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_zoom_steps.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -394,7 +395,7 @@ void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
 bool QelScoreView::takeKey(const win::KeyEvent& event)
 {
     // The window's accelerators come first.
-    if (m_window.translateWindowAccelerators(event))
+    if (m_window.commands().translateAccelerators(event))
         return true;
     const QelViewKey key = viewKeyOf(event.keysym, event.repeat);
     const std::uint32_t modifiers = modifiersAfterKey(key.key, event.down, event.modifiers);

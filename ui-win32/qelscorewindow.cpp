@@ -1,5 +1,6 @@
 #include "ui-win32/qelscorewindow.h"
 #include "text/placeholder.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
@@ -245,8 +246,8 @@ bool QelScoreWindow::finishWindowSetup()
     setUpLaunchScreen();
     updateWindowTitle();
     updateToolbarTitle();
-    enableDocumentCommands(true);
-    buildDynamicPartsMenu();
+    m_commands->enableDocumentCommands(true);
+    m_commands->buildDynamicPartsMenu();
     m_doc->addToRecentFiles();
     {
         const Score_model& model = m_doc->model();
@@ -510,8 +511,8 @@ void QelScoreWindow::resetForReopen()
         if (QelScoreView* v = view())
             v->resetView();
     }
-    enableDocumentCommands(false);
-    resetDynamicPartsMenu();
+    m_commands->enableDocumentCommands(false);
+    m_commands->resetDynamicPartsMenu();
     updateWindowTitle();
     updateToolbarTitle();
 }

@@ -20,11 +20,7 @@ struct KeyEvent;
 struct Size;
 }  // namespace platform::window
 class CCommandBarXPCtrl;
-class Command_states;
 class Flat_menu;
-struct Popup_slot;
-struct QelWindowMenus;
-struct Window_command;
 class UI_edit_command;
 class UI_stroke_list;
 class QelAppWindow;
@@ -46,6 +42,7 @@ class QelWindowPlayback;
 class QelWindowPanels;
 class QelWindowDialogs;
 class QelWindowPopups;
+class QelWindowCommands;
 class QelPanelView;
 class QelUseRulesDlg;
 class UI_interface;
@@ -166,7 +163,6 @@ public:
     // menu bar and the score view "score-client" filling the rest. False
     // when the window cannot be made.
     bool onCreate(platform::window::Display& display);
-    void setUpMainMenu();
     // Builds the panel set and hands it to the view.
     void setUpInterfaces();
     bool createCommandBar();
@@ -233,10 +229,6 @@ public:
     // The opening menu then shows the update-UI states.
     void runInitMenuPopup(Flat_menu& menu);
     void runMenuCommand(std::size_t position, const Flat_menu& menu);
-    // The window's message filter for key presses
-    // (qelscorewindow_accelerators.cpp): true when the key ran a command and
-    // goes no further.
-    bool translateWindowAccelerators(const platform::window::KeyEvent& event);
     // Brings the menu bar's states up to date; no further idle work (false)
     // (qelscorewindow_frame.cpp).
     bool OnIdle();
@@ -445,30 +437,13 @@ public:
     QelWindowPlayback& playback() const { return *m_playback; }
     bool showsDocument(std::int32_t documentId) const;
 
-    // ---- menus (qelscorewindow_menu_bar.cpp)
-    // The command bar's menu, or null before the frame has one.
-    Flat_menu* windowMenu() const;
-    void setWindowMenu(std::shared_ptr<Flat_menu> menu);
-    Command_states& commandStates();
-    void enableDocumentCommands(bool enable);
-    void localizeMainMenu();
-    void fillTemplateMenu();
+    // ---- menus and commands (commands/window_commands.h)
+    QelWindowCommands& commands() const { return *m_commands; }
     // The File menu as the recent list edits it; null without a menu bar.
     QelMenu* fileMenuEditor();
-    void fillDemoMenu();
-    void buildDynamicPartsMenu();
-    void checkDynamicPartsMenu();
-    void resetDynamicPartsMenu();
-    // WM_INITMENUPOPUP: the states of the menu's items from the document,
-    // the layout and the editing state, then applied to it.
-    void onInitMenuPopup(Flat_menu& menu);
-    bool updateCommandState(std::int32_t id);
-    // The file of a run-time list item; empty when it has none.
-    ustring menuItemPath(std::int32_t id) const;
 
-    // ---- pop-up menus (popups/window_popups.h); the slot they are built in
+    // ---- pop-up menus (popups/window_popups.h)
     QelWindowPopups& popups() const { return *m_popups; }
-    Popup_slot& popupSlot();
 
     // ---- file commands (qelscorewindow_file_commands.cpp). Each opening
     // leaves the choice of window to the application object's openFile.
@@ -614,6 +589,7 @@ public:
     void setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces);
     void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
     void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
+    QelPacketEditorKeys* packetEditorKeys() const { return m_packet_editor_keys; }
     void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
     // Repaints flash the painted area (a debug switch).
     bool flashUpdates() const { return m_flash_updates; }
@@ -625,6 +601,10 @@ public:
         m_context_point_x = x;
         m_context_point_y = y;
     }
+    float contextPointX() const { return m_context_point_x; }
+    float contextPointY() const { return m_context_point_y; }
+    // The set-up is running; commands wait.
+    bool inSetup() const { return m_in_setup; }
     void setPendingOpenFlag(bool pending) { m_pending_open_flag = pending; }
     bool mergeToArrangio() const { return m_merge_to_arrangio; }
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
@@ -737,14 +717,10 @@ private:
     // True when they reached the log already.
     bool m_open_warnings_logged = false;
 
-    bool dispatchCommand(std::int32_t id, std::int32_t source);
-    bool runCommandHandler(const Window_command& entry, std::int32_t id);
-    bool runAtPoint();
-
     struct Frame;
     std::unique_ptr<Frame> m_frame;
     QelScoreView* m_frameless_view = nullptr;
-    std::unique_ptr<QelWindowMenus> m_menus;
+    std::unique_ptr<QelWindowCommands> m_commands;
     std::uint32_t m_msg_handled = 1;
     bool m_full_screen = false;
     bool m_frame_destroyed = false;

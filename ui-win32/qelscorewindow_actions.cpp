@@ -7,6 +7,7 @@
 #include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
@@ -265,7 +266,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::score_setup_new:
         scoreSetupCommand();
-        enableDocumentCommands(true);
+        m_commands->enableDocumentCommands(true);
         return true;
     case Window_action::change_instrument:
         changeInstrumentCommand(state.m_sel_part_id);

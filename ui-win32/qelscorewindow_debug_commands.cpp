@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -114,7 +115,9 @@ void QelScoreWindow::showPacketEditor()
             return;
         QelPktEditor& editor = *link->m_editor;
         editor.m_save_placement = [this](win::Window& window) { savePlacement(window, kPktEditorPlacement); };
-        editor.m_owner_key_filter = [this](const win::KeyEvent& event) { return translateWindowAccelerators(event); };
+        editor.m_owner_key_filter = [this](const win::KeyEvent& event) {
+            return m_commands->translateAccelerators(event);
+        };
         m_packet_editor = std::move(link);
         m_packet_editor_keys = m_packet_editor.get();
         m_has_packet_editor = true;

@@ -12,6 +12,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/qel_recent_documents.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -47,7 +48,7 @@ void QelScoreWindow::newFromTemplateCommand(std::int32_t id)
 {
     if (id < kTemplateMenuFirst || id > kTemplateMenuLast)
         return;
-    const ustring path = menuItemPath(id);
+    const ustring path = m_commands->menuItemPath(id);
     if (!path.empty())
         openInApplication(path);
 }

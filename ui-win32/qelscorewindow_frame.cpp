@@ -5,6 +5,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
@@ -111,7 +112,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     }
     void onKey(win::Window&, const win::KeyEvent& event) override
     {
-        if (m_owner.translateWindowAccelerators(event))
+        if (m_owner.commands().translateAccelerators(event))
             return;
         if (m_bar && event.down && (event.modifiers & win::kAlt) != 0 && event.character > 0 &&
             event.character < 0x10000)
@@ -153,7 +154,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
       m_panels(std::make_unique<QelWindowPanels>(*this)), m_dialogs(std::make_unique<QelWindowDialogs>(*this)),
-      m_popups(std::make_unique<QelWindowPopups>(*this)), m_menus(std::make_unique<QelWindowMenus>())
+      m_popups(std::make_unique<QelWindowPopups>(*this)), m_commands(std::make_unique<QelWindowCommands>(*this))
 {}
 
 QelScoreWindow::~QelScoreWindow()
@@ -181,7 +182,7 @@ bool QelScoreWindow::onCreate(win::Display& display)
     m_frame->m_window = display.createWindow(options, m_frame.get());
     if (!m_frame->m_window)
         return false;
-    setUpMainMenu();
+    m_commands->setUpMainMenu();
     createCommandBar();
     if (!createViews())
         return false;
@@ -196,8 +197,8 @@ bool QelScoreWindow::onCreate(win::Display& display)
 
 bool QelScoreWindow::OnIdle()
 {
-    if (m_menus->bar && m_menus->states.dirty())
-        m_menus->states.applyToAll(*m_menus->bar);
+    if (m_commands->menus().bar && m_commands->menus().states.dirty())
+        m_commands->menus().states.applyToAll(*m_commands->menus().bar);
     reportEndedPdfJobs();
     return false;
 }
@@ -232,7 +233,7 @@ bool QelScoreWindow::createCommandBar()
     (void)themed;  // the bar takes its palette from the system colours
     if (!bar->create(*m_frame->m_display, frame, frame.size().width, nullptr, depth))
         return false;
-    bar->setMenu(m_menus->bar);
+    bar->setMenu(m_commands->menus().bar);
     bar->onCommand = [this](std::int32_t command) { onCommand(command); };
     bar->onMenuClosed = [this] { returnFocusToScore(); };
     bar->onInitMenuPopup = [this](Flat_menu& menu) { runInitMenuPopup(menu); };
@@ -537,4 +538,9 @@ void QelScoreWindow::toggleFullScreen()
     if (win::Window* frame = frameWindow())
         frame->setFullScreen(!m_full_screen);
     m_full_screen = !m_full_screen;
+}
+
+QelMenu* QelScoreWindow::fileMenuEditor()
+{
+    return m_commands->fileMenuEditor();
 }

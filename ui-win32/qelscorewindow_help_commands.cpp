@@ -9,6 +9,7 @@
 #include "ui-products/app_version_info.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qelaboutdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -99,8 +100,8 @@ void QelScoreWindow::openTutorialScore(std::int32_t id)
 
 void QelScoreWindow::openDemoFile(std::int32_t id)
 {
-    const auto found = m_menus->m_demo_menu_map.find(id);
-    if (found == m_menus->m_demo_menu_map.end())
+    const auto found = m_commands->menus().m_demo_menu_map.find(id);
+    if (found == m_commands->menus().m_demo_menu_map.end())
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
@@ -109,8 +110,8 @@ void QelScoreWindow::openDemoFile(std::int32_t id)
 
 void QelScoreWindow::openScoresMenuItem(std::int32_t id)
 {
-    const auto found = m_menus->m_score_menu_map.find(id);
-    if (found == m_menus->m_score_menu_map.end())
+    const auto found = m_commands->menus().m_score_menu_map.find(id);
+    if (found == m_commands->menus().m_score_menu_map.end())
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())

@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
@@ -131,7 +132,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             result = 1;
             return true;
         case kMsgCommand:
-            if (dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
+            if (m_commands->dispatchCommand(std::int32_t(wParam & 0xFFFF), std::int32_t((wParam >> 16) & 0xFFFF)))
                 return m_msg_handled != 0;
             break;
         default:
@@ -153,12 +154,13 @@ void QelScoreWindow::runInitMenuPopup(Flat_menu& menu)
     Handled_scope scope(m_msg_handled);
     m_msg_handled = 1;
     try {
-        onInitMenuPopup(menu);
+        m_commands->onInitMenuPopup(menu);
+        m_msg_handled = 0;
     } catch (const std::exception& error) {
         logMessage(1, u"Command map: opening a menu failed: %S", error.what());
         return;
     }
-    m_menus->states.applyTo(menu);
+    m_commands->menus().states.applyTo(menu);
 }
 
 void QelScoreWindow::runMenuCommand(std::size_t position, const Flat_menu& menu)

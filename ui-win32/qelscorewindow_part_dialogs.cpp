@@ -5,6 +5,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/instruments/ui_part_setup.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
 #include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
@@ -149,9 +150,9 @@ void QelScoreWindow::scorePartsCommand()
     dialog.m_after_change = [this] { documentChanged(); };
     if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
-    resetDynamicPartsMenu();
-    buildDynamicPartsMenu();
-    checkDynamicPartsMenu();
+    m_commands->resetDynamicPartsMenu();
+    m_commands->buildDynamicPartsMenu();
+    m_commands->checkDynamicPartsMenu();
     refreshLayoutAndView();
     m_playback->refreshPlaybackSetup();
     refreshMixerConsole();

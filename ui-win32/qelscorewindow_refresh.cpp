@@ -16,6 +16,7 @@
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -185,8 +186,8 @@ void QelScoreWindow::updateFromState()
         m_seen.parts = model.partsRevision();
         m_playback->refreshPlaybackOutputs();
         serviceInterfaces();
-        resetDynamicPartsMenu();
-        buildDynamicPartsMenu();
+        m_commands->resetDynamicPartsMenu();
+        m_commands->buildDynamicPartsMenu();
     }
     m_seen.view = model.videoRevision();
     if (model.rehearsalRevision() != m_seen.playlist) {
@@ -341,7 +342,7 @@ void QelScoreWindow::showCurrentLayout()
         serviceInterfaces();
     }
     refreshMixerConsole();
-    checkDynamicPartsMenu();
+    m_commands->checkDynamicPartsMenu();
     if (Score_layout* layout = currentLayout())
         m_ui_state->validateSelectedStaff(*layout);
     performAction(ENUM_UI_COMMAND_PLLY, true);

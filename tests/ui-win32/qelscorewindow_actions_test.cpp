@@ -4,6 +4,7 @@
 // dispatcher, the panels, the MIDI input and the recogniser are recording
 // fakes.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -168,7 +169,7 @@ TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
     std::filesystem::copy_file(toUtf8(support.scratchCopy("tune.scrivo")), scores / "Tune.scrivo");
     Test_window window;
     open(window);
-    window.setUpMainMenu();
+    window.commands().setUpMainMenu();
     window.performAction(885, true);
     window.performAction(886, true);
     window.performAction(900, true);
@@ -466,7 +467,7 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     panel.m_requested_command = kCommandControlClick;
     window.serviceInterfaces();
     EXPECT_EQ(panel.m_requested_command, kCommandNone);
-    EXPECT_FALSE(window.popupSlot().menu);
+    EXPECT_FALSE(window.commands().popupSlot().menu);
     EXPECT_TRUE(window.log.empty());
 
     // 867 lists the pull-down's entries, the current one checked, and runs no action.
@@ -474,8 +475,8 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     window.serviceInterfaces();
     EXPECT_EQ(panel.m_requested_command, kCommandNone);
     EXPECT_TRUE(window.log.empty());
-    ASSERT_TRUE(window.popupSlot().menu);
-    const std::shared_ptr<Flat_menu> menu = window.popupSlot().menu;
+    ASSERT_TRUE(window.commands().popupSlot().menu);
+    const std::shared_ptr<Flat_menu> menu = window.commands().popupSlot().menu;
     ASSERT_EQ(menu->items().size(), 2u);
     EXPECT_EQ(toUtf8(menu->items()[0].text), "Whole");
     EXPECT_FALSE(menu->items()[0].checked);

@@ -16,6 +16,7 @@
 #include "tests/ui-win32/qelscorewindow_command_routes_table.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelprintjob.h"
@@ -319,7 +320,7 @@ public:
     }
     // Nothing reaches the desktop's handler.
     void openWithShell(const ustring& target) override { trace.push_back("shell " + toUtf8(target)); }
-    std::string demoPath(std::int32_t id) const { return toUtf8(menuItemPath(id)); }
+    std::string demoPath(std::int32_t id) const { return toUtf8(commands().menuItemPath(id)); }
     std::vector<std::string> trace;
 
 protected:
@@ -370,7 +371,7 @@ Expected_trace actionOfValue(std::int32_t offset = 0)
 Expected_trace openedItem()
 {
     return [](std::int32_t id, std::int32_t, const Route_window& window) {
-        const ustring path = window.menuItemPath(id);
+        const ustring path = window.commands().menuItemPath(id);
         return path.empty() ? std::string() : "open '" + toUtf8(path) + "'";
     };
 }
@@ -531,7 +532,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     // The user's scores, opened untitled.
     {H::scores_item,
      [](std::int32_t id, std::int32_t, const Route_window& window) {
-         const ustring path = window.menuItemPath(id);
+         const ustring path = window.commands().menuItemPath(id);
          return path.empty() ? std::string() : "open untitled '" + toUtf8(path) + "'";
      }},
     {H::video_lessons, fixed("message Problem opening Video Lessons: No such file or directory")},
@@ -654,7 +655,7 @@ protected:
     {
         resetLaunchScreenShown(true);
         setPrintService(platform::print::makeFakePrintService(toUtf8(support.scratch), {"Fake"}));
-        window.setUpMainMenu();
+        window.commands().setUpMainMenu();
         ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
         window.refreshLayoutAndView();
     }
@@ -750,7 +751,7 @@ protected:
         if (!bound) {
             Flat_menu menu;
             menu.append(u"item", id);
-            window.commandStates().applyTo(menu);
+            window.commands().commandStates().applyTo(menu);
             EXPECT_TRUE(menu.items()[0].grayed) << "an unbound command is greyed";
             greyed.push_back(id);
         }
@@ -805,7 +806,7 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     for (const command_routes::Command_route& route : command_routes::kCommandRoutes)
         for (std::int32_t id = route.first; id <= route.last; ++id)
             ids.insert(id);
-    collectIds(*window.windowMenu(), ids);
+    collectIds(*window.commands().windowMenu(), ids);
     for (const std::shared_ptr<Flat_menu>& menu : everyContextMenu())
         collectIds(*menu, ids);
     std::set<std::int32_t> keyed;
@@ -854,7 +855,7 @@ TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
 TEST_F(CommandRoutesTest, EveryMenuItemSendsTheCommandItsTextNames)
 {
     std::vector<const Flat_menu::Item*> items;
-    collectItems(*window.windowMenu(), items);
+    collectItems(*window.commands().windowMenu(), items);
     const std::vector<std::shared_ptr<Flat_menu>> contextMenus = everyContextMenu();
     for (const std::shared_ptr<Flat_menu>& menu : contextMenus)
         collectItems(*menu, items);

@@ -12,6 +12,7 @@
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
@@ -716,9 +717,9 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
         return true;
     });
     QelScoreWindow window;
-    window.setUpMainMenu();
+    window.commands().setUpMainMenu();
     setScoreFolderWalk(nullptr);
-    Flat_menu& bar = *window.windowMenu();
+    Flat_menu& bar = *window.commands().windowMenu();
     Flat_menu& file = menuHolding(bar, 32802);
     int recent = -1;
     for (std::size_t i = 0; i < file.items().size(); ++i)
@@ -741,8 +742,8 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     const Flat_menu& demos = *help.items().at(help.itemCount() - 2).submenu;
     EXPECT_EQ(demos.itemCount(), 10u);
     EXPECT_EQ(demos.items().back().command, 33289);
-    EXPECT_FALSE(window.menuItemPath(33289).empty());
-    EXPECT_TRUE(window.menuItemPath(33290).empty());
+    EXPECT_FALSE(window.commands().menuItemPath(33289).empty());
+    EXPECT_TRUE(window.commands().menuItemPath(33290).empty());
 
     const Flat_menu& debug = *bar.items().back().submenu;
     EXPECT_EQ(debug.items().front().command, 32781);
@@ -806,13 +807,13 @@ TEST(MenuBuilderTest, DynamicPartsListFullScoreAndPartsByGroup)
 TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
 {
     QelScoreWindow window;
-    window.setUpMainMenu();
-    Flat_menu& edit = menuHolding(*window.windowMenu(), 32782);
-    Flat_menu& file = menuHolding(*window.windowMenu(), 32802);
+    window.commands().setUpMainMenu();
+    Flat_menu& edit = menuHolding(*window.commands().windowMenu(), 32782);
+    Flat_menu& file = menuHolding(*window.commands().windowMenu(), 32802);
     Flat_menu& special = menuHolding(edit, 33570);  // Select Special
     for (Flat_menu* menu : {&edit, &special}) {
-        window.onInitMenuPopup(*menu);
-        window.commandStates().applyTo(*menu);
+        window.commands().onInitMenuPopup(*menu);
+        window.commands().commandStates().applyTo(*menu);
     }
     EXPECT_TRUE(itemWithCommand(edit, 32782)->grayed) << "no document: the set-up's disabled states";
     EXPECT_TRUE(itemWithCommand(special, 33570)->grayed);
@@ -835,40 +836,40 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
     // Window > Show Mixer opens the mixer console.
-    Flat_menu& windows = menuHolding(*window.windowMenu(), 33231);
+    Flat_menu& windows = menuHolding(*window.commands().windowMenu(), 33231);
     opened(windows);
     EXPECT_FALSE(itemWithCommand(windows, 33231)->grayed) << "Show Mixer is bound";
     // Tools > Record Performance and Velocity Overdub run the overdubs.
-    Flat_menu& tools = menuHolding(*window.windowMenu(), 33643);
+    Flat_menu& tools = menuHolding(*window.commands().windowMenu(), 33643);
     opened(tools);
     EXPECT_FALSE(itemWithCommand(tools, 33643)->grayed);
     EXPECT_FALSE(itemWithCommand(tools, 33644)->grayed);
     window.uiState().m_uimode = kModePartsControl;
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
-        ASSERT_TRUE(window.commandStates().enabled(id));
-        window.updateCommandState(id);
-        EXPECT_FALSE(window.commandStates().enabled(id)) << id << " in parts control";
+        ASSERT_TRUE(window.commands().commandStates().enabled(id));
+        window.commands().updateCommandState(id);
+        EXPECT_FALSE(window.commands().commandStates().enabled(id)) << id << " in parts control";
     }
     window.uiState().m_uimode = kModeSelect;
-    window.updateCommandState(32806);
-    EXPECT_TRUE(window.commandStates().enabled(32806));
+    window.commands().updateCommandState(32806);
+    EXPECT_TRUE(window.commands().commandStates().enabled(32806));
 
     // Check marks: the layout handles follow the switch unless continuous.
     window.uiState().m_show_drag_handles = true;
-    window.updateCommandState(33609);
-    EXPECT_EQ(window.commandStates().checked(33609), !window.currentLayout()->isContinuous());
+    window.commands().updateCommandState(33609);
+    EXPECT_EQ(window.commands().commandStates().checked(33609), !window.currentLayout()->isContinuous());
 }
 
 TEST_F(CommandMapTest, MenuStatesStayWithoutADocument)
 {
     QelScoreWindow window;
-    window.setUpMainMenu();
-    window.commandStates().setEnabled(32782, true);
-    window.commandStates().setChecked(33238, true);
-    Flat_menu& edit = menuHolding(*window.windowMenu(), 32782);
-    window.onInitMenuPopup(edit);
-    EXPECT_TRUE(window.commandStates().enabled(32782));
-    EXPECT_TRUE(window.commandStates().checked(33238));
+    window.commands().setUpMainMenu();
+    window.commands().commandStates().setEnabled(32782, true);
+    window.commands().commandStates().setChecked(33238, true);
+    Flat_menu& edit = menuHolding(*window.commands().windowMenu(), 32782);
+    window.commands().onInitMenuPopup(edit);
+    EXPECT_TRUE(window.commands().commandStates().enabled(32782));
+    EXPECT_TRUE(window.commands().commandStates().checked(33238));
 }
 
 namespace {
@@ -967,7 +968,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
         {4, 0, u"Rack", u"Rack", {0, 1}},
     };
     window.popups().showOutputsMenu(3);
-    const Flat_menu& menu = *window.popupSlot().menu;
+    const Flat_menu& menu = *window.commands().popupSlot().menu;
     EXPECT_EQ(menu.menu_data, kPopupOutputs);
     EXPECT_EQ(shapeOf(menu), (std::vector<std::string>{"Strings>", "Unknown VSTi>"}));
     EXPECT_EQ(shapeOf(*menu.items()[0].submenu), (std::vector<std::string>{"Ch 1-2", "Ch 3-4"}));
@@ -978,7 +979,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     sources.outputs.clear();
     window.uiState().m_custom_data_from_ui = 301;
     window.popups().showOutputsMenu(4);
-    const Flat_menu& none = *window.popupSlot().menu;
+    const Flat_menu& none = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(none), (std::vector<std::string>{"No ReWire outputs available", "-", "Delete Channel"}));
     window.popups().onMenuCommand(0, &none);
     EXPECT_EQ(sources.chosen.size(), 1u) << "the no-outputs item does nothing";
@@ -986,7 +987,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     EXPECT_EQ(sources.deleted, (std::vector<std::uint32_t>{301}));
     window.uiState().m_custom_data_from_ui = 0;
     window.popups().showOutputsMenu(3);
-    EXPECT_EQ(shapeOf(*window.popupSlot().menu), (std::vector<std::string>{"No VSTi outputs available"}));
+    EXPECT_EQ(shapeOf(*window.commands().popupSlot().menu), (std::vector<std::string>{"No VSTi outputs available"}));
 }
 
 TEST_F(CommandMapTest, GoToAndMetronomeMenus)
@@ -995,18 +996,18 @@ TEST_F(CommandMapTest, GoToAndMetronomeMenus)
     Fake_sources sources;
     window.popups().setSources(&sources);
     window.popups().showGoToMenu();
-    EXPECT_FALSE(window.popupSlot().menu) << "no document, no menu";
+    EXPECT_FALSE(window.commands().popupSlot().menu) << "no document, no menu";
     open(window);
     sources.marks = {{1, u""}, {5, u"A"}, {9, u""}};
     window.popups().showGoToMenu();
-    const Flat_menu& marks = *window.popupSlot().menu;
+    const Flat_menu& marks = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(marks), (std::vector<std::string>{"<Beginning>", "A", "<Beginning>"}));
     window.popups().onMenuCommand(1, &marks);
     EXPECT_EQ(sources.wentTo, (std::vector<std::uint32_t>{5}));
 
     window.uiState().m_metronome_in_record = true;
     window.popups().showMetronomeMenu();
-    const Flat_menu& metronome = *window.popupSlot().menu;
+    const Flat_menu& metronome = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(metronome), (std::vector<std::string>{"Metronome During Playback", "*Metronome During Record"}));
     window.popups().onMenuCommand(0, &metronome);
     window.popups().onMenuCommand(1, &metronome);
@@ -1032,12 +1033,12 @@ TEST_F(CommandMapTest, PulldownMenuListsTheActivePulldownAndSetsTheChoice)
     // No pull-down took the last press: no menu.
     window.popups().showPulldownMenu(&panel);
     window.popups().showPulldownMenu(nullptr);
-    EXPECT_FALSE(window.popupSlot().menu);
+    EXPECT_FALSE(window.commands().popupSlot().menu);
 
     panel.m_focus_area = &pulldown;
     window.popups().showPulldownMenu(&panel);
-    ASSERT_TRUE(window.popupSlot().menu);
-    const Flat_menu& menu = *window.popupSlot().menu;
+    ASSERT_TRUE(window.commands().popupSlot().menu);
+    const Flat_menu& menu = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(menu), (std::vector<std::string>{"Short", "*Long", "Longest"}));
     window.popups().onMenuCommand(2, &menu);
     EXPECT_EQ(pulldown.m_selected_index, 2u);
@@ -1098,7 +1099,7 @@ TEST_F(CommandMapTest, ChoosingEffectsAndOutputs)
     EXPECT_FALSE(window.popups().showInsertEffectMenu(501, 0)) << "no document";
     open(window);
     ASSERT_TRUE(window.popups().showInsertEffectMenu(501, 1));
-    const Flat_menu& effects = *window.popupSlot().menu;
+    const Flat_menu& effects = *window.commands().popupSlot().menu;
     window.popups().onMenuCommand(positionOf(effects, "Reverb"), &effects);
     window.popups().onMenuCommand(positionOf(effects, "Ampvolta Mk II (built-in)"), &effects);
     window.popups().onMenuCommand(positionOf(effects, "Plug-in Manager..."), &effects);
@@ -1109,7 +1110,7 @@ TEST_F(CommandMapTest, ChoosingEffectsAndOutputs)
     // Master: "Default", no "Sends Only", four pairs of eight channels.
     sources.routing = {true, {2, 3}};
     window.popups().showTrackOutputsMenu(100);
-    const Flat_menu& master = *window.popupSlot().menu;
+    const Flat_menu& master = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(master), (std::vector<std::string>{"Default", "-", "Channels 1-2", "*Channels 3-4",
                                                          "Channels 5-6", "Channels 7-8"}));
     const int refreshes = sources.consoleRefreshes;
@@ -1118,7 +1119,7 @@ TEST_F(CommandMapTest, ChoosingEffectsAndOutputs)
     EXPECT_EQ(sources.consoleRefreshes, refreshes + 1) << "but the console is drawn again";
 
     window.popups().showTrackOutputsMenu(501);
-    const Flat_menu& instrument = *window.popupSlot().menu;
+    const Flat_menu& instrument = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(instrument)[0], "Master");
     EXPECT_EQ(shapeOf(instrument)[1], "Sends Only");
     window.popups().onMenuCommand(positionOf(instrument, "Sends Only"), &instrument);

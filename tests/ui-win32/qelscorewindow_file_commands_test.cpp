@@ -15,6 +15,7 @@
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qelpagesetupdlg.h"
 #include "ui-win32/dialogs/qelprintdlg.h"
 #include "ui-win32/qelprintjob.h"
@@ -92,7 +93,7 @@ TEST_F(FileCommandsTest, OpenRecentCountsFromTheNewestEntry)
 TEST_F(FileCommandsTest, TemplatesOpenByTheirIdsAndUnknownIdsDoNothing)
 {
     QelScoreWindow window;
-    window.setUpMainMenu();
+    window.commands().setUpMainMenu();
     EXPECT_TRUE(command(window, 32700));
     ASSERT_EQ(app.opened.size(), 1u);
     EXPECT_EQ(fs::path(toUtf8(app.opened[0])).filename(), "Lead Sheet.scrivo");

@@ -11,6 +11,7 @@
 #include "score/storage/score_storage.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/dialog_presenter.h"
@@ -62,7 +63,7 @@ protected:
     void SetUp() override
     {
         resetLaunchScreenShown(true);
-        window.setUpMainMenu();
+        window.commands().setUpMainMenu();
         ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
         fs::create_directories(help());
     }
@@ -146,8 +147,8 @@ TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction
     fs::copy_file(toUtf8(support.demo), user / "Scores" / "Quartet.scrivo");
     fs::copy_file(toUtf8(support.demo), fs::path(toUtf8(support.root)) / "Scores" / "Shipped.scrivo");
     support.userData = utf8StringToWide(user.string());
-    window.setUpMainMenu();
-    const ustring score = window.menuItemPath(32600);
+    window.commands().setUpMainMenu();
+    const ustring score = window.commands().menuItemPath(32600);
     ASSERT_EQ(toUtf8(score), (user / "Scores" / "Quartet.scrivo").string()) << "the user's score is listed";
     window.onCommand(32600);
     window.onCommand(32601);  // no entry: nothing
@@ -162,7 +163,7 @@ TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction
 
 TEST_F(HelpCommandsTest, ADemoFileOpensInANewWindowEvenWhenOpen)
 {
-    const ustring demo = window.menuItemPath(33280);
+    const ustring demo = window.commands().menuItemPath(33280);
     ASSERT_FALSE(demo.empty()) << "the support folder's demo is listed";
     window.onCommand(33280);
     window.onCommand(33281);  // no entry: nothing

@@ -10,6 +10,7 @@
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
@@ -105,30 +106,30 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     window.setPacketEditorKeys(&editor);
 
     // The editor acts on its own list: the key is spent there.
-    EXPECT_TRUE(window.translateWindowAccelerators(key('c', win::kControl)));
+    EXPECT_TRUE(window.commands().translateAccelerators(key('c', win::kControl)));
     editor.acts = false;
     // It does not: table 137 has no Ctrl+C, so nothing is copied from the score.
-    EXPECT_FALSE(window.translateWindowAccelerators(key('c', win::kControl)));
+    EXPECT_FALSE(window.commands().translateAccelerators(key('c', win::kControl)));
     EXPECT_EQ(editor.commands, (std::vector<std::int32_t>{32786, 32786}));
     EXPECT_TRUE(window.actions.empty());
 
     // In-place text editing: table 138 stands aside, table 137 still serves.
     window.setPacketEditorKeys(nullptr);
     window.uiState().m_inplace_active = true;
-    EXPECT_FALSE(window.translateWindowAccelerators(key('c', win::kControl)));
-    EXPECT_FALSE(window.translateWindowAccelerators(key('1', win::kAlt)));
+    EXPECT_FALSE(window.commands().translateAccelerators(key('c', win::kControl)));
+    EXPECT_FALSE(window.commands().translateAccelerators(key('1', win::kAlt)));
     ASSERT_TRUE(window.document()->model().setDebuggingFlags(3));
     const std::size_t undoSteps = window.document()->model().undoStack().size();
     // Ctrl+Z is table 137's, but the undo leaves the text being edited alone.
-    EXPECT_TRUE(window.translateWindowAccelerators(key('z', win::kControl)));
+    EXPECT_TRUE(window.commands().translateAccelerators(key('z', win::kControl)));
     EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps);
     EXPECT_TRUE(window.actions.empty());
 
     window.uiState().m_inplace_active = false;
-    EXPECT_TRUE(window.translateWindowAccelerators(key('z', win::kControl)));
+    EXPECT_TRUE(window.commands().translateAccelerators(key('z', win::kControl)));
     EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps - 1) << "Ctrl+Z undid the edit";
-    EXPECT_TRUE(window.translateWindowAccelerators(key('c', win::kControl)));
-    EXPECT_TRUE(window.translateWindowAccelerators(key('1', win::kAlt)));
+    EXPECT_TRUE(window.commands().translateAccelerators(key('c', win::kControl)));
+    EXPECT_TRUE(window.commands().translateAccelerators(key('1', win::kAlt)));
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{66, 442}));
 }
 
@@ -136,7 +137,7 @@ TEST_F(ScoreWindowMenusXTest, TheLoopsIdleWorkBringsTheMenuBarUpToDate)
 {
     QelScoreWindow window;
     openShown(window);
-    Flat_menu& edit = *window.windowMenu()->items()[1].submenu;
+    Flat_menu& edit = *window.commands().windowMenu()->items()[1].submenu;
     const auto undo = [&]() -> Flat_menu::Item& {
         for (Flat_menu::Item& item : edit.items())
             if (item.command == 32782)
@@ -147,11 +148,11 @@ TEST_F(ScoreWindowMenusXTest, TheLoopsIdleWorkBringsTheMenuBarUpToDate)
     // A state changed outside a menu's opening reaches the bar once the
     // loop has nothing else to do.
     for (const bool enabled : {false, true, false}) {
-        window.commandStates().setEnabled(32782, enabled);
-        EXPECT_TRUE(window.commandStates().dirty());
+        window.commands().commandStates().setEnabled(32782, enabled);
+        EXPECT_TRUE(window.commands().commandStates().dirty());
         EXPECT_TRUE(display->runUntil([&] { return undo().grayed == !enabled; }, 2000)) << enabled;
     }
-    EXPECT_FALSE(window.commandStates().dirty());
+    EXPECT_FALSE(window.commands().commandStates().dirty());
 }
 
 TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)

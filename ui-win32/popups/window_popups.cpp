@@ -8,6 +8,7 @@
 #include "score/model/score_model.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
@@ -37,7 +38,7 @@ void QelWindowPopups::makeOwnSourcesIfNone()
 void QelWindowPopups::showPopup()
 {
     win::Window* frame = m_window.frameWindow();
-    const std::shared_ptr<Flat_menu> menu = m_window.popupSlot().menu;
+    const std::shared_ptr<Flat_menu> menu = m_window.commands().popupSlot().menu;
     if (frame == nullptr || !menu)
         return;
     const win::Point at = frame->display().pointerOnRoot();
@@ -56,7 +57,7 @@ void QelWindowPopups::showOutputsMenu(std::int32_t kind)
     std::vector<Output_channel_entry> outputs;
     if (m_sources != nullptr)
         outputs = m_sources->outputChannels(m_window.document()->model().documentId());
-    buildOutputsMenu(m_window.popupSlot(), kind, outputs, m_window.uiState().m_custom_data_from_ui != 0);
+    buildOutputsMenu(m_window.commands().popupSlot(), kind, outputs, m_window.uiState().m_custom_data_from_ui != 0);
     showPopup();
 }
 
@@ -67,7 +68,7 @@ void QelWindowPopups::showGoToMenu()
     std::vector<Rehearsal_entry> marks;
     if (m_sources != nullptr)
         marks = m_sources->rehearsalMarks(m_window.document()->model().documentId());
-    buildGoToMenu(m_window.popupSlot(), marks);
+    buildGoToMenu(m_window.commands().popupSlot(), marks);
     showPopup();
 }
 
@@ -75,7 +76,7 @@ void QelWindowPopups::showMetronomeMenu()
 {
     if (m_window.document() == nullptr)
         return;
-    buildMetronomeMenu(m_window.popupSlot(), m_window.uiState().m_metronome_in_playback,
+    buildMetronomeMenu(m_window.commands().popupSlot(), m_window.uiState().m_metronome_in_playback,
                        m_window.uiState().m_metronome_in_record);
     showPopup();
 }
@@ -89,7 +90,7 @@ void QelWindowPopups::showPresetMenu()
         showMessage(translate(u"This is not a plugin preset instrument.", "qelscorewindow"));
         return;
     }
-    buildPresetMenu(m_window.popupSlot(), presets);
+    buildPresetMenu(m_window.commands().popupSlot(), presets);
     showPopup();
 }
 
@@ -113,7 +114,7 @@ void QelWindowPopups::showPulldownMenu(UI_interface* owner)
     entries.reserve(pulldown->m_entries.size());
     for (const UI_pulldown_entry& entry : pulldown->m_entries)
         entries.push_back({entry.m_list_text, entry.m_value});
-    buildPulldownMenu(m_window.popupSlot(), entries, pulldown->m_selected_index);
+    buildPulldownMenu(m_window.commands().popupSlot(), entries, pulldown->m_selected_index);
     showPopup();
 }
 
@@ -128,7 +129,7 @@ bool QelWindowPopups::showInsertEffectMenu(std::uint32_t trackRef, std::int32_t 
         return false;
     const Insert_slot_contents contents =
         m_sources->slotContents(m_window.document()->model().documentId(), trackRef, slot);
-    buildInsertEffectMenu(m_window.popupSlot(), trackRef, contents, plugins);
+    buildInsertEffectMenu(m_window.commands().popupSlot(), trackRef, contents, plugins);
     showPopup();
     return true;
 }
@@ -164,8 +165,8 @@ void QelWindowPopups::showTrackOutputsMenu(std::uint32_t trackRef)
     if (!m_sources->trackRouting(m_window.document()->model().documentId(), trackRef, routing, instrument))
         return;
     m_outputs_menu_channel = trackRef;
-    buildTrackOutputsMenu(m_window.popupSlot(), trackRef, instrument, routing, m_sources->outputChannelCount(),
-                          m_sources->outputsAreReWirePairs());
+    buildTrackOutputsMenu(m_window.commands().popupSlot(), trackRef, instrument, routing,
+                          m_sources->outputChannelCount(), m_sources->outputsAreReWirePairs());
     showPopup();
 }
 

@@ -1,6 +1,8 @@
 // The window's menu bar: its set-up from the resource and the run-time
 // builders, the commands a document enables, the Dynamic Parts list of the
 // document's layouts, and the states of a menu's items as it opens.
+#include "ui-win32/commands/window_commands.h"
+
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/document/score_part.h"
@@ -34,7 +36,7 @@ std::vector<Menu_list_entry> entriesOf(const UI_score_list& list)
 
 }  // namespace
 
-void QelScoreWindow::setUpMainMenu()
+void QelWindowCommands::setUpMainMenu()
 {
     m_menus->bar = loadMainMenu();
     Flat_menu& bar = *m_menus->bar;
@@ -56,30 +58,30 @@ void QelScoreWindow::setUpMainMenu()
     enableDocumentCommands(false);
 }
 
-Flat_menu* QelScoreWindow::windowMenu() const
+Flat_menu* QelWindowCommands::windowMenu() const
 {
     return m_menus->bar.get();
 }
 
-void QelScoreWindow::setWindowMenu(std::shared_ptr<Flat_menu> menu)
+void QelWindowCommands::setWindowMenu(std::shared_ptr<Flat_menu> menu)
 {
     m_menus->bar = std::move(menu);
-    if (CCommandBarXPCtrl* bar = commandBar())
+    if (CCommandBarXPCtrl* bar = m_window.commandBar())
         bar->setMenu(m_menus->bar);
 }
 
-Command_states& QelScoreWindow::commandStates()
+Command_states& QelWindowCommands::commandStates()
 {
     return m_menus->states;
 }
 
-void QelScoreWindow::localizeMainMenu()
+void QelWindowCommands::localizeMainMenu()
 {
     if (m_menus->bar)
         localizeMenu(*m_menus->bar, "MainMenu");
 }
 
-void QelScoreWindow::fillTemplateMenu()
+void QelWindowCommands::fillTemplateMenu()
 {
     UI_score_list templates;
     if (m_menus->bar && templates.listTemplates())
@@ -87,7 +89,7 @@ void QelScoreWindow::fillTemplateMenu()
                      m_menus->m_template_menu_map);
 }
 
-QelMenu* QelScoreWindow::fileMenuEditor()
+QelMenu* QelWindowCommands::fileMenuEditor()
 {
     Flat_menu* file = m_menus->bar ? fileMenuOf(*m_menus->bar) : nullptr;
     if (file == nullptr)
@@ -96,14 +98,14 @@ QelMenu* QelScoreWindow::fileMenuEditor()
     return m_menus->file_editor.get();
 }
 
-void QelScoreWindow::fillDemoMenu()
+void QelWindowCommands::fillDemoMenu()
 {
     UI_score_list demos;
     if (m_menus->bar && demos.listDemos())
         fillListMenu(*m_menus->bar, kDemoMenuFirst, 10, kDemoMenuLast, entriesOf(demos), m_menus->m_demo_menu_map);
 }
 
-ustring QelScoreWindow::menuItemPath(std::int32_t id) const
+ustring QelWindowCommands::menuItemPath(std::int32_t id) const
 {
     for (const Menu_path_map* map :
          {&m_menus->m_score_menu_map, &m_menus->m_template_menu_map, &m_menus->m_demo_menu_map}) {
@@ -114,7 +116,7 @@ ustring QelScoreWindow::menuItemPath(std::int32_t id) const
     return {};
 }
 
-void QelScoreWindow::enableDocumentCommands(bool enable)
+void QelWindowCommands::enableDocumentCommands(bool enable)
 {
     Command_states& states = m_menus->states;
     const auto ids = documentCommands();
@@ -125,11 +127,11 @@ void QelScoreWindow::enableDocumentCommands(bool enable)
     }
 }
 
-void QelScoreWindow::buildDynamicPartsMenu()
+void QelWindowCommands::buildDynamicPartsMenu()
 {
-    if (!m_menus->bar || m_doc == nullptr)
+    if (!m_menus->bar || m_window.document() == nullptr)
         return;
-    Score_model& model = m_doc->model();
+    Score_model& model = m_window.document()->model();
     std::vector<Dynamic_part_layout> layouts;
     for (std::uint32_t i = 0; i < model.viewCount(); ++i) {
         const Score_layout& layout = *model.layoutAt(i);
@@ -147,43 +149,42 @@ void QelScoreWindow::buildDynamicPartsMenu()
     checkDynamicPartsMenu();
 }
 
-void QelScoreWindow::checkDynamicPartsMenu()
+void QelWindowCommands::checkDynamicPartsMenu()
 {
-    if (!m_menus->bar || m_doc == nullptr)
+    if (!m_menus->bar || m_window.document() == nullptr)
         return;
-    ::checkDynamicPartsMenu(*m_menus->bar, m_doc->model().viewCount(),
-                            m_ui_state != nullptr ? std::int64_t(m_ui_state->m_layout_index) : -1);
+    ::checkDynamicPartsMenu(*m_menus->bar, m_window.document()->model().viewCount(),
+                            std::int64_t(m_window.uiState().m_layout_index));
 }
 
-void QelScoreWindow::resetDynamicPartsMenu()
+void QelWindowCommands::resetDynamicPartsMenu()
 {
     if (m_menus->bar)
         ::resetDynamicPartsMenu(*m_menus->bar);
 }
 
-void QelScoreWindow::onInitMenuPopup(Flat_menu& menu)
+void QelWindowCommands::onInitMenuPopup(Flat_menu& menu)
 {
     // The fade and translucency of the platform's menus have no counterpart
     // in the drawn menus.
-    if (m_doc != nullptr) {
-        if (Score_layout* layout = currentLayout())
-            runSelectionEditCommand(m_doc->model(), *layout, *m_ui_state);
+    if (m_window.document() != nullptr) {
+        if (Score_layout* layout = m_window.currentLayout())
+            runSelectionEditCommand(m_window.document()->model(), *layout, m_window.uiState());
     }
     for (const Flat_menu::Item& item : menu.items())
         if (!item.submenu && !item.separator)
             updateCommandState(item.command);
-    m_msg_handled = 0;
 }
 
-bool QelScoreWindow::updateCommandState(std::int32_t id)
+bool QelWindowCommands::updateCommandState(std::int32_t id)
 {
-    if (m_doc == nullptr || m_ui_state->isLaunchMode())
+    if (m_window.document() == nullptr || m_window.uiState().isLaunchMode())
         return true;
     Command_states& states = m_menus->states;
-    Score_model& model = m_doc->model();
-    const UI_state& state = *m_ui_state;
+    Score_model& model = m_window.document()->model();
+    const UI_state& state = m_window.uiState();
     const UI_selection_info& info = state.m_sel_info;
-    const Score_layout* layout = currentLayout();
+    const Score_layout* layout = m_window.currentLayout();
     const bool partsControl = state.isPartsControlMode();
     const bool range = state.hasRangeSelection();
     const auto enable = [&](bool on) { states.setEnabled(id, on); };
@@ -209,7 +210,7 @@ bool QelScoreWindow::updateCommandState(std::int32_t id)
         enable(!partsControl);
         break;
     case kCommandRevert:
-        enable(m_doc->hasRevertableChanges());
+        enable(m_window.document()->hasRevertableChanges());
         break;
     case kCommandTranspose:
     case kCommandChangeArticulation:
@@ -299,7 +300,7 @@ bool QelScoreWindow::updateCommandState(std::int32_t id)
         states.setChecked(id, state.m_show_docked_chord_library);
         break;
     case kCommandFlashScreenUpdates:
-        states.setChecked(id, m_flash_updates);
+        states.setChecked(id, m_window.flashUpdates());
         break;
     default:
         for (const UI_debug_menu_item& toggle : debugMenuToggles())
@@ -310,7 +311,7 @@ bool QelScoreWindow::updateCommandState(std::int32_t id)
     return true;
 }
 
-Popup_slot& QelScoreWindow::popupSlot()
+Popup_slot& QelWindowCommands::popupSlot()
 {
     return m_menus->popup;
 }

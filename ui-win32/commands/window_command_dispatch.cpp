@@ -1,6 +1,8 @@
 // The score window's commands: a WM_COMMAND id looked up in the command
 // table and run as an action, as an edit command on the selection or by the
 // handler its entry names. Window thread only.
+#include "ui-win32/commands/window_commands.h"
+
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -11,6 +13,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_command_table.h"
+#include "ui-win32/qelscorewindow_menus.h"
 #include "ui/actions/ui_lyric_text.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/geometry/ui_pointer.h"
@@ -19,21 +22,27 @@
 
 namespace win = platform::window;
 
-bool QelScoreWindow::dispatchCommand(std::int32_t id, std::int32_t source)
+QelWindowCommands::QelWindowCommands(QelScoreWindow& window)
+    : m_window(window), m_menus(std::make_unique<QelWindowMenus>())
+{}
+
+QelWindowCommands::~QelWindowCommands() = default;
+
+bool QelWindowCommands::dispatchCommand(std::int32_t id, std::int32_t source)
 {
     (void)source;
     const Window_command* entry = findWindowCommand(id);
     if (entry == nullptr)
         return false;
-    if (m_in_setup || (entry->needs_document && m_doc == nullptr))
+    if (m_window.inSetup() || (entry->needs_document && m_window.document() == nullptr))
         return true;
     switch (entry->effect) {
     case Command_effect::action:
-        performAction(entry->valueFor(id), true);
+        m_window.performAction(entry->valueFor(id), true);
         break;
     case Command_effect::edit_kind: {
         UI_edit_command command(editKindFromValue(entry->valueFor(id)));
-        applyEditCommand(command);
+        m_window.applyEditCommand(command);
         break;
     }
     case Command_effect::handler:
@@ -43,16 +52,16 @@ bool QelScoreWindow::dispatchCommand(std::int32_t id, std::int32_t source)
     return true;
 }
 
-bool QelScoreWindow::runAtPoint()
+bool QelWindowCommands::runAtPoint()
 {
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_window.currentLayout();
     if (layout == nullptr)
         return false;
-    updatePointInfo(*m_ui_state, *layout, m_context_point_x, m_context_point_y);
+    updatePointInfo(m_window.uiState(), *layout, m_window.contextPointX(), m_window.contextPointY());
     return true;
 }
 
-bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t id)
+bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int32_t id)
 {
     QelAppPublic* app = QelAppCtl::instance();
     const std::int32_t value = entry.valueFor(id);
@@ -65,36 +74,36 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::quit:
         // Posted, as the window's own close is: the close path runs once the
         // menu or key that asked has returned.
-        if (win::Window* frame = frameWindow())
+        if (win::Window* frame = m_window.frameWindow())
             frame->display().messagePort()->post(
                 frame->id(),
                 win::Message{kMsgCloseDocument,
                              entry.handler == Command_handler::quit ? kCloseWindow : kCloseKeepLastWindow, 0});
         return true;
     case Command_handler::undo:
-        undoCommand();
+        m_window.undoCommand();
         return true;
     case Command_handler::redo:
-        redoCommand();
+        m_window.redoCommand();
         return true;
     case Command_handler::midi_input_action:
-        if (checkMidiInput())
-            performAction(value, true);
+        if (m_window.checkMidiInput())
+            m_window.performAction(value, true);
         return true;
     case Command_handler::full_screen:
-        toggleFullScreen();
+        m_window.toggleFullScreen();
         return true;
     case Command_handler::voice_colors:
     case Command_handler::out_of_range_color: {
-        bool& flag = entry.handler == Command_handler::voice_colors ? m_ui_state->m_show_voice_colors
-                                                                    : m_ui_state->m_show_out_of_range_colors;
+        bool& flag = entry.handler == Command_handler::voice_colors ? m_window.uiState().m_show_voice_colors
+                                                                    : m_window.uiState().m_show_out_of_range_colors;
         flag = !flag;
-        m_ui_state->m_needs_redraw = true;
-        refreshLayoutAndView();
+        m_window.uiState().m_needs_redraw = true;
+        m_window.refreshLayoutAndView();
         return true;
     }
     case Command_handler::flash_updates:
-        m_flash_updates = !m_flash_updates;
+        m_window.setFlashUpdates(!m_window.flashUpdates());
         return true;
     case Command_handler::check_for_updates:
         if (app != nullptr)
@@ -105,17 +114,17 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
             app->checkForSoundUpdates();
         return true;
     case Command_handler::select_voice:
-        m_ui_state->m_select_special_voice = std::uint8_t(value);
-        performAction(ENUM_UI_COMMAND_SEFV, true);
+        m_window.uiState().m_select_special_voice = std::uint8_t(value);
+        m_window.performAction(ENUM_UI_COMMAND_SEFV, true);
         return true;
     case Command_handler::paste_voice:
-        m_ui_state->m_paste_special_voice = std::uint8_t(value);
-        performAction(ENUM_UI_COMMAND_PSIV, true);
+        m_window.uiState().m_paste_special_voice = std::uint8_t(value);
+        m_window.performAction(ENUM_UI_COMMAND_PSIV, true);
         return true;
     case Command_handler::paste_lyrics: {
         // Text from any X client: decoded with bad sequences replaced and
         // bounded before the score sees it.
-        platform::window::Window* frame = frameWindow();
+        platform::window::Window* frame = m_window.frameWindow();
         if (frame == nullptr)
             return true;
         platform::window::SelectionText text;
@@ -125,51 +134,52 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
             logMessage(kLogErrors, u"Paste lyrics: %S", error.c_str());
             return true;
         }
-        m_ui_state->m_paste_lyrics_verse = static_cast<std::uint32_t>(value);
-        m_ui_state->m_paste_lyrics_text = lyricTextFromUtf8(text.utf8);
-        performAction(ENUM_UI_COMMAND_PSLY, true);
+        m_window.uiState().m_paste_lyrics_verse = static_cast<std::uint32_t>(value);
+        m_window.uiState().m_paste_lyrics_text = lyricTextFromUtf8(text.utf8);
+        m_window.performAction(ENUM_UI_COMMAND_PSLY, true);
         return true;
     }
     case Command_handler::cues:
     case Command_handler::tacet: {
-        const UI_selection_info& info = m_ui_state->m_sel_info;
+        const UI_selection_info& info = m_window.uiState().m_sel_info;
         const bool all = entry.handler == Command_handler::cues ? info.m_is_cues_count == info.m_noterest_count
                                                                 : info.m_is_tacet_count == info.m_noterest_count;
         const bool cues = entry.handler == Command_handler::cues;
         UI_edit_command command(all ? (cues ? UI_edit_kind::cues_off : UI_edit_kind::tacet_off)
                                     : (cues ? UI_edit_kind::cues_on : UI_edit_kind::tacet_on));
-        applyEditCommand(command);
+        m_window.applyEditCommand(command);
         return true;
     }
     case Command_handler::edit_placement: {
         UI_edit_command command(UI_edit_kind::text_anchors);
         command.m_vert_anchor = value / 10;
         command.m_horz_anchor = value % 10;
-        applyEditCommand(command);
+        m_window.applyEditCommand(command);
         return true;
     }
     case Command_handler::at_point:
         if (runAtPoint())
-            performAction(value, true);
+            m_window.performAction(value, true);
         return true;
     case Command_handler::at_point_found:
-        if (runAtPoint() && m_ui_state->m_context_found)
-            performAction(value, true);
+        if (runAtPoint() && m_window.uiState().m_context_found)
+            m_window.performAction(value, true);
         return true;
     case Command_handler::at_point_invalidate:
         if (runAtPoint()) {
-            performAction(value, true);
-            if (scoreClient() != nullptr)
-                scoreClient()->invalidateAll();
+            m_window.performAction(value, true);
+            if (m_window.scoreClient() != nullptr)
+                m_window.scoreClient()->invalidateAll();
         }
         return true;
     case Command_handler::playing_or_editing:
-        performAction(m_ui_state->isPlaying() ? value : value + (ENUM_UI_COMMAND_PPBK - ENUM_UI_COMMAND_JPBK), true);
+        m_window.performAction(
+            m_window.uiState().isPlaying() ? value : value + (ENUM_UI_COMMAND_PPBK - ENUM_UI_COMMAND_JPBK), true);
         return true;
     case Command_handler::transport: {
-        if (QelScoreView* v = view())
+        if (QelScoreView* v = m_window.view())
             v->readHeldModifierKeys();
-        const bool step = m_ui_state->isStepMode();
+        const bool step = m_window.uiState().isStepMode();
         static constexpr std::int32_t kActions[] = {ENUM_UI_COMMAND_INVN, ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_INVN,
                                                     ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_BMUP, ENUM_UI_COMMAND_BMDN};
         std::int32_t action = kActions[id - entry.first];
@@ -177,195 +187,195 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
             action = ENUM_UI_COMMAND_SEBU;
         else if (step && id == kCommandNudgeDown)
             action = ENUM_UI_COMMAND_SEBD;
-        performAction(action, true);
+        m_window.performAction(action, true);
         return true;
     }
     case Command_handler::plugin_interface:
-        m_popups->openPluginInterface(value);
+        m_window.popups().openPluginInterface(value);
         return true;
     case Command_handler::page_text:
-        addPageTextCommand();
+        m_window.addPageTextCommand();
         return true;
     case Command_handler::new_from_template:
-        newFromTemplateCommand(id);
+        m_window.newFromTemplateCommand(id);
         return true;
     case Command_handler::open:
-        openCommand();
+        m_window.openCommand();
         return true;
     case Command_handler::open_recent:
-        openRecentCommand(id);
+        m_window.openRecentCommand(id);
         return true;
     case Command_handler::save:
-        saveCommand();
+        m_window.saveCommand();
         return true;
     case Command_handler::save_as:
-        saveAsCommand();
+        m_window.saveAsCommand();
         return true;
     case Command_handler::revert:
-        revertCommand();
+        m_window.revertCommand();
         return true;
     case Command_handler::import:
-        importCommand();
+        m_window.importCommand();
         return true;
     case Command_handler::export_score:
-        exportScoreCommand(id);
+        m_window.exportScoreCommand(id);
         return true;
     case Command_handler::page_setup:
-        pageSetupCommand();
+        m_window.pageSetupCommand();
         return true;
     case Command_handler::print:
-        printCommand();
+        m_window.printCommand();
         return true;
     case Command_handler::print_parts:
-        printPartsCommand();
+        m_window.printPartsCommand();
         return true;
     case Command_handler::print_to_pdf:
-        printToPdfCommand();
+        m_window.printToPdfCommand();
         return true;
     case Command_handler::print_parts_to_pdf:
-        printPartsToPdfCommand();
+        m_window.printPartsToPdfCommand();
         return true;
     case Command_handler::export_for_publishing:
-        exportForPublishingCommand();
+        m_window.exportForPublishingCommand();
         return true;
     case Command_handler::export_audio:
-        exportAudioCommand();
+        m_window.exportAudioCommand();
         return true;
     case Command_handler::send_to_arrangio:
-        sendToArrangioCommand();
+        m_window.sendToArrangioCommand();
         return true;
     case Command_handler::plugin_manager:
-        pluginManagerCommand();
+        m_window.pluginManagerCommand();
         return true;
     case Command_handler::midi_device_commands:
-        midiDeviceCommandsCommand();
+        m_window.midiDeviceCommandsCommand();
         return true;
     case Command_handler::staff_settings_selection:
-        staffSettingsForSelectionCommand();
+        m_window.staffSettingsForSelectionCommand();
         return true;
     case Command_handler::staff_settings_at_point:
-        staffSettingsAtPointCommand();
+        m_window.staffSettingsAtPointCommand();
         return true;
     case Command_handler::score_parts:
-        scorePartsCommand();
+        m_window.scorePartsCommand();
         return true;
     case Command_handler::score_setup:
-        scoreSetupCommand();
+        m_window.scoreSetupCommand();
         return true;
     case Command_handler::layout_options:
-        layoutOptionsCommand(value);
+        m_window.layoutOptionsCommand(value);
         return true;
     case Command_handler::clear_special:
-        clearSpecialCommand();
+        m_window.clearSpecialCommand();
         return true;
     case Command_handler::tweak_dynamics:
-        tweakDynamicsCommand();
+        m_window.tweakDynamicsCommand();
         return true;
     case Command_handler::randomize_events:
-        randomizeEventsCommand();
+        m_window.randomizeEventsCommand();
         return true;
     case Command_handler::preferences:
-        preferencesCommand();
+        m_window.preferencesCommand();
         return true;
     case Command_handler::page_mode:
-        setPageModeCommand(id);
+        m_window.setPageModeCommand(id);
         return true;
     case Command_handler::transposition_display:
-        setTranspositionDisplayCommand(id);
+        m_window.setTranspositionDisplayCommand(id);
         return true;
     case Command_handler::tab_gridlines:
-        toggleTabGridlinesCommand();
+        m_window.toggleTabGridlinesCommand();
         return true;
     case Command_handler::hidden_items:
-        toggleHiddenItemsCommand();
+        m_window.toggleHiddenItemsCommand();
         return true;
     case Command_handler::hide_cuts:
-        toggleHideCutsCommand();
+        m_window.toggleHideCutsCommand();
         return true;
     case Command_handler::show_resting_staves:
-        showRestingStavesCommand();
+        m_window.showRestingStavesCommand();
         return true;
     case Command_handler::zoom_step:
-        zoomStepCommand(value);
+        m_window.zoomStepCommand(value);
         return true;
     case Command_handler::zoom_to:
-        zoomToCommand();
+        m_window.zoomToCommand();
         return true;
     case Command_handler::midi_entry_at_point:
-        midiEntryAtPointCommand();
+        m_window.midiEntryAtPointCommand();
         return true;
     case Command_handler::select_layout_view:
-        selectLayoutViewCommand(id);
+        m_window.selectLayoutViewCommand(id);
         return true;
     case Command_handler::quick_reference:
-        openQuickReference();
+        m_window.openQuickReference();
         return true;
     case Command_handler::user_guide:
-        openUserGuide();
+        m_window.openUserGuide();
         return true;
     case Command_handler::shortcuts_guide:
-        openShortcutsGuide();
+        m_window.openShortcutsGuide();
         return true;
     case Command_handler::tutorial:
-        openTutorialScore(id);
+        m_window.openTutorialScore(id);
         return true;
     case Command_handler::expansion_store:
-        openExpansionStore();
+        m_window.openExpansionStore();
         return true;
     case Command_handler::score_library:
-        openScoreLibrary();
+        m_window.openScoreLibrary();
         return true;
     case Command_handler::demo_file:
-        openDemoFile(id);
+        m_window.openDemoFile(id);
         return true;
     case Command_handler::scores_item:
-        openScoresMenuItem(id);
+        m_window.openScoresMenuItem(id);
         return true;
     case Command_handler::video_lessons:
-        openVideoLessons();
+        m_window.openVideoLessons();
         return true;
     case Command_handler::about:
-        showAboutBox();
+        m_window.showAboutBox();
         return true;
     case Command_handler::fit_in_time:
-        fitInTimeCommand();
+        m_window.fitInTimeCommand();
         return true;
     case Command_handler::video_setup:
-        videoSetupCommand();
+        m_window.videoSetupCommand();
         return true;
     case Command_handler::show_video:
-        showVideoWindow();
+        m_window.showVideoWindow();
         return true;
     case Command_handler::toggle_video:
-        toggleVideoWindowCommand();
+        m_window.toggleVideoWindowCommand();
         return true;
     case Command_handler::packet_editor:
-        packetEditorOnSelectionCommand();
+        m_window.packetEditorOnSelectionCommand();
         return true;
     case Command_handler::rebuild_score:
-        rebuildScoreCommand();
+        m_window.rebuildScoreCommand();
         return true;
     case Command_handler::merge_score_file:
-        mergeScoreFileCommand();
+        m_window.mergeScoreFileCommand();
         return true;
     case Command_handler::create_sampler_file:
-        createSamplerFileCommand();
+        m_window.createSamplerFileCommand();
         return true;
     case Command_handler::debug_switch:
-        toggleDebugFlagCommand(id);
+        m_window.toggleDebugFlagCommand(id);
         return true;
     case Command_handler::store_debug_flags:
-        storeDebugFlagsCommand();
+        m_window.storeDebugFlagsCommand();
         return true;
     case Command_handler::none:
     case Command_handler::rehearsal_playlist:
-        showPlaylistCommand();
+        m_window.showPlaylistCommand();
         return true;
     case Command_handler::show_mixer:
-        showMixerCommand();
+        m_window.showMixerCommand();
         return true;
     case Command_handler::toggle_mixer:
-        toggleMixerCommand();
+        m_window.toggleMixerCommand();
         return true;
     case Command_handler::later:
         return true;

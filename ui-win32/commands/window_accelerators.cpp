@@ -6,6 +6,7 @@
 
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_command_ids.h"
@@ -138,21 +139,22 @@ std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform
     return 0;
 }
 
-bool QelScoreWindow::translateWindowAccelerators(const win::KeyEvent& event)
+bool QelWindowCommands::translateAccelerators(const win::KeyEvent& event)
 {
-    if (frameWindow() == nullptr || !event.down)
+    if (m_window.frameWindow() == nullptr || !event.down)
         return false;
     std::intptr_t result = 0;
     const auto run = [&](std::int32_t command) {
-        ProcessWindowMessage(frameWindow()->id(), kMsgCommand, commandParam(command, kAccelSource), 0, result);
+        m_window.ProcessWindowMessage(m_window.frameWindow()->id(), kMsgCommand, commandParam(command, kAccelSource), 0,
+                                      result);
     };
-    if (m_packet_editor_keys != nullptr && m_packet_editor_keys->isFront()) {
+    if (m_window.packetEditorKeys() != nullptr && m_window.packetEditorKeys()->isFront()) {
         const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event);
-        if (command != 0 && m_packet_editor_keys->editorCommand(command))
+        if (command != 0 && m_window.packetEditorKeys()->editorCommand(command))
             return true;
-        if (m_packet_editor_keys->preTranslateKey(event))
+        if (m_window.packetEditorKeys()->preTranslateKey(event))
             return true;
-    } else if (!m_ui_state->m_inplace_active) {
+    } else if (!m_window.uiState().m_inplace_active) {
         if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event)) {
             run(command);
             return true;
