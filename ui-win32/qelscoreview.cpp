@@ -281,7 +281,7 @@ void QelScoreView::setScrollOffset(std::int32_t x, std::int32_t y, bool redraw)
         return;
     // A move keeps the picture: the cursor and the panels stay where they
     // are in the client, so the whole client is composed again.
-    const bool moved = sx != m_picture_x || sy != m_picture_y;
+    const bool moved = sx != m_kept.x || sy != m_kept.y;
     if (moved && shiftPicture(sx, sy))
         invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
     else
@@ -434,7 +434,7 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     // A run that rebuilds or moves some systems and changes no page
     // repaints only those systems.
     QelPictureLayout before;
-    if (!adds && !m_picture_all_stale && !layout->m_systems.empty() && !layout->isContinuous()) {
+    if (!adds && !m_kept.all_stale && !layout->m_systems.empty() && !layout->isContinuous()) {
         keepPictureLayout(*layout, before);
         // While the old objects are there to draw.
         signShownSystems(measuring);
@@ -587,8 +587,8 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
         if (!m_finish_posted)
             finishPasteup();
     }
-    if (m_host && !m_sign_posted && m_signatures && document() != nullptr)
-        m_sign_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgSignShown, 0, 0});
+    if (m_host && !m_kept.sign_posted && m_kept.signatures && document() != nullptr)
+        m_kept.sign_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgSignShown, 0, 0});
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;
         if (m_on_document_painted)

@@ -10,6 +10,7 @@
 #include "text/ustring.h"
 #include "ui-interface/ui_pointer_event.h"
 #include "ui-interface/ui_scroll_window.h"
+#include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscoreview_types.h"
 
 #include <cstdint>
@@ -132,10 +133,10 @@ public:
     void paintPending(platform::gfx::Canvas& target);
     // The picture's parts drawn afresh at their next paint (whole-score
     // pixels), and whether it is stale throughout.
-    const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture_stale; }
-    bool pictureStale() const { return m_picture_all_stale; }
+    const std::vector<QelPixelRect>& stalePictureRects() const { return m_kept.stale; }
+    bool pictureStale() const { return m_kept.all_stale; }
     // How many paints took an earlier picture back instead of drawing anew.
-    std::uint32_t earlierPicturesTaken() const { return m_earlier_taken; }
+    std::uint32_t earlierPicturesTaken() const { return m_kept.earlier_taken; }
     // Stales where the selected objects are drawn, as clearing the selection
     // would change them; false (nothing staled) when that cannot be told.
     bool staleSelectionShown();
@@ -406,25 +407,5 @@ private:
     platform::window::Rect m_last_invalidated;
     std::uint32_t m_invalidations = 0;
     platform::window::Rect m_pending_damage;
-    // The kept picture of the client's score without cursor and panels, its
-    // top left at (m_picture_x, m_picture_y) whole-score pixels, drawn at
-    // m_picture_k pixels a unit; the spare takes it when it moves.
-    std::unique_ptr<platform::gfx::RasterSurface> m_picture;
-    std::unique_ptr<platform::gfx::RasterSurface> m_picture_spare;
-    std::int32_t m_picture_x = 0;
-    std::int32_t m_picture_y = 0;
-    float m_picture_k = 0.0f;
-    bool m_picture_all_stale = true;
-    std::vector<QelPixelRect> m_picture_stale;
-    std::unique_ptr<QelSignatureCache> m_signatures;
-    // What the picture showed when an edit began that draws much of it anew,
-    // and the picture put aside at the paint after such an edit.
-    std::unique_ptr<QelShownPicture> m_edit_start;
-    std::unique_ptr<QelShownPicture> m_earlier;
-    std::uint32_t m_earlier_taken = 0;
-    // Stales that come from comparing signatures, or from moving the
-    // picture, keep them.
-    bool m_staling_from_diff = false;
-    bool m_shifting_picture = false;
-    bool m_sign_posted = false;
+    QelKeptPicture m_kept;
 };

@@ -468,7 +468,7 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
             finishPasteup();
             return;
         case kMsgSignShown:
-            m_sign_posted = false;
+            m_kept.sign_posted = false;
             signShownSystems();
             return;
         case kMsgResolutionChanged:

@@ -168,7 +168,7 @@ void keepPictureLayout(const Score_layout& layout, QelPictureLayout& out)
 bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring)
 {
     const Score_layout* layout = currentLayout();
-    if (!before.kept || layout == nullptr || layout->isContinuous() || m_picture_all_stale ||
+    if (!before.kept || layout == nullptr || layout->isContinuous() || m_kept.all_stale ||
         layout->m_rebuilt_systems.empty())
         return false;
     const std::size_t n = layout->m_systems.size();
@@ -232,12 +232,12 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
             // Drawn again whole; the signatures of the systems around it
             // still hold. Its own goes, also when it cannot be compared now:
             // out of the picture, no stale drops it.
-            if (m_signatures)
-                m_signatures->systems.erase(index);
-            m_staling_from_diff = cache != nullptr;
+            if (m_kept.signatures)
+                m_kept.signatures->systems.erase(index);
+            m_kept.staling_from_diff = cache != nullptr;
             for (const TRect& reach : reaches)
                 invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
-            m_staling_from_diff = false;
+            m_kept.staling_from_diff = false;
         }
     }
     if (cache != nullptr) {
@@ -252,7 +252,7 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
 bool QelScoreView::staleSelectionShown()
 {
     Score_layout* layout = currentLayout();
-    if (m_ui_state == nullptr || layout == nullptr || layout->isContinuous() || m_picture_all_stale)
+    if (m_ui_state == nullptr || layout == nullptr || layout->isContinuous() || m_kept.all_stale)
         return false;
     const UI_state& state = *m_ui_state;
     // A range or whole staves are shaded across systems: drawn again whole.
@@ -295,7 +295,7 @@ bool QelScoreView::staleSelectionShown()
             const auto i = static_cast<std::size_t>(index);
             const TRect reach = systemReach(page, entry, layout->m_systems[i].m_full_bounds);
             const QelPixelRect pixels = scoreRectToUnscrolledPixels(reach);
-            const bool stale = meetsAny(m_picture_stale, pixels);
+            const bool stale = meetsAny(m_kept.stale, pixels);
             if (canvas != nullptr && !intersected(pixels, client).empty() && (cache->systems.count(i) != 0 || !stale)) {
                 if (cache->systems.count(i) == 0)
                     cache->systems[i].items = signSystem(*canvas, i);
@@ -304,8 +304,8 @@ bool QelScoreView::staleSelectionShown()
                 cache->overlay_pending = true;
                 continue;
             }
-            if (m_signatures)
-                m_signatures->systems.erase(i);
+            if (m_kept.signatures)
+                m_kept.signatures->systems.erase(i);
             invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
         }
     if (canvas != nullptr)
@@ -328,25 +328,25 @@ QelSignatureCache* QelScoreView::usableSignatures()
 {
     const Score_layout* layout = currentLayout();
     const float k = pixelsPerUnit();
-    if (!pictureUsable() || m_picture_all_stale || !m_picture || m_picture_k != k) {
-        if (m_signatures)
-            m_signatures->clear();
+    if (!pictureUsable() || m_kept.all_stale || !m_kept.surface || m_kept.k != k) {
+        if (m_kept.signatures)
+            m_kept.signatures->clear();
         return nullptr;
     }
-    if (!m_signatures)
-        m_signatures = std::make_unique<QelSignatureCache>();
-    if (m_signatures->layout != layout || m_signatures->k != k) {
-        m_signatures->clear();
-        m_signatures->text_bounds.clear();
-        m_signatures->layout = layout;
-        m_signatures->k = k;
+    if (!m_kept.signatures)
+        m_kept.signatures = std::make_unique<QelSignatureCache>();
+    if (m_kept.signatures->layout != layout || m_kept.signatures->k != k) {
+        m_kept.signatures->clear();
+        m_kept.signatures->text_bounds.clear();
+        m_kept.signatures->layout = layout;
+        m_kept.signatures->k = k;
     }
-    return m_signatures.get();
+    return m_kept.signatures.get();
 }
 
 std::vector<Canvas_signature_item> QelScoreView::signSystem(Canvas_output& measuring, std::size_t index)
 {
-    Canvas_signature signing(measuring, pixelsPerUnit(), &m_signatures->text_bounds);
+    Canvas_signature signing(measuring, pixelsPerUnit(), &m_kept.signatures->text_bounds);
     prepareSurface(signing);
     drawSystemScreen(&document()->model(), *currentLayout(), signing, *m_ui_state, index);
     return signing.takeItems();
@@ -355,7 +355,7 @@ std::vector<Canvas_signature_item> QelScoreView::signSystem(Canvas_output& measu
 std::vector<Canvas_signature_item> QelScoreView::signOverlay(Canvas_output& measuring)
 {
     updateVisibleRect();
-    Canvas_signature signing(measuring, pixelsPerUnit(), &m_signatures->text_bounds);
+    Canvas_signature signing(measuring, pixelsPerUnit(), &m_kept.signatures->text_bounds);
     prepareSurface(signing);
     Area_view view;
     view.visible = m_ui_state->m_visible_rect;
@@ -369,16 +369,16 @@ std::vector<Canvas_signature_item> QelScoreView::signOverlay(Canvas_output& meas
 void QelScoreView::signShownSystems()
 {
     QelSignatureCache* cache = usableSignatures();
-    if (cache == nullptr || !m_picture_stale.empty() || !m_pending_damage.empty())
+    if (cache == nullptr || !m_kept.stale.empty() || !m_pending_damage.empty())
         return;
     // The earlier picture's memory, made while idle rather than at the
     // first edit that puts a picture aside.
     const std::int32_t w = clientWidth(), h = clientHeight();
-    if (!m_earlier)
-        m_earlier = std::make_unique<QelShownPicture>();
-    if (!m_earlier->pixels || m_earlier->pixels->width() != w || m_earlier->pixels->height() != h) {
-        m_earlier->kept = false;
-        m_earlier->pixels = gfx::RasterSurface::create(w, h);
+    if (!m_kept.earlier)
+        m_kept.earlier = std::make_unique<QelShownPicture>();
+    if (!m_kept.earlier->pixels || m_kept.earlier->pixels->width() != w || m_kept.earlier->pixels->height() != h) {
+        m_kept.earlier->kept = false;
+        m_kept.earlier->pixels = gfx::RasterSurface::create(w, h);
     }
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     if (!canvas)
@@ -404,7 +404,7 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
             const auto i = static_cast<std::size_t>(index);
             const QelPixelRect pixels =
                 scoreRectToUnscrolledPixels(systemReach(page, entry, layout->m_systems[i].m_full_bounds));
-            if (intersected(pixels, client).empty() || meetsAny(m_picture_stale, pixels))
+            if (intersected(pixels, client).empty() || meetsAny(m_kept.stale, pixels))
                 continue;
             cache->systems[i].items = signSystem(measuring, i);
         }
@@ -423,7 +423,7 @@ win::Rect QelScoreView::invalidateChanged(const std::vector<QelPixelRect>& rects
 {
     win::Rect done;
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
-    m_staling_from_diff = true;
+    m_kept.staling_from_diff = true;
     for (const QelPixelRect& rect : rects) {
         const QelPixelRect client{rect.left - sx, rect.top - sy, rect.right - sx, rect.bottom - sy};
         const win::Rect r = win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
@@ -433,7 +433,7 @@ win::Rect QelScoreView::invalidateChanged(const std::vector<QelPixelRect>& rects
         invalidateClient(client);
         done = done.empty() ? r : win::unite(done, r);
     }
-    m_staling_from_diff = false;
+    m_kept.staling_from_diff = false;
     return done;
 }
 
@@ -441,7 +441,7 @@ win::Rect QelScoreView::settleSignatures()
 {
     if (win::Rect taken; takeEarlierPicture(taken))
         return taken;
-    if (!m_signatures || (m_signatures->pending.empty() && !m_signatures->overlay_pending))
+    if (!m_kept.signatures || (m_kept.signatures->pending.empty() && !m_kept.signatures->overlay_pending))
         return {};
     QelSignatureCache* cache = usableSignatures();
     if (cache == nullptr)
@@ -471,24 +471,24 @@ win::Rect QelScoreView::settleSignatures()
 
 void QelScoreView::dropSignatures(const QelPixelRect& rect)
 {
-    if (!m_signatures || m_staling_from_diff)
+    if (!m_kept.signatures || m_kept.staling_from_diff)
         return;
     // The overlay is signed again after the paint; a pending system keeps
     // its signature of the picture, the rectangle being drawn anyway.
-    if (!m_signatures->overlay_pending)
-        m_signatures->has_overlay = false;
-    if (m_shifting_picture)
+    if (!m_kept.signatures->overlay_pending)
+        m_kept.signatures->has_overlay = false;
+    if (m_kept.shifting)
         return;
-    for (auto it = m_signatures->systems.begin(); it != m_signatures->systems.end();) {
-        const bool pending = std::find(m_signatures->pending.begin(), m_signatures->pending.end(), it->first) !=
-                             m_signatures->pending.end();
+    for (auto it = m_kept.signatures->systems.begin(); it != m_kept.signatures->systems.end();) {
+        const bool pending = std::find(m_kept.signatures->pending.begin(), m_kept.signatures->pending.end(),
+                                       it->first) != m_kept.signatures->pending.end();
         const bool meets = std::any_of(it->second.items.begin(), it->second.items.end(), [&](const auto& item) {
             return !intersected(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom},
                                 rect)
                         .empty();
         });
         if (meets && !pending)
-            it = m_signatures->systems.erase(it);
+            it = m_kept.signatures->systems.erase(it);
         else
             ++it;
     }
@@ -497,7 +497,7 @@ void QelScoreView::dropSignatures(const QelPixelRect& rect)
 void QelScoreView::keepOverlaySignature()
 {
     QelSignatureCache* cache = usableSignatures();
-    if (cache == nullptr || cache->has_overlay || !m_picture_stale.empty())
+    if (cache == nullptr || cache->has_overlay || !m_kept.stale.empty())
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     if (!canvas)
@@ -512,7 +512,7 @@ void QelScoreView::keepOverlaySignature()
 std::vector<std::size_t> QelScoreView::systemsInSight(const std::vector<Score_page>& pages,
                                                       const std::vector<Score_rect_bounds>& fullBounds) const
 {
-    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
     std::vector<std::size_t> shown;
     for (const Score_page& page : pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
@@ -529,9 +529,9 @@ std::vector<std::size_t> QelScoreView::systemsInSight(const std::vector<Score_pa
 
 void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole)
 {
-    if (!m_edit_start)
-        m_edit_start = std::make_unique<QelShownPicture>();
-    QelShownPicture& start = *m_edit_start;
+    if (!m_kept.edit_start)
+        m_kept.edit_start = std::make_unique<QelShownPicture>();
+    QelShownPicture& start = *m_kept.edit_start;
     start.kept = false;
     start.items.clear();
     start.geometry.clear();
@@ -556,41 +556,41 @@ void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vect
     start.items.insert(start.items.end(), cache->overlay.items.begin(), cache->overlay.items.end());
     sortItems(start.items);
     // What is stale already may show what no signature tells.
-    start.stale = m_picture_stale;
-    start.x = m_picture_x;
-    start.y = m_picture_y;
-    start.k = m_picture_k;
+    start.stale = m_kept.stale;
+    start.x = m_kept.x;
+    start.y = m_kept.y;
+    start.k = m_kept.k;
     start.kept = true;
 }
 
 bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
 {
-    if (!m_edit_start || !m_edit_start->kept)
+    if (!m_kept.edit_start || !m_kept.edit_start->kept)
         return false;
-    QelShownPicture& start = *m_edit_start;
+    QelShownPicture& start = *m_kept.edit_start;
     start.kept = false;
     const Score_layout* layout = currentLayout();
     QelSignatureCache* cache = usableSignatures();
     const std::int32_t w = clientWidth(), h = clientHeight();
-    if (cache == nullptr || layout == nullptr || !m_picture || m_picture->width() != w || m_picture->height() != h ||
-        start.x != m_picture_x || start.y != m_picture_y || start.k != m_picture_k)
+    if (cache == nullptr || layout == nullptr || !m_kept.surface || m_kept.surface->width() != w ||
+        m_kept.surface->height() != h || start.x != m_kept.x || start.y != m_kept.y || start.k != m_kept.k)
         return false;
-    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + w, m_picture_y + h};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + w, m_kept.y + h};
     const auto shownArea = [&](const QelPixelRect& r) {
         const QelPixelRect part = intersected(r, whole);
         return part.empty() ? std::int64_t{0} : area(part);
     };
     std::int64_t staleArea = 0;
-    for (const QelPixelRect& r : m_picture_stale)
+    for (const QelPixelRect& r : m_kept.stale)
         staleArea += shownArea(r);
     // The earlier picture is taken when what differs from it is drawn in
     // less than half the time of what is stale now.
-    QelShownPicture* earlier = m_earlier.get();
+    QelShownPicture* earlier = m_kept.earlier.get();
     std::map<std::size_t, std::vector<Canvas_signature_item>> signedNow;
     std::vector<Canvas_signature_item> overlayNow, changed;
     bool take = false;
-    if (earlier != nullptr && earlier->kept && earlier->pixels && earlier->x == m_picture_x &&
-        earlier->y == m_picture_y && earlier->k == m_picture_k && staleArea > 0) {
+    if (earlier != nullptr && earlier->kept && earlier->pixels && earlier->x == m_kept.x && earlier->y == m_kept.y &&
+        earlier->k == m_kept.k && staleArea > 0) {
         std::vector<Score_rect_bounds> fullBounds;
         fullBounds.reserve(layout->m_systems.size());
         for (const Score_system& system : layout->m_systems)
@@ -625,15 +625,15 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
     }
     if (!take) {
         // The picture as it is now, put aside before it is drawn over.
-        if (!m_earlier)
-            m_earlier = std::make_unique<QelShownPicture>();
-        QelShownPicture& aside = *m_earlier;
+        if (!m_kept.earlier)
+            m_kept.earlier = std::make_unique<QelShownPicture>();
+        QelShownPicture& aside = *m_kept.earlier;
         aside.kept = false;
         if (!aside.pixels || aside.pixels->width() != w || aside.pixels->height() != h)
             aside.pixels = gfx::RasterSurface::create(w, h);
         if (!aside.pixels)
             return false;
-        m_picture->copyInto(aside.pixels->canvas(), 0, 0);
+        m_kept.surface->copyInto(aside.pixels->canvas(), 0, 0);
         aside.items = std::move(start.items);
         aside.geometry = std::move(start.geometry);
         aside.stale = std::move(start.stale);
@@ -643,13 +643,13 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
         aside.kept = true;
         return false;
     }
-    std::swap(m_picture, earlier->pixels);
-    ++m_earlier_taken;
+    std::swap(m_kept.surface, earlier->pixels);
+    ++m_kept.earlier_taken;
     const std::vector<QelPixelRect> redraw = std::move(earlier->stale);
     earlier->items = std::move(start.items);
     earlier->geometry = std::move(start.geometry);
     earlier->stale = std::move(start.stale);
-    m_picture_stale.clear();
+    m_kept.stale.clear();
     for (auto& [index, items] : signedNow)
         cache->systems[index].items = std::move(items);
     cache->overlay.items = std::move(overlayNow);
@@ -665,7 +665,7 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
 
 void QelScoreView::noteStaleElsewhere(const QelPixelRect& rect)
 {
-    for (QelShownPicture* shown : {m_edit_start.get(), m_earlier.get()}) {
+    for (QelShownPicture* shown : {m_kept.edit_start.get(), m_kept.earlier.get()}) {
         if (shown == nullptr || !shown->kept)
             continue;
         shown->stale.push_back(rect);
@@ -680,7 +680,7 @@ void QelScoreView::noteStaleElsewhere(const QelPixelRect& rect)
 
 void QelScoreView::forgetShownPictures()
 {
-    for (QelShownPicture* shown : {m_edit_start.get(), m_earlier.get()})
+    for (QelShownPicture* shown : {m_kept.edit_start.get(), m_kept.earlier.get()})
         if (shown != nullptr) {
             shown->kept = false;
             shown->items.clear();
@@ -705,14 +705,14 @@ bool QelScoreView::pictureUsable() const
 
 void QelScoreView::stalePicture(const QelPixelRect& rect)
 {
-    if (m_picture_all_stale || rect.empty())
+    if (m_kept.all_stale || rect.empty())
         return;
-    if (!m_staling_from_diff && !m_shifting_picture)
+    if (!m_kept.staling_from_diff && !m_kept.shifting)
         noteStaleElsewhere(rect);
     // Also where the picture does not reach: a system out of it keeps no
     // signature of a drawing that has changed since.
     dropSignatures(rect);
-    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
     QelPixelRect part = intersected(rect, whole);
     if (part.empty())
         return;
@@ -721,14 +721,14 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     // part drawn goes through the drawing of every system it meets: that
     // costs as much as filling a share of the client.
     const std::int64_t partCost = area(whole) / kStalePartShare;
-    for (auto it = m_picture_stale.begin(); it != m_picture_stale.end();) {
+    for (auto it = m_kept.stale.begin(); it != m_kept.stale.end();) {
         if (inside(part, *it))
             return;
         const QelPixelRect bounds = united(part, *it);
         if (area(bounds) <= area(part) + area(*it) + partCost) {
             part = bounds;
-            m_picture_stale.erase(it);
-            it = m_picture_stale.begin();
+            m_kept.stale.erase(it);
+            it = m_kept.stale.begin();
         } else {
             ++it;
         }
@@ -737,48 +737,48 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
         stalePictureAll();
         return;
     }
-    m_picture_stale.push_back(part);
-    if (m_picture_stale.size() > kMostStaleRects) {
-        QelPixelRect bounds = m_picture_stale.front();
-        for (const QelPixelRect& stale : m_picture_stale)
+    m_kept.stale.push_back(part);
+    if (m_kept.stale.size() > kMostStaleRects) {
+        QelPixelRect bounds = m_kept.stale.front();
+        for (const QelPixelRect& stale : m_kept.stale)
             bounds = united(bounds, stale);
-        m_picture_stale.assign(1, bounds);
+        m_kept.stale.assign(1, bounds);
     }
 }
 
 void QelScoreView::stalePictureAll()
 {
-    if (m_signatures)
-        m_signatures->clear();
+    if (m_kept.signatures)
+        m_kept.signatures->clear();
     forgetShownPictures();
-    m_picture_all_stale = true;
-    m_picture_stale.clear();
+    m_kept.all_stale = true;
+    m_kept.stale.clear();
 }
 
 bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
 {
     const std::int32_t w = clientWidth(), h = clientHeight();
-    const std::int32_t dx = x - m_picture_x, dy = y - m_picture_y;
+    const std::int32_t dx = x - m_kept.x, dy = y - m_kept.y;
     if (dx == 0 && dy == 0)
-        return !m_picture_all_stale;
-    const bool kept = !m_picture_all_stale && m_picture && m_picture_spare && pictureUsable() &&
-                      m_picture_k == pixelsPerUnit() && m_picture->width() == w && m_picture->height() == h &&
+        return !m_kept.all_stale;
+    const bool kept = !m_kept.all_stale && m_kept.surface && m_kept.spare && pictureUsable() &&
+                      m_kept.k == pixelsPerUnit() && m_kept.surface->width() == w && m_kept.surface->height() == h &&
                       std::abs(dx) < w && std::abs(dy) < h;
-    const std::int32_t ox = m_picture_x, oy = m_picture_y;
-    m_picture_x = x;
-    m_picture_y = y;
+    const std::int32_t ox = m_kept.x, oy = m_kept.y;
+    m_kept.x = x;
+    m_kept.y = y;
     if (!kept) {
         stalePictureAll();
         return false;
     }
-    m_picture->copyInto(m_picture_spare->canvas(), -dx, -dy);
-    std::swap(m_picture, m_picture_spare);
+    m_kept.surface->copyInto(m_kept.spare->canvas(), -dx, -dy);
+    std::swap(m_kept.surface, m_kept.spare);
     // The parts still stale stay where they are in the score; the strips
     // the move uncovers join them.
-    std::vector<QelPixelRect> stale = std::move(m_picture_stale);
-    m_picture_stale.clear();
+    std::vector<QelPixelRect> stale = std::move(m_kept.stale);
+    m_kept.stale.clear();
     // The signatures are in whole-score pixels: they stay.
-    m_shifting_picture = true;
+    m_kept.shifting = true;
     for (const QelPixelRect& rect : stale)
         stalePicture(rect);
     if (dy > 0)
@@ -789,8 +789,8 @@ bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
         stalePicture(QelPixelRect{ox + w, y, x + w, y + h});
     else if (dx < 0)
         stalePicture(QelPixelRect{x, y, ox, y + h});
-    m_shifting_picture = false;
-    return !m_picture_all_stale;
+    m_kept.shifting = false;
+    return !m_kept.all_stale;
 }
 
 void QelScoreView::prepareSurface(Canvas_output& surface) const
@@ -806,14 +806,14 @@ void QelScoreView::refreshPicture()
 {
     const float k = pixelsPerUnit();
     const std::int32_t w = clientWidth(), h = clientHeight();
-    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + w, m_picture_y + h};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + w, m_kept.y + h};
     std::vector<QelPixelRect> stale;
-    if (m_picture_all_stale)
+    if (m_kept.all_stale)
         stale.push_back(whole);
     else
-        stale.swap(m_picture_stale);
-    m_picture_all_stale = false;
-    m_picture_stale.clear();
+        stale.swap(m_kept.stale);
+    m_kept.all_stale = false;
+    m_kept.stale.clear();
     for (const QelPixelRect& rect : stale) {
         const QelPixelRect part = intersected(rect, whole);
         if (part.empty())
@@ -821,7 +821,7 @@ void QelScoreView::refreshPicture()
         Canvas_skia_win surface(m_screen_resources.get(), nullptr,
                                 Canvas_device_rect{part.left, part.top, part.right, part.bottom}, k);
         drawScorePart(surface, part, false);
-        surface.raster().copyInto(m_picture->canvas(), part.left - m_picture_x, part.top - m_picture_y);
+        surface.raster().copyInto(m_kept.surface->canvas(), part.left - m_kept.x, part.top - m_kept.y);
     }
 }
 
@@ -839,27 +839,27 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
         fillFlash(target, clip);
     shiftPicture(m_scroll.offsetX(), m_scroll.offsetY());
     const float k = pixelsPerUnit();
-    if (!m_picture || m_picture->width() != clientWidth() || m_picture->height() != clientHeight() ||
-        m_picture_k != k) {
-        m_picture = gfx::RasterSurface::create(clientWidth(), clientHeight());
-        m_picture_spare = gfx::RasterSurface::create(clientWidth(), clientHeight());
-        m_picture_k = k;
+    if (!m_kept.surface || m_kept.surface->width() != clientWidth() || m_kept.surface->height() != clientHeight() ||
+        m_kept.k != k) {
+        m_kept.surface = gfx::RasterSurface::create(clientWidth(), clientHeight());
+        m_kept.spare = gfx::RasterSurface::create(clientWidth(), clientHeight());
+        m_kept.k = k;
         stalePictureAll();
     }
     const Canvas_device_rect device{clip.left, clip.top, clip.right, clip.bottom};
-    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
     // What is stale lies in the clip and covers it: drawn straight into the
     // paint's surface and copied to the picture from there.
     const bool direct =
-        m_picture && m_picture_spare &&
-        (m_picture_all_stale ? clip == whole
-                             : m_picture_stale.size() == 1 && intersected(m_picture_stale.front(), whole) == clip);
+        m_kept.surface && m_kept.spare &&
+        (m_kept.all_stale ? clip == whole
+                          : m_kept.stale.size() == 1 && intersected(m_kept.stale.front(), whole) == clip);
     if (direct) {
-        m_picture_all_stale = false;
-        m_picture_stale.clear();
+        m_kept.all_stale = false;
+        m_kept.stale.clear();
         Canvas_skia_win surface(m_screen_resources.get(), &target, device, k);
         drawScorePart(surface, clip, false);
-        surface.raster().copyInto(m_picture->canvas(), clip.left - m_picture_x, clip.top - m_picture_y);
+        surface.raster().copyInto(m_kept.surface->canvas(), clip.left - m_kept.x, clip.top - m_kept.y);
         drawAreaScreenCursor(*currentLayout(), surface, *m_ui_state);
         if (m_panels != nullptr)
             m_panels->drawPanels(surface, rectToScore(clip, k), false);
@@ -867,7 +867,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
         keepOverlaySignature();
         return;
     }
-    if (!m_picture || !m_picture_spare) {
+    if (!m_kept.surface || !m_kept.spare) {
         stalePictureAll();
         paintScore(target, clip);
         return;
@@ -876,7 +876,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
     keepOverlaySignature();
     Canvas_skia_win surface(m_screen_resources.get(), &target, device, k);
     prepareSurface(surface);
-    m_picture->copyInto(surface.raster().canvas(), m_picture_x - clip.left, m_picture_y - clip.top);
+    m_kept.surface->copyInto(surface.raster().canvas(), m_kept.x - clip.left, m_kept.y - clip.top);
     drawAreaScreenCursor(*currentLayout(), surface, *m_ui_state);
     if (m_panels != nullptr)
         m_panels->drawPanels(surface, rectToScore(clip, k), false);
