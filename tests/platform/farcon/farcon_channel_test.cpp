@@ -2,6 +2,7 @@
 // draws its proofs and keys from.
 #include "platform/farcon/farcon_channel.h"
 #include "platform/farcon/farcon_pairing.h"
+#include "tests/platform/farcon/farcon_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@
 namespace Korvanta::Farcon {
 namespace channel_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using farcon_test::Bytes;
+using farcon_test::sealed;
 
 pairing::SessionKey keyOf(std::uint8_t fill)
 {
@@ -28,13 +30,6 @@ Bytes pattern(std::size_t size)
     for (std::size_t k = 0; k < size; ++k)
         bytes[k] = std::uint8_t(k * 131 + (k >> 9));
     return bytes;
-}
-
-Bytes sealed(channel::Sealer& sealer, const Bytes& plain)
-{
-    Bytes out;
-    EXPECT_TRUE(sealer.seal(plain.data(), plain.size(), out));
-    return out;
 }
 
 TEST(FarconChannel, SealedBytesOpenWholeAcrossRecordsAndCuts)

@@ -1,6 +1,7 @@
 #include "platform/farcon/farcon.h"
 #include "platform/farcon/farcon_pairing.h"
 #include "platform/farcon/farcon_wire.h"
+#include "tests/platform/farcon/farcon_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,37 +27,11 @@
 namespace Korvanta::Farcon {
 namespace network_test {
 
+using farcon_test::net;
+using farcon_test::TempFolder;
+using farcon_test::waitFor;
+
 namespace fs = std::filesystem;
-
-INetworkManager& net()
-{
-    return *FarconGetNetworkManager();
-}
-
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/farcon-net-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            std::abort();
-        path = name;
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-bool waitFor(const std::function<bool()>& done, bool processing = true)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (processing)
-            net().process();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST(FarconPairing, TheSecretFileIsMadeOwnerOnlyAndCheckedWhenRead)
 {

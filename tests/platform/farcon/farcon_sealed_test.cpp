@@ -6,6 +6,7 @@
 #include "platform/farcon/farcon_channel.h"
 #include "platform/farcon/farcon_pairing.h"
 #include "platform/farcon/farcon_wire.h"
+#include "tests/platform/farcon/farcon_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -33,46 +34,13 @@
 namespace Korvanta::Farcon {
 namespace sealed_test {
 
+using farcon_test::Bytes;
+using farcon_test::net;
+using farcon_test::sealed;
+using farcon_test::TempFolder;
+using farcon_test::waitFor;
+
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-INetworkManager& net()
-{
-    return *FarconGetNetworkManager();
-}
-
-// Calls process() (when asked) until done() holds; false after ten seconds.
-bool waitFor(const std::function<bool()>& done, bool processing = true)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (processing)
-            net().process();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-Bytes sealed(channel::Sealer& sealer, const Bytes& plain)
-{
-    Bytes out;
-    EXPECT_TRUE(sealer.seal(plain.data(), plain.size(), out));
-    return out;
-}
-
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/farcon-sealed-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            std::abort();
-        path = name;
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 // One port per test process (and its children, once it is fixed).
 std::uint16_t announcementPort()
