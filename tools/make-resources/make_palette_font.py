@@ -326,8 +326,10 @@ def main(argv):
     builder.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)
     builder.setupNameTable({"familyName": "QelPalette", "styleName": "Regular", "copyright": notice,
                             "licenseDescription": "SIL Open Font License 1.1"})
+    # fsType 0: installable embedding, so a PDF may embed the font.
     builder.setupOS2(sTypoAscender=ASCENT, sTypoDescender=DESCENT, sTypoLineGap=0, usWinAscent=ASCENT,
-                     usWinDescent=-DESCENT, sxHeight=400, sCapHeight=700)
+                     usWinDescent=-DESCENT, sxHeight=400, sCapHeight=700,
+                     fsType=0)
     builder.setupPost()
     part = out_path + ".part"
     builder.save(part)

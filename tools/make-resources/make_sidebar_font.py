@@ -43,8 +43,10 @@ def main(argv):
     builder.setupHorizontalHeader(ascent=palette.ASCENT, descent=palette.DESCENT)
     builder.setupNameTable({"familyName": "QelSidebar", "styleName": "Regular", "copyright": notice,
                             "licenseDescription": "SIL Open Font License 1.1"})
+    # fsType 0: installable embedding, so a PDF may embed the font.
     builder.setupOS2(sTypoAscender=palette.ASCENT, sTypoDescender=palette.DESCENT, sTypoLineGap=0,
-                     usWinAscent=palette.ASCENT, usWinDescent=-palette.DESCENT, sxHeight=400, sCapHeight=700)
+                     usWinAscent=palette.ASCENT, usWinDescent=-palette.DESCENT, sxHeight=400, sCapHeight=700,
+                     fsType=0)
     builder.setupPost()
     part = out_path + ".part"
     builder.save(part)
