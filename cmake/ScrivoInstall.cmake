@@ -1,7 +1,8 @@
 # What `cmake --install` puts below the prefix (DESTDIR and --prefix
 # honoured), and the Debian package CPack makes of it:
 #   bin/                      scrivo, scrivo-convert, scrivo-dump
-#   lib/scrivo/               the private shared libraries (run path $ORIGIN)
+#   lib/<triplet>/scrivo/     the private shared libraries (run path $ORIGIN;
+#                             lib/scrivo/ under a prefix other than /usr)
 #   share/scrivo/             the data folder: resources/ with what the build
 #                             made there (sound library, packet-list chunks)
 #   share/applications/, share/mime/packages/, share/icons/hicolor/
@@ -11,12 +12,18 @@
 # nothing of the source or build tree.
 include(GNUInstallDirs)
 
-set(SCRIVO_PRIVATE_LIBRARY_DIR "lib/scrivo")
+# The multiarch folder keeps the private libraries out of the linker's
+# folders, so the package needs no ldconfig.
+set(SCRIVO_PRIVATE_LIBRARY_DIR "${CMAKE_INSTALL_LIBDIR}/scrivo")
+file(RELATIVE_PATH scrivo_private_library_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${SCRIVO_PRIVATE_LIBRARY_DIR}")
+# The program loads the cloud library from there at run time.
+target_compile_definitions(ui_services PRIVATE
+  SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
 set(scrivo_package_sources "${PROJECT_SOURCE_DIR}/resources/package")
 set(scrivo_package_build "${PROJECT_BINARY_DIR}/package")
 
-# A shared library of ours (KorvantaCloud, RewireAdapter) goes to
-# lib/scrivo/, and the programs then look for it there.
+# A shared library of ours (KorvantaCloud, RewireAdapter) goes to the
+# private library folder, and the programs then look for it there.
 function(scrivo_install_private_library target)
   install(TARGETS ${target} LIBRARY DESTINATION ${SCRIVO_PRIVATE_LIBRARY_DIR} NAMELINK_SKIP)
   set_property(GLOBAL APPEND PROPERTY SCRIVO_PRIVATE_LIBRARIES ${target})
@@ -28,8 +35,7 @@ function(scrivo_install_programs)
   get_property(libraries GLOBAL PROPERTY SCRIVO_PRIVATE_LIBRARIES)
   foreach(program IN LISTS ARGN)
     if(libraries)
-      file(RELATIVE_PATH up "/${CMAKE_INSTALL_BINDIR}" "/${SCRIVO_PRIVATE_LIBRARY_DIR}")
-      set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
+      set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${scrivo_private_library_from_bin}")
     endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endforeach()

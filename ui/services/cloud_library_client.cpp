@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kLibraryFileName[] = "libKorvantaCloud.so";
 // Where an installed program's private libraries lie, from its folder.
-constexpr char kInstalledLibraryFolder[] = "../lib/scrivo";
+constexpr char kInstalledLibraryFolder[] = SCRIVO_PRIVATE_LIBRARY_FROM_BIN;
 constexpr char kApplicationName[] = "SCRIVO";
 
 using Manager_entry = Korvanta::ICloudLibraryManager* (*)();

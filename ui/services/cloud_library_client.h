@@ -23,7 +23,7 @@ public:
 namespace CloudLibraryClient {
 
 // The library file; libKorvantaCloud.so in the program's folder (the
-// build's), else in ../lib/scrivo beside it (an installed program's), unless
+// build's), else in the private library folder (an installed program's), unless
 // a test names another. Takes effect at the next start that finds no manager.
 void setLibraryFile(std::filesystem::path file);
 std::filesystem::path libraryFile();
