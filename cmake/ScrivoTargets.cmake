@@ -80,6 +80,11 @@ foreach(candidate IN LISTS scrivo_linker_candidates)
   check_linker_flag(CXX "-fuse-ld=${candidate}" SCRIVO_HAVE_LINKER_${candidate})
   if(SCRIVO_HAVE_LINKER_${candidate})
     target_link_options(scrivo_options INTERFACE "-fuse-ld=${candidate}")
+    if(candidate STREQUAL "mold")
+      # mold's forked child still maps the output when the link command
+      # returns, so running the new program at once can fail with ETXTBSY.
+      target_link_options(scrivo_options INTERFACE "-Wl,--no-fork")
+    endif()
     set(scrivo_linker_used ${candidate})
     break()
   elseif(NOT SCRIVO_LINKER STREQUAL "auto")
