@@ -37,6 +37,7 @@ class QelScoreWindow;
 class Score_layout;
 class Score_model;
 class UI_state;
+struct Window_key_event;
 
 struct Score_page;
 struct Score_rect_bounds;
@@ -182,17 +183,20 @@ public:
     bool measureText(const ustring& text, std::uint32_t styleId, Canvas_text_bounds& extent);
     void movePointerTo(float x, float y, bool scrollFirst);
 
-    // A key of the view's own or one a floating panel did not use: the
-    // window's accelerators first. True when an accelerator took it.
+    // A key of the view's own or one a floating panel did not use, through
+    // the window's key map (qelscorewindow_keys.h): the accelerators first.
+    // True when an accelerator took it.
     bool takeKey(const platform::window::KeyEvent& event);
+    bool takeKey(const Window_key_event& event);
     // The character of a press a floating panel did not use.
     void takeCharacter(char32_t character, platform::window::Modifiers modifiers);
 
-    // ---- input, as the message map routes it
-    // Win32-style key codes (qelscoreview_key_codes.h); flags as KF_*.
-    void onKeyDown(std::uint32_t key, std::uint32_t flags);
-    void onKeyUp(std::uint32_t key, std::uint32_t flags = 0);
-    void onChar(char32_t character, std::uint32_t flags);
+    // ---- input, as the key map routes it
+    // The key maps' step for a press or release; modifiers already read.
+    void onKeyDown(const Window_key_event& event);
+    void onKeyUp(const Window_key_event& event);
+    // The character a press typed; a repeat's is dropped.
+    void onChar(char32_t character, bool repeat);
     // delta: 120 a notch, positive away from the user; the pointer's client
     // point.
     void onMouseWheel(std::int32_t delta, std::uint32_t modifiers, platform::window::Point client);
@@ -201,7 +205,6 @@ public:
     // readModifierKeys with the modifiers held now; nothing without a window.
     void readHeldModifierKeys();
     QelViewHit hitTestBars(int x, int y) const;
-    static std::int32_t keySymbolOf(std::uint32_t key);
     // The handled flag of the message being dispatched.
     bool messageHandled() const { return m_msg_handled; }
     // Called once, after the first paint that shows a document.

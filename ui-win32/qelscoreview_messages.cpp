@@ -1,5 +1,5 @@
 // The score view's message handling: each window event runs under the
-// handled flag, keys go through the key maps to actions, the wheel scrolls
+// handled flag, keys go through the window's key map to actions, the wheel scrolls
 // and zooms, the bars scroll, the pointer and its leaving update the editing
 // state, private messages and timers.
 #include "ui-win32/qelscoreview.h"
@@ -12,9 +12,8 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview_key_codes.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/state/ui_key_maps.h"
+#include "ui-win32/qelscorewindow_keys.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 
@@ -25,53 +24,6 @@ namespace win = platform::window;
 namespace {
 
 constexpr float kWheelShare = 0.2f;
-constexpr std::int32_t kKeypadEnterSymbol = 42;
-constexpr std::int32_t kPress = 1;
-constexpr std::int32_t kRelease = 2;
-
-struct Key_symbol {
-    std::uint32_t key;
-    std::int32_t symbol;
-};
-
-constexpr Key_symbol kKeySymbols[] = {
-    {kVkBack, 6},     {kVkDelete, 6},  {kVkTab, 4},       {kVkReturn, 5},    {kVkEscape, 3},
-    {kVkSpace, 2},    {kVkUp, 7},      {kVkDown, 8},      {kVkLeft, 9},      {kVkRight, 10},
-    {kVkPrior, 11},   {kVkNext, 12},   {kVkHome, 13},     {kVkEnd, 14},      {kVkNumpad0, 36},
-    {kVkDecimal, 37}, {kVkDivide, 38}, {kVkMultiply, 39}, {kVkSubtract, 40}, {kVkAdd, 41},
-};
-
-// A key event carries the modifiers held before it; a modifier key's own
-// press or release changes them, as the key state reads after the message.
-std::uint32_t modifiersAfterKey(std::uint32_t key, bool down, std::uint32_t modifiers)
-{
-    std::uint32_t own = 0;
-    if (key == kVkShift)
-        own = win::kShift;
-    else if (key == kVkControl)
-        own = win::kControl;
-    else if (key == kVkMenu)
-        own = win::kAlt;
-    return down ? (modifiers | own) : (modifiers & ~own);
-}
-
-std::int32_t charSymbol(char32_t c)
-{
-    switch (c) {
-    case win::kCharBackspace:
-        return ENUM_KEYBOARD_SYMBOL_ERASE;
-    case win::kCharTab:
-        return ENUM_KEYBOARD_SYMBOL_TAB;
-    case win::kCharReturn:
-        return ENUM_KEYBOARD_SYMBOL_RETURN;
-    case win::kCharEscape:
-        return ENUM_KEYBOARD_SYMBOL_ESCAPE;
-    case win::kCharSpace:
-        return ENUM_KEYBOARD_SYMBOL_SPACEBAR;
-    default:
-        return kKeySymbolNil;
-    }
-}
 
 bool isKeypadCharacter(char32_t c)
 {
@@ -276,18 +228,6 @@ void QelScoreView::scrollHorizontallyByWheel(std::int32_t delta)
 
 // ---- keys
 
-std::int32_t QelScoreView::keySymbolOf(std::uint32_t key)
-{
-    if (key >= kVkF1 && key <= kVkF12)
-        return 15 + static_cast<std::int32_t>(key - kVkF1);
-    if (key >= kVkNumpad0 + 1 && key <= kVkNumpad9)
-        return 27 + static_cast<std::int32_t>(key - kVkNumpad0 - 1);
-    for (const Key_symbol& k : kKeySymbols)
-        if (k.key == key)
-            return k.symbol;
-    return kKeySymbolNil;
-}
-
 void QelScoreView::readModifierKeys(std::uint32_t modifiers)
 {
     if (m_ui_state == nullptr)
@@ -322,44 +262,41 @@ void QelScoreView::performKeyAction(std::int32_t action)
     updatePointer(nullptr);
 }
 
-void QelScoreView::onKeyDown(std::uint32_t received, std::uint32_t flags)
+void QelScoreView::onKeyDown(const Window_key_event& event)
 {
-    const std::uint32_t key = numpadKeyOf(received, flags);
-    if (isNumpadKey(received, flags))
+    const View_key key = viewKeyOf(event.keysym);
+    if (!key.known)
+        return;
+    if (key.types_keypad_character)
         m_numpad_key_down = true;
-    if (!isViewKey(key, flags)) {
+    if (!key.acts_on_press) {
         m_msg_handled = false;
         return;
     }
     m_msg_handled = true;
     if (m_ui_state == nullptr)
         return;
-    const bool keypadEnter = key == kVkReturn && (flags & kKeyFlagExtended) != 0;
-    const std::int32_t symbol = keypadEnter ? kKeypadEnterSymbol : keySymbolOf(key);
-    const std::int32_t action = m_ui_state->matchKey(0, symbol, kPress);
+    const std::int32_t action = keyMapAction(*m_ui_state, event);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
-void QelScoreView::onKeyUp(std::uint32_t received, std::uint32_t flags)
+void QelScoreView::onKeyUp(const Window_key_event& event)
 {
     m_msg_handled = true;
     if (m_ui_state == nullptr)
         return;
     // The keypad's keys release as they pressed: Enter there is a key of
     // its own ("Insert done" on its release).
-    const std::uint32_t key = numpadKeyOf(received, flags);
-    const bool keypadEnter = key == kVkReturn && (flags & kKeyFlagExtended) != 0;
-    const std::int32_t symbol = keypadEnter ? kKeypadEnterSymbol : keySymbolOf(key);
-    const std::int32_t action = m_ui_state->matchKey(static_cast<char16_t>(key), symbol, kRelease);
+    const std::int32_t action = keyMapAction(*m_ui_state, event);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
-void QelScoreView::onChar(char32_t character, std::uint32_t flags)
+void QelScoreView::onChar(char32_t character, bool repeat)
 {
     m_msg_handled = true;
-    if ((flags & kKeyFlagRepeat) != 0)
+    if (repeat)
         return;
     if (m_numpad_key_down && isKeypadCharacter(character)) {
         m_numpad_key_down = false;
@@ -372,14 +309,14 @@ void QelScoreView::onChar(char32_t character, std::uint32_t flags)
         updatePointer(nullptr);
         return;
     }
-    const std::int32_t action = m_ui_state->matchKey(c, charSymbol(character), kPress);
+    const std::int32_t action = characterMapAction(*m_ui_state, c);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
 void QelScoreView::onKey(win::Window&, const win::KeyEvent& event)
 {
-    takeKey(event);
+    takeKey(windowKeyEvent(event));
 }
 
 void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
@@ -388,34 +325,30 @@ void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
         return;
     dispatchMessage([&] {
         readModifierKeys(modifiers);
-        onChar(character, 0);
+        onChar(character, false);
     });
 }
 
 bool QelScoreView::takeKey(const win::KeyEvent& event)
 {
-    // The window's accelerators come first.
-    if (m_window.commands().translateAccelerators(event))
+    return takeKey(windowKeyEvent(event));
+}
+
+bool QelScoreView::takeKey(const Window_key_event& event)
+{
+    if (m_window.commands().takeAccelerator(event))
         return true;
-    const QelViewKey key = viewKeyOf(event.keysym, event.repeat);
-    const std::uint32_t modifiers = modifiersAfterKey(key.key, event.down, event.modifiers);
-    if (!event.down) {
-        dispatchMessage([&] {
-            readModifierKeys(modifiers);
-            if (key.key != 0)
-                onKeyUp(key.key, key.flags);
-        });
-        return false;
-    }
     dispatchMessage([&] {
-        readModifierKeys(modifiers);
-        if (key.key != 0)
-            onKeyDown(key.key, key.flags);
+        readModifierKeys(event.modifiers);
+        if (event.down)
+            onKeyDown(event);
+        else
+            onKeyUp(event);
     });
-    // The character of the press follows as a message of its own, handled or
+    // The character of the press follows as a step of its own, handled or
     // not, as the keyboard's translation makes it.
-    if (event.character != 0 && event.character != win::kCharDelete)
-        dispatchMessage([&] { onChar(event.character, key.flags); });
+    if (event.down && event.character != 0 && event.character != win::kCharDelete)
+        dispatchMessage([&] { onChar(event.character, event.repeat); });
     return false;
 }
 

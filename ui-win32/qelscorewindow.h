@@ -229,6 +229,9 @@ public:
     // The opening menu then shows the update-UI states.
     void runInitMenuPopup(Flat_menu& menu);
     void runMenuCommand(std::size_t position, const Flat_menu& menu);
+    // An accelerator key's command through the command table (source 1),
+    // with the handled flag kept across and a failure logged.
+    void runKeyCommand(std::int32_t command);
     // Brings the menu bar's states up to date; no further idle work (false)
     // (qelscorewindow_frame.cpp).
     bool OnIdle();

@@ -8,6 +8,7 @@
 namespace platform::window {
 struct KeyEvent;
 }
+struct Window_key_event;
 
 // Accelerators: keys are keysyms of the US layout, letters lower case.
 inline constexpr std::uint8_t kAccelShift = 1;
@@ -23,4 +24,5 @@ inline constexpr int kAcceleratorsEditing = 138;
 // Table 137 or 138; empty for any other number.
 std::span<const Accelerator> acceleratorTable(int table);
 // The command of the key press in the table, 0 for none.
+std::int32_t matchAccelerator(std::span<const Accelerator> table, const Window_key_event& event);
 std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform::window::KeyEvent& event);

@@ -27,6 +27,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_keys.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_theme.h"
@@ -110,9 +111,12 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
         window.killTimer(timerId);
         m_owner.takeScreenshot();
     }
-    void onKey(win::Window&, const win::KeyEvent& event) override
+    // The key map's accelerators; then Alt and a character open the menu
+    // bar's menu.
+    void onKey(win::Window&, const win::KeyEvent& platformEvent) override
     {
-        if (m_owner.commands().translateAccelerators(event))
+        const Window_key_event event = windowKeyEvent(platformEvent);
+        if (m_owner.commands().takeAccelerator(event))
             return;
         if (m_bar && event.down && (event.modifiers & win::kAlt) != 0 && event.character > 0 &&
             event.character < 0x10000)

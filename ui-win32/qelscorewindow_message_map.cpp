@@ -39,6 +39,9 @@ private:
     std::uint32_t m_saved;
 };
 
+// The source of a command an accelerator key sends.
+constexpr std::int32_t kAcceleratorSource = 1;
+
 }  // namespace
 
 bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
@@ -171,6 +174,17 @@ void QelScoreWindow::runMenuCommand(std::size_t position, const Flat_menu& menu)
         m_popups->onMenuCommand(position, &menu);
     } catch (const std::exception& error) {
         logMessage(1, u"Command map: a menu choice failed: %S", error.what());
+    }
+}
+
+void QelScoreWindow::runKeyCommand(std::int32_t command)
+{
+    Handled_scope scope(m_msg_handled);
+    m_msg_handled = 1;
+    try {
+        m_commands->dispatchCommand(command, kAcceleratorSource);
+    } catch (const std::exception& error) {
+        logMessage(1, u"Command map: key command %d failed: %S", int(command), error.what());
     }
 }
 

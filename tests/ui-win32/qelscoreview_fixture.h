@@ -30,7 +30,7 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview_key_codes.h"
+#include "ui-win32/qelscorewindow_keys.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"

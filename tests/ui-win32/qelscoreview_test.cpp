@@ -489,29 +489,59 @@ TEST(ScoreViewKeys, KeypadNavigationKeysAreDigitsWithNumLockOff)
     struct Case {
         const char* name;
         std::uint32_t keysym;
-        std::uint32_t key;  // as the view acts on it
         std::int32_t symbol;  // of the key maps
         bool numpadFlag;  // a keypad character will follow
     };
     const Case cases[] = {
-        {"keypad 4, NumLock off", 0xff96, kVkNumpad0 + 4, 30, false},
-        {"left arrow of the separate block", 0xff51, kVkLeft, 9, false},
-        {"keypad 4, NumLock on", 0xffb4, kVkNumpad0 + 4, 30, true},
-        {"keypad 0, NumLock off", 0xff9e, kVkNumpad0, 36, false},
-        {"keypad decimal, NumLock off", 0xff9f, kVkDecimal, 37, false},
-        {"Delete of the separate block", 0xffff, kVkDelete, 6, false},
-        {"keypad Enter", 0xff8d, kVkReturn, 5, true},
-        {"F5", 0xffc2, kVkF1 + 4, 19, false},
+        {"keypad 4, NumLock off", 0xff96, 30, false},         {"left arrow of the separate block", 0xff51, 9, false},
+        {"keypad 4, NumLock on", 0xffb4, 30, true},           {"keypad 0, NumLock off", 0xff9e, 36, false},
+        {"keypad decimal, NumLock off", 0xff9f, 37, false},   {"Delete of the separate block", 0xffff, 6, false},
+        {"keypad Enter, a key of its own", 0xff8d, 42, true}, {"F5", 0xffc2, 19, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QelViewKey k = viewKeyOf(c.keysym, false);
-        EXPECT_EQ(numpadKeyOf(k.key, k.flags), c.key);
-        EXPECT_EQ(QelScoreView::keySymbolOf(numpadKeyOf(k.key, k.flags)), c.symbol);
-        EXPECT_EQ(isNumpadKey(k.key, k.flags), c.numpadFlag);
-        EXPECT_TRUE(isViewKey(numpadKeyOf(k.key, k.flags), k.flags));
+        const View_key k = viewKeyOf(c.keysym);
+        EXPECT_EQ(k.symbol, c.symbol);
+        EXPECT_EQ(k.types_keypad_character, c.numpadFlag);
+        EXPECT_TRUE(k.acts_on_press);
     }
-    EXPECT_FALSE(isViewKey(viewKeyOf('a', false).key, 0)) << "a letter becomes a character";
+    EXPECT_FALSE(viewKeyOf('a').acts_on_press) << "a letter becomes a character";
+}
+
+TEST(ScoreViewKeys, AKeyEventCountsItsOwnModifierAndNamesTheKeypad)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t keysym;
+        bool down;
+        win::Modifiers before;
+        win::Modifiers after;
+        bool keypad;
+    };
+    const Case cases[] = {
+        {"Shift pressed", 0xffe1, true, 0, win::kShift, false},
+        {"Shift released", 0xffe2, false, win::kShift | win::kCapsLock, win::kCapsLock, false},
+        {"right Ctrl pressed", 0xffe4, true, win::kShift, win::kShift | win::kControl, false},
+        {"Alt released, Shift still held", 0xffe9, false, win::kAlt | win::kShift, win::kShift, false},
+        {"a letter leaves them", 'a', true, win::kShift, win::kShift, false},
+        {"keypad 4, NumLock on", 0xffb4, true, 0, 0, true},
+        {"keypad 4, NumLock off", 0xff96, true, 0, 0, true},
+        {"keypad Enter", 0xff8d, false, 0, 0, true},
+        {"left arrow of the separate block", 0xff51, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::KeyEvent platform;
+        platform.keysym = c.keysym;
+        platform.down = c.down;
+        platform.modifiers = c.before;
+        platform.character = c.keysym == 'a' ? U'A' : 0;
+        const Window_key_event event = windowKeyEvent(platform);
+        EXPECT_EQ(event.modifiers, c.after);
+        EXPECT_EQ(event.keypad, c.keypad);
+        EXPECT_EQ(event.down, c.down);
+        EXPECT_EQ(event.character, platform.character);
+    }
 }
 
 TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
@@ -555,10 +585,12 @@ TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeView();
-        const QelViewKey key = viewKeyOf(c.keysym, c.repeat);
-        view->onKeyDown(key.key, key.flags);
+        Window_key_event key;
+        key.keysym = c.keysym;
+        key.repeat = c.repeat;
+        view->onKeyDown(key);
         if (c.character != 0)
-            view->onChar(c.character, key.flags);
+            view->onChar(c.character, c.repeat);
         EXPECT_EQ(view->lastKeyAction(), c.action);
     }
 }

@@ -1,14 +1,15 @@
 // The score window's accelerator tables: table 137 (file, window and undo
 // keys, always served) and table 138 (editing keys, not served during in-place
-// text editing), keys matched on the US layout, and the window's filter that
-// turns a key press into its command. Window thread only.
+// text editing), keys matched on the US layout, and the first steps of the
+// window's key map (qelscorewindow_keys.h) that run a press's command.
+// Window thread only.
 #include "ui-win32/qelscorewindow_accelerators.h"
 
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelscorewindow_keys.h"
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_state.h"
 
@@ -18,8 +19,6 @@
 namespace win = platform::window;
 
 namespace {
-
-constexpr std::int32_t kAccelSource = 1;
 
 constexpr std::uint8_t S = kAccelShift;
 constexpr std::uint8_t C = kAccelControl;
@@ -121,7 +120,7 @@ std::span<const Accelerator> acceleratorTable(int table)
     return {};
 }
 
-std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform::window::KeyEvent& event)
+std::int32_t matchAccelerator(std::span<const Accelerator> table, const Window_key_event& event)
 {
     if (!event.down)
         return 0;
@@ -139,29 +138,35 @@ std::int32_t matchAccelerator(std::span<const Accelerator> table, const platform
     return 0;
 }
 
+std::int32_t matchAccelerator(std::span<const Accelerator> table, const win::KeyEvent& event)
+{
+    return matchAccelerator(table, windowKeyEvent(event));
+}
+
 bool QelWindowCommands::translateAccelerators(const win::KeyEvent& event)
+{
+    return takeAccelerator(windowKeyEvent(event));
+}
+
+bool QelWindowCommands::takeAccelerator(const Window_key_event& event)
 {
     if (m_window.frameWindow() == nullptr || !event.down)
         return false;
-    std::intptr_t result = 0;
-    const auto run = [&](std::int32_t command) {
-        m_window.ProcessWindowMessage(m_window.frameWindow()->id(), kMsgCommand, commandParam(command, kAccelSource), 0,
-                                      result);
-    };
-    if (m_window.packetEditorKeys() != nullptr && m_window.packetEditorKeys()->isFront()) {
+    QelPacketEditorKeys* editor = m_window.packetEditorKeys();
+    if (editor != nullptr && editor->isFront()) {
         const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event);
-        if (command != 0 && m_window.packetEditorKeys()->editorCommand(command))
+        if (command != 0 && editor->editorCommand(command))
             return true;
-        if (m_window.packetEditorKeys()->preTranslateKey(event))
+        if (editor->preTranslateKey(platformKeyEvent(event)))
             return true;
     } else if (!m_window.uiState().m_inplace_active) {
         if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event)) {
-            run(command);
+            m_window.runKeyCommand(command);
             return true;
         }
     }
     if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsWindow), event)) {
-        run(command);
+        m_window.runKeyCommand(command);
         return true;
     }
     return false;

@@ -18,6 +18,7 @@ class QelScoreWindow;
 struct Popup_slot;
 struct QelWindowMenus;
 struct Window_command;
+struct Window_key_event;
 
 class QelWindowCommands {
 public:
@@ -60,8 +61,11 @@ public:
     bool dispatchCommand(std::int32_t id, std::int32_t source);
 
     // ---- accelerators (window_accelerators.cpp)
-    // The window's message filter for key presses: true when the key ran a
-    // command and goes no further.
+    // The key map's accelerator steps for a press (qelscorewindow_keys.h):
+    // true when the key ran a command and goes no further.
+    bool takeAccelerator(const Window_key_event& event);
+    // takeAccelerator of a key as the platform delivers it (the packet
+    // editor's and the video window's own keys).
     bool translateAccelerators(const platform::window::KeyEvent& event);
 
 private:
