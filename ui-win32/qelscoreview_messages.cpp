@@ -233,18 +233,16 @@ void QelScoreView::readModifierKeys(std::uint32_t modifiers)
     if (m_ui_state == nullptr)
         return;
     UI_state& s = *m_ui_state;
-    const bool shiftBefore = s.m_keymod_shift;
-    s.m_keymod_shift = (modifiers & win::kShift) != 0;
-    s.m_keymod_cmdctl = (modifiers & win::kControl) != 0;
-    s.m_keymod_alt = (modifiers & win::kAlt) != 0;
-    s.m_keymod_count = (s.m_keymod_shift ? 1 : 0) + (s.m_keymod_cmdctl ? 1 : 0) + (s.m_keymod_alt ? 1 : 0);
-    s.m_caps_lock = (modifiers & win::kCapsLock) != 0;
-    if (s.m_keymod_shift != shiftBefore)
+    UI_key_input& keys = s.keys();
+    const bool shiftBefore = keys.shift();
+    keys.setModifiers((modifiers & win::kShift) != 0, (modifiers & win::kControl) != 0, (modifiers & win::kAlt) != 0,
+                      (modifiers & win::kCapsLock) != 0);
+    if (keys.shift() != shiftBefore)
         s.m_cursor_changed = true;
     if (s.m_cursor_changed && document() != nullptr)
         updatePointer(nullptr);
     if (m_panels != nullptr)
-        m_panels->setModifierKeys(s.m_keymod_shift, s.m_keymod_cmdctl, s.m_keymod_alt);
+        m_panels->setModifierKeys(keys.shift(), keys.control(), keys.alt());
 }
 
 void QelScoreView::readHeldModifierKeys()

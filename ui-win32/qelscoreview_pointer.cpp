@@ -165,7 +165,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     bool wish = event.right_button || event.secondary;
     if (!state.hasSelectedObjects() && !state.hasRangeSelection() && !state.m_show_docked_palette)
         wish = wish && !hits.empty();
-    const bool menu = state.m_keymod_cmdctl || wish;
+    const bool menu = state.keys().control() || wish;
     clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
     m_click_hit_staff = state.m_info_found;
     if (state.m_sel_changed)
@@ -180,13 +180,13 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     invalidateAll();
     const Score_selection single = state.singleSelectedObject();
     const bool one = state.singleSelectionKind();
-    if (one && state.m_keymod_shift) {
+    if (one && state.keys().shift()) {
         if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
             updatePointInfo(state, *layout, x, y);
             state.m_context_info.m_bound_pos.m_marker = single.m_from_pos.m_marker;
             runViewAction(ENUM_UI_COMMAND_MRFW);
         }
-    } else if (event.click_count == 2 && state.m_keymod_count == 0) {
+    } else if (event.click_count == 2 && state.keys().modifierCount() == 0) {
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
             m_window.startTextInplaceEditing(single, 0, true, x, y))
             return;
@@ -353,7 +353,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
         return;
     if (state.m_uimode == kModeTabTuning && !panelHandled)
         runViewAction(ENUM_UI_COMMAND_OTTD);
-    if (m_click_hit_staff && state.m_keymod_shift)
+    if (m_click_hit_staff && state.keys().shift())
         runViewAction(ENUM_UI_COMMAND_SHSC);
     m_click_hit_staff = false;
     refreshFromState();
@@ -561,7 +561,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         }
     }
     drag.info.m_drop_pos = drag.info.m_pointer_pos;
-    drag.info.m_modifier = state.m_keymod_shift;
+    drag.info.m_modifier = state.keys().shift();
     if (!drop) {
         if (object != nullptr)
             object->dragpointDrag(ctx, drag.info);

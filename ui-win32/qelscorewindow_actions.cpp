@@ -93,7 +93,7 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
     }
     if (action != ENUM_UI_COMMAND_PLRT)
         m_ui_state->m_erase_will_rewind = false;
-    if (changed && !m_ui_state->m_keep_keys)
+    if (changed && !m_ui_state->keys().keepKeys())
         m_ui_state->clearKeySequence();
     if (counted)
         documentChanged();

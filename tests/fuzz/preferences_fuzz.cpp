@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +50,13 @@ bool fuzzPacketList(const std::uint8_t* data, std::size_t size, Core_packet_list
 void fuzzKeyMap(const Core_packet_list& packets)
 {
     UI_state state;
-    appendKeyMappings(packets, state.m_key_mappings);
+    std::vector<UI_key_mapping> mappings;
+    appendKeyMappings(packets, mappings);
+    state.keys().setMappings(std::move(mappings));
     for (const std::uint32_t mode : {kModeSelect, kModeNote, kModeStep, kModePartsControl, kModePerform}) {
         state.m_uimode = mode;
         for (const std::int32_t type : {1, 3, 6, 12, 42}) {
-            state.m_keymod_shift = type == 12;
+            state.keys().setShift(type == 12);
             state.matchKey(type == 1 ? u'g' : 0, type, 1);
             state.matchKey(u'A', type, 2);
         }

@@ -559,9 +559,9 @@ TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
             m.m_keyboard_seq = sequence;
         m.m_keyboard_dir = 1;
         m.m_keymode_arrow = true;
-        state.m_key_mappings.push_back(m);
+        state.keys().addMapping(m);
     };
-    state.m_key_mappings.clear();
+    state.keys().clearMappings();
     bind(30, nullptr, 60001);  // keypad 4
     bind(9, nullptr, 60002);  // left arrow
     bind(1, u"4", 60003);  // the character 4

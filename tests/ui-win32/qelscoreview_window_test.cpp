@@ -218,14 +218,14 @@ TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
     openShown(window, writeGenerated());
     QelScoreView& view = *window.view();
     UI_state& state = window.uiState();
-    state.m_key_mappings.clear();
+    state.keys().clearMappings();
     for (const auto& [symbol, action] : {std::pair{30, 60001}, std::pair{9, 60002}}) {
         UI_key_mapping m;
         m.m_uicmd = action;
         m.m_keyboard_sym = symbol;
         m.m_keyboard_dir = 1;
         m.m_keymode_arrow = true;
-        state.m_key_mappings.push_back(m);
+        state.keys().addMapping(m);
     }
     win::Window& client = *window.scoreClient();
     input->moveToWindow(client, 100, 100);
@@ -245,7 +245,7 @@ class Transport_window final : public QelScoreWindow {
 public:
     bool performAction(std::int32_t action, bool refresh) override
     {
-        actions.push_back({action, uiState().m_keymod_shift});
+        actions.push_back({action, uiState().keys().shift()});
         (void)refresh;
         return true;
     }
@@ -259,7 +259,7 @@ TEST_F(ScoreViewXTest, TransportButtonsReadTheHeldModifiersFirst)
     Transport_window window;
     openShown(window, writeGenerated());
     UI_state& state = window.uiState();
-    state.m_keymod_shift = false;
+    state.keys().setShift(false);
     ASSERT_TRUE(input->key(0xffe1, true));  // Shift_L held, no event to the view
     ASSERT_TRUE(display->runUntil([&] { return (display->modifiersNow() & win::kShift) != 0; }, 5000));
     window.onCommand(33256);

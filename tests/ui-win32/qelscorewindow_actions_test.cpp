@@ -138,13 +138,13 @@ TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChang
         record.m_packet_objnum = 77;
         state.m_entry_inplace = inplace;
         state.m_entry_range = record;
-        state.m_key_sequence = u"ab";
+        state.keys().setSequence(u"ab");
         const std::int32_t before = window.changeCount();
         EXPECT_TRUE(window.performAction(3, true));
         EXPECT_EQ(window.changeCount(), inplace ? before : before + 1);
         EXPECT_EQ(state.m_inplace_range.m_packet_objnum, inplace ? 77u : 0u);
         EXPECT_EQ(state.isObjectSelected(record), inplace);
-        EXPECT_TRUE(state.m_key_sequence.empty());
+        EXPECT_TRUE(state.keys().sequence().empty());
     }
 }
 
@@ -153,10 +153,10 @@ TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
     Test_window window;
     open(window);
     window.changing = {9};
-    window.uiState().m_keep_keys = true;
-    window.uiState().m_key_sequence = u"ab";
+    window.uiState().keys().setKeepKeys(true);
+    window.uiState().keys().setSequence(u"ab");
     window.performAction(9, true);
-    EXPECT_EQ(toUtf8(window.uiState().m_key_sequence), "ab");
+    EXPECT_EQ(toUtf8(window.uiState().keys().sequence()), "ab");
 }
 
 TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)

@@ -76,10 +76,10 @@ TEST_F(ScoreWindowClipboardXTest, KeyRangeOnTheOpenedDemoDeletesOnTheFirstPartOn
     const std::size_t celloNotes = clipboardTestPacketCount(cello, PACKET_NOTES);
     ASSERT_GT(signatures, 0u);
     // Shift+Right twice ("Select range right" by measure), then Delete.
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     window.performAction(18, true);
     window.performAction(18, true);
-    state.m_keymod_shift = false;
+    state.keys().setShift(false);
     EXPECT_EQ(state.m_sel_staffs.size(), 1u);
     EXPECT_TRUE(state.isStaffSelected(static_cast<std::int32_t>(flute.partId()), 1));
     EXPECT_EQ(state.m_sel_start.m_marker, model.metapart().firstMarker());

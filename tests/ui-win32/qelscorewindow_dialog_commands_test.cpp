@@ -105,9 +105,9 @@ protected:
     {
         state().m_sel_part_id = static_cast<std::int32_t>(model().partAt(0)->partId());
         state().m_sel_staff_num = 1;
-        state().m_keymod_shift = true;
+        state().keys().setShift(true);
         window.performAction(18, true);
-        state().m_keymod_shift = false;
+        state().keys().setShift(false);
         window.actions.clear();
         ASSERT_TRUE(state().hasRangeSelection());
     }

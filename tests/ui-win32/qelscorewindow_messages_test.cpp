@@ -193,7 +193,7 @@ TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEver
         EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgThemeChanged, 0, 0, result, 0));
     }
     for (QelScoreWindow* window : {&first, &second}) {
-        EXPECT_EQ(window->uiState().m_keyboard_map_name, u"Custom Shortcuts");
+        EXPECT_EQ(window->uiState().keys().keyboardMapName(), u"Custom Shortcuts");
         EXPECT_FALSE(window->uiState().m_echo_entry);
         EXPECT_NE(themeFills(*window), before) << "the dark theme is loaded";
     }

@@ -86,9 +86,9 @@ protected:
         state().setPlayPos(Score_pos(n, 0, 1));
         state().m_sel_start = Score_pos(n, 0, 1);
         state().m_sel_end = Score_pos(n, 0, 1);
-        state().m_keymod_shift = true;
+        state().keys().setShift(true);
         window.performAction(18, true);
-        state().m_keymod_shift = false;
+        state().keys().setShift(false);
         ASSERT_TRUE(state().hasRangeSelection());
     }
 

@@ -214,7 +214,7 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
         cursor.packet()->getUInt8Vector(PROP_BEND_RELEASE_SEGMENTS, segments);
         cursor.packet()->getInt8Vector(PROP_BEND_QUARTER_TONES_LIST, heights);
         cursor.packet()->getDoubleVector(PROP_BEND_WTIMES, times);
-        extendBendShape(type, note.m, state.m_keymod_shift, segments, heights, times);
+        extendBendShape(type, note.m, state.keys().shift(), segments, heights, times);
         Core_packet move(PACKET_DELTA_CONTROL);
         move.setUInt32(PROP_DELTA_MOVE, cursor.steps());
         delta.pushBack(move);

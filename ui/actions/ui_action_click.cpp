@@ -125,8 +125,8 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
 {
     TPoint_info info;
     const bool staff_hit = getPointInfo(layout, x, y, 0, info);
-    const bool shift = state.m_keymod_shift;
-    const bool ctrl = state.m_keymod_cmdctl;
+    const bool shift = state.keys().shift();
+    const bool ctrl = state.keys().control();
     const bool extend = shift || ctrl;
     const bool plain = !extend && !add && count == 1;
     state.setSelectionChanged(true);
@@ -269,7 +269,7 @@ void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
         const bool small = state.isClickNotDrag();
         if (was_small && !small)
             state.m_needs_redraw = true;
-        if (!small && !state.m_keymod_shift && state.m_handle_drag) {
+        if (!small && !state.keys().shift() && state.m_handle_drag) {
             previewHandleDrag(layout, state, previous);
             state.m_needs_redraw = true;
         }
@@ -332,7 +332,7 @@ void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& sta
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
     if (state.m_handle_drag) {
-        if (state.m_keymod_shift)
+        if (state.keys().shift())
             resetHandle(document, layout, state);
         else
             commitHandleDrag(document, layout, state);

@@ -270,9 +270,9 @@ bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state,
     UI_edit_command command(intensity ? UI_edit_kind::nudge_intensity
                             : resize  ? UI_edit_kind::resize_timeline
                                       : UI_edit_kind::nudge);
-    command.m_key_shift = state.m_keymod_shift;
-    command.m_key_alt = state.m_keymod_alt;
-    command.m_key_ctrl = state.m_keymod_cmdctl;
+    command.m_key_shift = state.keys().shift();
+    command.m_key_alt = state.keys().alt();
+    command.m_key_ctrl = state.keys().control();
     command.m_nudge_up = action == ENUM_UI_COMMAND_INVN || action == ENUM_UI_COMMAND_BMUP;
     command.m_nudge_down = action == ENUM_UI_COMMAND_DEVN || action == ENUM_UI_COMMAND_BMDN;
     command.m_nudge_left = action == ENUM_UI_COMMAND_NSHR || action == ENUM_UI_COMMAND_BMLF;
@@ -283,7 +283,7 @@ bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state,
 bool addIntervalNote(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t n)
 {
     std::int32_t interval = n <= 1 ? 0 : n - 1;
-    if (state.m_keymod_cmdctl)
+    if (state.keys().control())
         interval = -interval;
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, false, targets);

@@ -373,7 +373,7 @@ void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& stat
     if (anchor == kAnchorStart || anchor == kAnchorNone) {
         anchor = kAnchorStart;
         Score_pos start;
-        if (state.m_keymod_shift) {
+        if (state.keys().shift()) {
             const std::uint32_t marker = state.m_sel_start.m_count != 0
                                              ? state.m_sel_start.m_marker
                                              : layout.findPreviousVisibleMarker(metapart, state.m_sel_start.m_marker);
@@ -388,7 +388,7 @@ void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& stat
         return;
     }
     Score_pos end;
-    if (state.m_keymod_shift) {
+    if (state.keys().shift()) {
         const std::uint32_t marker = layout.findPreviousVisibleMarker(metapart, state.m_sel_end.m_marker);
         if (marker == kNoMarker)
             return;
@@ -409,7 +409,7 @@ void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& sta
     if (anchor == kAnchorEnd || anchor == kAnchorNone) {
         anchor = kAnchorEnd;
         Score_pos end;
-        if (state.m_keymod_shift) {
+        if (state.keys().shift()) {
             const std::uint32_t marker = isMeasureEnd(state.m_sel_end)
                                              ? layout.findNextVisibleMarker(metapart, state.m_sel_end.m_marker)
                                              : state.m_sel_end.m_marker;
@@ -424,7 +424,7 @@ void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& sta
         return;
     }
     Score_pos start;
-    if (state.m_keymod_shift) {
+    if (state.keys().shift()) {
         if (state.m_sel_end.m_count == 0)
             return;
         const std::uint32_t marker = layout.findNextVisibleMarker(metapart, state.m_sel_start.m_marker);

@@ -349,7 +349,7 @@ bool toggleTiesAtPointer(Score_model& document, Score_layout& layout, UI_state& 
         return false;
 
     const Score_rhythm_item& before = chosen.before;
-    if (state.m_keymod_shift) {
+    if (state.keys().shift()) {
         const Score_rhythm_note* note = &before.m_notes.front();
         for (const Score_rhythm_note& n : before.m_notes)
             if (std::abs(info.m_staff_deg - n.m_staff_pos) < std::abs(info.m_staff_deg - note->m_staff_pos))

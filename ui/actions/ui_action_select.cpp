@@ -108,7 +108,7 @@ const Score_rhythm_item* neighbourItem(Score_model& document, Score_layout& layo
     const Score_pos p = selected.m_from_pos;
     const std::uint8_t staff = selected.m_data_staff_num != 0 ? selected.m_data_staff_num : selected.m_staff_num;
     const std::uint8_t voice = state.currentVoice(staff);
-    const bool ctrl = state.m_keymod_cmdctl;
+    const bool ctrl = state.keys().control();
     items = rhythmItems(part, voice, staff, p.m_marker);
     if (right) {
         if (!ctrl) {

@@ -157,7 +157,7 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
         p.m_diatone = static_cast<std::int8_t>(p.m_diatone + 7 * steps);
     };
 
-    if (state.m_keymod_shift && !m_entry_history.empty()) {
+    if (state.keys().shift() && !m_entry_history.empty()) {
         const Score_pos last = m_entry_history.back();
         std::size_t index = 0;
         bool missing = false;

@@ -62,13 +62,8 @@ void UI_state::reset()
     m_damper_active = false;
     m_pointer_x = 0.0f;
     m_pointer_y = 0.0f;
-    m_keymod_shift = false;
-    m_keymod_cmdctl = false;
-    m_keymod_alt = false;
-    m_keymod_count = 0;
-    m_caps_lock = false;
+    m_keys.reset();
     m_has_focus = true;
-    m_keep_keys = false;
     m_erase_will_rewind = false;
     m_info_invalid = false;
     m_uimode_changed = false;
@@ -230,8 +225,7 @@ void UI_state::setPlayTime(double seconds)
 
 void UI_state::clearKeySequence()
 {
-    m_key_sequence.clear();
-    m_keep_keys = false;
+    m_keys.clearSequence();
 }
 
 void UI_state::clearSelection()

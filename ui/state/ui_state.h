@@ -26,6 +26,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
+#include "ui/state/ui_key_input.h"
 #include "ui/state/ui_load_report.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
@@ -120,6 +121,10 @@ public:
     UI_state& operator=(const UI_state&) = delete;
     ~UI_state();
 
+    // The keys part: modifiers, bindings, map names, the typed sequence.
+    UI_key_input& keys() { return m_keys; }
+    const UI_key_input& keys() const { return m_keys; }
+
     // Back to a fresh window's state. The return and move positions, the key
     // bindings and map names, the meter strings, the key-signature values
     // and the copies of the recording preferences survive it. Takes a copy
@@ -137,11 +142,11 @@ public:
     // ---- key maps (ui_state_keys.cpp)
     // Stores the name; a different name marks the tooltips for reloading.
     void setKeyboardMap(const ustring& name);
-    void setNumpadMap(const ustring& name) { m_numpad_map_name = name; }
-    void setStepEntryMap(const ustring& name) { m_step_entry_map_name = name; }
+    void setNumpadMap(const ustring& name) { m_keys.setNumpadMapName(name); }
+    void setStepEntryMap(const ustring& name) { m_keys.setStepEntryMapName(name); }
     // Back to the default keyboard map (tooltips marked when it changes).
     void resetKeyboardMap();
-    // Rebuilds m_key_mappings from the three chosen maps of the data folder:
+    // Rebuilds the keys' bindings from the three chosen maps of the data folder:
     // keyboard, numeric pad, step entry, each in file order. A map without a
     // readable file adds nothing, silently.
     void loadKeyMaps();
@@ -497,16 +502,7 @@ public:
     // Page units.
     float m_pointer_x = 0.0f;
     float m_pointer_y = 0.0f;
-    bool m_keymod_shift = false;
-    bool m_keymod_cmdctl = false;
-    bool m_keymod_alt = false;
-    std::int32_t m_keymod_count = 0;
-    bool m_caps_lock = false;
     bool m_has_focus = true;
-    // The keys of a multi-key binding typed so far.
-    ustring m_key_sequence;
-    std::vector<UI_key_mapping> m_key_mappings;
-    bool m_keep_keys = false;
     bool m_erase_will_rewind = false;
     TPoint_info m_pointer_info;
     TPoint_info m_context_info;
@@ -740,9 +736,6 @@ public:
     UI_preset_list m_preset_list;
     // What the last playback load found missing; reset keeps it.
     UI_load_report m_load_report;
-    ustring m_keyboard_map_name;
-    ustring m_numpad_map_name;
-    ustring m_step_entry_map_name;
     // Drawn at the pointer in the placement modes.
     std::unique_ptr<Score_object> m_cursor_object;
     float m_visible_scale = 0.0f;
@@ -846,6 +839,8 @@ public:
     std::vector<UI_palette_note> m_palette_chord;
 
 private:
+    UI_key_input m_keys;
+
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);
     // Fits, into and the tuplet duration to none.

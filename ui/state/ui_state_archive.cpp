@@ -40,6 +40,18 @@ void serialize(Archive&, Unarchived_drag_packet&, const unsigned int)
 
 }  // namespace boost::serialization
 
+// The keys part's archived members, for the visitors below.
+struct UI_key_input_members {
+    static constexpr auto shift = &UI_key_input::m_keymod_shift;
+    static constexpr auto control = &UI_key_input::m_keymod_cmdctl;
+    static constexpr auto alt = &UI_key_input::m_keymod_alt;
+    static constexpr auto count = &UI_key_input::m_keymod_count;
+    static constexpr auto caps_lock = &UI_key_input::m_caps_lock;
+    static constexpr auto sequence = &UI_key_input::m_key_sequence;
+    static constexpr auto mappings = &UI_key_input::m_key_mappings;
+    static constexpr auto keep_keys = &UI_key_input::m_keep_keys;
+};
+
 namespace {
 
 using ui_state_archive::Point_form;
@@ -58,15 +70,15 @@ void visitArchivedMembers(Visit& v)
     v("m_damper_active", &UI_state::m_damper_active);
     v("m_pointer_x", &UI_state::m_pointer_x);
     v("m_pointer_y", &UI_state::m_pointer_y);
-    v("m_keymod_shift", &UI_state::m_keymod_shift);
-    v("m_keymod_cmdctl", &UI_state::m_keymod_cmdctl);
-    v("m_keymod_alt", &UI_state::m_keymod_alt);
-    v("m_keymod_count", &UI_state::m_keymod_count);
-    v("m_caps_lock", &UI_state::m_caps_lock);
+    v("m_keymod_shift", UI_key_input_members::shift);
+    v("m_keymod_cmdctl", UI_key_input_members::control);
+    v("m_keymod_alt", UI_key_input_members::alt);
+    v("m_keymod_count", UI_key_input_members::count);
+    v("m_caps_lock", UI_key_input_members::caps_lock);
     v("m_has_focus", &UI_state::m_has_focus);
-    v("m_key_sequence", &UI_state::m_key_sequence);
-    v("m_key_mappings", &UI_state::m_key_mappings);
-    v("m_keep_keys", &UI_state::m_keep_keys);
+    v("m_key_sequence", UI_key_input_members::sequence);
+    v("m_key_mappings", UI_key_input_members::mappings);
+    v("m_keep_keys", UI_key_input_members::keep_keys);
     v("m_erase_will_rewind", &UI_state::m_erase_will_rewind);
     v("m_pointer_info", &UI_state::m_pointer_info);
     v("m_context_info", &UI_state::m_context_info);
@@ -251,6 +263,11 @@ public:
     {
         m_ar << boost::serialization::make_nvp(name, m_state.*member);
     }
+    template <class T>
+    void operator()(const char* name, T UI_key_input::*member)
+    {
+        m_ar << boost::serialization::make_nvp(name, m_state.keys().*member);
+    }
     template <class Form, class T>
     void as(const char* name, T UI_state::*member)
     {
@@ -282,6 +299,11 @@ public:
     {
         m_ar >> boost::serialization::make_nvp(name, m_state.*member);
     }
+    template <class T>
+    void operator()(const char* name, T UI_key_input::*member)
+    {
+        m_ar >> boost::serialization::make_nvp(name, m_state.keys().*member);
+    }
     template <class Form, class T>
     void as(const char* name, T UI_state::*member)
     {
@@ -310,6 +332,11 @@ public:
     void operator()(const char*, T UI_state::*member)
     {
         m_to.*member = m_from.*member;
+    }
+    template <class T>
+    void operator()(const char*, T UI_key_input::*member)
+    {
+        m_to.keys().*member = m_from.keys().*member;
     }
     template <class Form, class T>
     void as(const char* name, T UI_state::*member)

@@ -1,4 +1,5 @@
-// Key maps: the three map names, loading the bindings and matching a key.
+// Key maps: the keys part, the three map names, loading the bindings and
+// matching a key.
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -97,28 +98,53 @@ void appendKeyMappings(const Core_packet_list& packets, std::vector<UI_key_mappi
         out.push_back(keyMappingFromPacket(n->m_packet));
 }
 
+void UI_key_input::setModifiers(bool shift, bool control, bool alt, bool caps_lock)
+{
+    m_keymod_shift = shift;
+    m_keymod_cmdctl = control;
+    m_keymod_alt = alt;
+    m_keymod_count = (shift ? 1 : 0) + (control ? 1 : 0) + (alt ? 1 : 0);
+    m_caps_lock = caps_lock;
+}
+
+void UI_key_input::clearSequence()
+{
+    m_key_sequence.clear();
+    m_keep_keys = false;
+}
+
+void UI_key_input::reset()
+{
+    m_keymod_shift = false;
+    m_keymod_cmdctl = false;
+    m_keymod_alt = false;
+    m_keymod_count = 0;
+    m_caps_lock = false;
+    m_keep_keys = false;
+}
+
 void UI_state::setKeyboardMap(const ustring& name)
 {
-    if (name != m_keyboard_map_name)
+    if (name != m_keys.keyboardMapName())
         m_needs_tooltips_reload = true;
-    m_keyboard_map_name = name;
+    m_keys.setKeyboardMapName(name);
 }
 
 void UI_state::resetKeyboardMap()
 {
-    if (m_keyboard_map_name != kDefaultKeyboardMapName) {
-        m_keyboard_map_name = kDefaultKeyboardMapName;
+    if (m_keys.keyboardMapName() != kDefaultKeyboardMapName) {
+        m_keys.setKeyboardMapName(kDefaultKeyboardMapName);
         m_needs_tooltips_reload = true;
     }
 }
 
 void UI_state::loadKeyMaps()
 {
-    m_key_mappings.clear();
+    std::vector<UI_key_mapping> mappings;
     const std::pair<UI_key_map_kind, const ustring*> maps[] = {
-        {UI_key_map_kind::keyboard, &m_keyboard_map_name},
-        {UI_key_map_kind::numpad, &m_numpad_map_name},
-        {UI_key_map_kind::step_entry, &m_step_entry_map_name},
+        {UI_key_map_kind::keyboard, &m_keys.keyboardMapName()},
+        {UI_key_map_kind::numpad, &m_keys.numpadMapName()},
+        {UI_key_map_kind::step_entry, &m_keys.stepEntryMapName()},
     };
     for (const auto& [kind, name] : maps) {
         const ustring file = keyMapFile(kind, *name);
@@ -129,10 +155,11 @@ void UI_state::loadKeyMaps()
             Core_storage storage;
             Core_packet_list packets;
             if (storage.readShippedPacketFile(file, packets))
-                appendKeyMappings(packets, m_key_mappings);
+                appendKeyMappings(packets, mappings);
         } catch (const std::exception&) {
         }
     }
+    m_keys.setMappings(std::move(mappings));
 }
 
 std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t direction)
@@ -148,9 +175,9 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     }
 
     // 2, 3. Shift carries the character's case.
-    const char16_t k = m_keymod_shift ? keyUpperCased(c) : keyLowerCased(c);
+    const char16_t k = m_keys.shift() ? keyUpperCased(c) : keyLowerCased(c);
     ustring single;
-    ustring extended = m_key_sequence;
+    ustring extended = m_keys.sequence();
     if (k != 0) {
         single.push_back(k);
         extended.push_back(k);
@@ -166,7 +193,7 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     // 5.
     std::size_t best_length = 0;
     std::int32_t result = ENUM_UI_COMMAND_NONE;
-    for (const UI_key_mapping& m : m_key_mappings) {
+    for (const UI_key_mapping& m : m_keys.mappings()) {
         bool applies = false;
         if (m_is_playing) {
             applies = m.m_keymode_playing;
@@ -182,20 +209,20 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
         if (!applies || m.m_keyboard_dir != direction)
             continue;
         if (key_type == kKeySymbolNil) {
-            if (m.m_keyboard_alt != m_keymod_alt || m.m_keyboard_cmd_ctl != m_keymod_cmdctl)
+            if (m.m_keyboard_alt != m_keys.alt() || m.m_keyboard_cmd_ctl != m_keys.control())
                 continue;
             for (const ustring* candidate : {&single, &extended}) {
                 if (m.m_keyboard_seq == *candidate && candidate->size() > best_length) {
                     result = m.m_uicmd;
-                    m_key_sequence = *candidate;
-                    m_keep_keys = m.m_keep_keys;
+                    m_keys.setSequence(*candidate);
+                    m_keys.setKeepKeys(m.m_keep_keys);
                     best_length = candidate->size();
                 }
             }
-        } else if (key_type == m.m_keyboard_sym && m.m_keyboard_shift == m_keymod_shift &&
-                   m.m_keyboard_alt == m_keymod_alt && m.m_keyboard_cmd_ctl == m_keymod_cmdctl) {
+        } else if (key_type == m.m_keyboard_sym && m.m_keyboard_shift == m_keys.shift() &&
+                   m.m_keyboard_alt == m_keys.alt() && m.m_keyboard_cmd_ctl == m_keys.control()) {
             result = m.m_uicmd;
-            m_key_sequence.clear();
+            m_keys.setSequence(ustring());
             break;
         }
     }
@@ -209,5 +236,5 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
 void UI_state::reloadTooltipSources()
 {
     reloadTooltipSourceFiles(appDataPath(kTooltipListFolder, kTooltipListFile),
-                             keyMapFile(UI_key_map_kind::keyboard, m_keyboard_map_name));
+                             keyMapFile(UI_key_map_kind::keyboard, m_keys.keyboardMapName()));
 }

@@ -199,7 +199,7 @@ bool UI_state::isDurationCursorMode() const
 
 bool UI_state::isRestEntryMode() const
 {
-    return uiModeIn(m_uimode, {kModeMeasureRest, kModeRest}) || (m_uimode == kModeNote && m_keymod_shift);
+    return uiModeIn(m_uimode, {kModeMeasureRest, kModeRest}) || (m_uimode == kModeNote && m_keys.shift());
 }
 
 bool UI_state::isSystemObjectMode() const

@@ -85,7 +85,7 @@ TEST(UiActionClick, ShiftAndCtrlClicksChangeTheRange)
     {
         Click_window w;
         w.range(2, 2, {1});
-        w.state.m_keymod_shift = true;
+        w.state.keys().setShift(true);
         w.click(1, 2, 1);
         EXPECT_EQ(text(w.state.m_sel_start), "1:2/4g0") << "Shift left of the range moves its start";
         w.click(2, 2, 1);
@@ -95,7 +95,7 @@ TEST(UiActionClick, ShiftAndCtrlClicksChangeTheRange)
     {
         Click_window w;
         w.range(2, 2, {1, 2});
-        w.state.m_keymod_cmdctl = true;
+        w.state.keys().setControl(true);
         w.click(2, 1, 2, 1, true);
         EXPECT_EQ(staves(w.state), "1/1 ") << "Ctrl inside removes the staff";
         w.click(2, 1, 1, 1, true);
@@ -119,7 +119,7 @@ TEST(UiActionClick, DoubleAndTripleClicksSelectTheMeasure)
     for (const Case& c : cases) {
         Click_window w;
         w.range(1, 1, {1});
-        w.state.m_keymod_shift = c.shift;
+        w.state.keys().setShift(c.shift);
         w.click(2, 1, 2, c.clicks);
         EXPECT_EQ(text(w.state.m_sel_start), c.start) << c.name;
         EXPECT_EQ(text(w.state.m_sel_end), text(Score_pos(2, kEnd, 1))) << c.name;

@@ -404,10 +404,10 @@ TEST(UIActionClip, DeletingAKeyRangeFromTheStartKeepsTheOpeningSignature)
         window.model = inFourFour({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}}, 2);
         UI_state& state = window.state;
         state.m_sel_part_id = c.current_part;
-        state.m_keymod_shift = true;
+        state.keys().setShift(true);
         window.perform(18);
         window.perform(18);
-        state.m_keymod_shift = false;
+        state.keys().setShift(false);
         EXPECT_EQ(text(state.m_sel_start), "1:0/1g1");
         EXPECT_EQ(text(state.m_sel_end), "2:" + std::to_string(kMeasureEndCount) + "/1g0");
         ASSERT_EQ(state.m_sel_staffs.size(), 1u);

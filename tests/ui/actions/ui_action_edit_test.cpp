@@ -149,7 +149,7 @@ TEST(EditCommandActions, AddThirdBelowWithCtrlTiesTheAddedNote)
 {
     Window window({{chord(1, 4, {u"C4"}), onPitch(PACKET_TIE, 0, 1, u"C4"), chord(1, 4, {u"C4"}), rest(1, 2)}});
     window.selectObject(PACKET_NOTES);
-    window.state.m_keymod_cmdctl = true;
+    window.state.keys().setControl(true);
     EXPECT_FALSE(window.perform(137));
     EXPECT_EQ(pitchesOf(packetOf(window.part(), PACKET_NOTES)), codesOf({u"A3", u"C4"}));
     EXPECT_EQ(tiedPitches(window.part()), codesOf({u"A3", u"C4"})) << "the copy stands before its tie";

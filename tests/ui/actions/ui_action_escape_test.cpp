@@ -58,8 +58,8 @@ struct Escape_window : Window {
         step->m_pending = held;
         state.m_entry_note_symbol = 5;
         state.setGhostEntry(true);
-        state.m_key_sequence = u"ab";
-        state.m_keep_keys = true;
+        state.keys().setSequence(u"ab");
+        state.keys().setKeepKeys(true);
     }
     // A range of measure 1 and a half-drawn stroke.
     void selectAndDraw()
@@ -101,7 +101,7 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     EXPECT_EQ(window.state.m_uimode, c.mode_after);
     EXPECT_EQ(window.state.hasRangeSelection(), c.selection_after);
     EXPECT_EQ(!window.state.m_gesture.isEmpty(), c.gesture_after);
-    EXPECT_EQ(!window.state.m_key_sequence.empty(), c.keys_after);
+    EXPECT_EQ(!window.state.keys().sequence().empty(), c.keys_after);
     EXPECT_EQ(window.step->flushes, c.mode == kModeStep ? 1 : 0);
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
     EXPECT_EQ(window.state.m_entry_note_symbol, 0);
@@ -290,7 +290,7 @@ TEST(InsertAudition, SilentWhereNothingWouldSound)
         window.state.setUIMode(c.mode);
         window.state.setEchoEntry(c.echo);
         window.at(0);
-        window.state.m_keymod_shift = c.shift;
+        window.state.keys().setShift(c.shift);
         window.state.m_info_found = c.has_info;
         window.perform(4);
         EXPECT_EQ(control.log, "");

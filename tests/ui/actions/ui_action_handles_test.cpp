@@ -141,7 +141,7 @@ TEST(UiActionHandles, StaffSpacingIsRemovedWholeAndShiftReleaseResets)
     EXPECT_FLOAT_EQ(floatOf(*w.header(PACKET_STAFF_FORMATTING)[0], PROP_STAFF_TOP_PADDING), 3.0f);
 
     // A drag released with Shift removes the fixed spacing instead.
-    w.state.m_keymod_shift = true;
+    w.state.keys().setShift(true);
     w.state.m_drag_start = TPoint{0.0f, -60.0f};
     w.state.m_drag_end = TPoint{0.0f, -80.0f};
     finishDragSelect(*w.model, w.layout, w.state);

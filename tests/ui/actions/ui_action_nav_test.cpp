@@ -185,12 +185,12 @@ TEST(UiActionNav, RangeKeysGrowAndShrinkByTheirAnchors)
     EXPECT_EQ(state.m_object_draw_option1, 2);
     state.m_sel_start = Score_pos(2, 1, 2);
     state.m_sel_end = Score_pos(2, kEnd, 1);
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     window.perform(17);
     expectAt(state.m_sel_start, {2, 0, 1, 1}, "Shift: the start of the same measure");
     window.perform(17);
     expectAt(state.m_sel_start, {1, 0, 1, 1}, "Shift again: the previous measure");
-    state.m_keymod_shift = false;
+    state.keys().setShift(false);
     state.m_object_draw_option1 = 2;
     window.perform(18);
     expectAt(state.m_sel_end, {3, kEnd, 1}, "from a measure end into the empty measure 3");

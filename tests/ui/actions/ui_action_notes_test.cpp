@@ -217,7 +217,7 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
         SCOPED_TRACE("Shift-click enters a rest over the chord");
         Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
         window.state.m_uimode = kModeNote;
-        window.state.m_keymod_shift = true;
+        window.state.keys().setShift(true);
         window.state.m_entry_duration = Score_dur{1, 4};
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });

@@ -187,7 +187,7 @@ TEST(UiActionPointerMarks, TiesJoinTheSharedPitchesAndTheSameClickRemovesThem)
         quarters_layout::layOutQuarters(window.layout, 2);
         const Score_model original = *window.model;
         registerActionPlacements();
-        window.state.m_keymod_shift = c.shift;
+        window.state.keys().setShift(c.shift);
         pointAt(window, c.x, degreeY(c.degree));
         ASSERT_TRUE(placementRoutine(kModeTieTool)(*window.model, window.layout, window.state));
         EXPECT_EQ(tiesOf(window.part()), c.ties);

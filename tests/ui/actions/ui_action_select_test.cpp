@@ -67,7 +67,7 @@ TEST(UiActionSelect, NeighbourNotesStepAcrossMeasures)
     for (const Case& c : cases) {
         Nav_window window(selectionMeasures());
         selectAt(window, c.from);
-        window.state.m_keymod_cmdctl = c.ctrl;
+        window.state.keys().setControl(c.ctrl);
         window.perform(c.action);
         EXPECT_EQ(selected(window.state), c.expected) << c.name;
     }

@@ -389,7 +389,7 @@ TEST_F(StepEntry, ShiftStacksALetterOnTheLastChord)
     Score_pitch entered;
     ASSERT_TRUE(entry.stepInputPitch(*model, state, 8, entered));  // E4
     const Score_pos after = entry.stepPosition();
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));  // C above E4
     EXPECT_EQ(entered.toString(), u"C5");
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), after));

@@ -54,7 +54,7 @@ TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
     makeCursorObject(nullptr, *layout, state, &document);
     EXPECT_TRUE(state.hasCursorObject());
 
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     Score_object* rest = build(kModeNote);
     EXPECT_NE(dynamic_cast<Score_obj_rest*>(rest), nullptr);
 }

@@ -77,7 +77,7 @@ TEST(ShippedKeyMaps, DefaultMapsBindEscapeNavigationAndNoteEntry)
     state.setNumpadMap(kDefaultNumpadMapName);
     state.setStepEntryMap(kDefaultStepEntryMapName);
     state.loadKeyMaps();
-    EXPECT_GT(state.m_key_mappings.size(), 40u);
+    EXPECT_GT(state.keys().mappings().size(), 40u);
     EXPECT_GE(keyboardMapIndex(kDefaultKeyboardMapName), 0);
     EXPECT_GE(numpadMapIndex(kDefaultNumpadMapName), 0);
     EXPECT_GE(stepEntryMapIndex(kDefaultStepEntryMapName), 0);

@@ -241,13 +241,13 @@ void fillBusyState(UI_state& state)
 {
     state.m_uimode = kModeNote;
     state.m_pointer_x = 12.25f;
-    state.m_keymod_count = -3;
-    state.m_key_sequence = u"g\u00e9";
+    state.keys().setModifierCount(-3);
+    state.keys().setSequence(u"g\u00e9");
     UI_key_mapping binding;
     binding.m_uicmd = 176;
     binding.m_keyboard_seq = u"tn";
     binding.m_keymode_playing = true;
-    state.m_key_mappings.push_back(binding);
+    state.keys().addMapping(binding);
     state.m_pointer_info.m_over_pos = Score_pos(3, 2, 8, 801);
     state.m_pointer_info.m_staff_deg = -7;
     state.m_context_info.m_rtime = 0.1;
@@ -372,7 +372,7 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
 
     EXPECT_EQ(back.m_drag_packet, nullptr);
     EXPECT_EQ(back.m_uimode, kModeNote);
-    EXPECT_EQ(back.m_key_sequence, u"g\u00e9");
+    EXPECT_EQ(back.keys().sequence(), u"g\u00e9");
     EXPECT_EQ(back.m_entry_userules_name, u"Swing <&> \u00e9");
     EXPECT_EQ(back.m_entry_tab_time, 1234.5678901234567);
     EXPECT_EQ(back.m_entry_accidental, -2);

@@ -89,10 +89,10 @@ TEST_F(KeyMaps, ThreeMapsLoadInOrderAndTheFirstOfEqualBindingsWins)
 
     UI_state state;
     chooseMaps(state, u"Keys", u"Pad", u"Step");
-    ASSERT_EQ(state.m_key_mappings.size(), 6u);
-    EXPECT_EQ(state.m_key_mappings[0].m_uicmd, 10);
-    EXPECT_EQ(state.m_key_mappings[2].m_uicmd, 20);
-    EXPECT_EQ(state.m_key_mappings[5].m_uicmd, 31);
+    ASSERT_EQ(state.keys().mappings().size(), 6u);
+    EXPECT_EQ(state.keys().mappings()[0].m_uicmd, 10);
+    EXPECT_EQ(state.keys().mappings()[2].m_uicmd, 20);
+    EXPECT_EQ(state.keys().mappings()[5].m_uicmd, 31);
     EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 10);
     EXPECT_EQ(state.matchKey(u'y', kCharacter, kDown), 21);
     EXPECT_EQ(state.matchKey(u'z', kCharacter, kDown), 31);
@@ -113,7 +113,7 @@ TEST_F(KeyMaps, MissingNumpadsFolderLeavesTheOtherMaps)
     writeMap("StepEntryMaps", "Step", packetListOf({mappingPacket(u"z", 31)}));
     UI_state state;
     chooseMaps(state, u"Keys", u"Default Numpad", u"Step");
-    ASSERT_EQ(state.m_key_mappings.size(), 2u);
+    ASSERT_EQ(state.keys().mappings().size(), 2u);
     EXPECT_EQ(state.matchKey(u'x', kCharacter, kDown), 10);
     EXPECT_EQ(state.matchKey(u'z', kCharacter, kDown), 31);
 }
@@ -125,8 +125,8 @@ TEST_F(KeyMaps, MissingPropertiesTakeTheirDefaultsAndDamagedFilesAddNothing)
     std::ofstream(m_folder / "Numpads" / "Broken.tpk") << "<?xml version=\"1.0\"?><packetlist><packet";
     UI_state state;
     chooseMaps(state, u"Bare", u"Broken", u"");
-    ASSERT_EQ(state.m_key_mappings.size(), 1u);
-    const UI_key_mapping& m = state.m_key_mappings[0];
+    ASSERT_EQ(state.keys().mappings().size(), 1u);
+    const UI_key_mapping& m = state.keys().mappings()[0];
     EXPECT_EQ(m.m_uicmd, 1);
     EXPECT_EQ(m.m_keyboard_sym, 1);
     EXPECT_EQ(m.m_keyboard_dir, 1);
@@ -143,7 +143,7 @@ TEST_F(KeyMaps, NamesThatLeaveTheirFolderCountAsMissing)
     UI_state state;
     for (const ustring name : {u"../Keymaps/Keys", u"../Outside", u"..\\Outside", u"/etc/passwd", u"Keymaps/../Keys"}) {
         chooseMaps(state, u"Keys", name, name);
-        EXPECT_EQ(state.m_key_mappings.size(), 1u) << toUtf8(name);
+        EXPECT_EQ(state.keys().mappings().size(), 1u) << toUtf8(name);
     }
     EXPECT_EQ(keyMapFile(UI_key_map_kind::numpad, u"../Outside"), u"");
     EXPECT_EQ(keyMapFile(UI_key_map_kind::numpad, u"Pad"), utf8StringToWide((m_folder / "Numpads/Pad.tpk").string()));
@@ -154,19 +154,19 @@ TEST(KeyMatching, LongerSequenceTypedAfterItsStartWins)
     UI_state state;
     UI_key_mapping g = characterBinding(u"g", 100);
     g.m_keep_keys = true;
-    state.m_key_mappings = {g, characterBinding(u"gg", 200)};
+    state.keys().setMappings({g, characterBinding(u"gg", 200)});
     EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 100);
-    EXPECT_EQ(state.m_key_sequence, u"g");
-    EXPECT_TRUE(state.m_keep_keys);
+    EXPECT_EQ(state.keys().sequence(), u"g");
+    EXPECT_TRUE(state.keys().keepKeys());
     EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 200);
-    EXPECT_EQ(state.m_key_sequence, u"gg");
-    EXPECT_FALSE(state.m_keep_keys);
+    EXPECT_EQ(state.keys().sequence(), u"gg");
+    EXPECT_FALSE(state.keys().keepKeys());
     // Cleared in between, the single g matches again.
     state.clearKeySequence();
     EXPECT_EQ(state.matchKey(u'g', kCharacter, kDown), 100);
     // A key that matches nothing leaves the sequence.
     EXPECT_EQ(state.matchKey(u'q', kCharacter, kDown), 1);
-    EXPECT_EQ(state.m_key_sequence, u"g");
+    EXPECT_EQ(state.keys().sequence(), u"g");
 }
 
 TEST(KeyMatching, ShiftAndCase)
@@ -176,7 +176,7 @@ TEST(KeyMatching, ShiftAndCase)
     page.m_keyboard_shift = true;
     UI_key_mapping lower_a = characterBinding(u"a", 301);
     lower_a.m_keyboard_shift = true;
-    state.m_key_mappings = {page, lower_a, characterBinding(u"A", 302)};
+    state.keys().setMappings({page, lower_a, characterBinding(u"A", 302)});
 
     struct Case {
         const char* name;
@@ -194,18 +194,18 @@ TEST(KeyMatching, ShiftAndCase)
     };
     for (const Case& c : cases) {
         state.clearKeySequence();
-        state.m_keymod_shift = c.shift;
+        state.keys().setShift(c.shift);
         EXPECT_EQ(state.matchKey(c.c, c.type, kDown), c.command) << c.name;
     }
     // A symbol match empties the typed sequence; a key up does not match a
     // binding for key down.
-    state.m_keymod_shift = false;
+    state.keys().setShift(false);
     EXPECT_EQ(state.matchKey(u'a', kCharacter, kDown), 301);
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     EXPECT_EQ(state.matchKey(0, kSymbolPageDown, kKeyDirectionUp), 1);
-    EXPECT_EQ(state.m_key_sequence, u"a");
+    EXPECT_EQ(state.keys().sequence(), u"a");
     EXPECT_EQ(state.matchKey(0, kSymbolPageDown, kDown), 300);
-    EXPECT_EQ(state.m_key_sequence, u"");
+    EXPECT_EQ(state.keys().sequence(), u"");
 }
 
 TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
@@ -260,13 +260,13 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
              m.m_keymode_playing = true;
          },
          [](UI_state&) {}, false},
-        {"Alt must match", none, [](UI_state& s) { s.m_keymod_alt = true; }, false},
+        {"Alt must match", none, [](UI_state& s) { s.keys().setAlt(true); }, false},
     };
     for (const Case& c : cases) {
         UI_state state;
         UI_key_mapping m = characterBinding(u"k", 400);
         c.modes(m);
-        state.m_key_mappings = {m};
+        state.keys().setMappings({m});
         c.state(state);
         EXPECT_EQ(state.matchKey(u'k', kCharacter, kDown), c.applies ? 400 : 1) << c.name;
     }
@@ -275,7 +275,7 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
 TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
 {
     UI_state state;
-    state.m_key_mappings = {symbolBinding(kKeySymbolErase, 500)};
+    state.keys().setMappings({symbolBinding(kKeySymbolErase, 500)});
     // Not playing, no flag, select mode: the bindings decide.
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 500);
     state.m_uimode = kModeStep;
@@ -293,14 +293,16 @@ TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
 
     // In perform mode the erase rule is off.
     state.m_uimode = kModePerform;
-    state.m_key_mappings[0].m_keymode_entry = true;
+    std::vector<UI_key_mapping> entry = state.keys().mappings();
+    entry[0].m_keymode_entry = true;
+    state.keys().setMappings(entry);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 1);
 }
 
 TEST(KeyMatching, TriggerNextClearsTheIntensity)
 {
     UI_state state;
-    state.m_key_mappings = {characterBinding(u"t", 176)};
+    state.keys().setMappings({characterBinding(u"t", 176)});
     state.m_trigger_intensity = 0.5f;
     EXPECT_EQ(state.matchKey(u't', kCharacter, kDown), 176);
     EXPECT_EQ(state.m_trigger_intensity, -1.0f);
@@ -318,7 +320,7 @@ TEST(KeyMatching, KeyboardMapNameMarksTooltips)
     state.m_needs_tooltips_reload = false;
     state.resetKeyboardMap();
     EXPECT_TRUE(state.m_needs_tooltips_reload);
-    EXPECT_EQ(state.m_keyboard_map_name, u"English (US) Shortcuts");
+    EXPECT_EQ(state.keys().keyboardMapName(), u"English (US) Shortcuts");
     state.m_needs_tooltips_reload = false;
     state.resetKeyboardMap();
     EXPECT_FALSE(state.m_needs_tooltips_reload);
@@ -342,7 +344,7 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
                                                        {u'n', 389}, {u'-', 390}, {u'#', 392}, {u'+', 307},
                                                        {u'b', 460}, {u'a', 451}, {u'g', 514}};
     for (const auto& [key, command] : tools) {
-        state.m_key_sequence.clear();
+        state.keys().setSequence(ustring());
         EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
     }
     // A range selected: the lines over it.
@@ -350,7 +352,7 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
     state.m_sel_end = Score_pos(2, 0, 1, 1);
     const std::pair<char16_t, std::int32_t> lines[] = {{u's', 42}, {u't', 43}, {u'<', 1095}, {u'>', 1096}};
     for (const auto& [key, command] : lines) {
-        state.m_key_sequence.clear();
+        state.keys().setSequence(ustring());
         EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
     }
 }

@@ -129,7 +129,7 @@ TEST(UiStateModes, ShiftInNoteModeEntersRestsAndRepeatEndsABar)
     UI_state state;
     state.setUIMode(kModeNote);
     EXPECT_FALSE(state.isRestEntryMode());
-    state.m_keymod_shift = true;
+    state.keys().setShift(true);
     EXPECT_TRUE(state.isRestEntryMode());
     state.m_uimode = kModeRepeat;
     EXPECT_FALSE(state.isBarlineEndMode());

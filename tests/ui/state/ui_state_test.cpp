@@ -135,8 +135,8 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     binding.m_uicmd = 415;
     binding.m_keyboard_seq = u"q";
     binding.m_keyboard_dir = kKeyDown;
-    state.m_key_mappings.push_back(binding);
-    state.m_keyboard_map_name = u"Default";
+    state.keys().addMapping(binding);
+    state.keys().setKeyboardMapName(u"Default");
     state.m_meter_counts_str = u"3+2";
     state.m_meter_divisors_str = u"8";
     state.m_key_tonic = 5;
@@ -151,13 +151,13 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     state.m_sel_objects.push_back(noteItem(1));
     state.m_debug.m_show_markers = true;
     state.m_count_in_measures = 2;
-    state.m_key_sequence = u"g";
+    state.keys().setSequence(u"g");
     state.switchSelectionContext(4);
 
     state.reset();
-    ASSERT_EQ(state.m_key_mappings.size(), 1u);
-    EXPECT_EQ(state.m_key_mappings[0], binding);
-    EXPECT_EQ(state.m_keyboard_map_name, u"Default");
+    ASSERT_EQ(state.keys().mappings().size(), 1u);
+    EXPECT_EQ(state.keys().mappings()[0], binding);
+    EXPECT_EQ(state.keys().keyboardMapName(), u"Default");
     EXPECT_EQ(state.m_meter_counts_str, u"3+2");
     EXPECT_EQ(state.m_meter_divisors_str, u"8");
     EXPECT_EQ(state.m_key_tonic, 5);
@@ -172,7 +172,7 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     EXPECT_TRUE(state.m_sel_objects.empty());
     EXPECT_EQ(state.m_debug, UI_debug_options());
     EXPECT_EQ(state.m_count_in_measures, 0);
-    EXPECT_TRUE(state.m_key_sequence.empty());
+    EXPECT_TRUE(state.keys().sequence().empty());
     EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
     EXPECT_EQ(state.m_sel_context_key, 1u);
     EXPECT_TRUE(state.m_sel_contexts.empty());
@@ -250,11 +250,11 @@ TEST(UiState, SmallAccessorsRaiseTheirFlags)
     EXPECT_FALSE(state.isInplaceInitial());
     state.m_inplace_active = true;
     EXPECT_TRUE(state.isInplaceInitial());
-    state.m_key_sequence = u"ab";
-    state.m_keep_keys = true;
+    state.keys().setSequence(u"ab");
+    state.keys().setKeepKeys(true);
     state.clearKeySequence();
-    EXPECT_TRUE(state.m_key_sequence.empty());
-    EXPECT_FALSE(state.m_keep_keys);
+    EXPECT_TRUE(state.keys().sequence().empty());
+    EXPECT_FALSE(state.keys().keepKeys());
 }
 
 // The state owns its MIDI input and deletes it through the interface.
