@@ -358,3 +358,42 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyInput, ModifiersCountTheHeldOnesAndAResetKeepsBindingsAndNames)
+{
+    struct Case {
+        bool shift, control, alt, caps;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {false, false, false, true, 0},
+        {true, false, false, false, 1},
+        {false, true, true, false, 2},
+        {true, true, true, true, 3},
+    };
+    UI_state state;
+    for (const Case& c : cases) {
+        state.keys().setModifiers(c.shift, c.control, c.alt, c.caps);
+        EXPECT_EQ(state.keys().modifierCount(), c.count);
+        EXPECT_EQ(state.keys().shift(), c.shift);
+        EXPECT_EQ(state.keys().control(), c.control);
+        EXPECT_EQ(state.keys().alt(), c.alt);
+        EXPECT_EQ(state.keys().capsLock(), c.caps);
+    }
+
+    state.keys().setMappings({characterBinding(u"gg", 200)});
+    state.keys().setSequence(u"g");
+    state.keys().setKeepKeys(true);
+    state.setKeyboardMap(u"Custom");
+    state.reset();
+    EXPECT_FALSE(state.keys().shift() || state.keys().control() || state.keys().alt() || state.keys().capsLock());
+    EXPECT_EQ(state.keys().modifierCount(), 0);
+    EXPECT_FALSE(state.keys().keepKeys());
+    EXPECT_TRUE(state.keys().sequence().empty());
+    EXPECT_EQ(state.keys().mappings().size(), 1u);
+    EXPECT_EQ(state.keys().keyboardMapName(), u"Custom");
+}
+
+}  // namespace
