@@ -8,6 +8,8 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 
+#include <algorithm>
+
 namespace {
 
 // The lyrics' text style and level kind; a syllable's level lies within
@@ -19,6 +21,9 @@ constexpr std::uint32_t kSyllableLevelRange = 20;
 constexpr float kGapBeforeSyllable = 1.0f;
 constexpr float kPastPlainNote = 1.125f;
 constexpr float kWithoutEnd = 5.0f;
+// A gap wider than this many spaces gets a further hyphen.
+constexpr float kHyphenRepeatSpaces = 12.0f;
+constexpr int kMaxHyphens = 64;
 // Of the x-height, above the syllable's attachment height.
 constexpr float kHyphenRise = 0.4375f;
 // Page units.
@@ -66,9 +71,11 @@ bool Score_con_melisma::endPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, 
         return false;
     Score_system& system = *ctx.m_system;
     const Score_sys_staff* staff = system.getStaff(m_staff_idx);
-    if (staff == nullptr || m_start.cp_nframe == Pos::kNoFrame)
+    if (staff == nullptr)
         return false;
     ctx.m_staff_idx = m_staff_idx;
+    if (m_start.cp_nframe == Pos::kNoFrame)
+        return m_word_continuation && carriedHyphenPoints(ctx, x0, x1, y);
     Score_frame* start_frame = system.getFrame(m_start.cp_nframe);
     Score_object* start = startObject(system);
     // The start point is the syllable's answer: without it there is no line.
@@ -120,6 +127,30 @@ bool Score_con_melisma::endPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, 
     return true;
 }
 
+bool Score_con_melisma::carriedHyphenPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, float& y) const
+{
+    Score_system& system = *ctx.m_system;
+    const Score_sys_staff* staff = system.getStaff(m_staff_idx);
+    Score_frame* first = system.findFrameByMeasure(system.m_first_marker);
+    Score_frame* frame = system.getFrame(m_end.cp_nframe);
+    Score_object* end = endObject(system);
+    if (staff == nullptr || first == nullptr || frame == nullptr || end == nullptr)
+        return false;
+    ctx.m_frame = frame;
+    ctx.m_box = system.getBox(m_end.cp_nframe, m_staff_idx);
+    Score_attach_request request;
+    request.m_kind = Score_attach_kind::Melisma;
+    request.m_side = Score_attach_side::Below;
+    request.m_end = Score_attach_end::End;
+    float ax = 0.0f;
+    float ay = 0.0f;
+    end->attachPoint(ctx, request, ax, ay);
+    x0 = first->m_x;
+    x1 = ax + frame->m_x;
+    y = ay + staff->m_center + m_lyric_x_height * kHyphenRise;
+    return x1 > x0;
+}
+
 void Score_con_melisma::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 {
     float x0 = 0.0f;
@@ -140,9 +171,15 @@ void Score_con_melisma::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float y = canvas.snapToPixelCenter(y0);
     canvas.beginPath();
     if (m_word_continuation) {
-        const float middle = (x0 + x1) / 2.0f;
-        canvas.moveTo(middle - kHyphenLength / 2.0f, y);
-        canvas.lineTo(middle + kHyphenLength / 2.0f, y);
+        // One hyphen centred in the gap; a long gap gets more, spread evenly.
+        const Score_sys_staff* staff = ctx.m_system->getStaff(m_staff_idx);
+        const float repeat = staff != nullptr ? kHyphenRepeatSpaces * staff->m_spc : 0.0f;
+        const int count = repeat > 0.0f ? std::clamp(static_cast<int>((x1 - x0) / repeat), 1, kMaxHyphens) : 1;
+        for (int i = 0; i < count; ++i) {
+            const float middle = x0 + (x1 - x0) * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+            canvas.moveTo(middle - kHyphenLength / 2.0f, y);
+            canvas.lineTo(middle + kHyphenLength / 2.0f, y);
+        }
     } else {
         canvas.moveTo(x0, y);
         canvas.lineTo(x1, y);

@@ -2,7 +2,8 @@
 // Score_con_melisma: the line after a sung syllable: an extender (a thin
 // line under the notes a syllable is held over) or a hyphen between two
 // syllables of a word. Starts at the lyric object of its start anchor; ends
-// at its end position, the next syllable or the system's end. Always below
+// at its end position, the next syllable or the system's end; a hyphen that
+// carries a word over from the previous system starts at the system's start. Always below
 // the staff. No drag handles. Caller's thread.
 
 #include "score/layout/score_connector.h"
@@ -27,6 +28,9 @@ public:
     // when nothing is drawn: no start frame or start object, no staff, or
     // an end in a later system and no frame for the system's last measure.
     bool endPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, float& y) const;
+    // A hyphen without a start frame carries a word over from the previous
+    // system: it runs from the system's first measure to its end syllable.
+    bool carriedHyphenPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, float& y) const;
 
 private:
     Score_con_melisma(const Score_con_melisma&) = default;

@@ -26,8 +26,6 @@ constexpr float kPaddingVertical = 0.5f;
 constexpr float kTuckSpaces = 0.5f;
 constexpr float kHyphenRoomSpaces = 1.5f;
 constexpr float kAttachGapSpaces = 0.25f;
-// A syllable this long or longer leaves room for its hyphen.
-constexpr std::size_t kHyphenRoomMinUnits = 3;
 constexpr float kLyricMinPartWidth = 20.0f;
 
 }  // namespace
@@ -84,7 +82,9 @@ void Score_obj_lyric::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         packet.getBool(PROP_HIDDEN, m_object_revealed);
 
     layoutText(ctx, text, kStyleLyrics, 0.0f, 0.0f, kAlignTuck, position);
-    if (m_word_continues && m_text.size() >= kHyphenRoomMinUnits)
+    // Every syllable that continues its word leaves room for the hyphen,
+    // short ones too: two-letter syllables of eighths would touch it.
+    if (m_word_continues)
         position.m_right_space += kHyphenRoomSpaces * space;
 }
 

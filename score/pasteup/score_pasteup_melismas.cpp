@@ -16,7 +16,9 @@
 #include "score_obj/score_con_melisma.h"
 #include "score_tools/score_tables.h"
 
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr std::int32_t kLyricKind = 13;
 constexpr std::int32_t kLyricLevelRange = 20;
 // Voices of a part's second staff lie four above those of its first.
 constexpr std::uint8_t kLowerStaffVoiceOffset = 4;
+// How many measures beyond the system a word's other syllable is looked for.
+constexpr std::uint32_t kWordReachMeasures = 32;
 
 bool isLyricLevel(const Score_object& object)
 {
@@ -71,6 +75,57 @@ Score_connector::Pos extenderEnd(const Score_pasteup_ctx& ctx, const Score_pos& 
     return anchor;
 }
 
+std::uint32_t verseOf(const Core_packet& packet)
+{
+    std::uint32_t verse = 0;
+    if (packet.getUInt32(PROP_LYRIC_VERSE_NUM, verse) != kPacketOk)
+        verse = 0;
+    return verse;
+}
+
+Score_part_filter lyricFilter(std::uint8_t staff_num, std::uint8_t voice)
+{
+    Score_part_filter filter = Score_part_filter::ofType(PACKET_LYRIC);
+    filter.setStaff(staff_num);
+    filter.setVoice(voice);
+    return filter;
+}
+
+// Whether the last syllable of the verse before the system's first measure
+// (within kWordReachMeasures) continues its word into the system.
+bool wordContinuesIntoSystem(Score_part& part, const Score_system& system, std::uint8_t staff_num, std::uint8_t voice,
+                             std::uint32_t verse)
+{
+    const auto first = static_cast<std::uint32_t>(system.m_first_marker);
+    Score_part_cursor cursor = part.reverseCursorAtMarkerFiltered(first, lyricFilter(staff_num, voice));
+    while (cursor.stepBackward()) {
+        if (cursor.currentMarker() + kWordReachMeasures < first)
+            return false;
+        const Core_packet& packet = *cursor.packet();
+        if (verseOf(packet) != verse)
+            continue;
+        bool continues = false;
+        return packet.getBool(PROP_WORD_CONTINUES, continues) == kPacketOk && continues;
+    }
+    return false;
+}
+
+// The position of the next syllable of the verse after the system (within
+// kWordReachMeasures); no marker when there is none.
+Score_pos nextSyllableAfterSystem(Score_part& part, const Score_system& system, std::uint8_t staff_num,
+                                  std::uint8_t voice, std::uint32_t verse)
+{
+    const auto last = static_cast<std::uint32_t>(system.m_last_marker);
+    Score_part_filter filter = lyricFilter(staff_num, voice);
+    filter.setThroughMarker(last + kWordReachMeasures);
+    Score_part_cursor cursor = part.cursorAtMarkerFiltered(last, filter);
+    while (cursor.stepForward()) {
+        if (cursor.currentMarker() > last && verseOf(*cursor.packet()) == verse)
+            return cursor.position();
+    }
+    return Score_pos();
+}
+
 std::unique_ptr<Score_con_melisma> newLine(const Score_pasteup_ctx& ctx, bool hyphen)
 {
     auto line = std::make_unique<Score_con_melisma>();
@@ -96,10 +151,12 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
     const auto voice_index = static_cast<std::uint8_t>(
         staff_num == 2 && voice <= kLowerStaffVoiceOffset ? voice + kLowerStaffVoiceOffset : voice);
 
-    Score_part_filter filter = Score_part_filter::ofType(PACKET_LYRIC);
+    Score_part_filter filter = lyricFilter(staff_num, voice);
     filter.setThroughMarker(static_cast<std::uint32_t>(system.m_last_marker));
-    filter.setStaff(staff_num);
-    filter.setVoice(voice);
+    // Hyphens waiting for the next syllable of their verse, and the verses
+    // met so far in the system.
+    std::map<std::uint32_t, Score_con_melisma*> open_hyphens;
+    std::set<std::uint32_t> verses;
     Score_part_cursor cursor = part.cursorAtMarkerFiltered(static_cast<std::uint32_t>(system.m_first_marker), filter);
     while (cursor.stepForward()) {
         const Score_pos at = cursor.position();
@@ -117,6 +174,7 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
         if (packet.getInt(PROP_MELISMA_COUNT, melisma) != kPacketOk || melisma < 0)
             melisma = 0;
         const auto melisma_count = static_cast<std::uint32_t>(melisma);
+        const std::uint32_t verse = verseOf(packet);
 
         const Score_rhythm_item* item = rhythm_index.findItem(part.partId(), staff_num, at, voice_index);
         if (item == nullptr)
@@ -126,12 +184,27 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
                                          Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx)),
                                          static_cast<std::uint16_t>(box_objnum), at};
 
+        // A hyphen ends at the next syllable of its verse, however many
+        // unsung notes lie between; a word carried over from the previous
+        // system gets a hyphen again before its first syllable here.
+        if (const auto open = open_hyphens.find(verse); open != open_hyphens.end()) {
+            open->second->m_end = start;
+            open_hyphens.erase(open);
+        } else if (verses.count(verse) == 0 && wordContinuesIntoSystem(part, system, staff_num, voice, verse)) {
+            std::unique_ptr<Score_con_melisma> carried = newLine(ctx, true);
+            carried->m_end = start;
+            carried->process(ctx, document);
+            system.m_connectors.push_back(std::move(carried));
+        }
+        verses.insert(verse);
+
         if (word_continues) {
             std::unique_ptr<Score_con_melisma> hyphen = newLine(ctx, true);
             hyphen->m_start = start;
             hyphen->m_start.cp_pos = Score_pos();
             hyphen->m_end = Score_connector::Pos{Score_connector::Pos::kNoFrame, 0, 0, sung_end};
             hyphen->process(ctx, document);
+            open_hyphens[verse] = hyphen.get();
             system.m_connectors.push_back(std::move(hyphen));
         }
         if (melisma_count != 0) {
@@ -144,5 +217,12 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
             extender->process(ctx, document);
             system.m_connectors.push_back(std::move(extender));
         }
+    }
+    // A word that goes on in a later system: its hyphen runs to the system's
+    // end. One whose verse has no further syllable keeps the sung note's end.
+    for (const auto& [verse, hyphen] : open_hyphens) {
+        const Score_pos next = nextSyllableAfterSystem(part, system, staff_num, voice, verse);
+        if (next.m_marker != kNoMarker)
+            hyphen->m_end.cp_pos = next;
     }
 }

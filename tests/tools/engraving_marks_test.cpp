@@ -139,7 +139,9 @@ TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
             Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, 0);
             for (const auto& connector : system.m_connectors) {
                 auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
-                if (line == nullptr || !line->m_word_continuation)
+                // A hyphen carried over a system break has no start syllable.
+                if (line == nullptr || !line->m_word_continuation ||
+                    line->m_start.cp_nframe == Score_connector::Pos::kNoFrame)
                     continue;
                 float x0 = 0.0f;
                 float x1 = 0.0f;
@@ -159,6 +161,92 @@ TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
             }
         }
         EXPECT_GE(hyphens, 10u);
+    });
+}
+
+namespace {
+
+// The x-ranges of the hyphens a hyphen connector draws, left to right.
+std::vector<std::pair<float, float>> drawnHyphens(Score_layout& layout, Score_system& system, Score_connector& line,
+                                                  const fs::path& dump)
+{
+    std::vector<std::pair<float, float>> hyphens;
+    std::istringstream lines(drawnConnector(layout, system, line, dump));
+    float x = 0.0f;
+    for (std::string text; std::getline(lines, text);) {
+        float a = 0.0f;
+        float b = 0.0f;
+        if (std::sscanf(text.c_str(), " moveTo (x=%f,y=%f)", &a, &b) == 2)
+            x = a;
+        else if (std::sscanf(text.c_str(), " lineTo (x=%f,y=%f)", &a, &b) == 2)
+            hyphens.emplace_back(x, a);
+    }
+    return hyphens;
+}
+
+// The ink of the syllable anchored in frame `nframe`, x on the system line.
+TBounds syllableBox(Score_layout& layout, Score_system& system, std::uint16_t nframe, Score_object* syllable)
+{
+    return placedBounds(layout, Placed_object{&system, system.getFrame(nframe), 0, syllable});
+}
+
+}  // namespace
+
+// "Glo" held over a slurred melisma before "ri", two-letter syllables of
+// eighths, and "Hal" whose melisma crosses a system break: each hyphen
+// stands midway between its syllables and clears both; the one before the
+// break is midway to the system's end and the word's next syllable, on the
+// next system, gets a hyphen before it.
+TEST(EngravingMarks, HyphensAreCentredClearOfTheirSyllablesAndRepeatedAfterASystemBreak)
+{
+    lookAtMarks("marks-lyric-hyphens", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        const float space = layout.spaceSize();
+        std::size_t between = 0;
+        std::size_t to_end = 0;
+        std::size_t carried = 0;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
+                if (line == nullptr || !line->m_word_continuation)
+                    continue;
+                const auto hyphens = drawnHyphens(layout, system, *line, folder.path() / "hyphen.txt");
+                ASSERT_EQ(hyphens.size(), 1u);
+                const float middle = (hyphens.front().first + hyphens.front().second) / 2.0f;
+                Score_object* start =
+                    line->m_start.cp_nframe == Score_connector::Pos::kNoFrame ? nullptr : line->startObject(system);
+                Score_object* end = line->endObject(system);
+                const bool has_start = start != nullptr;
+                const bool has_end = end != nullptr;
+                float left = 0.0f;
+                float right = 0.0f;
+                if (has_start)
+                    left = syllableBox(layout, system, line->m_start.cp_nframe, start).right;
+                else
+                    left = system.findFrameByMeasure(system.m_first_marker)->m_x;
+                if (has_end) {
+                    right = syllableBox(layout, system, line->m_end.cp_nframe, end).left;
+                } else {
+                    const Score_frame* last = system.findFrameByMeasure(system.m_last_marker);
+                    right = last->m_x + last->m_width;
+                }
+                ASSERT_GT(right, left);
+                EXPECT_GE(hyphens.front().first, left + 0.8f * space) << "clear of the syllable before";
+                EXPECT_LE(hyphens.front().second, right - 0.8f * space) << "clear of what follows";
+                EXPECT_NEAR(middle, (left + right) / 2.0f, 0.5f * space) << "midway";
+                if (!has_start)
+                    ++carried;
+                else if (!has_end)
+                    ++to_end;
+                else
+                    ++between;
+            }
+        }
+        // Glo-ri, in-ex, ky-ri-e, e-le-i-son; le-lu-ja.
+        EXPECT_EQ(between, 9u);
+        EXPECT_EQ(to_end, 1u) << "Hal- before the break";
+        EXPECT_EQ(carried, 1u) << "-le after the break";
     });
 }
 
