@@ -167,7 +167,8 @@ void Conv_musicxml_reader::squeezeToOneLine(Score_pitch& pitch)
 }
 
 void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup,
-                                     std::int32_t elem, std::uint8_t staff, const ustring& verse_text)
+                                     std::int32_t elem, std::uint8_t staff, std::uint8_t voice,
+                                     const ustring& verse_text)
 {
     const Conv_xml xml(markup);
     // A lyric that only carries an extender on is no syllable.
@@ -196,6 +197,9 @@ void Conv_musicxml_reader::readLyric(Conv_musicxml_measure& measure, Score_dur s
     lyric.setUInt32(PROP_SPECIFIC_COUNT, start.m_count);
     lyric.setUInt32(PROP_SPECIFIC_DIVIS, start.m_divis);
     lyric.setUInt8(PROP_STAFF, staff);
+    // Voice 1 is the packet's default, as on notes.
+    if (voice > 1)
+        lyric.setUInt8(PROP_VOICE, voice);
     if (continues)
         lyric.setBool(PROP_WORD_CONTINUES, true);
     measure.addAtStart(lyric);

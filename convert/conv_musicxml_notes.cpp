@@ -588,7 +588,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             if (lyrics > 1 && (verse.empty() || verse == u"1"))
                 verse = formatWideString(u"%d", std::int32_t(lyrics));
             verse = lyricVerse(part, verse, xml.attr(e, u"name"));
-            readLyric(measure, note.m_start, markup, e, note.m_staff, verse);
+            assignOnce();
+            readLyric(measure, note.m_start, markup, e, note.m_staff, note.m_voice, verse);
             hideUnprintedLyric(xml, elem, e, measure);
             lyric_extenders.push_back(lyricExtender(markup, e, verse));
         } else if (tag == u"x-melisma" && m_from_legacy_reader) {

@@ -226,8 +226,9 @@ public:
     void fitTupletDuration(Conv_musicxml_note& note);
     // Above middle C: C5; middle C: B4; below: A4.
     static void squeezeToOneLine(Score_pitch& pitch);
+    // The syllable keeps its note's staff and voice.
     void readLyric(Conv_musicxml_measure& measure, Score_dur start, Util_markup& markup, std::int32_t elem,
-                   std::uint8_t staff, const ustring& verse_text);
+                   std::uint8_t staff, std::uint8_t voice, const ustring& verse_text);
     void extendMelisma(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
     // What a note's "lyric" says of its extender: the verse as filed (0 when
     // none), whether it holds a text, and whether an extender starts or stops.

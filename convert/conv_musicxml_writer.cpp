@@ -77,9 +77,12 @@ std::string staffTitleDisplay(const Score_instrument& instrument, const std::str
 }
 
 // The part voice a slur's "Apply to voice" names (its staff voice on its
-// staff); 0 for other packets and for slurs of no one voice.
-std::uint8_t slurVoice(const Core_packet& packet)
+// staff) or a syllable's "Voice"; 0 for other packets and for slurs of no
+// one voice.
+std::uint8_t markVoice(const Core_packet& packet)
 {
+    if (packet.type() == PACKET_LYRIC)
+        return std::uint8_t(std::clamp(convIntOr(packet, PROP_VOICE, 1), 1, 8));
     if (packet.type() != PACKET_SLUR)
         return 0;
     const std::uint32_t code = convEnumOr(packet, PROP_APPLY_TO_VOICE, 0);
@@ -836,8 +839,9 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         writeDirectionsAt(part, measure, q, p, false);
         std::vector<Conv_timed_packet> attachments;
         for (auto it = measure.m_attachments.begin(); it != measure.m_attachments.end();) {
-            // A slur of another voice that has a note here waits for that note.
-            const std::uint8_t owner = slurVoice(it->m_packet);
+            // A slur or syllable of another voice that has a note here waits
+            // for that note.
+            const std::uint8_t owner = markVoice(it->m_packet);
             // So does a mark of another staff that has a note or rest here.
             const std::uint8_t own_staff = part.tabStaff() == 0 ? ownStaff(it->m_packet, staff_count) : 0;
             const bool elsewhere =

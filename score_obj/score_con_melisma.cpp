@@ -2,6 +2,7 @@
 
 #include "graphics/canvas_output.h"
 #include "score/layout/score_attach_request.h"
+#include "score/layout/score_box.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_object.h"
@@ -113,6 +114,8 @@ bool Score_con_melisma::endPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, 
         x1 = x0 + kWithoutEnd * space;
     }
 
+    if (!m_word_continuation)
+        x1 = std::min(x1, nextSyllableStart(ctx, *start, x0, x1));
     if (m_word_continuation) {
         y += m_lyric_x_height * kHyphenRise;
         Score_frame* frame = end_frame != nullptr ? end_frame : system.getFrame(m_end.cp_nframe);
@@ -125,6 +128,35 @@ bool Score_con_melisma::endPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, 
         }
     }
     return true;
+}
+
+float Score_con_melisma::nextSyllableStart(Score_pasteup_ctx& ctx, const Score_object& start, float x0, float x1) const
+{
+    Score_system& system = *ctx.m_system;
+    Score_attach_request request;
+    request.m_kind = Score_attach_kind::Melisma;
+    request.m_side = Score_attach_side::Below;
+    request.m_end = Score_attach_end::End;
+    for (std::size_t f = m_start.cp_nframe; f < system.m_frames.size(); ++f) {
+        Score_frame& frame = system.m_frames[f];
+        if (frame.m_x > x1)
+            break;
+        Score_box* box = system.getBox(static_cast<std::int32_t>(f), m_staff_idx);
+        if (box == nullptr)
+            continue;
+        ctx.m_frame = &frame;
+        ctx.m_box = box;
+        for (const auto& object : box->m_objects) {
+            if (object.get() == &start || object->m_object_level != start.m_object_level)
+                continue;
+            float ax = 0.0f;
+            float ay = 0.0f;
+            object->attachPoint(ctx, request, ax, ay);
+            if (ax + frame.m_x > x0)
+                x1 = std::min(x1, ax + frame.m_x);
+        }
+    }
+    return x1;
 }
 
 bool Score_con_melisma::carriedHyphenPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, float& y) const

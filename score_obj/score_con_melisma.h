@@ -33,5 +33,9 @@ public:
     bool carriedHyphenPoints(Score_pasteup_ctx& ctx, float& x0, float& x1, float& y) const;
 
 private:
+    // Where the first syllable of the start syllable's line (its level)
+    // that begins between x0 and x1 begins (its answer as an end); else x1.
+    float nextSyllableStart(Score_pasteup_ctx& ctx, const Score_object& start, float x0, float x1) const;
+
     Score_con_melisma(const Score_con_melisma&) = default;
 };

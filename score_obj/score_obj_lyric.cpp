@@ -27,6 +27,19 @@ constexpr float kTuckSpaces = 0.5f;
 constexpr float kHyphenRoomSpaces = 1.5f;
 constexpr float kAttachGapSpaces = 0.25f;
 constexpr float kLyricMinPartWidth = 20.0f;
+// The syllables of a staff's other voices stack as verses below those of
+// its first voice, this many levels further down; each staff has four voices.
+constexpr std::uint32_t kOtherVoiceLevels = 10;
+constexpr std::int32_t kVoicesPerStaff = 4;
+
+// 0 for the first voice of its staff, else kOtherVoiceLevels.
+std::uint32_t voiceLevels(const Core_packet& packet)
+{
+    std::int32_t voice = 1;
+    if (packet.canHaveProperty(PROP_VOICE) && packet.getInt(PROP_VOICE, voice) != kPacketOk)
+        voice = 1;
+    return voice > 1 && (voice - 1) % kVoicesPerStaff != 0 ? kOtherVoiceLevels : 0;
+}
 
 }  // namespace
 
@@ -62,7 +75,8 @@ void Score_obj_lyric::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     // A damaged verse number must not wrap the level round into another kind's.
     const auto room =
         static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) - defaultObjectLevel(kKindLyric);
-    setObjectLevel(kKindLyric, static_cast<std::int32_t>(std::min(m_verse_num, room)));
+    const std::uint32_t levels = std::min(m_verse_num, room - kOtherVoiceLevels) + voiceLevels(packet);
+    setObjectLevel(kKindLyric, static_cast<std::int32_t>(levels));
     m_has_font_choice = packetHasTextStyle(packet);
 
     const float space = staffSpace(ctx);

@@ -362,6 +362,26 @@ TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
     }
 }
 
+// A syllable belongs to its note's voice, so that the lyrics of two voices
+// of one staff stay apart; voice 1 is the packet's default.
+TEST(ConvMusicXmlNotes, LyricsKeepTheVoiceOfTheirNote)
+{
+    const std::string lyric = "<lyric number=\"1\"><text>la</text></lyric>";
+    const std::string content =
+        "<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
+        note(pitch("C", 5), 1, "<voice>1</voice>" + lyric) + "<backup><duration>1</duration></backup>" +
+        note(pitch("A", 4), 1, "<voice>2</voice>" + lyric) + "<backup><duration>1</duration></backup>" +
+        note(pitch("C", 3), 1, "<voice>3</voice><staff>2</staff>" + lyric);
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(reader, {content});
+    std::vector<std::pair<std::int32_t, std::int32_t>> kept;  // staff, voice (0: none written)
+    for (const Core_packet& packet : ofType(measures.at(0), PACKET_LYRIC))
+        kept.emplace_back(intOf(packet, PROP_STAFF, 1), intOf(packet, PROP_VOICE, 0));
+    std::sort(kept.begin(), kept.end());
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{1, 0}, {1, 2}, {2, 5}};
+    EXPECT_EQ(kept, expected);
+}
+
 TEST(ConvMusicXmlNotes, LegacyMelismasExtendTheLastLyricOfTheirVerse)
 {
     for (const bool legacy : {true, false}) {

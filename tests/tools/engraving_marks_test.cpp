@@ -3,6 +3,10 @@
 // tests look at the laid-out objects and connectors and at the first page as
 // the text-dump surface records its drawing. The gallery test writes their
 // PNGs to be looked at.
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_part.h"
+#include "score/document/score_part_cursor.h"
 #include "tests/tools/engraving_marks_look.h"
 
 #include <gtest/gtest.h>
@@ -891,4 +895,77 @@ TEST(EngravingMarks, TriangleHeadsPointUpWhateverTheirStems)
         EXPECT_EQ(up, 2u);
         EXPECT_EQ(down, 2u);
     });
+}
+
+// Long syllables on eighths over a part in sixteenths, a syllable after a
+// grace note, two verses, and the lyrics of two voices of one staff: no two
+// syllables touch, and the second voice's line stands below the first's.
+TEST(EngravingMarks, SyllablesOfNeighbouringNotesVersesAndVoicesStandApart)
+{
+    lookAtMarks("marks-lyric-collisions", [](Score_model&, Score_layout& layout, const std::string&) {
+        const float space = layout.spaceSize();
+        const std::vector<Placed_object> lyrics = objectsNamed(layout, "lyric");
+        ASSERT_EQ(lyrics.size(), 16u);
+        std::vector<TBounds> boxes;
+        for (const Placed_object& lyric : lyrics)
+            boxes.push_back(placedBounds(layout, lyric));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                if (lyrics[i].system != lyrics[j].system || lyrics[i].staff != lyrics[j].staff)
+                    continue;
+                const TBounds& a = boxes[i];
+                const TBounds& b = boxes[j];
+                const bool apart = a.right + 0.25f * space <= b.left || b.right + 0.25f * space <= a.left ||
+                                   a.above <= b.below || b.above <= a.below;
+                EXPECT_TRUE(apart) << "syllables " << i << " and " << j;
+            }
+        }
+    });
+}
+
+// "hold" is held over the next note; typed with three underscores (a melisma
+// count of 3) its extender would run past the next syllable, "wonderful".
+// Either way the extender ends before the next syllable's text.
+TEST(EngravingMarks, ExtendersEndBeforeTheNextSyllable)
+{
+    for (const std::uint16_t count : {std::uint16_t{1}, std::uint16_t{3}}) {
+        SCOPED_TRACE(count);
+        const auto held = [count](Score_model& model) {
+            for (Score_part& part : model.partsVector()) {
+                Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_LYRIC));
+                while (cursor.stepForward()) {
+                    ustring text;
+                    cursor.packet()->getString(PROP_LYRIC_TEXT, text);
+                    if (text == u"hold")
+                        cursor.packet()->setUInt16(PROP_MELISMA_COUNT, count);
+                }
+            }
+        };
+        lookAtMarks("marks-lyric-collisions", held, [](Score_model&, Score_layout& layout, const std::string&) {
+            const float space = layout.spaceSize();
+            std::size_t extenders = 0;
+            for (Score_system& system : layout.m_systems) {
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, 0);
+                for (const auto& connector : system.m_connectors) {
+                    auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
+                    if (line == nullptr || line->m_word_continuation)
+                        continue;
+                    float x0 = 0.0f;
+                    float x1 = 0.0f;
+                    float y = 0.0f;
+                    ASSERT_TRUE(line->endPoints(ctx, x0, x1, y));
+                    ++extenders;
+                    EXPECT_GT(x1, x0 + space) << "a line to be seen";
+                    for (const Placed_object& lyric : objectsNamed(layout, "lyric")) {
+                        const TBounds box = placedBounds(layout, lyric);
+                        if (lyric.system == &system && lyric.staff == 0 && box.right > x0 &&
+                            box.below - 0.5f * space <= y && y <= box.above) {
+                            EXPECT_LE(x1, box.left - 0.2f * space) << "before the next syllable";
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(extenders, 1u);
+        });
+    }
 }
