@@ -2,6 +2,7 @@
 // paddings and pushes, and the slots the adjustment and the measure number
 // answer themselves.
 #include "score_obj/score_obj_small_texts.h"
+#include "score_tools/score_tables.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -29,6 +30,9 @@ constexpr std::int32_t kKindAdjustOther = 4;
 constexpr std::int32_t kKindMeasnum = 10;
 constexpr std::int32_t kKindUserTechnique = 14;
 constexpr std::int32_t kKindText = 17;
+// A text below the staff stacks beyond the lyrics: at the first level past
+// the lyrics' lined-up band (levels of kind 13 up to kind 12's, 7199).
+constexpr std::int32_t kKindLyricBandTop = 12;
 
 constexpr float kSmallTextsPaddingHalf = 0.5f;
 constexpr float kPaddingRules = 0.75f;
@@ -269,4 +273,8 @@ void Score_obj_text::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
         setObjectLevel(kKindText, 0);
     setVerticalPadding(kSmallTextsPaddingHalf, kSmallTextsPaddingHalf);
     processText(ctx, &packet, position);
+    // The lyrics stay under their notes; a plain text below them stands
+    // beyond, so that they are not pushed off towards the next staff.
+    if (m_object_level == static_cast<std::int32_t>(defaultObjectLevel(kKindText)) && m_staff_side != kStaffSideAbove)
+        setObjectLevel(kKindLyricBandTop, 1);
 }

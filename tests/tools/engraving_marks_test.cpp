@@ -969,3 +969,25 @@ TEST(EngravingMarks, ExtendersEndBeforeTheNextSyllable)
         });
     }
 }
+
+// Words placed far below the voice's staff: its lyrics stay just under the
+// staff, and the words stand below the lyrics, not the other way round.
+TEST(EngravingMarks, WordsBelowAStaffStandBeyondItsLyrics)
+{
+    lookAtMarks("marks-words-under-lyrics", [](Score_model&, Score_layout& layout, const std::string&) {
+        const float space = layout.spaceSize();
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const Score_system& system = layout.m_systems.front();
+        const float staff_bottom = system.m_staves[0].m_center - 2.0f * space;
+        const std::vector<Placed_object> lyrics = objectsNamed(layout, "lyric");
+        const std::vector<Placed_object> texts = objectsNamed(layout, "text");
+        ASSERT_EQ(lyrics.size(), 2u);
+        ASSERT_EQ(texts.size(), 1u);
+        const TBounds words = placedBounds(layout, texts.front());
+        for (const Placed_object& lyric : lyrics) {
+            const TBounds box = placedBounds(layout, lyric);
+            EXPECT_GT(box.below, staff_bottom - 4.0f * space) << "under the notes";
+            EXPECT_GE(box.below, words.above) << "above the words";
+        }
+    });
+}
