@@ -144,7 +144,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"note", u"notehead", {u"filled", u"parentheses"}},
     {u"note", u"staff", {}},
     {u"note", u"beam", {}},
-    {u"note", u"lyric", {u"number", u"name", u"print-object"}},
+    {u"note", u"lyric", {u"number", u"name", u"print-object", u"placement"}},
     {u"lyric", u"syllabic", {}},
     {u"lyric", u"text", {}},
     {u"lyric", u"elision", {}},
@@ -398,6 +398,9 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         if (id != playing && part.m_instruments.count(id) != 0)
             m_losses.count(Conv_musicxml_loss::note_instrument);
     }
+    for (std::int32_t lyric = xml.child(elem, u"lyric"); lyric != 0; lyric = xml.child(elem, u"lyric", lyric))
+        if (xml.attr(lyric, u"placement") == u"above")
+            m_losses.count(Conv_musicxml_loss::lyric_above);
     if (const ustring type = convTrim(xml.childText(elem, u"type")); listed(kLongTypes, type))
         m_losses.count(Conv_musicxml_loss::long_note, type);
     if (const std::int32_t head = xml.child(elem, u"notehead")) {

@@ -71,6 +71,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"part group's name is kept but not drawn", u"part groups' names are kept but not drawn"},
     {u"note of another instrument of its part is played by the part's instrument",
      u"notes of other instruments of their part are played by the part's instrument"},
+    {u"syllable placed above its staff is set below it", u"syllables placed above their staff are set below it"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};
@@ -173,7 +174,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"accidental", u"size", kLayoutHint},
     {u"dot", u"placement", kLayoutHint},
     {u"rest", u"measure", u"a whole-measure rest: the layout knows it from its duration"},
-    {u"lyric", u"placement", kLayoutHint},
     {u"tied", u"number", kPairing},
     {u"tied", u"orientation", kLineShape},
     {u"tied", u"placement", kLineShape},

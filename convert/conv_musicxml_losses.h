@@ -50,6 +50,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     figured_bass,
     group_name,  // kept and written back, not drawn
     note_instrument,
+    lyric_above,  // the model's syllables stand below their staff
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

@@ -582,12 +582,15 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             readNotations(note, part, measure, markup, e);
         } else if (tag == u"lyric") {
             // Each "lyric" is a verse: the first by its number as written,
-            // later ones numbered by their place unless they name another.
+            // later unnamed ones numbered by their place unless they name
+            // another. A named one is its number and name wherever it stands,
+            // so that its line does not change with the lyrics beside it.
             ++lyrics;
             ustring verse = xml.attr(e, u"number");
-            if (lyrics > 1 && (verse.empty() || verse == u"1"))
+            const ustring name = xml.attr(e, u"name");
+            if (lyrics > 1 && name.empty() && (verse.empty() || verse == u"1"))
                 verse = formatWideString(u"%d", std::int32_t(lyrics));
-            verse = lyricVerse(part, verse, xml.attr(e, u"name"));
+            verse = lyricVerse(part, verse, name);
             assignOnce();
             readLyric(measure, note.m_start, markup, e, note.m_staff, note.m_voice, verse);
             hideUnprintedLyric(xml, elem, e, measure);

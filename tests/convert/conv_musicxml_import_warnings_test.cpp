@@ -375,6 +375,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "</figured-bass>" +
           note() + note() + note()},
          {"MusicXML: 3 figured-bass figures were not imported"}},
+        {"syllables placed above the staff; below is where they stand",
+         {note({}, "<lyric number=\"1\" placement=\"above\"><text>a</text></lyric>") +
+          note({}, "<lyric number=\"1\" placement=\"above\"><text>b</text></lyric>"
+                   "<lyric number=\"2\" placement=\"above\"><text>c</text></lyric>") +
+          note({}, "<lyric number=\"1\" placement=\"below\"><text>d</text></lyric>") + note()},
+         {"MusicXML: 3 syllables placed above their staff are set below it"}},
     };
     for (const Loss_row& row : rows) {
         SCOPED_TRACE(row.what);

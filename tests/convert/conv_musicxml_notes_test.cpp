@@ -362,6 +362,31 @@ TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)
     }
 }
 
+// Lyrics of one number and two names are two lines, each kept on its own
+// verse whether it stands alone on a note or beside the other.
+TEST(ConvMusicXmlNotes, NamedLyricsKeepOneVerseEachWhereverTheyStand)
+{
+    const auto lyric = [](const std::string& name, const std::string& text) {
+        return "<lyric number=\"1\" name=\"" + name + "\"><text>" + text + "</text></lyric>";
+    };
+    const std::string content = "<attributes><divisions>1</divisions></attributes>" +
+                                note(pitch("C", 5), 1, lyric("verse", "v1") + lyric("refrain", "r1")) +
+                                note(pitch("D", 5), 1, lyric("refrain", "r2")) +
+                                note(pitch("E", 5), 1, lyric("verse", "v2"));
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(reader, {content});
+    std::map<std::string, std::int32_t> verses;
+    for (const Core_packet& packet : ofType(measures.at(0), PACKET_LYRIC)) {
+        ustring text;
+        packet.getString(PROP_LYRIC_TEXT, text);
+        verses[toUtf8(text)] = intOf(packet, PROP_LYRIC_VERSE_NUM, -1);
+    }
+    ASSERT_EQ(verses.size(), 4u);
+    EXPECT_EQ(verses["v1"], verses["v2"]);
+    EXPECT_EQ(verses["r1"], verses["r2"]);
+    EXPECT_NE(verses["v1"], verses["r1"]);
+}
+
 // A syllable belongs to its note's voice, so that the lyrics of two voices
 // of one staff stay apart; voice 1 is the packet's default.
 TEST(ConvMusicXmlNotes, LyricsKeepTheVoiceOfTheirNote)

@@ -565,3 +565,26 @@ TEST(MusicXmlScoreRoundTrip, CautionaryAccidentalsAndHeadsKeepTheirParentheses)
 }
 
 }  // namespace
+
+// The syllables of two voices of one staff, at the same beats: each is
+// written back under its own voice's note, and read back in that voice.
+TEST(MusicXmlScoreRoundTrip, LyricsOfTwoVoicesStayWithTheirVoice)
+{
+    Round_trip trip;
+    ASSERT_NO_FATAL_FAILURE(roundTrip("two-voice-lyrics.musicxml", trip));
+    const struct {
+        const char* text;
+        bool second_voice;
+    } syllables[] = {{"high", false}, {"sing", false}, {"ing", false}, {"low", true}, {"hum", true}, {"ming", true}};
+    for (const auto& syllable : syllables) {
+        SCOPED_TRACE(syllable.text);
+        const std::size_t at = trip.m_first.find(std::string("<text>") + syllable.text + "</text>");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t note = trip.m_first.rfind("<note", at);
+        ASSERT_NE(note, std::string::npos);
+        const std::string written = trip.m_first.substr(note, at - note);
+        EXPECT_EQ(written.find("<voice>2</voice>") != std::string::npos, syllable.second_voice) << written;
+    }
+    EXPECT_EQ(occurrences(packetsOf(trip.m_read, PACKET_LYRIC), "Voice: 2"), 3u);
+    EXPECT_EQ(firstDifference(trip.m_first, trip.m_second), "");
+}
