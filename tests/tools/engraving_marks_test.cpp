@@ -170,6 +170,10 @@ TEST(EngravingMarks, HyphensStandInTheGapBetweenTheirSyllables)
 
 namespace {
 
+// Staff spaces: a gap between syllables longer than this holds more than
+// one hyphen.
+constexpr float kLongestHyphenShare = 24.0f;
+
 // The x-ranges of the hyphens a hyphen connector draws, left to right.
 std::vector<std::pair<float, float>> drawnHyphens(Score_layout& layout, Score_system& system, Score_connector& line,
                                                   const fs::path& dump)
@@ -197,27 +201,28 @@ TBounds syllableBox(Score_layout& layout, Score_system& system, std::uint16_t nf
 }  // namespace
 
 // "Glo" held over a slurred melisma before "ri", two-letter syllables of
-// eighths, and "Hal" whose melisma crosses a system break: each hyphen
-// stands midway between its syllables and clears both; the one before the
-// break is midway to the system's end and the word's next syllable, on the
-// next system, gets a hyphen before it.
-TEST(EngravingMarks, HyphensAreCentredClearOfTheirSyllablesAndRepeatedAfterASystemBreak)
+// eighths, "Hal" whose melisma crosses a system break, and "A" held over
+// three bars before "men": each hyphen stands midway between its syllables
+// and clears both; the one before the break is midway to the system's end,
+// the word's next syllable, on the next system, gets a hyphen before it, and
+// a long gap gets more than one.
+TEST(EngravingMarks, HyphensAreCentredClearOfTheirSyllablesAndRepeatedInLongGapsAndAfterABreak)
 {
     lookAtMarks("marks-lyric-hyphens", [](Score_model&, Score_layout& layout, const std::string&) {
         Temp_folder folder;
-        ASSERT_EQ(layout.m_systems.size(), 2u);
+        ASSERT_EQ(layout.m_systems.size(), 3u);
         const float space = layout.spaceSize();
         std::size_t between = 0;
         std::size_t to_end = 0;
         std::size_t carried = 0;
+        std::size_t long_gaps = 0;
         for (Score_system& system : layout.m_systems) {
             for (const auto& connector : system.m_connectors) {
                 auto* line = dynamic_cast<Score_con_melisma*>(connector.get());
                 if (line == nullptr || !line->m_word_continuation)
                     continue;
                 const auto hyphens = drawnHyphens(layout, system, *line, folder.path() / "hyphen.txt");
-                ASSERT_EQ(hyphens.size(), 1u);
-                const float middle = (hyphens.front().first + hyphens.front().second) / 2.0f;
+                ASSERT_FALSE(hyphens.empty());
                 Score_object* start =
                     line->m_start.cp_nframe == Score_connector::Pos::kNoFrame ? nullptr : line->startObject(system);
                 Score_object* end = line->endObject(system);
@@ -236,9 +241,17 @@ TEST(EngravingMarks, HyphensAreCentredClearOfTheirSyllablesAndRepeatedAfterASyst
                     right = last->m_x + last->m_width;
                 }
                 ASSERT_GT(right, left);
+                // Each hyphen stands in the middle of its share of the gap, and
+                // no share is long enough to leave the word's line unclear.
+                const float share = (right - left) / static_cast<float>(hyphens.size());
+                EXPECT_LE(share, kLongestHyphenShare * space) << "repeated in a long gap";
+                for (std::size_t i = 0; i < hyphens.size(); ++i) {
+                    const float middle = (hyphens[i].first + hyphens[i].second) / 2.0f;
+                    EXPECT_NEAR(middle, left + share * (static_cast<float>(i) + 0.5f), 0.5f * space) << "midway";
+                }
                 EXPECT_GE(hyphens.front().first, left + 0.8f * space) << "clear of the syllable before";
-                EXPECT_LE(hyphens.front().second, right - 0.8f * space) << "clear of what follows";
-                EXPECT_NEAR(middle, (left + right) / 2.0f, 0.5f * space) << "midway";
+                EXPECT_LE(hyphens.back().second, right - 0.8f * space) << "clear of what follows";
+                long_gaps += hyphens.size() > 1 ? 1 : 0;
                 if (!has_start)
                     ++carried;
                 else if (!has_end)
@@ -247,10 +260,11 @@ TEST(EngravingMarks, HyphensAreCentredClearOfTheirSyllablesAndRepeatedAfterASyst
                     ++between;
             }
         }
-        // Glo-ri, in-ex, ky-ri-e, e-le-i-son; le-lu-ja.
-        EXPECT_EQ(between, 9u);
+        // Glo-ri, in-ex, ky-ri-e, e-le-i-son; le-lu-ja; A-men.
+        EXPECT_EQ(between, 10u);
         EXPECT_EQ(to_end, 1u) << "Hal- before the break";
         EXPECT_EQ(carried, 1u) << "-le after the break";
+        EXPECT_GE(long_gaps, 1u) << "A- held over three bars";
     });
 }
 
