@@ -27,8 +27,9 @@ constexpr std::int32_t kLyricKind = 13;
 constexpr std::int32_t kLyricLevelRange = 20;
 // Voices of a part's second staff lie four above those of its first.
 constexpr std::uint8_t kLowerStaffVoiceOffset = 4;
-// How many measures beyond the system a word's other syllable is looked for.
-constexpr std::uint32_t kWordReachMeasures = 32;
+// How far beyond the system, in packets of the part, a word's other
+// syllable is looked for: the look stays cheap when a verse has no more.
+constexpr std::uint32_t kWordReachPackets = 4096;
 
 bool isLyricLevel(const Score_object& object)
 {
@@ -91,18 +92,32 @@ Score_part_filter lyricFilter(std::uint8_t staff_num, std::uint8_t voice)
     return filter;
 }
 
+std::int32_t smallPropertyOr1(const Core_packet& packet, std::int32_t property)
+{
+    std::int32_t value = 1;
+    if (packet.getInt(property, value) != kPacketOk)
+        value = 1;
+    return value;
+}
+
+// A syllable of the staff and voice; the walks below step over every
+// packet themselves so that each step counts against their reach.
+bool isLyricOf(const Core_packet& packet, std::uint8_t staff_num, std::uint8_t voice)
+{
+    return packet.type() == PACKET_LYRIC && smallPropertyOr1(packet, PROP_STAFF) == staff_num &&
+           smallPropertyOr1(packet, PROP_VOICE) == voice;
+}
+
 // Whether the last syllable of the verse before the system's first measure
-// (within kWordReachMeasures) continues its word into the system.
+// (within kWordReachPackets) continues its word into the system.
 bool wordContinuesIntoSystem(Score_part& part, const Score_system& system, std::uint8_t staff_num, std::uint8_t voice,
                              std::uint32_t verse)
 {
     const auto first = static_cast<std::uint32_t>(system.m_first_marker);
-    Score_part_cursor cursor = part.reverseCursorAtMarkerFiltered(first, lyricFilter(staff_num, voice));
-    while (cursor.stepBackward()) {
-        if (cursor.currentMarker() + kWordReachMeasures < first)
-            return false;
+    Score_part_cursor cursor = part.reverseCursorAtMarkerFiltered(first, Score_part_filter());
+    while (cursor.stepBackward() && cursor.steps() <= kWordReachPackets) {
         const Core_packet& packet = *cursor.packet();
-        if (verseOf(packet) != verse)
+        if (!isLyricOf(packet, staff_num, voice) || verseOf(packet) != verse)
             continue;
         bool continues = false;
         return packet.getBool(PROP_WORD_CONTINUES, continues) == kPacketOk && continues;
@@ -111,16 +126,15 @@ bool wordContinuesIntoSystem(Score_part& part, const Score_system& system, std::
 }
 
 // The position of the next syllable of the verse after the system (within
-// kWordReachMeasures); no marker when there is none.
+// kWordReachPackets); no marker when there is none.
 Score_pos nextSyllableAfterSystem(Score_part& part, const Score_system& system, std::uint8_t staff_num,
                                   std::uint8_t voice, std::uint32_t verse)
 {
     const auto last = static_cast<std::uint32_t>(system.m_last_marker);
-    Score_part_filter filter = lyricFilter(staff_num, voice);
-    filter.setThroughMarker(last + kWordReachMeasures);
-    Score_part_cursor cursor = part.cursorAtMarkerFiltered(last, filter);
-    while (cursor.stepForward()) {
-        if (cursor.currentMarker() > last && verseOf(*cursor.packet()) == verse)
+    Score_part_cursor cursor = part.cursorAtMarkerFiltered(last, Score_part_filter());
+    while (cursor.stepForward() && cursor.steps() <= kWordReachPackets) {
+        const Core_packet& packet = *cursor.packet();
+        if (cursor.currentMarker() > last && isLyricOf(packet, staff_num, voice) && verseOf(packet) == verse)
             return cursor.position();
     }
     return Score_pos();
