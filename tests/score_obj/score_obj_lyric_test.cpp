@@ -59,7 +59,7 @@ std::size_t noTextMessages()
 
 }  // namespace
 
-TEST(ObjLyric, ContinuingSyllableOfThreeOrMoreUnitsLeavesRoomForItsHyphen)
+TEST(ObjLyric, EveryContinuingSyllableLeavesRoomForItsHyphen)
 {
     struct Case {
         const char* what;
@@ -68,10 +68,11 @@ TEST(ObjLyric, ContinuingSyllableOfThreeOrMoreUnitsLeavesRoomForItsHyphen)
         float extra;
     };
     const Case cases[] = {
-        {"a two-letter continuing syllable gets no extra room", u"ab", true, 0.0f},
+        // Short syllables of short notes would touch their hyphen without it.
+        {"a two-letter continuing syllable gets 1.5 spaces", u"ab", true, 1.5f * kSpace},
         {"a three-letter continuing syllable gets 1.5 spaces", u"abc", true, 1.5f * kSpace},
         {"a word's last syllable gets none", u"abc", false, 0.0f},
-        {"a one-letter continuing syllable gets none", u"a", true, 0.0f},
+        {"a one-letter continuing syllable gets 1.5 spaces", u"a", true, 1.5f * kSpace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +100,26 @@ TEST(ObjLyric, VerseLiesAtTheLyricBaseLevelPlusItsNumber)
         EXPECT_EQ(lyric->m_object_level, static_cast<std::int32_t>(base + verse));
         EXPECT_TRUE(lyric->spanContainsValue(kKindLyric, 19)) << "inside the band of 20 levels";
         EXPECT_TRUE(isLyricBandLevel(static_cast<std::uint32_t>(lyric->m_object_level)));
+    }
+}
+
+TEST(ObjLyric, OtherVoicesOfAStaffStackTenLevelsBelowItsFirst)
+{
+    // Voices 1 to 4 lie on a part's first staff, 5 to 8 on its second.
+    struct Case {
+        std::int32_t voice;
+        std::uint32_t verse;
+        std::uint32_t levels;
+    };
+    const Case cases[] = {{1, 1, 1}, {2, 1, 11}, {4, 2, 12}, {5, 1, 1}, {6, 3, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "voice " << c.voice << ", verse " << c.verse);
+        Text_bench bench;
+        Core_packet packet = lyricPacket(u"la", false, c.verse);
+        ASSERT_EQ(packet.setUInt8(PROP_VOICE, static_cast<std::uint8_t>(c.voice)), kPacketOk);
+        const auto lyric = processed(bench, packet);
+        EXPECT_EQ(lyric->m_object_level, static_cast<std::int32_t>(defaultObjectLevel(kKindLyric) + c.levels));
+        EXPECT_TRUE(lyric->spanContainsValue(kKindLyric, 20)) << "inside the lyric band";
     }
 }
 
