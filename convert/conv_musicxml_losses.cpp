@@ -72,6 +72,9 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"note of another instrument of its part is played by the part's instrument",
      u"notes of other instruments of their part are played by the part's instrument"},
     {u"syllable placed above its staff is set below it", u"syllables placed above their staff are set below it"},
+    {u"change to a staff of %s lines was not drawn (the staff keeps its first line count)",
+     u"changes to staves of %s lines were not drawn (the staves keep their first line counts)"},
+    {u"hidden staff line is drawn", u"hidden staff lines are drawn"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};

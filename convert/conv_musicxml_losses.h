@@ -51,6 +51,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     group_name,  // kept and written back, not drawn
     note_instrument,
     lyric_above,  // the model's syllables stand below their staff
+    staff_lines,  // named by the line count the file asks for
+    hidden_staff_line,
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

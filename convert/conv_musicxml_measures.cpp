@@ -301,6 +301,57 @@ void Conv_musicxml_reader::meterUnmeteredMeasure(Conv_musicxml_part_state& part,
     part.m_time_signature = time;
 }
 
+void Conv_musicxml_reader::countStaffLines(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t details,
+                                           std::int32_t lines)
+{
+    // A tablature staff has a line a string; its tuning gives the count.
+    if (part.m_has_tab_staff || part.m_is_tab_part || lines < 0)
+        return;
+    const Conv_xml xml(markup);
+    std::int32_t number = 0;
+    const bool one_staff = parseIntInRange(xml.attr(details, u"number"), number, 1, INT32_MAX);
+    // The staff type, and with it the line count, comes from the part's
+    // first measure: one line for a one-line staff, else five.
+    const bool first_measure = part.m_measures.size() <= 1;
+    const bool drawn_one_line =
+        !part.m_measures.empty() && part.m_measures.begin()->second.m_staff_kind == kConvStaffOneLine;
+    const std::int32_t drawn = first_measure ? (lines == 1 ? 1 : kStaffLines) : (drawn_one_line ? 1 : kStaffLines);
+    bool changed = false;
+    for (std::uint8_t staff = 1; staff <= part.m_staff_lines.size(); ++staff) {
+        if (one_staff && part.partStaff(number) != staff)
+            continue;
+        std::int32_t& current = part.m_staff_lines[staff - 1];
+        changed = changed || lines != current;
+        current = lines;
+    }
+    // A change of every staff at once is told once.
+    if (changed && lines != drawn)
+        m_losses.count(Conv_musicxml_loss::staff_lines, formatWideString(u"%d", lines));
+}
+
+void Conv_musicxml_reader::readSlashStyle(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t style)
+{
+    const Conv_xml xml(markup);
+    const std::int32_t slash = xml.child(style, u"slash");
+    if (slash == 0)
+        return;
+    std::int32_t number = 0;
+    std::uint8_t staves = 0xF;
+    if (parseIntInRange(xml.attr(style, u"number"), number, 1, INT32_MAX)) {
+        const std::uint8_t staff = part.partStaff(number);
+        if (staff == 0)
+            return;
+        staves = std::uint8_t(1u << (staff - 1));
+    }
+    const ustring type = xml.attr(slash, u"type");
+    if (type == u"start") {
+        part.m_slash_staves |= staves;
+        part.m_slash_stems = xml.attr(slash, u"use-stems") == u"yes";
+    } else if (type == u"stop") {
+        part.m_slash_staves &= std::uint8_t(~staves);
+    }
+}
+
 void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
                                           Util_markup& markup, std::int32_t elem)
 {
@@ -544,8 +595,14 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 parseIntInRange(xml.attr(e, u"number"), number, 1, INT32_MAX) && !part.holdsFileStaff(number))
                 continue;
             std::int32_t lines = 0;
-            if (parseInt(xml.childText(e, u"staff-lines"), lines) && lines == 1)
-                measure.m_staff_kind = kConvStaffOneLine;
+            if (parseInt(xml.childText(e, u"staff-lines"), lines)) {
+                if (lines == 1)
+                    measure.m_staff_kind = kConvStaffOneLine;
+                countStaffLines(part, markup, e, lines);
+            }
+            for (std::int32_t d = xml.child(e, u"line-detail"); d != 0; d = xml.child(e, u"line-detail", d))
+                if (xml.attr(d, u"print-object") == u"no")
+                    m_losses.count(Conv_musicxml_loss::hidden_staff_line);
             for (std::int32_t t = xml.child(e, u"staff-tuning"); t != 0; t = xml.child(e, u"staff-tuning", t))
                 readStaffTuning(measure, markup, t);
             // A capo changes the sounding pitch of the open strings: the
@@ -604,6 +661,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                     m_min_multirest == 0 ? std::uint32_t(folded) : std::min(m_min_multirest, std::uint32_t(folded));
                 ++m_multirests;
             }
+            readSlashStyle(part, markup, e);
             const std::int32_t repeat = xml.child(e, u"measure-repeat");
             if (repeat == 0)
                 continue;

@@ -638,6 +638,13 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         logMessage(kLogErrors, u"MusicXML: note element did not have duration");
         return;
     }
+    // Slash notation of the measure style draws each chord as a rhythm slash.
+    if (!note.m_rest && note.m_staff >= 1 && note.m_staff <= 4 &&
+        (part.m_slash_staves & (1u << (note.m_staff - 1))) != 0) {
+        setIfAllowed(packet, PROP_SHOW_AS_RHYTHM, true);
+        if (!part.m_slash_stems)
+            setIfAllowed(packet, PROP_HIDE_STEM, true);
+    }
     // A note the file does not print is left off the page: a grace or chord
     // note is dropped, any other keeps its time as a hidden rest.
     bool dropped_hidden = false;

@@ -139,6 +139,10 @@ public:
     void meterUnmeteredMeasure(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure);
     void readMeasure(const ustring& part_id, const Conv_musicxml_measure_key& key, Util_markup& markup,
                      std::int32_t measure_elem);
+    // A staff-lines count the staff is not drawn with is counted lost.
+    void countStaffLines(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t details, std::int32_t lines);
+    // A measure style's slash notation, on or off from here.
+    void readSlashStyle(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t style);
     void readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
                         std::int32_t elem);
     // Instruments of parts that give no "transpose" lose the transposition

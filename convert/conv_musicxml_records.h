@@ -284,6 +284,12 @@ struct Conv_musicxml_part_state {
     bool m_one_bar_repeat = false;
     bool m_two_bar_repeat = false;
     bool m_two_bar_phase = false;
+    // Slash notation of the measure style: a bit per part staff, and whether
+    // the slashes keep their stems.
+    std::uint8_t m_slash_staves = 0;
+    bool m_slash_stems = false;
+    // The line count the file gives each part staff, 5 until it says another.
+    std::array<std::int32_t, 4> m_staff_lines = {5, 5, 5, 5};
     ustring m_initial_instrument_id;
     ustring m_current_instrument_id;
     // A later measure's printed name, held until its measure ends: an

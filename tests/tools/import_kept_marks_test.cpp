@@ -799,3 +799,46 @@ TEST(ImportKeptMarks, HarpPedalsSurviveAsTheHarpTuning)
         EXPECT_EQ(letters, "DCBEFGA");
     });
 }
+
+// Slash notation of the measure style comes back as stemless slash heads
+// on the notes of its measures only, and is drawn so; a staff-line count
+// the staff cannot change to and a hidden staff line are told, each once.
+TEST(ImportKeptMarks, SlashNotationSurvivesAndStaffLineChangesAreTold)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(kKeptFolder / "kept-staff-lines-slashes.musicxml"),
+                            folder.file("out.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<std::string> warnings;
+    for (const ustring& warning : outcome.m_warnings)
+        warnings.push_back(toUtf8(warning));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 1 change to a staff of 3 lines was not drawn (the staff "
+                                                  "keeps its first line count)",
+                                                  "MusicXML: 1 hidden staff line is drawn"}));
+    const std::string text = folder.read("out.musicxml");
+    const std::string slashed = measureText(text, 3);
+    std::size_t heads = 0;
+    for (std::size_t at = slashed.find("<notehead>slash</notehead>"); at != std::string::npos;
+         at = slashed.find("<notehead>slash</notehead>", at + 1))
+        ++heads;
+    EXPECT_EQ(heads, 4u) << slashed;
+    EXPECT_NE(slashed.find("<stem>none</stem>"), std::string::npos) << slashed;
+    for (const std::size_t plain : {1u, 2u, 4u})
+        EXPECT_EQ(measureText(text, plain).find("slash"), std::string::npos) << measureText(text, plain);
+
+    lookAtLayout("kept-staff-lines-slashes", [](Score_layout& layout) {
+        std::vector<std::pair<float, bool>> chords;
+        for (const Kept_object& placed : keptObjects(layout, "notes")) {
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+            ASSERT_NE(notes, nullptr);
+            chords.emplace_back(keptBounds(layout, placed).left, notes->m_info.has(Notes_flag::ShowAsRhythm) &&
+                                                                     notes->m_info.has(Notes_flag::StemHidden));
+        }
+        std::sort(chords.begin(), chords.end());
+        std::vector<bool> slashes;
+        for (const auto& [x, slash] : chords)
+            slashes.push_back(slash);
+        EXPECT_EQ(slashes, (std::vector<bool>{false, false, true, true, true, true, false}));
+    });
+}
