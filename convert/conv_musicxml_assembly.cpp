@@ -603,6 +603,7 @@ void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
         document_packet.setString(PROP_DOCUMENT_RIGHTS, m_rights);
     header.pushBack(document_packet);
     loadGlyphset(kImportGlyphset, header);
+    addQuarterToneGlyphs(header);
     const std::uint32_t parts = std::uint32_t(document.partCount());
 
     Core_packet full(PACKET_LAYOUT_CONTROL);

@@ -403,6 +403,8 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
     for (std::int32_t lyric = xml.child(elem, u"lyric"); lyric != 0; lyric = xml.child(elem, u"lyric", lyric))
         if (xml.attr(lyric, u"placement") == u"above")
             m_losses.count(Conv_musicxml_loss::lyric_above);
+    if (!rest)
+        countQuarterToneStyle(markup, elem);
     if (const ustring type = convTrim(xml.childText(elem, u"type")); listed(kLongTypes, type))
         m_losses.count(Conv_musicxml_loss::long_note, type);
     if (const std::int32_t head = xml.child(elem, u"notehead")) {

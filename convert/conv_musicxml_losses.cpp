@@ -75,6 +75,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"change to a staff of %s lines was not drawn (the staff keeps its first line count)",
      u"changes to staves of %s lines were not drawn (the staves keep their first line counts)"},
     {u"hidden staff line is drawn", u"hidden staff lines are drawn"},
+    {u"'%s' accidental is drawn as the named quarter-tone accidental of its alteration",
+     u"'%s' accidentals are drawn as the named quarter-tone accidentals of their alteration"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};

@@ -53,6 +53,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     lyric_above,  // the model's syllables stand below their staff
     staff_lines,  // named by the line count the file asks for
     hidden_staff_line,
+    quarter_tone_style,  // named by the arrowed accidental
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

@@ -250,6 +250,7 @@ void Conv_musicxml_reader::reset()
     m_built_parts.clear();
     clearWarnings();
     m_losses.clear();
+    m_quarter_tone_votes.clear();
     m_open_tuplet_numbers.clear();
     m_endings = Ending_state();
     m_chord_arpeggios.clear();

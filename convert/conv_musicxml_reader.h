@@ -448,6 +448,19 @@ public:
     void dropForeignTies();
     void summarizeLosses();
     Conv_musicxml_losses m_losses;
+
+    // ---- quarter-tone accidentals (conv_musicxml_quarter_tones.cpp)
+    // The note's quarter-tone alteration, by the glyph id that draws it:
+    // named (or unnamed) as the file's plain quarter-tone accidental, or arrowed.
+    void countQuarterToneStyle(Util_markup& markup, std::int32_t note);
+    // The named glyphs in place of the glyph set's arrowed ones, for each
+    // glyph id the file's named accidentals use.
+    void addQuarterToneGlyphs(Core_packet_list& header);
+    struct Quarter_tone_votes {
+        std::size_t m_named = 0;
+        std::map<ustring, std::size_t> m_arrows;  // by accidental name
+    };
+    std::map<std::int32_t, Quarter_tone_votes> m_quarter_tone_votes;  // by glyph id
     std::map<ustring, std::set<std::int32_t>> m_open_tuplet_numbers;  // by part id
     struct Ending_state {
         ustring m_part;  // the part whose endings are counted

@@ -842,3 +842,60 @@ TEST(ImportKeptMarks, SlashNotationSurvivesAndStaffLineChangesAreTold)
         EXPECT_EQ(slashes, (std::vector<bool>{false, false, true, true, true, true, false}));
     });
 }
+
+// Named quarter-tone accidentals draw the glyphs they name (the reversed
+// flat, the sharp of one stroke, the reversed and plain flat, the sharp of
+// three strokes), clear of their heads as a flat is; an arrowed accidental
+// of an alteration the file also names is told. A file naming only arrowed
+// ones keeps the glyph set's arrows, and tells nothing.
+TEST(ImportKeptMarks, NamedQuarterToneAccidentalsDrawTheirGlyphs)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::u16string> glyphs;  // each accidental's text, in order
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"kept-quarter-tones",
+         {u"\uE280", u"\uE282", u"\uE281", u"\uE283", u"\uE280"},
+         {"MusicXML: 1 'natural-down' accidental is drawn as the named quarter-tone accidental of its alteration"}},
+        {"kept-quarter-tone-arrows", {u"\uE273", u"\uE272"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Score_model model;
+        Convert_outcome outcome;
+        ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kKeptFolder / (std::string(c.fixture) + ".musicxml")),
+                                        model, outcome));
+        std::vector<std::string> warnings;
+        for (const ustring& warning : outcome.m_warnings)
+            warnings.push_back(toUtf8(warning));
+        EXPECT_EQ(warnings, c.warnings);
+        lookAtLayout(c.fixture, [&](Score_layout& layout) {
+            std::vector<std::pair<float, std::u16string>> shown;
+            for (const Kept_object& placed : keptObjects(layout, "notes")) {
+                const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+                ASSERT_NE(notes, nullptr);
+                for (const TNoteobj_item& item : notes->m_items) {
+                    if (item.item_type != kNoteItemAccidental)
+                        continue;
+                    const Canvas_glyph_define& glyph = layout.glyph(item.glyph_id, false);
+                    shown.emplace_back(keptBounds(layout, placed).left, glyph.m_glyph_text);
+                }
+            }
+            std::sort(shown.begin(), shown.end());
+            std::vector<std::u16string> glyphs;
+            for (const auto& [x, text] : shown)
+                glyphs.push_back(text);
+            EXPECT_EQ(glyphs, c.glyphs);
+        });
+    }
+    // The export names each as the file did.
+    const std::string text = exported("kept-quarter-tones");
+    std::size_t from = 0;
+    for (const char* name : {"quarter-flat", "quarter-sharp", "three-quarters-flat", "three-quarters-sharp"}) {
+        const std::size_t at = text.find(std::string("<accidental>") + name + "</accidental>", from);
+        EXPECT_NE(at, std::string::npos) << name << "\n" << text;
+        from = at == std::string::npos ? from : at;
+    }
+}
