@@ -203,15 +203,21 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             unreadElement(u"direction", markup, e);
         }
     }
-    if (d.m_tempo_index < d.m_packets.size())
+    if (d.m_tempo_index < d.m_packets.size()) {
         finishTempoMark(d);
+        if (d.m_words_elem != 0)
+            readTextFont(markup, d.m_words_elem, d.m_packets[d.m_tempo_index]);
+    }
 
     // Words after a line's start are its text.
     if (d.m_line_start < d.m_packets.size())
         giveLineItsLaterWords(part, d);
 
-    if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty())
+    if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty()) {
         d.m_packets.push_back(textBesideDynamic(d));
+        if (d.m_words_elem != 0)
+            readTextFont(markup, d.m_words_elem, d.m_packets.back());
+    }
 
     // Words become a mark of their own only when nothing else took them.
     if (m_from_legacy_reader && !d.m_handled) {
@@ -233,6 +239,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         Core_packet packet;
         if (expressionFromWords(d.m_pending_text, packet)) {
             keepWrittenWords(d.m_pending_text, packet);
+            if (d.m_words_elem != 0)
+                readTextFont(markup, d.m_words_elem, packet);
             packet.setBool(PROP_HIDDEN, d.m_hidden);
             packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
             ustring ident;
@@ -252,6 +260,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         text.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
         if (d.m_text_border != 0)
             text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
+        if (d.m_words_elem != 0)
+            readTextFont(markup, d.m_words_elem, text);
         d.m_packets.push_back(text);
     }
     // A sound tempo without a metronome mark plays without being drawn.
@@ -309,8 +319,10 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
             earlier->setString(PROP_SCORE_TEXT, convJoinedWords(shown, text));
         } else if (!text.empty()) {
             Core_packet packet(PACKET_REHEARSAL);
-            packet.setEnumCode(PROP_TEXT_BORDER, ENUM_TEXT_BORDER_RECTANGLE);
+            packet.setEnumCode(PROP_TEXT_BORDER,
+                               enclosureBorder(convTrim(xml.attr(elem, u"enclosure")), ENUM_TEXT_BORDER_RECTANGLE));
             packet.setString(PROP_SCORE_TEXT, text);
+            readTextFont(markup, elem, packet);
             d.m_packets.push_back(packet);
         }
         d.m_handled = d.m_score_wide = true;
@@ -322,8 +334,10 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     } else if (tag == u"words") {
         d.m_pending_text = convJoinedWords(d.m_pending_text, xml.text(elem));
         d.m_words_after_dynamic = d.m_dynamic;
-        if (const ustring enclosure = xml.attr(elem, u"enclosure"); enclosure == u"rectangle" || enclosure == u"square")
-            d.m_text_border = ENUM_TEXT_BORDER_RECTANGLE;
+        if (const std::uint16_t border = enclosureBorder(convTrim(xml.attr(elem, u"enclosure")), 0);
+            border != ENUM_TEXT_BORDER_NONE)
+            d.m_text_border = border;
+        d.m_words_elem = elem;
         d.m_alignment = alignmentFromJustify(xml.attr(elem, u"justify"));
         // Without a placement, a default-y over the staff's top line puts the
         // words above.

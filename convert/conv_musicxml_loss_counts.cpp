@@ -205,10 +205,10 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"direction", u"direction-type", {}},
     {u"direction", u"offset", {}},
     {u"direction", u"staff", {}},
-    {u"direction-type", u"rehearsal", {}},
+    {u"direction-type", u"rehearsal", {u"enclosure", u"font-size", u"font-weight", u"font-style"}},
     {u"direction-type", u"segno", {}},
     {u"direction-type", u"coda", {}},
-    {u"direction-type", u"words", {u"enclosure", u"justify"}},
+    {u"direction-type", u"words", {u"enclosure", u"justify", u"font-size", u"font-weight", u"font-style"}},
     {u"direction-type", u"wedge", {u"type", u"number", u"default-x"}},
     {u"direction-type", u"dynamics", {}},
     {u"dynamics", u"other-dynamics", {}},
@@ -285,6 +285,12 @@ const Attributes_read* attributesRead(ustring_view parent, ustring_view element)
         if (row->m_parent == nullptr || parent == row->m_parent)
             return row;
     return nullptr;
+}
+
+// "#000000" or "#FF000000" in any case: the colour the score draws in.
+bool isBlack(ustring_view colour)
+{
+    return colour == u"#000000" || colour == u"#FF000000" || colour == u"#ff000000";
 }
 
 // Note types the reader knows but draws with a quarter notehead.
@@ -366,8 +372,18 @@ void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32
             const bool known =
                 std::any_of(read->m_names.begin(), read->m_names.end(), [&](const char16_t* n) { return name == n; }) ||
                 (element == u"sound" && name == u"tempo" && keepsSoundTempo(markup, e, from));
-            if (!known && !musicxmlIgnoresAttribute(element, name))
+            if (known || musicxmlIgnoresAttribute(element, name))
+                continue;
+            // Black, and the plain weight and style, are how the score draws anyway.
+            const ustring value = convTrim(xml.attr(e, name.c_str()));
+            if (name == u"color") {
+                if (!isBlack(value))
+                    m_losses.count(Conv_musicxml_loss::colour, element);
+            } else if ((name == u"font-weight" || name == u"font-style") && value == u"normal") {
+                continue;
+            } else {
                 m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
+            }
         }
         std::vector<std::int32_t> children;
         for (std::int32_t c = xml.firstChild(e); c != 0; c = xml.next(c))

@@ -77,6 +77,9 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"hidden staff line is drawn", u"hidden staff lines are drawn"},
     {u"'%s' accidental is drawn as the named quarter-tone accidental of its alteration",
      u"'%s' accidentals are drawn as the named quarter-tone accidentals of their alteration"},
+    {u"'%s' enclosure is drawn as its text's usual frame", u"'%s' enclosures are drawn as their texts' usual frames"},
+    {u"<%s> font size, weight or style was not imported", u"<%s> font sizes, weights or styles were not imported"},
+    {u"<%s> colour is drawn black", u"<%s> colours are drawn black"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};
@@ -113,7 +116,6 @@ const std::vector<Conv_musicxml_ignored> kIgnored = {
 // for every element whose reader does not read the attribute.
 constexpr const char16_t* kLayoutHint = u"a layout hint: the layout places and draws the mark itself";
 constexpr const char16_t* kFontHint = u"a font or text style: the layout draws texts in the score's text styles";
-constexpr const char16_t* kColour = u"a colour: the score is drawn in the colours of its view";
 constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are played as written";
 constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
 constexpr const char16_t* kEditorial = u"an editorial mark: the mark is kept, drawn as the layout draws it";
@@ -130,9 +132,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"*", u"justify", kLayoutHint},
     {u"*", u"print-spacing", kLayoutHint},
     {u"*", u"font-family", kFontHint},
-    {u"*", u"font-style", kFontHint},
-    {u"*", u"font-size", kFontHint},
-    {u"*", u"font-weight", kFontHint},
     {u"*", u"letter-spacing", kFontHint},
     {u"*", u"line-height", kFontHint},
     {u"*", u"underline", kFontHint},
@@ -141,7 +140,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"*", u"xml:lang", u"the language of a text: the text is kept as written"},
     {u"*", u"xml:space", u"white space of a text: the text is kept as written"},
     {u"*", u"dir", u"the writing direction of a text: the text is kept as written"},
-    {u"*", u"color", kColour},
     {u"*", u"id", kAnchor},
     {u"rights", u"type", u"the kind of rights: every rights text is shown as the score's copyright"},
     {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
@@ -215,7 +213,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"ending", u"end-length", kLineShape},
     {u"ending", u"text-x", kLayoutHint},
     {u"ending", u"text-y", kLayoutHint},
-    {u"rehearsal", u"enclosure", u"the frame of a rehearsal mark: the layout draws rehearsal marks in its frame"},
     {u"wedge", u"spread", kLineShape},
     {u"wedge", u"niente", u"a hairpin's niente circle: the hairpin is kept, drawn without it"},
     {u"wedge", u"line-type", kLineShape},

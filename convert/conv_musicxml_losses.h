@@ -54,6 +54,9 @@ enum class Conv_musicxml_loss : std::uint8_t {
     staff_lines,  // named by the line count the file asks for
     hidden_staff_line,
     quarter_tone_style,  // named by the arrowed accidental
+    enclosure,  // named by its shape
+    text_format,  // named by its element
+    colour,  // named by its element
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

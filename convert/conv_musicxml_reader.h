@@ -69,6 +69,7 @@ struct Conv_musicxml_direction {
     bool m_dynamic = false;  // a "dynamics" was read
     bool m_words_after_dynamic = false;
     std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
+    std::int32_t m_words_elem = 0;  // the last "words", whose font the text takes
     // The metronome's "Tempo" packet (SIZE_MAX without one) and its mark as
     // written; a mark whose tempo is words is shown as that text.
     std::size_t m_tempo_index = SIZE_MAX;
@@ -448,6 +449,14 @@ public:
     void dropForeignTies();
     void summarizeLosses();
     Conv_musicxml_losses m_losses;
+
+    // ---- text formatting (conv_musicxml_text_format.cpp)
+    // The element's font size, weight and style as the packet's font; counted
+    // lost when the packet has no font.
+    void readTextFont(Util_markup& markup, std::int32_t elem, Core_packet& packet);
+    // The "Text border" of an enclosure, absent when the file gives none; an
+    // enclosure the score has no border for is counted and gives absent.
+    std::uint16_t enclosureBorder(ustring_view enclosure, std::uint16_t absent);
 
     // ---- quarter-tone accidentals (conv_musicxml_quarter_tones.cpp)
     // The note's quarter-tone alteration, by the glyph id that draws it:

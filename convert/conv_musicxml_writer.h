@@ -190,6 +190,7 @@ private:
     void writeTempo(const Core_packet& packet);
     void writeWords(const Core_packet& packet);
     void writeRehearsal(const Core_packet& packet);
+    static std::string textFormat(const Core_packet& packet);
     void writeWedge(const Core_packet& packet);
     void writeOctaveShift(const Core_packet& packet);
     // A text hairpin's dashes, or a dashed bracket for a technique of the user's.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -244,7 +245,26 @@ void Conv_musicxml_writer::writeRehearsal(const Core_packet& packet)
     if (text.empty())
         return;
     escapeText(text);
-    writeDirectionOf("", "<rehearsal>" + text + "</rehearsal>");
+    // A rehearsal mark is boxed unless its border says otherwise.
+    const std::uint32_t border = convEnumOr(packet, PROP_TEXT_BORDER, convFourCc("tbrc"));
+    const char* enclosure = border == convFourCc("tbno")   ? " enclosure='none'"
+                            : border == convFourCc("tbcr") ? " enclosure='circle'"
+                                                           : "";
+    writeDirectionOf("", "<rehearsal" + std::string(enclosure) + textFormat(packet) + ">" + text + "</rehearsal>");
+}
+
+// The packet's own font as MusicXML text attributes: size, weight and style.
+std::string Conv_musicxml_writer::textFormat(const Core_packet& packet)
+{
+    const float size = convFloatOr(packet, PROP_FONT_SIZE, 0.0f);
+    if (!packet.hasProperty(PROP_FONT_FAMILY) || !(size > 0.0f))
+        return {};
+    char points[32];
+    std::snprintf(points, sizeof points, "%g", double{size});
+    const bool bold = convBoolOr(packet, PROP_FONT_BOLD_OLD, false);
+    const bool italic = convBoolOr(packet, PROP_FONT_ITALIC_OLD, false);
+    return std::string(" font-size='") + points + "'" + (bold ? " font-weight='bold'" : "") +
+           (italic ? " font-style='italic'" : "");
 }
 
 void Conv_musicxml_writer::writeWords(const Core_packet& packet)
@@ -253,9 +273,12 @@ void Conv_musicxml_writer::writeWords(const Core_packet& packet)
     if (text.empty())
         return;
     escapeText(text);
-    const bool boxed = convEnumOr(packet, PROP_TEXT_BORDER, 0) == convFourCc("tbrc");
-    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'" +
-                             (boxed ? " enclosure='rectangle'" : "") + ">" + text + "</words>");
+    const std::uint32_t border = convEnumOr(packet, PROP_TEXT_BORDER, 0);
+    const char* enclosure = border == convFourCc("tbrc")   ? " enclosure='rectangle'"
+                            : border == convFourCc("tbcr") ? " enclosure='circle'"
+                                                           : "";
+    writeDirectionOf("", "<words default-y='" + std::to_string(defaultY(packet)) + "'" + enclosure +
+                             textFormat(packet) + ">" + text + "</words>");
 }
 
 void Conv_musicxml_writer::writeTempo(const Core_packet& packet)

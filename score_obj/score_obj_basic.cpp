@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -48,6 +49,24 @@ bool isSet(const Canvas_fontspec& font)
 TBounds measureText(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text)
 {
     return measureTitleLines(canvas, ref, text);
+}
+
+// A circle border: the ellipse through the corners of the text's box, grown
+// by the padding; a circle when the box is nearly square. Centre and half axes.
+struct Circle_border {
+    float x, y, a, b;
+};
+constexpr float kCircleAspect = 1.5f;  // half axes nearer than this make a circle
+
+Circle_border circleBorder(float x, float y, float width, const TBounds& text, float padding)
+{
+    const float height = text.above - text.below;
+    Circle_border circle{x + width / 2.0f, y + (text.above + text.below) / 2.0f,
+                         width / 2.0f * std::numbers::sqrt2_v<float> + padding,
+                         height / 2.0f * std::numbers::sqrt2_v<float> + padding};
+    if (std::max(circle.a, circle.b) < kCircleAspect * std::min(circle.a, circle.b))
+        circle.a = circle.b = std::max(circle.a, circle.b);
+    return circle;
 }
 
 }  // namespace
@@ -228,7 +247,7 @@ void Score_obj_basic::processText(Score_pasteup_ctx& ctx, const Core_packet* pac
 
     readCode(*packet, PROP_TEXT_BORDER, m_text_border);
     m_border_padding = 0.0f;
-    if (m_text_border == kTextBorderRectangle && ctx.m_layout != nullptr)
+    if ((m_text_border == kTextBorderRectangle || m_text_border == kTextBorderCircle) && ctx.m_layout != nullptr)
         m_border_padding = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(false).m_text_border_padding;
 
     readGraceAndHidden(ctx, *packet);
@@ -343,6 +362,11 @@ void Score_obj_basic::textBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool r
 {
     const float x = alignedX(anchorXFor(ctx, relative_to_column, false));
     const float y = baselineY(ctx);
+    if (m_text_border == kTextBorderCircle) {
+        const Circle_border circle = circleBorder(x, y, textWidth(), m_render_bounds, m_border_padding);
+        bounds = TBounds{circle.x - circle.a, circle.x + circle.a, circle.y + circle.b, circle.y - circle.b};
+        return;
+    }
     bounds.left = x + m_render_bounds.left - m_border_padding;
     bounds.right = x + m_render_bounds.right + m_border_padding;
     bounds.above = y + m_render_bounds.above + m_border_padding;
@@ -404,6 +428,14 @@ void Score_obj_basic::drawText(Score_pasteup_ctx& ctx, const Score_draw_opts& op
         canvas->beginPath();
         canvas->rectangle(x0, y0, width, height);
         canvas->closePath();
+        canvas->stroke();
+    } else if (m_text_border == kTextBorderCircle && ctx.m_layout != nullptr) {
+        const float t = ctx.m_layout->glyphSet(false).m_text_border_thickness;
+        const Circle_border circle = circleBorder(x, y, textWidth(), m_render_bounds, m_border_padding);
+        canvas->setLineWidth(t);
+        canvas->beginPath();
+        canvas->ellipse(circle.x - circle.a + t / 2.0f, circle.y - circle.b + t / 2.0f, 2.0f * circle.a - t,
+                        2.0f * circle.b - t);
         canvas->stroke();
     }
     Canvas_style_ref* ref = textStyleRef(ctx);

@@ -899,3 +899,47 @@ TEST(ImportKeptMarks, NamedQuarterToneAccidentalsDrawTheirGlyphs)
         from = at == std::string::npos ? from : at;
     }
 }
+
+// Words and rehearsal marks keep the file's font size, weight and style
+// and their enclosures, on the page and in the export; a colour and an
+// enclosure the score has no frame for are told.
+TEST(ImportKeptMarks, TextFormatsAndEnclosuresSurvive)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(kKeptFolder / "kept-text-formats.musicxml"),
+                            folder.file("out.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<std::string> warnings;
+    for (const ustring& warning : outcome.m_warnings)
+        warnings.push_back(toUtf8(warning));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "MusicXML: 1 <words> colour is drawn black", "MusicXML: 1 <note> colour is drawn black",
+                            "MusicXML: 1 'diamond' enclosure is drawn as its text's usual frame"}));
+    const std::string text = folder.read("out.musicxml");
+    for (const char* kept : {"font-size='20' font-weight='bold'>loud</words>",
+                             "enclosure='circle' font-size='10' font-style='italic'>softly</words>",
+                             "<rehearsal enclosure='circle'>A</rehearsal>", "<rehearsal enclosure='none'>B</rehearsal>",
+                             "'>plain</words>"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+
+    lookAtLayout("kept-text-formats", [](Score_layout& layout) {
+        std::map<std::string, std::string> shown;  // text: border, variant and size
+        for (const char* type : {"text", "rehearsal"}) {
+            for (const Kept_object& placed : keptObjects(layout, type)) {
+                const auto* mark = dynamic_cast<const Score_obj_basic*>(placed.object);
+                ASSERT_NE(mark, nullptr);
+                std::ostringstream look;
+                look << mark->m_text_border << " '" << toUtf8(mark->m_fontspec.m_font_variant) << "' "
+                     << mark->m_fontspec.m_font_size;
+                shown[toUtf8(mark->m_text)] = look.str();
+            }
+        }
+        const std::map<std::string, std::string> wanted = {{"loud", "1 'Bold' 20"},
+                                                           {"softly", "3 'Italic' 10"},
+                                                           {"plain", "1 '' 0"},
+                                                           {"A", "3 '' 0"},
+                                                           {"B", "1 '' 0"}};
+        EXPECT_EQ(shown, wanted);
+    });
+}
