@@ -5,6 +5,8 @@
 #include "score/records/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_chord_entry.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 
@@ -19,6 +21,8 @@ constexpr std::int32_t kMaxFingering = 5;
 constexpr std::int8_t kNoFingering = -3;
 // Frets beyond this lie past any fretboard; such frame-notes are dropped.
 constexpr std::int32_t kMaxFrameFret = 99;
+// The extension code of the major ninth drawn with the triangle.
+constexpr std::uint8_t kMajorNinthSymbol = 93;
 // Degrees beyond this name no chord note.
 constexpr std::int32_t kMaxDegree = 21;
 
@@ -46,7 +50,9 @@ constexpr Kind_row kKinds[] = {
     {u"major-sixth", ENUM_CHORD_FLAVOR_MAJ, 6},
     {u"minor-sixth", ENUM_CHORD_FLAVOR_MIN, 6},
     {u"dominant-ninth", ENUM_CHORD_FLAVOR_MAJ, 9},
-    {u"major-ninth", ENUM_CHORD_FLAVOR_MAJ, 93},
+    // The major ninth in the style of the major seventh ("maj7", "maj9"),
+    // shown by its label as the major eleventh and thirteenth are.
+    {u"major-ninth", ENUM_CHORD_FLAVOR_MAJ, 71, 9},
     {u"minor-ninth", ENUM_CHORD_FLAVOR_MIN, 9},
     {u"dominant-11th", ENUM_CHORD_FLAVOR_MAJ, 11},
     // Codes 112 and 131 are the added eleventh and thirteenth everywhere a
@@ -63,9 +69,9 @@ constexpr Kind_row kKinds[] = {
 // Kinds the flavor and extensions cannot spell, shown by their label: the
 // kind's "text" when it has one, else this.
 constexpr std::pair<const char16_t*, const char16_t*> kLabelKinds[] = {
-    {u"major-11th", u"maj11"}, {u"major-13th", u"maj13"}, {u"pedal", u"ped"}, {u"none", u"N.C."},
-    {u"Neapolitan", u"N"},     {u"Italian", u"It"},       {u"French", u"Fr"}, {u"German", u"Ger"},
-    {u"Tristan", u"Tristan"},  {u"other", u""},
+    {u"major-ninth", u"maj9"}, {u"major-11th", u"maj11"}, {u"major-13th", u"maj13"}, {u"pedal", u"ped"},
+    {u"none", u"N.C."},        {u"Neapolitan", u"N"},     {u"Italian", u"It"},       {u"French", u"Fr"},
+    {u"German", u"Ger"},       {u"Tristan", u"Tristan"},  {u"other", u""},
 };
 
 // The extension code of a "degree": its value, alteration and type.
@@ -80,17 +86,65 @@ std::int32_t degreeCode(std::int32_t value, std::int32_t alter, const ustring& t
     static constexpr Degree kDegreeCodes[] = {
         // A seventh added to a kind without one (a suspended chord's): 7 is
         // the minor seventh, 7 raised the major one.
-        {7, 0, true, 7},    {7, 1, true, 71},     {5, -1, false, 50}, {5, 1, false, 51},
-        {9, -1, false, 90}, {9, 1, false, 91},    {9, 0, true, 92},   {11, 1, false, 111},
+        {2, 0, true, 2},    {6, 0, true, 6},      {7, 0, true, 7},    {7, 1, true, 71}, {5, -1, false, 50},
+        {5, 1, false, 51},  {9, -1, false, 90},   {9, 1, false, 91},  {9, 0, true, 92}, {11, 1, false, 111},
         {11, 0, true, 112}, {13, -1, false, 130}, {13, 0, true, 131},
     };
-    if (type == u"subtract")
-        return -1;
     for (const Degree& degree : kDegreeCodes) {
         if (degree.value == value && degree.alter == alter && (!degree.added || type == u"add"))
             return degree.code;
     }
     return -1;
+}
+
+// The spelled note code (1..21) a number of letters and semitones above a
+// code; 0 when it would need a double alteration.
+std::int32_t noteAbove(std::int32_t code, std::int32_t letters, std::int32_t semitones)
+{
+    static constexpr std::int32_t kLetterSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+    const std::int32_t letter = (code - 1) / 3;
+    const std::int32_t alter = (code - 1) % 3 - 1;
+    const std::int32_t to = (letter + letters) % 7;
+    std::int32_t shift = (kLetterSemitones[letter] + alter + semitones - kLetterSemitones[to]) % 12;
+    if (shift > 6)
+        shift -= 12;
+    else if (shift < -6)
+        shift += 12;
+    return shift < -1 || shift > 1 ? 0 : to * 3 + shift + 2;
+}
+
+// The bass of an inversion (1 the third, 2 the fifth, 3 the seventh) of the
+// chord's root, flavor and extensions; 0 for none or one no code spells.
+std::int32_t inversionBass(const Core_packet& packet, std::int32_t inversion)
+{
+    std::uint16_t root = 0;
+    if (packet.getEnumCode(PROP_CHORD_ROOT, root) != kPacketOk || root < 1 || root > 21)
+        return 0;
+    std::uint16_t flavor = ENUM_CHORD_FLAVOR_MAJ;
+    packet.getEnumCode(PROP_CHORD_FLAVOR, flavor);
+    std::vector<std::uint8_t> codes;
+    packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
+    const bool minor_third =
+        flavor == ENUM_CHORD_FLAVOR_MIN || flavor == ENUM_CHORD_FLAVOR_DIM || flavor == ENUM_CHORD_FLAVOR_HDIM;
+    switch (inversion) {
+    case 1:
+        if (flavor == ENUM_CHORD_FLAVOR_SUS4)
+            return noteAbove(root, 3, 5);
+        if (flavor == ENUM_CHORD_FLAVOR_SUS2)
+            return noteAbove(root, 1, 2);
+        return noteAbove(root, 2, minor_third ? 3 : 4);
+    case 2:
+        return noteAbove(root, 4,
+                         flavor == ENUM_CHORD_FLAVOR_DIM || flavor == ENUM_CHORD_FLAVOR_HDIM ? 6
+                         : flavor == ENUM_CHORD_FLAVOR_AUG                                   ? 8
+                                                                                             : 7);
+    case 3:
+        if (std::find(codes.begin(), codes.end(), std::uint8_t(71)) != codes.end())
+            return noteAbove(root, 6, 11);
+        return noteAbove(root, 6, flavor == ENUM_CHORD_FLAVOR_DIM ? 9 : 10);
+    default:
+        return 0;
+    }
 }
 
 std::string lowered(std::string text)
@@ -162,7 +216,9 @@ void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t el
     std::vector<std::uint8_t> codes;
     if (packet.hasProperty(PROP_CHORD_EXTENSIONS))
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
-    bool added = false;
+    const bool labelled = packet.hasProperty(PROP_CHORD_LABEL);
+    std::vector<std::int32_t> added;
+    ustring omitted;  // "no3", "no5" ...
     for (std::int32_t d = xml.child(elem, u"degree"); d != 0; d = xml.child(elem, u"degree", d)) {
         std::int32_t value = 0;
         std::int32_t alter = 0;
@@ -170,14 +226,43 @@ void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t el
             continue;
         if (!parseIntInRange(convTrim(xml.childText(d, u"degree-alter")), alter, -2, 2))
             alter = 0;
-        const std::int32_t code = degreeCode(value, alter, convTrim(xml.childText(d, u"degree-type")));
-        if (code < 0 || std::find(codes.begin(), codes.end(), std::uint8_t(code)) != codes.end())
+        const ustring type = convTrim(xml.childText(d, u"degree-type"));
+        if (type == u"subtract") {
+            omitted += (omitted.empty() ? u"no" : u" no") + formatWideString(u"%d", value);
+            m_losses.count(Conv_musicxml_loss::subtracted_degree);
+            continue;
+        }
+        const std::int32_t code = degreeCode(value, alter, type);
+        if (code < 0) {
+            m_losses.count(Conv_musicxml_loss::chord_degree, formatWideString(u"%s %d%s", type.c_str(), value,
+                                                                              alter > 0   ? u" sharp"
+                                                                              : alter < 0 ? u" flat"
+                                                                                          : u""));
+            continue;
+        }
+        if (std::find(codes.begin(), codes.end(), std::uint8_t(code)) != codes.end())
             continue;
         codes.push_back(std::uint8_t(code));
-        added = true;
+        added.push_back(code);
     }
-    if (added)
+    if (!added.empty())
         packet.setUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
+    // A label is all the chord shows after its root: the degrees the file
+    // adds to a labelled kind, and those it takes away, are shown in it.
+    if ((!labelled || added.empty()) && omitted.empty())
+        return;
+    TChord_diagram shown;
+    readChordSymbolFields(shown, packet);
+    ustring label = shown.m_label;
+    if (labelled && !added.empty()) {
+        TChord_diagram degrees;
+        degrees.m_flavor = kChordFlavorNone;
+        degrees.m_extensions.assign(added.begin(), added.end());
+        label += buildChordSuffix(degrees);
+    }
+    if (!omitted.empty())
+        label += u"(" + omitted + u")";
+    packet.setString(PROP_CHORD_LABEL, label);
 }
 
 void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
@@ -191,14 +276,25 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
         return;
     Core_packet packet(PACKET_CHORD_SYMBOL);
     std::int32_t root_code = kNoteNameC;
-    if (noteNameFromText(toUtf8(convTrim(xml.text(root_step))), toUtf8(xml.childText(root, u"root-alter")), root_code))
+    const std::int32_t kind = xml.child(elem, u"kind");
+    // No chord ("N.C.") shows its label alone and plays nothing: it has no root.
+    const bool no_chord = kind != 0 && convTrim(xml.text(kind)) == u"none";
+    if (noteNameFromText(toUtf8(convTrim(xml.text(root_step))), toUtf8(xml.childText(root, u"root-alter")),
+                         root_code) &&
+        !no_chord)
         packet.setEnumCode(PROP_CHORD_ROOT, std::uint16_t(root_code));
 
-    if (const std::int32_t kind = xml.child(elem, u"kind")) {
+    if (kind != 0) {
         readChordKind(convTrim(xml.text(kind)), packet);
         readChordLabel(convTrim(xml.text(kind)), xml.attr(kind, u"text"), packet);
-        if (xml.attr(kind, u"use-symbols") == u"yes")
+        if (xml.attr(kind, u"use-symbols") == u"yes") {
             packet.setEnumCode(PROP_CHORD_DISPLAY_OPTIONS, ENUM_CHORD_DISPLAY_OPTIONS_SYMBOL);
+            // With symbols the major ninth is the triangle's.
+            if (convTrim(xml.text(kind)) == u"major-ninth" && xml.attr(kind, u"text").empty()) {
+                packet.setUInt8Vector(PROP_CHORD_EXTENSIONS, {kMajorNinthSymbol});
+                packet.removeProperty(PROP_CHORD_LABEL);
+            }
+        }
     }
     readChordDegrees(markup, elem, packet);
 
@@ -207,6 +303,13 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
         std::int32_t bass_code = kNoteNameC;
         noteNameFromText(toUtf8(convTrim(xml.text(bass_step))), toUtf8(xml.childText(bass, u"bass-alter")), bass_code);
         packet.setEnumCode(PROP_CHORD_OVER, std::uint16_t(bass_code));
+    } else if (std::int32_t inversion = 0;
+               parseIntInRange(convTrim(xml.childText(elem, u"inversion")), inversion, 1, INT32_MAX)) {
+        // An inverted chord stands on its third, fifth or seventh.
+        if (const std::int32_t over = inversionBass(packet, inversion); over != 0)
+            packet.setEnumCode(PROP_CHORD_OVER, std::uint16_t(over));
+        else if (!no_chord)
+            m_losses.count(Conv_musicxml_loss::chord_inversion);
     }
 
     if (const std::int32_t frame = xml.child(elem, u"frame")) {

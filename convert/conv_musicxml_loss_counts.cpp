@@ -235,6 +235,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"root", u"root-alter", {}},
     {u"harmony", u"kind", {u"text", u"use-symbols"}},
     {u"harmony", u"bass", {}},
+    {u"harmony", u"inversion", {}},
     {u"bass", u"bass-step", {}},
     {u"bass", u"bass-alter", {}},
     {u"harmony", u"degree", {}},

@@ -80,6 +80,10 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"'%s' enclosure is drawn as its text's usual frame", u"'%s' enclosures are drawn as their texts' usual frames"},
     {u"<%s> font size, weight or style was not imported", u"<%s> font sizes, weights or styles were not imported"},
     {u"<%s> colour is drawn black", u"<%s> colours are drawn black"},
+    {u"chord degree '%s' was not imported", u"chord degrees '%s' were not imported"},
+    {u"subtracted chord degree is shown but still sounds in playback",
+     u"subtracted chord degrees are shown but still sound in playback"},
+    {u"chord inversion was not imported", u"chord inversions were not imported"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};

@@ -57,6 +57,9 @@ enum class Conv_musicxml_loss : std::uint8_t {
     enclosure,  // named by its shape
     text_format,  // named by its element
     colour,  // named by its element
+    chord_degree,  // named by its type, value and alteration
+    subtracted_degree,
+    chord_inversion,
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

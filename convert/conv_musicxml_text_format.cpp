@@ -21,7 +21,7 @@ struct Named_size {
     float m_points;
 };
 constexpr Named_size kNamedSizes[] = {
-    {u"xx-small", 6.0f}, {u"x-small", 8.0f}, {u"small", 10.0f},   {u"medium", 12.0f},
+    {u"xx-small", 6.0f}, {u"x-small", 8.0f},  {u"small", 10.0f},    {u"medium", 12.0f},
     {u"large", 14.0f},   {u"x-large", 18.0f}, {u"xx-large", 24.0f},
 };
 constexpr float kMaxFontSize = 500.0f;  // the largest "Font size"
@@ -55,8 +55,7 @@ Canvas_fontspec styleFont(std::int32_t style_id, float space)
     for (const Core_packet_node* node = styles.firstNode(); node != styles.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         std::uint16_t id = 0;
-        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk ||
-            id != style_id)
+        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk || id != style_id)
             continue;
         readFontFromPacket(font, packet);
         packet.getBool(PROP_FONT_WILL_SCALE, will_scale);

@@ -204,6 +204,7 @@ private:
     void writePedal(const Core_packet& packet, bool press);
     // The direction's staff line in a part of more staves.
     void writeDirectionStaff();
+    void writeNoChord(const Core_packet& packet);
     void writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning);
     // One "degree" of type add.
     void writeAddedDegree(std::int32_t value, std::int32_t alter);

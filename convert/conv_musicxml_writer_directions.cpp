@@ -53,8 +53,8 @@ struct Chord_extension {
 };
 
 constexpr Chord_extension kDegrees[] = {
-    {50, 5, -1},  {51, 5, 1},   {90, 9, -1},   {91, 9, 1},   {92, 9, 0},
-    {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
+    {2, 2, 0},  {50, 5, -1},  {51, 5, 1},   {90, 9, -1},   {91, 9, 1},
+    {92, 9, 0}, {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
 };
 
 bool hasCode(const std::vector<std::uint8_t>& codes, std::uint8_t code)
@@ -132,7 +132,7 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
     // A chord of no quality is major: its ninth, eleventh and thirteenth too.
     if (plain && !ninth_added) {
         if (top9)
-            text = "dominant-ninth";
+            text = hasMaj7 ? "major-ninth" : "dominant-ninth";
         else if (has93)
             text += "-ninth";
         else if (top11)
@@ -469,12 +469,37 @@ void Conv_musicxml_writer::writeAddedDegree(std::int32_t value, std::int32_t alt
     writeLine("</degree>");
 }
 
+// A chord without a root is no chord: kind "none" with its label, on a
+// root MusicXML asks for and a reader of kind "none" does not show.
+void Conv_musicxml_writer::writeNoChord(const Core_packet& packet)
+{
+    std::string label = convUtf8(packet, PROP_CHORD_LABEL);
+    if (label.empty())
+        return;
+    escapeText(label);
+    for (std::size_t quote = label.find('\''); quote != std::string::npos; quote = label.find('\'', quote))
+        label.replace(quote, 1, "&apos;");
+    writeLine("<harmony default-y='%d'>", defaultY(packet));
+    ++m_indent;
+    writeLine("<root>");
+    ++m_indent;
+    writeLine("<root-step>C</root-step>");
+    --m_indent;
+    writeLine("</root>");
+    writeLine("<kind text='%s'>none</kind>", label.c_str());
+    --m_indent;
+    writeLine("</harmony>");
+}
+
 void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning)
 {
     std::uint16_t root = 0;
-    if (!packet.canHaveProperty(PROP_CHORD_ROOT) || packet.getEnumCode(PROP_CHORD_ROOT, root) != 0 || root < 1 ||
-        root > 21)
+    if (!packet.canHaveProperty(PROP_CHORD_ROOT))
         return;
+    if (packet.getEnumCode(PROP_CHORD_ROOT, root) != 0 || root < 1 || root > 21) {
+        writeNoChord(packet);
+        return;
+    }
     writeLine("<harmony default-y='%d'>", defaultY(packet));
     ++m_indent;
     writeLine("<root>");

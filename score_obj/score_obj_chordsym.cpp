@@ -231,8 +231,9 @@ void Score_obj_chordsym::lookUpChord(Score_pasteup_ctx& ctx, const Core_packet& 
 
 void Score_obj_chordsym::measureName(Score_pasteup_ctx& ctx)
 {
-    m_root_letter = ustring(1, noteNameLetter(m_chord.m_root));
-    m_root_accid = chordAccidentalGlyph(m_chord.m_root);
+    // A chord without a root ("N.C.") shows its label alone.
+    m_root_letter = m_chord.m_root_missing ? ustring() : ustring(1, noteNameLetter(m_chord.m_root));
+    m_root_accid = m_chord.m_root_missing ? kBasicGlyphNone : chordAccidentalGlyph(m_chord.m_root);
     m_over_letter.clear();
     m_over_width = 0.0f;
     m_over_accid = kBasicGlyphNone;
@@ -245,8 +246,10 @@ void Score_obj_chordsym::measureName(Score_pasteup_ctx& ctx)
     if (canvas == nullptr || ctx.m_layout == nullptr)
         return;
     Canvas_style_ref* root_font = ctx.m_layout->selectStyleFont(*canvas, kStyleChordRoot);
-    const Canvas_text_bounds root = canvas->measureTextImage(root_font, m_root_letter);
-    m_root_width = std::max(0.0f, root.right);
+    // A label alone stands as high as a root letter would.
+    const Canvas_text_bounds root =
+        canvas->measureTextImage(root_font, m_root_letter.empty() ? ustring(u"N") : m_root_letter);
+    m_root_width = m_root_letter.empty() ? 0.0f : std::max(0.0f, root.right);
     m_root_height = root.top - root.bottom;
     Canvas_style_ref* label_font = ctx.m_layout->selectStyleFont(*canvas, kStyleChordLabel);
     m_label_width = m_chord.m_label.empty() ? 0.0f : measuredWidth(*canvas, label_font, m_chord.m_label);
@@ -315,7 +318,8 @@ void Score_obj_chordsym::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, 
 void Score_obj_chordsym::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options)
 {
     Canvas_output* canvas = ctx.m_canvas;
-    if (!m_object_visible || m_chord.m_root_missing || canvas == nullptr || ctx.m_layout == nullptr)
+    if (!m_object_visible || (m_chord.m_root_missing && m_chord.m_label.empty()) || canvas == nullptr ||
+        ctx.m_layout == nullptr)
         return;
     canvas->colorInit(options);
     const float space = layoutSpace(ctx);

@@ -943,3 +943,51 @@ TEST(ImportKeptMarks, TextFormatsAndEnclosuresSurvive)
         EXPECT_EQ(shown, wanted);
     });
 }
+
+// A chord's added second, its subtracted third, inversions, no chord, the
+// major ninth in the style of the major seventh and degrees added to a
+// labelled kind are shown as the file names them, and come back in the
+// export; a degree no extension spells and the subtracted third's sound are
+// told.
+TEST(ImportKeptMarks, ChordSymbolDegreesInversionsAndNoChordSurvive)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(kKeptFolder / "kept-chord-degrees.musicxml"),
+                            folder.file("out.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    std::vector<std::string> warnings;
+    for (const ustring& warning : outcome.m_warnings)
+        warnings.push_back(toUtf8(warning));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"MusicXML: 1 subtracted chord degree is shown but still sounds in playback",
+                                        "MusicXML: 1 chord degree 'add 4' was not imported"}));
+    const std::string text = folder.read("out.musicxml");
+    std::size_t from = 0;
+    for (const char* kept :
+         {"<degree-value>2</degree-value>", "text='7(no3)'", "<bass-step>E</bass-step>", "<bass-step>C</bass-step>",
+          "<kind text='N.C.'>none</kind>", "text='maj9'>major-ninth</kind>", ">major-seventh</kind>",
+          "text='m7add11'>minor-seventh</kind>"}) {
+        const std::size_t at = text.find(kept, from);
+        EXPECT_NE(at, std::string::npos) << kept << "\n" << text;
+        from = at == std::string::npos ? from : at;
+    }
+
+    lookAtLayout("kept-chord-degrees", [](Score_layout& layout) {
+        std::vector<std::pair<float, std::string>> shown;
+        for (const Kept_object& placed : keptObjects(layout, "chordsym")) {
+            const auto* chord = dynamic_cast<const Score_obj_chordsym*>(placed.object);
+            ASSERT_NE(chord, nullptr);
+            std::string name = toUtf8(chord->m_root_letter) + "|" + toUtf8(chord->m_chord.m_label);
+            if (chord->m_chord.m_has_over)
+                name += "/" + toUtf8(chord->m_over_letter);
+            shown.emplace_back(keptBounds(layout, placed).left, name);
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> names;
+        for (const auto& [x, name] : shown)
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"G|2", "C|7(no3)", "C|/E", "D|m7/C", "|N.C.", "F|maj9", "B|maj7",
+                                                   "A|m7add11"}));
+    });
+}
