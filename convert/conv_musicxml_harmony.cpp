@@ -6,7 +6,6 @@
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
 #include "score_tools/score_chord_diagram.h"
-#include "score_tools/score_chord_entry.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 
@@ -216,8 +215,7 @@ void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t el
     std::vector<std::uint8_t> codes;
     if (packet.hasProperty(PROP_CHORD_EXTENSIONS))
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
-    const bool labelled = packet.hasProperty(PROP_CHORD_LABEL);
-    std::vector<std::int32_t> added;
+    bool added = false;
     ustring omitted;  // "no3", "no5" ...
     for (std::int32_t d = xml.child(elem, u"degree"); d != 0; d = xml.child(elem, u"degree", d)) {
         std::int32_t value = 0;
@@ -243,26 +241,16 @@ void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t el
         if (std::find(codes.begin(), codes.end(), std::uint8_t(code)) != codes.end())
             continue;
         codes.push_back(std::uint8_t(code));
-        added.push_back(code);
+        added = true;
     }
-    if (!added.empty())
+    if (added)
         packet.setUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
-    // A label is all the chord shows after its root: the degrees the file
-    // adds to a labelled kind, and those it takes away, are shown in it.
-    if ((!labelled || added.empty()) && omitted.empty())
+    if (omitted.empty())
         return;
+    // No extension takes a degree away: the label shows the chord without it.
     TChord_diagram shown;
     readChordSymbolFields(shown, packet);
-    ustring label = shown.m_label;
-    if (labelled && !added.empty()) {
-        TChord_diagram degrees;
-        degrees.m_flavor = kChordFlavorNone;
-        degrees.m_extensions.assign(added.begin(), added.end());
-        label += buildChordSuffix(degrees);
-    }
-    if (!omitted.empty())
-        label += u"(" + omitted + u")";
-    packet.setString(PROP_CHORD_LABEL, label);
+    packet.setString(PROP_CHORD_LABEL, shown.m_label + u"(" + omitted + u")");
 }
 
 void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,

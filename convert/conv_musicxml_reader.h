@@ -354,8 +354,8 @@ public:
     // kind's text, or a short name of the kind.
     static void readChordLabel(const ustring& kind, const ustring& text, Core_packet& packet);
     // The added and altered degrees that have an extension code join the
-    // chord's extensions; degrees added to a labelled kind, and subtracted
-    // ones ("no3"), are shown in the label; the others are counted lost.
+    // chord's extensions; subtracted ones ("no3") are shown in the label;
+    // the others are counted lost.
     void readChordDegrees(Util_markup& markup, std::int32_t elem, Core_packet& packet);
     void readChordFrame(Core_packet& packet, Util_markup& markup, std::int32_t frame, std::int32_t root);
 

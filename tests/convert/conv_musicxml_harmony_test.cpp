@@ -67,7 +67,8 @@ TEST(ConvMusicXmlHarmony, KindsSetFlavorAndExtensions)
         {"major-minor", true, ENUM_CHORD_FLAVOR_MIN, {71}},
         {"half-diminished", true, ENUM_CHORD_FLAVOR_HDIM, {}},
         {"suspended-second", true, ENUM_CHORD_FLAVOR_SUS2, {0}},
-        {"major-ninth", true, ENUM_CHORD_FLAVOR_MAJ, {93}},
+        // The major seventh with the ninth, as "maj9" beside "maj7".
+        {"major-ninth", true, ENUM_CHORD_FLAVOR_MAJ, {71, 9}},
         // Not 112 and 131: those are the added eleventh and thirteenth.
         {"major-11th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 11}},
         {"major-13th", true, ENUM_CHORD_FLAVOR_MAJ, {71, 13}},
@@ -225,10 +226,11 @@ TEST(ConvMusicXmlHarmony, DegreesAddExtensionsAndOtherKindsALabel)
          {0, 92, 91, 130},
          ""},
         {"a nine altered by nothing is no added nine", "<kind>dominant</kind>" + degree("9", "0", "alter"), {7}, ""},
+        // No extension takes a degree away: the label shows it.
         {"a subtracted degree and one without a code",
          "<kind>major</kind>" + degree("5", "0", "subtract") + degree("4", "0", "add"),
          {0},
-         ""},
+         "(no5)"},
         {"a repeated degree once",
          "<kind>major</kind>" + degree("11", "1", "add") + degree("11", "1", "add"),
          {0, 111},

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 namespace {
 
 using text_test::kTextSize;
@@ -168,16 +170,21 @@ TEST(ObjBasic, PlacedDistanceAndOffsetIncludeTheStackingsMoves)
     EXPECT_FALSE(plain.placedHorizontalOffset(bench.ctx, offset));
 }
 
-TEST(ObjBasic, BorderGapOnEverySideOnlyForARectangle)
+TEST(ObjBasic, BorderGapOnEverySideOfARectangleAndRoundACircle)
 {
     // Gap: space 5 x the glyph set's padding 0.2 = 1. The text "ab" at
-    // count 2 (x 10) is 16 wide and 8 high.
+    // count 2 (x 10) is 16 wide and 8 high. A circle border is the ellipse
+    // through the box's corners grown by the gap: half axes 8 and 4 times
+    // the square root of 2, plus 1, round the box's centre (18, 4).
+    const float a = 8.0f * std::numbers::sqrt2_v<float> + 1.0f;
+    const float b = 4.0f * std::numbers::sqrt2_v<float> + 1.0f;
     struct Case {
         std::uint16_t border;
-        float gap;
+        TBounds bounds;
     };
-    for (const Case c : {Case{ENUM_TEXT_BORDER_NONE, 0.0f}, Case{ENUM_TEXT_BORDER_RECTANGLE, 1.0f},
-                         Case{ENUM_TEXT_BORDER_CIRCLE, 0.0f}}) {
+    for (const Case c : {Case{ENUM_TEXT_BORDER_NONE, {10.0f, 26.0f, 8.0f, 0.0f}},
+                         Case{ENUM_TEXT_BORDER_RECTANGLE, {9.0f, 27.0f, 9.0f, -1.0f}},
+                         Case{ENUM_TEXT_BORDER_CIRCLE, {18.0f - a, 18.0f + a, 4.0f + b, 4.0f - b}}}) {
         SCOPED_TRACE(c.border);
         Text_bench bench;
         Score_obj_basic object;
@@ -185,11 +192,11 @@ TEST(ObjBasic, BorderGapOnEverySideOnlyForARectangle)
         Core_packet packet = Text_bench::packet(PACKET_TEXT, u"ab");
         packet.setEnumCode(PROP_TEXT_BORDER, c.border);
         object.processText(bench.ctx, &packet, bench.position);
-        const TBounds b = boundsOf(bench, object);
-        EXPECT_FLOAT_EQ(b.left, 10.0f - c.gap);
-        EXPECT_FLOAT_EQ(b.right, 26.0f + c.gap);
-        EXPECT_FLOAT_EQ(b.above, 8.0f + c.gap);
-        EXPECT_FLOAT_EQ(b.below, 0.0f - c.gap);
+        const TBounds shown = boundsOf(bench, object);
+        EXPECT_FLOAT_EQ(shown.left, c.bounds.left);
+        EXPECT_FLOAT_EQ(shown.right, c.bounds.right);
+        EXPECT_FLOAT_EQ(shown.above, c.bounds.above);
+        EXPECT_FLOAT_EQ(shown.below, c.bounds.below);
     }
 }
 

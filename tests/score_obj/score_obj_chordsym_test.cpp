@@ -373,17 +373,23 @@ TEST(ObjChordsym, PartBoundsAtLeast25Wide)
     }
 }
 
-TEST(ObjChordsym, WithoutARootProcessedButNotDrawn)
+// A chord without a root is no chord ("N.C."): its label is drawn alone,
+// and without a label nothing is.
+TEST(ObjChordsym, WithoutARootDrawsItsLabelAlone)
 {
     Chordsym_bench bench;
     Core_packet packet(PACKET_CHORD_SYMBOL);
-    packet.setString(PROP_CHORD_LABEL, ustring(u"m7"));
+    packet.setString(PROP_CHORD_LABEL, ustring(u"N.C."));
     const auto symbol = bench.symbol(packet);
     EXPECT_TRUE(symbol->m_chord.m_root_missing);
     TBounds bounds;
     symbol->getBounds(bench.ctx, bounds, false);
     EXPECT_GT(bounds.right - bounds.left, 0.0f) << "its bounds exist";
-    EXPECT_EQ(bench.dumpOf(*symbol), "");
+    const std::string drawn = bench.dumpOf(*symbol);
+    EXPECT_NE(drawn.find("showText ('N')"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("showText ('C')"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("showText ('C')"), drawn.rfind("showText ('C')")) << "no root letter: " << drawn;
+    EXPECT_EQ(bench.dumpOf(*bench.symbol(Core_packet(PACKET_CHORD_SYMBOL))), "");
 }
 
 TEST(ObjChordsym, PositionDivisorZeroIsSkipped)

@@ -944,11 +944,10 @@ TEST(ImportKeptMarks, TextFormatsAndEnclosuresSurvive)
     });
 }
 
-// A chord's added second, its subtracted third, inversions, no chord, the
-// major ninth in the style of the major seventh and degrees added to a
-// labelled kind are shown as the file names them, and come back in the
-// export; a degree no extension spells and the subtracted third's sound are
-// told.
+// A chord's added second, its subtracted third, inversions, no chord and
+// the major ninth in the style of the major seventh are shown as the file
+// names them, and come back in the export; a degree no extension spells and
+// the subtracted third's sound are told.
 TEST(ImportKeptMarks, ChordSymbolDegreesInversionsAndNoChordSurvive)
 {
     Temp_folder folder;
@@ -964,10 +963,9 @@ TEST(ImportKeptMarks, ChordSymbolDegreesInversionsAndNoChordSurvive)
                                         "MusicXML: 1 chord degree 'add 4' was not imported"}));
     const std::string text = folder.read("out.musicxml");
     std::size_t from = 0;
-    for (const char* kept :
-         {"<degree-value>2</degree-value>", "text='7(no3)'", "<bass-step>E</bass-step>", "<bass-step>C</bass-step>",
-          "<kind text='N.C.'>none</kind>", "text='maj9'>major-ninth</kind>", ">major-seventh</kind>",
-          "text='m7add11'>minor-seventh</kind>"}) {
+    for (const char* kept : {"<degree-value>2</degree-value>", "text='7(no3)'", "<bass-step>E</bass-step>",
+                             "<bass-step>C</bass-step>", "<kind text='N.C.'>none</kind>",
+                             "text='maj9'>major-ninth</kind>", ">major-seventh</kind>", ">minor-seventh</kind>"}) {
         const std::size_t at = text.find(kept, from);
         EXPECT_NE(at, std::string::npos) << kept << "\n" << text;
         from = at == std::string::npos ? from : at;
@@ -987,7 +985,7 @@ TEST(ImportKeptMarks, ChordSymbolDegreesInversionsAndNoChordSurvive)
         std::vector<std::string> names;
         for (const auto& [x, name] : shown)
             names.push_back(name);
-        EXPECT_EQ(names, (std::vector<std::string>{"G|2", "C|7(no3)", "C|/E", "D|m7/C", "|N.C.", "F|maj9", "B|maj7",
-                                                   "A|m7add11"}));
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"G|2", "C|7(no3)", "C|/E", "D|m7/C", "|N.C.", "F|maj9", "B|maj7", "A|m7"}));
     });
 }
