@@ -662,6 +662,10 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
                 ++m_multirests;
             }
             readSlashStyle(part, markup, e);
+            for (std::int32_t c = xml.firstChild(e); c != 0; c = xml.next(c))
+                if (const ustring style = xml.name(c);
+                    style != u"multiple-rest" && style != u"measure-repeat" && style != u"slash")
+                    unreadElement(u"measure-style", markup, c);
             const std::int32_t repeat = xml.child(e, u"measure-repeat");
             if (repeat == 0)
                 continue;

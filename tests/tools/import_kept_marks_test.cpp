@@ -802,7 +802,8 @@ TEST(ImportKeptMarks, HarpPedalsSurviveAsTheHarpTuning)
 
 // Slash notation of the measure style comes back as stemless slash heads
 // on the notes of its measures only, and is drawn so; a staff-line count
-// the staff cannot change to and a hidden staff line are told, each once.
+// the staff cannot change to, a hidden staff line and a beat repeat are
+// told, each once.
 TEST(ImportKeptMarks, SlashNotationSurvivesAndStaffLineChangesAreTold)
 {
     Temp_folder folder;
@@ -815,7 +816,8 @@ TEST(ImportKeptMarks, SlashNotationSurvivesAndStaffLineChangesAreTold)
         warnings.push_back(toUtf8(warning));
     EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 1 change to a staff of 3 lines was not drawn (the staff "
                                                   "keeps its first line count)",
-                                                  "MusicXML: 1 hidden staff line is drawn"}));
+                                                  "MusicXML: 1 hidden staff line is drawn",
+                                                  "MusicXML: 1 <beat-repeat> element was not imported"}));
     const std::string text = folder.read("out.musicxml");
     const std::string slashed = measureText(text, 3);
     std::size_t heads = 0;
