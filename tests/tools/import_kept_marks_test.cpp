@@ -845,11 +845,11 @@ TEST(ImportKeptMarks, SlashNotationSurvivesAndStaffLineChangesAreTold)
     });
 }
 
-// Named quarter-tone accidentals draw the glyphs they name (the reversed
-// flat, the sharp of one stroke, the reversed and plain flat, the sharp of
-// three strokes), clear of their heads as a flat is; an arrowed accidental
-// of an alteration the file also names is told. A file naming only arrowed
-// ones keeps the glyph set's arrows, and tells nothing.
+// Named quarter-tone accidentals, and a quarter-tone alteration that names
+// none, draw the glyphs they name (the reversed flat, the sharp of one
+// stroke, the reversed and plain flat, the sharp of three strokes); an
+// arrowed accidental of an alteration the file also names is told. A file
+// naming only arrowed ones keeps the glyph set's arrows, and tells nothing.
 TEST(ImportKeptMarks, NamedQuarterToneAccidentalsDrawTheirGlyphs)
 {
     struct Case {
@@ -859,7 +859,7 @@ TEST(ImportKeptMarks, NamedQuarterToneAccidentalsDrawTheirGlyphs)
     };
     const Case cases[] = {
         {"kept-quarter-tones",
-         {u"\uE280", u"\uE282", u"\uE281", u"\uE283", u"\uE280"},
+         {u"\uE280", u"\uE282", u"\uE281", u"\uE283", u"\uE280", u"\uE280"},
          {"MusicXML: 1 'natural-down' accidental is drawn as the named quarter-tone accidental of its alteration"}},
         {"kept-quarter-tone-arrows", {u"\uE273", u"\uE272"}, {}},
     };
