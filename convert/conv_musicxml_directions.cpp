@@ -210,8 +210,14 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     }
 
     // Words after a line's start are its text.
-    if (d.m_line_start < d.m_packets.size())
+    if (d.m_line_start < d.m_packets.size()) {
         giveLineItsLaterWords(part, d);
+        ustring shown;
+        Core_packet& line = d.m_packets[d.m_line_start];
+        if (d.m_words_elem != 0 && line.getString(PROP_SCORE_TEXT, shown) == kPacketOk && shown == d.m_pending_text &&
+            !shown.empty())
+            readTextFont(markup, d.m_words_elem, line);
+    }
 
     if (d.m_dynamic && !d.m_score_wide && d.m_line_start == SIZE_MAX && !d.m_pending_text.empty()) {
         d.m_packets.push_back(textBesideDynamic(d));
