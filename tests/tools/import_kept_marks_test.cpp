@@ -903,8 +903,9 @@ TEST(ImportKeptMarks, NamedQuarterToneAccidentalsDrawTheirGlyphs)
 }
 
 // Words and rehearsal marks keep the file's font size, weight and style
-// and their enclosures, on the page and in the export; a colour and an
-// enclosure the score has no frame for are told.
+// and their enclosures, on the page and in the export; a colour, an
+// enclosure the score has no frame for and the style of words a dashed line
+// takes (its mark has no font) are told.
 TEST(ImportKeptMarks, TextFormatsAndEnclosuresSurvive)
 {
     Temp_folder folder;
@@ -915,9 +916,10 @@ TEST(ImportKeptMarks, TextFormatsAndEnclosuresSurvive)
     std::vector<std::string> warnings;
     for (const ustring& warning : outcome.m_warnings)
         warnings.push_back(toUtf8(warning));
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            "MusicXML: 1 <words> colour is drawn black", "MusicXML: 1 <note> colour is drawn black",
-                            "MusicXML: 1 'diamond' enclosure is drawn as its text's usual frame"}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 1 <words> colour is drawn black",
+                                                  "MusicXML: 1 <note> colour is drawn black",
+                                                  "MusicXML: 1 'diamond' enclosure is drawn as its text's usual frame",
+                                                  "MusicXML: 1 <words> font size, weight or style was not imported"}));
     const std::string text = folder.read("out.musicxml");
     for (const char* kept : {"font-size='20' font-weight='bold'>loud</words>",
                              "enclosure='circle' font-size='10' font-style='italic'>softly</words>",
