@@ -27,6 +27,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"let-ring tie before a note of its pitch was not imported",
      u"let-ring ties before notes of their pitch were not imported"},
     {u"tie into or out of a grace note was not imported", u"ties into or out of grace notes were not imported"},
+    {u"tie on its stem's side is drawn on the other side", u"ties on their stems' side are drawn on the other side"},
     {u"non-traditional key signature was not imported", u"non-traditional key signatures were not imported"},
     {u"key of %s fifths is drawn as its enharmonic equal", u"keys of %s fifths are drawn as their enharmonic equals"},
     {u"key change inside a measure was moved to the measure's start",
@@ -123,6 +124,8 @@ constexpr const char16_t* kFontHint = u"a font or text style: the layout draws t
 constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are played as written";
 constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
 constexpr const char16_t* kEditorial = u"an editorial mark: the mark is kept, drawn as the layout draws it";
+constexpr const char16_t* kTieSide =
+    u"a tie's side away from its stem, the side the layout gives; a side on the stem's side is told";
 constexpr const char16_t* kLineShape = u"the shape of a line or arc: the layout draws it itself";
 constexpr const char16_t* kJump = u"a jump for playback: the segno, coda or words the music shows are read";
 constexpr const char16_t* kPairing = u"tells open marks of one kind apart: the reader pairs them by their order";
@@ -182,8 +185,8 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"dot", u"placement", kLayoutHint},
     {u"rest", u"measure", u"a whole-measure rest: the layout knows it from its duration"},
     {u"tied", u"number", kPairing},
-    {u"tied", u"orientation", kLineShape},
-    {u"tied", u"placement", kLineShape},
+    {u"tied", u"orientation", kTieSide},
+    {u"tied", u"placement", kTieSide},
     {u"slur", u"orientation", kLineShape},
     {u"slur", u"bezier-x", kLineShape},
     {u"slur", u"bezier-y", kLineShape},

@@ -140,6 +140,18 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"stop\"/><voice>1</voice>"
           "<type>eighth</type><notations><tied type=\"stop\"/></notations></note>"},
          {"MusicXML: 2 ties into or out of grace notes were not imported"}},
+        {"ties on their stems' side, or on notes of no stem the file gives",
+         {note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"under\"/>")) +
+              note({}, "<stem>down</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
+              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
+              note({}, notations("<tied type=\"start\" orientation=\"under\"/>")),
+          note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
+              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
+              note({}, "<stem>down</stem>" + notations("<tied type=\"stop\" orientation=\"under\"/>")) +
+              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"under\" "
+                                                     "placement=\"above\"/>")),
+          four},
+         {"MusicXML: 4 ties on their stems' side are drawn on the other side"}},
         {"hidden and mid-measure keys",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},
