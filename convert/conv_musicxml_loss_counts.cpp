@@ -154,7 +154,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"note", u"notations", {}},
     {u"notations", u"tied", {u"type"}},
     {u"notations", u"slur", {u"type", u"number", u"placement"}},
-    {u"notations", u"tuplet", {u"type", u"number"}},
+    {u"notations", u"tuplet", {u"type", u"number", u"bracket", u"show-number", u"placement"}},
     {u"notations", u"slide", {u"type"}},
     {u"notations", u"glissando", {u"type"}},
     {u"notations", u"ornaments", {}},
@@ -467,6 +467,13 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         for (std::int32_t t = xml.child(n, u"tuplet"); t != 0; t = xml.child(n, u"tuplet", t)) {
             const ustring type = xml.attr(t, u"type");
             const std::int32_t number = numberAttribute(markup, t);
+            // A tuplet shows its numbers, never the note values beside them.
+            for (const char16_t* numbers : {u"tuplet-actual", u"tuplet-normal"}) {
+                const std::int32_t shown = xml.child(t, numbers);
+                for (const char16_t* value : {u"tuplet-type", u"tuplet-dot"})
+                    if (shown != 0 && xml.child(shown, value) != 0)
+                        m_losses.count(Conv_musicxml_loss::element, value);
+            }
             if (type == u"start") {
                 if (!open.empty() && open.count(number) == 0)
                     m_losses.count(Conv_musicxml_loss::nested_tuplet);

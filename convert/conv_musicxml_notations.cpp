@@ -9,10 +9,12 @@
 #include "score/records/pitch_list_packets.h"
 #include "score_tools/score_expression.h"
 #include "score_tools/score_tables.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -148,6 +150,47 @@ Conv_musicxml_part_state::Early_slur_stop* earlyStopFor(Conv_musicxml_part_state
         if (stop.m_key == key && stop.m_measure == measure && earlier(at, stop.m_at))
             return &stop;
     return nullptr;
+}
+
+// How a tuplet's first note shows the group: its bracket, numbers and side.
+// A "Tuplet text" stands for the numbers the layout would show: empty for
+// none, or the file's own numbers where they differ from the ratio.
+void readTupletDisplay(Core_packet& packet, const Conv_xml& xml, std::int32_t elem)
+{
+    if (!packet.canHaveProperty(PROP_TUPLET_TEXT))
+        return;
+    const ustring bracket = xml.attr(elem, u"bracket");
+    const ustring shown = xml.attr(elem, u"show-number");
+    if (!bracket.empty() || !shown.empty()) {
+        packet.setEnumCode(PROP_BRACKETING_TYPE, bracket == u"yes"  ? ENUM_BRACKETING_TYPE_ON
+                                                 : bracket == u"no" ? ENUM_BRACKETING_TYPE_OFF
+                                                                    : ENUM_BRACKETING_TYPE_AUTO);
+        packet.setBool(PROP_SHOW_TUPLET_RATIO, shown == u"both");
+    }
+    if (const ustring placement = xml.attr(elem, u"placement"); placement == u"above")
+        packet.setEnumCode(PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_ABOVE);
+    else if (placement == u"below")
+        packet.setEnumCode(PROP_TUPLET_SIDE, ENUM_TUPLET_SIDE_BELOW);
+    if (shown == u"none") {
+        packet.setString(PROP_TUPLET_TEXT, u"");
+        return;
+    }
+    const auto written = [&](const char16_t* name, std::int32_t property) {
+        std::int32_t value = 0;
+        const std::int32_t numbers = xml.child(elem, name);
+        if (numbers == 0 || !parseIntInRange(convTrim(xml.childText(numbers, u"tuplet-number")), value, 1, INT32_MAX))
+            value = static_cast<std::int32_t>(uintOr(packet, property, 0));
+        return value;
+    };
+    const std::int32_t actual = written(u"tuplet-actual", PROP_TUPLET_FITS);
+    const std::int32_t normal = written(u"tuplet-normal", PROP_TUPLET_INTO);
+    if (actual == static_cast<std::int32_t>(uintOr(packet, PROP_TUPLET_FITS, 0)) &&
+        (shown != u"both" || normal == static_cast<std::int32_t>(uintOr(packet, PROP_TUPLET_INTO, 0))))
+        return;
+    ustring text = formatWideString(u"%d", actual);
+    if (shown == u"both")
+        text += formatWideString(u":%d", normal);
+    packet.setString(PROP_TUPLET_TEXT, text);
 }
 
 }  // namespace
@@ -287,6 +330,7 @@ void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_me
     const ustring type = Conv_xml(markup).attr(elem, u"type");
     const std::int32_t number = numberAttribute(markup, elem);
     if (type == u"start") {
+        readTupletDisplay(note.m_packet, Conv_xml(markup), elem);
         // Only the stop of this start closes the group from now on; a start
         // inside the group is a nested tuplet, which the group holds.
         if (note.m_opens_tuplet) {

@@ -11,6 +11,8 @@
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +23,37 @@ constexpr std::uint32_t kMaxSlurs = 6;
 constexpr std::uint16_t kFingeringStyle = 29;
 // Bends are stored in quarter tones; MusicXML counts semitones.
 constexpr double kSemitonesPerQuarterTone = 0.5;
+
+// The start of the item's tuplet group, with how the group is shown: its
+// bracket, numbers and side, and the numbers of its "Tuplet text" when they
+// are not the ratio's.
+std::string tupletStart(const Score_rhythm_item& item)
+{
+    std::string line = "<tuplet type='start' number='1'";
+    if (item.m_bracketing_type == ENUM_BRACKETING_TYPE_ON)
+        line += " bracket='yes'";
+    else if (item.m_bracketing_type == ENUM_BRACKETING_TYPE_OFF)
+        line += " bracket='no'";
+    unsigned actual = 0;
+    unsigned normal = 0;
+    int numbers = 0;
+    if (item.m_tuplet_text.has_value() && item.m_tuplet_text->empty())
+        line += " show-number='none'";
+    else if (item.m_tuplet_text.has_value())
+        numbers = std::sscanf(toUtf8(*item.m_tuplet_text).c_str(), "%u:%u", &actual, &normal);
+    if (numbers == 2 || (numbers <= 0 && item.m_show_ratio))
+        line += " show-number='both'";
+    if (item.m_tuplet_side == ENUM_TUPLET_SIDE_ABOVE)
+        line += " placement='above'";
+    else if (item.m_tuplet_side == ENUM_TUPLET_SIDE_BELOW)
+        line += " placement='below'";
+    if (numbers <= 0)
+        return line + "/>";
+    line += "><tuplet-actual><tuplet-number>" + std::to_string(actual) + "</tuplet-number></tuplet-actual>";
+    if (numbers == 2)
+        line += "<tuplet-normal><tuplet-number>" + std::to_string(normal) + "</tuplet-number></tuplet-normal>";
+    return line + "</tuplet>";
+}
 
 const char* accidentalName(std::int32_t code)
 {
@@ -306,13 +339,14 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         writeSlurs(context);
         if (isOneItemTuplet(context)) {
             openNotations();
-            writeLine("<tuplet type='start' number='%u'/>", 1u);
+            writeLine("%s", tupletStart(item).c_str());
         }
-        if (item.m_tuplet_state == kTupletStart || item.m_tuplet_state == kTupletEnd) {
+        if (item.m_tuplet_state == kTupletStart) {
             openNotations();
-            writeLine(item.m_tuplet_state == kTupletStart ? "<tuplet type='start' number='%u'/>"
-                                                          : "<tuplet type='stop' number='%u'/>",
-                      1u);
+            writeLine("%s", tupletStart(item).c_str());
+        } else if (item.m_tuplet_state == kTupletEnd) {
+            openNotations();
+            writeLine("<tuplet type='stop' number='%u'/>", 1u);
         }
         if (m_gliss_open) {
             openNotations();
@@ -384,12 +418,14 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
     if (isOneItemTuplet(context)) {
         openNotations();
-        writeLine("<tuplet type='start' number='%u'/>", 1u);
+        writeLine("%s", tupletStart(*context.m_item).c_str());
     }
-    if (tuplet == kTupletStart || tuplet == kTupletEnd) {
+    if (tuplet == kTupletStart) {
         openNotations();
-        writeLine(tuplet == kTupletStart ? "<tuplet type='start' number='%u'/>" : "<tuplet type='stop' number='%u'/>",
-                  1u);
+        writeLine("%s", tupletStart(*context.m_item).c_str());
+    } else if (tuplet == kTupletEnd) {
+        openNotations();
+        writeLine("<tuplet type='stop' number='%u'/>", 1u);
     }
     closeNotations();
     for (const std::int32_t verse : carried)

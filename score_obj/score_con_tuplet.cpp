@@ -150,8 +150,11 @@ void Score_con_tuplet::process(Score_pasteup_ctx& ctx, Score_document&)
     if (m_staff_idx != kNoStaff)
         ctx.m_staff_idx = m_staff_idx;
     setObjectLevel(kTupletKind, 0);
-    m_tuplet_text = m_show_ratio ? formatWideString(u"%d:%d", m_tuplet_fits, m_tuplet_into)
-                                 : formatWideString(u"%d", m_tuplet_fits);
+    if (m_given_text.has_value())
+        m_tuplet_text = *m_given_text;
+    else
+        m_tuplet_text = m_show_ratio ? formatWideString(u"%d:%d", m_tuplet_fits, m_tuplet_into)
+                                     : formatWideString(u"%d", m_tuplet_fits);
     m_text_width = 0.0f;
     m_text_height = 0.0f;
     if (ctx.m_canvas != nullptr && ctx.m_layout != nullptr) {
@@ -293,6 +296,9 @@ void Score_con_tuplet::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const bool collect = options.m_collect_regions && !outline;
     if (staff_record == nullptr || a == nullptr || b == nullptr || (canvas == nullptr && !outline && !collect))
         return;
+    // A group that shows neither number nor bracket leaves nothing on the page.
+    if (m_tuplet_text.empty() && !hasBracket())
+        return;
     const Score_sys_staff& staff = *staff_record;
     const float spc = staff.m_spc;
     const bool above = m_conn_above;
@@ -332,8 +338,10 @@ void Score_con_tuplet::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         ty = (ys + ye) / 2.0f + kTextGapSpaces * spc;
     else
         ty = (ys + ye) / 2.0f - h - kTextGapSpaces * spc;
-    const float x1 = tx - spc / 2.0f;
-    const float x2 = tx + w + spc / 2.0f;
+    // A bracket without a number runs unbroken.
+    const float gap = m_tuplet_text.empty() ? 0.0f : spc / 2.0f;
+    const float x1 = tx - gap;
+    const float x2 = tx + w + gap;
 
     if (outline) {
         std::vector<TPoint>& points = options.m_outline;
@@ -362,7 +370,7 @@ void Score_con_tuplet::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (m_incomplete_tuplet)
         canvas->setElementColor(kElementRhythmicError);
     canvas->textPos(tx, ty, staff.m_scaling);
-    if (ctx.m_layout != nullptr)
+    if (ctx.m_layout != nullptr && !m_tuplet_text.empty())
         canvas->showTextString(ctx.m_layout->selectStyleFont(*canvas, kStyleTupletNumbers), m_tuplet_text);
     if (!bracket)
         return;

@@ -12,6 +12,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <optional>
 
 // Kinds of the records that region collection lists: the text, and the
 // bracket's halves left and right of it.
@@ -39,6 +40,9 @@ public:
     std::int32_t m_tuplet_fits = 0;
     std::int32_t m_tuplet_into = 0;
     ustring m_tuplet_text;
+    // The group's "Tuplet text": shown in place of the numbers ("" shows
+    // none). Taken from the notes at each paste-up, so not archived.
+    std::optional<ustring> m_given_text;
     // Page units.
     float m_text_width = 0.0f;
     float m_text_height = 0.0f;

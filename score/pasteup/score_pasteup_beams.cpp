@@ -269,6 +269,7 @@ void readTupletSettings(Score_con_tuplet& tuplet, const Score_rhythm_item& item)
     tuplet.m_bracketing_type = static_cast<std::int32_t>(item.m_bracketing_type);
     tuplet.m_show_ratio = item.m_show_ratio;
     tuplet.m_tuplet_side = static_cast<std::int32_t>(item.m_tuplet_side);
+    tuplet.m_given_text = item.m_tuplet_text;
 }
 
 void placeSide(const Score_pasteup_ctx& ctx, Score_con_tuplet& tuplet, std::uint8_t voice, const Tuplet_counts& counts)

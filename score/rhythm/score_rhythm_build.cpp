@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,8 @@ void readTuplet(const Core_packet_view& packet, std::uint32_t lcm, Score_rhythm_
         item.m_show_ratio = readPacketBool(packet, PROP_SHOW_TUPLET_RATIO).value_or(false);
     }
     item.m_tuplet_side = readPacketEnumCode(packet, PROP_TUPLET_SIDE).value_or(ENUM_TUPLET_SIDE_DEFAULT);
+    if (ustring text; packet.getString(PROP_TUPLET_TEXT, text) == kPacketOk)
+        item.m_tuplet_text = std::move(text);
 }
 
 // The item of a "Notes" or "Rest" packet: its place, durations, tuplet

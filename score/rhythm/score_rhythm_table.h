@@ -20,12 +20,14 @@
 #include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_channel.h"
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Score_part;
@@ -180,6 +182,8 @@ struct Score_rhythm_item {
     std::uint32_t m_bracketing_type = ENUM_BRACKETING_TYPE_AUTO;
     bool m_show_ratio = false;
     std::uint32_t m_tuplet_side = ENUM_TUPLET_SIDE_DEFAULT;
+    // "Tuplet text": what the group shows in place of its numbers ("" none).
+    std::optional<ustring> m_tuplet_text;
     bool m_beam_stem_up = false;
     std::uint32_t m_beam_mode = kBeamNone;
     // The beam mode before the beam overrides were applied.

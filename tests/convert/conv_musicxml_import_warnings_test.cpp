@@ -214,6 +214,22 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note({}, notations("<tuplet type=\"start\" number=\"1\"/>")) +
           note({}, notations("<tuplet type=\"stop\" number=\"1\"/>"))},
          {"MusicXML: 1 nested tuplet is drawn as one tuplet of the combined ratio, outside the tuplet around it"}},
+        {"tuplets shown with note values or a curved bracket",
+         {note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                   "</time-modification>" +
+                       notations("<tuplet type=\"start\" show-type=\"both\" line-shape=\"curved\">"
+                                 "<tuplet-actual><tuplet-number>3</tuplet-number><tuplet-type>eighth</tuplet-type>"
+                                 "</tuplet-actual><tuplet-normal><tuplet-number>2</tuplet-number><tuplet-type>eighth"
+                                 "</tuplet-type><tuplet-dot/></tuplet-normal></tuplet>")) +
+          note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                   "</time-modification>") +
+          note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                   "</time-modification>" +
+                       notations("<tuplet type=\"stop\"/>")) +
+          note()},
+         {"MusicXML: 1 <tuplet> 'show-type' attribute was not imported",
+          "MusicXML: 1 <tuplet> 'line-shape' attribute was not imported",
+          "MusicXML: 2 <tuplet-type> elements were not imported", "MusicXML: 1 <tuplet-dot> element was not imported"}},
         {"long and maxima notes",
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",

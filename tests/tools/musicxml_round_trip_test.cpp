@@ -86,10 +86,11 @@ std::vector<std::filesystem::path> musicXmlFixtures()
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     // The marks the import keeps, each fixture one kind of mark.
-    for (const char* name : {"kept-barline-fermatas", "kept-lyric-extenders", "kept-lyric-verses", "kept-trill-lines",
-                             "kept-extension-lines", "kept-ornaments-techniques", "kept-let-ring",
-                             "kept-words-beside-dynamics", "kept-endings", "kept-repeat-times", "kept-breaks",
-                             "kept-print-names", "kept-chord-symbols", "kept-string-mutes", "kept-harp-pedals"})
+    for (const char* name :
+         {"kept-barline-fermatas", "kept-lyric-extenders", "kept-lyric-verses", "kept-trill-lines",
+          "kept-extension-lines", "kept-ornaments-techniques", "kept-let-ring", "kept-words-beside-dynamics",
+          "kept-endings", "kept-repeat-times", "kept-breaks", "kept-print-names", "kept-chord-symbols",
+          "kept-string-mutes", "kept-harp-pedals", "kept-tuplet-display"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
