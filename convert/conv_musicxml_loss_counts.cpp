@@ -506,6 +506,25 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
             place == u"right" || place == u"before-barline")
             m_losses.count(Conv_musicxml_loss::cancel_place);
     }
+    for (std::int32_t t = xml.child(elem, u"time"); t != 0; t = xml.child(elem, u"time", t)) {
+        if (xml.child(t, u"senza-misura") != 0)
+            continue;
+        if (const ustring symbol = xml.attr(t, u"symbol");
+            !symbol.empty() && symbol != u"normal" && symbol != u"common" && symbol != u"cut")
+            m_losses.count(Conv_musicxml_loss::time_symbol, symbol);
+        if (xml.child(t, u"interchangeable") != 0)
+            m_losses.count(Conv_musicxml_loss::time_interchangeable);
+        // One divisor per count once a second fraction follows: 3+2/8 + 3/4
+        // is drawn 3/8+2/8+3/4.
+        bool grouped = false;
+        std::size_t fractions = 0;
+        for (std::int32_t b = xml.child(t, u"beats"); b != 0; b = xml.child(t, u"beats", b)) {
+            ++fractions;
+            grouped = grouped || xml.text(b).find(u'+') != ustring::npos;
+        }
+        if (grouped && fractions > 1)
+            m_losses.count(Conv_musicxml_loss::time_grouped_beats);
+    }
     for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
         if (convTrim(xml.childText(c, u"sign")) == u"none")
             m_losses.count(Conv_musicxml_loss::none_clef);

@@ -24,6 +24,9 @@ enum class Conv_musicxml_loss : std::uint8_t {
     nontraditional_key,
     respelled_key,  // named by its fifths
     mid_measure_key,
+    time_symbol,  // named by its symbol
+    time_interchangeable,
+    time_grouped_beats,
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score
     plain_barline,  // named by its style
