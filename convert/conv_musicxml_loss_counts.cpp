@@ -461,6 +461,19 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
                 m_losses.count(Conv_musicxml_loss::tie_side);
         }
     }
+    // Glissandos and slides are drawn solid and straight; a slide has no text.
+    for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
+        for (std::int32_t e = xml.firstChild(n); e != 0; e = xml.next(e)) {
+            const ustring name = xml.name(e);
+            if ((name != u"glissando" && name != u"slide") || xml.attr(e, u"type") == u"stop")
+                continue;
+            if (const ustring style = xml.attr(e, u"line-type");
+                style == u"dashed" || style == u"dotted" || style == u"wavy")
+                m_losses.count(Conv_musicxml_loss::line_style, style + u" " + name);
+            if (name == u"slide" && !convTrim(xml.text(e)).empty())
+                m_losses.count(Conv_musicxml_loss::slide_text);
+        }
+    }
     // Tuplets open in the part by number: one started inside another is nested.
     std::set<std::int32_t>& open = m_open_tuplet_numbers[part.m_id];
     for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {

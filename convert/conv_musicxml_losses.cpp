@@ -58,6 +58,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"'%s' fermata is drawn as a normal fermata", u"'%s' fermatas are drawn as normal fermatas"},
     {u"arpeggio over part of a chord is drawn over the whole chord",
      u"arpeggios over part of a chord are drawn over the whole chord"},
+    {u"%s is drawn as a solid straight line", u"%ss are drawn as solid straight lines"},
+    {u"slide's text was not imported", u"slides' texts were not imported"},
     {u"'%s' direction was not imported", u"'%s' directions were not imported"},
     {u"ending '%s' was not imported", u"endings '%s' were not imported"},
     {u"ending the file does not give was added", u"endings the file does not give were added"},
@@ -131,6 +133,7 @@ constexpr const char16_t* kAnchor = u"a link target inside the file: the documen
 constexpr const char16_t* kEditorial = u"an editorial mark: the mark is kept, drawn as the layout draws it";
 constexpr const char16_t* kTieSide =
     u"a tie's side away from its stem, the side the layout gives; a side on the stem's side is told";
+constexpr const char16_t* kLineStyle = u"a solid line, as the layout draws it; other styles are told";
 constexpr const char16_t* kLineShape = u"the shape of a line or arc: the layout draws it itself";
 constexpr const char16_t* kJump = u"a jump for playback: the segno, coda or words the music shows are read";
 constexpr const char16_t* kPairing = u"tells open marks of one kind apart: the reader pairs them by their order";
@@ -200,9 +203,9 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"slur", u"bezier-offset", kLineShape},
     {u"slur", u"bezier-offset2", kLineShape},
     {u"slide", u"number", kPairing},
-    {u"slide", u"line-type", kLineShape},
+    {u"slide", u"line-type", kLineStyle},
     {u"glissando", u"number", kPairing},
-    {u"glissando", u"line-type", kLineShape},
+    {u"glissando", u"line-type", kLineStyle},
     {u"wavy-line", u"number", kPairing},
     {u"wavy-line", u"placement", kLayoutHint},
     {u"tremolo", u"placement", kLayoutHint},

@@ -41,6 +41,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     mark,  // an ornament, technical mark or articulation, named
     fermata_shape,  // named by its shape
     partial_arpeggio,
+    line_style,  // named by its style and line: "wavy glissando"
+    slide_text,
     direction,  // a direction's content, named
     unread_ending,  // named by its numbers
     added_ending,

@@ -991,10 +991,13 @@ void Conv_musicxml_reader::readBowing(Conv_musicxml_note& note, Conv_musicxml_me
 void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup,
                                          std::int32_t elem)
 {
-    if (Conv_xml(markup).attr(elem, u"type") == u"stop")
+    const Conv_xml xml(markup);
+    if (xml.attr(elem, u"type") == u"stop")
         return;
     Core_packet gliss(PACKET_GLISS);
     gliss.setEnum(PROP_GLISS_TYPE, convFourCc("glss"));
+    // The file's text, none when it gives none, in place of "gliss.".
+    gliss.setString(PROP_SCORE_TEXT, convTrim(xml.text(elem)));
     setPosition(gliss, note.m_start);
     gliss.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
     measure.addAtStart(gliss);

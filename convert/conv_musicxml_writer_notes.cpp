@@ -7,6 +7,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score_tools/score_channel.h"
+#include "score_tools/score_tables.h"
 #include "score_tools/score_transposition.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -356,7 +357,19 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         for (const Conv_timed_packet& attached : *context.m_attachments) {
             if (attached.m_packet.type() == PACKET_GLISS) {
                 openNotations();
-                writeLine("<glissando type='start'/>");
+                // The text the glissando shows: its own, else its type's.
+                ustring shown;
+                if (attached.m_packet.getString(PROP_SCORE_TEXT, shown) != kPacketOk) {
+                    std::uint16_t type = ENUM_GLISS_TYPE_GLISS;
+                    attached.m_packet.getEnumCode(PROP_GLISS_TYPE, type);
+                    shown = glissandoText(type);
+                }
+                std::string text = toUtf8(shown);
+                escapeText(text);
+                if (text.empty())
+                    writeLine("<glissando type='start'/>");
+                else
+                    writeLine("<glissando type='start'>%s</glissando>", text.c_str());
                 m_gliss_open = true;
                 break;
             }

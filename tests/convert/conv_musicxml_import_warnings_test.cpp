@@ -248,6 +248,20 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 time signature's interchangeable alternative was not imported",
           "MusicXML: 1 time signature of a grouped numerator and a further fraction is drawn as a fraction per "
           "group"}},
+        {"glissandos and slides of other line styles, and slides' texts",
+         {note({}, notations("<glissando type=\"start\" line-type=\"wavy\">up</glissando>")) +
+              note({}, notations("<glissando type=\"stop\" line-type=\"wavy\"/>")) +
+              note({}, notations("<glissando type=\"start\" line-type=\"dotted\"/>")) +
+              note({}, notations("<glissando type=\"stop\" line-type=\"dotted\"/>")),
+          note({}, notations("<slide type=\"start\" line-type=\"dashed\">slide</slide>")) +
+              note({}, notations("<slide type=\"stop\" line-type=\"dashed\"/>")) +
+              note({}, notations("<glissando type=\"start\" line-type=\"solid\"/><slide type=\"start\"/>")) +
+              note({}, notations("<glissando type=\"stop\"/><slide type=\"stop\"/>")),
+          note({}, notations("<glissando type=\"start\" line-type=\"wavy\"/>")) +
+              note({}, notations("<glissando type=\"stop\"/>")) + note() + note()},
+         {"MusicXML: 2 wavy glissandos are drawn as solid straight lines",
+          "MusicXML: 1 dotted glissando is drawn as a solid straight line",
+          "MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported"}},
         {"long and maxima notes",
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",

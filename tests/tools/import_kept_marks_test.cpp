@@ -15,6 +15,7 @@
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
+#include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_slur.h"
@@ -1036,5 +1037,23 @@ TEST(ImportKeptMarks, TupletBracketsNumbersAndSidesSurvive)
             EXPECT_EQ(tuplets[i]->hasBracket(), shown[i].bracket);
             EXPECT_EQ(tuplets[i]->m_conn_above, shown[i].above);
         }
+    });
+}
+
+// A glissando shows the file's text and none where the file gives none,
+// and its export writes that text back.
+TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
+{
+    const std::string text = exported("kept-glissando-texts");
+    EXPECT_NE(noteWithStep(text, "C").find("<glissando type='start'>up</glissando>"), std::string::npos) << text;
+    EXPECT_NE(noteWithStep(text, "E").find("<glissando type='start'/>"), std::string::npos) << text;
+
+    lookAtLayout("kept-glissando-texts", [](Score_layout& layout) {
+        std::vector<std::string> texts;
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (const auto* gliss = dynamic_cast<const Score_con_gliss*>(connector.get()))
+                    texts.push_back(toUtf8(gliss->m_text));
+        EXPECT_EQ(texts, (std::vector<std::string>{"up", ""}));
     });
 }

@@ -90,7 +90,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
          {"kept-barline-fermatas", "kept-lyric-extenders", "kept-lyric-verses", "kept-trill-lines",
           "kept-extension-lines", "kept-ornaments-techniques", "kept-let-ring", "kept-words-beside-dynamics",
           "kept-endings", "kept-repeat-times", "kept-breaks", "kept-print-names", "kept-chord-symbols",
-          "kept-string-mutes", "kept-harp-pedals", "kept-tuplet-display"})
+          "kept-string-mutes", "kept-harp-pedals", "kept-tuplet-display", "kept-glissando-texts"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
