@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -804,6 +805,21 @@ void Conv_musicxml_reader::closeChordArpeggio(std::pair<std::uint32_t, std::uint
     if (chord.second != 0 && chord.second < chord.first)
         m_losses.count(Conv_musicxml_loss::partial_arpeggio);
     chord = {0, 0};
+}
+
+void Conv_musicxml_reader::countJoinedArpeggio(const Conv_musicxml_part_state& part, const Conv_musicxml_note& note,
+                                               std::int32_t number)
+{
+    if (m_measure_arpeggios_index != m_measure_index) {
+        m_measure_arpeggios.clear();
+        m_measure_arpeggios_index = m_measure_index;
+    }
+    const std::uint32_t common = std::max<std::uint32_t>(std::gcd(note.m_start.m_count, note.m_start.m_divis), 1);
+    auto& chords = m_measure_arpeggios[Arpeggio_key{part.m_id, note.m_start.m_count / common,
+                                                    note.m_start.m_divis / common, number}];
+    // Told once, at the second chord.
+    if (chords.insert({note.m_voice, note.m_staff}).second && chords.size() == 2)
+        m_losses.count(Conv_musicxml_loss::joined_arpeggio);
 }
 
 void Conv_musicxml_reader::summarizeLosses()

@@ -58,6 +58,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"'%s' fermata is drawn as a normal fermata", u"'%s' fermatas are drawn as normal fermatas"},
     {u"arpeggio over part of a chord is drawn over the whole chord",
      u"arpeggios over part of a chord are drawn over the whole chord"},
+    {u"arpeggio over chords of several voices or staves is drawn as one arpeggio per chord",
+     u"arpeggios over chords of several voices or staves are drawn as one arpeggio per chord"},
     {u"%s is drawn as a solid straight line", u"%ss are drawn as solid straight lines"},
     {u"slide's text was not imported", u"slides' texts were not imported"},
     {u"'%s' direction was not imported", u"'%s' directions were not imported"},

@@ -41,6 +41,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     mark,  // an ornament, technical mark or articulation, named
     fermata_shape,  // named by its shape
     partial_arpeggio,
+    joined_arpeggio,  // one arpeggio over chords of several voices or staves
     line_style,  // named by its style and line: "wavy glissando"
     slide_text,
     direction,  // a direction's content, named

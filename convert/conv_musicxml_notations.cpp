@@ -240,8 +240,10 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
         } else if (tag == u"tenuto") {
             readTenuto(note, measure, markup, e);
         } else if (tag == u"arpeggiate") {
-            if (!note.m_rest)
+            if (!note.m_rest) {
                 note.m_packet.setEnum(PROP_ARPEGGIO, arpeggioCode(xml.attr(e, u"direction")));
+                countJoinedArpeggio(part, note, numberAttribute(markup, e));
+            }
         } else if (tag == u"down-bow" || tag == u"up-bow") {
             readBowing(note, measure, markup, e);
         } else if (tag == u"glissando") {

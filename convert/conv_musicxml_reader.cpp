@@ -254,6 +254,8 @@ void Conv_musicxml_reader::reset()
     m_open_tuplet_numbers.clear();
     m_endings = Ending_state();
     m_chord_arpeggios.clear();
+    m_measure_arpeggios.clear();
+    m_measure_arpeggios_index = -1;
     m_measure_index = 0;
     m_error.clear();
 }

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Core::Portable {
@@ -485,6 +486,14 @@ public:
     std::map<ustring, std::pair<std::uint32_t, std::uint32_t>> m_chord_arpeggios;
     // Counts the chord's arpeggio when it covers only some of its notes.
     void closeChordArpeggio(std::pair<std::uint32_t, std::uint32_t>& chord);
+    // Arpeggios of the measure being read by (part id, start count and
+    // divisor reduced, number): the (voice, staff) pairs of their chords.
+    // One number at one time over several chords is one arpeggio, which a
+    // chord's own "Arpeggio" cannot hold.
+    using Arpeggio_key = std::tuple<ustring, std::uint32_t, std::uint32_t, std::int32_t>;
+    std::map<Arpeggio_key, std::set<std::pair<std::uint8_t, std::uint8_t>>> m_measure_arpeggios;
+    std::int32_t m_measure_arpeggios_index = -1;
+    void countJoinedArpeggio(const Conv_musicxml_part_state& part, const Conv_musicxml_note& note, std::int32_t number);
 
 private:
     // A new region id of the kind in the part; 0, with the drop counted and

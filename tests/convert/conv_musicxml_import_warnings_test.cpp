@@ -49,6 +49,18 @@ std::string tiedNote(const char* step, bool start, bool stop, bool chord = false
            (tied.empty() ? "" : "<notations>" + tied + "</notations>") + "</note>";
 }
 
+// A quarter on the file's voice and staff with an arpeggio of the number
+// (none when empty), after a backup of `back` quarters.
+std::string arpeggiated(const char* step, int octave, int voice, int staff, const std::string& number,
+                        bool chord = false, int back = 0)
+{
+    return (back != 0 ? "<backup><duration>" + std::to_string(back) + "</duration></backup>" : std::string()) +
+           "<note>" + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
+           "</octave></pitch><duration>1</duration><voice>" + std::to_string(voice) +
+           "</voice><type>quarter</type><staff>" + std::to_string(staff) + "</staff><notations><arpeggiate" +
+           (number.empty() ? "" : " number=\"" + number + "\"") + "/></notations></note>";
+}
+
 std::string notations(const std::string& content)
 {
     return "<notations>" + content + "</notations>";
@@ -262,6 +274,14 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 2 wavy glissandos are drawn as solid straight lines",
           "MusicXML: 1 dotted glissando is drawn as a solid straight line",
           "MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported"}},
+        {"arpeggios of one number over chords of two voices or two staves",
+         {"<attributes><staves>2</staves><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+          arpeggiated("C", 5, 1, 1, "1") + arpeggiated("E", 5, 1, 1, "1", true) +
+          arpeggiated("C", 3, 5, 2, "1", false, 1) + arpeggiated("G", 3, 5, 2, "1", true) +
+          arpeggiated("D", 5, 1, 1, "1") + arpeggiated("B", 4, 2, 1, "1", false, 1) + arpeggiated("E", 5, 1, 1, "1") +
+          arpeggiated("C", 3, 5, 2, "2", false, 1) + arpeggiated("F", 5, 1, 1, {}) +
+          arpeggiated("F", 3, 5, 2, {}, false, 1)},
+         {"MusicXML: 3 arpeggios over chords of several voices or staves are drawn as one arpeggio per chord"}},
         {"long and maxima notes",
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",
