@@ -195,10 +195,11 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
         // The keyless horn writes no key again.
         {"notes-keyless-horn", {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>"}},
-        // Each one-note tuplet opens and closes on its note.
+        // Each one-note tuplet opens and closes on its note, bracketed as the file asks.
         {"notes-one-note-tuplets",
-         {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
-          "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>",
+         {"<tuplet type='start' number='1' bracket='yes'/>", "<tuplet type='stop' number='1'/>",
+          "<tuplet type='start' number='1' bracket='yes'/>", "<tuplet type='stop' number='1'/>",
+          "<tuplet type='start' number='1' bracket='yes'/>", "<tuplet type='stop' number='1'/>",
           "<measure number='2'"}},
         // Each voice's slur starts and stops on that voice's notes.
         {"notes-two-voice-slurs",
