@@ -11,13 +11,6 @@ namespace {
 // Marker 0, count 0, divisor 1, grace 0.
 constexpr Score_pos kUnsetPosition{};
 
-// Different markers, offsets (by cross-multiplication) or grace numbers, with
-// both markers set.
-bool selectionSpansRange(const Score_pos& start, const Score_pos& end)
-{
-    return start.m_marker != kNoMarker && end.m_marker != kNoMarker && !positionsEqual(start, end);
-}
-
 }  // namespace
 
 namespace {
@@ -230,17 +223,10 @@ void UI_state::clearKeySequence()
 
 void UI_state::clearSelection()
 {
-    if (selectionSpansRange(m_sel_start, m_sel_end) || !m_sel_objects.empty() || !m_sel_staffs.empty())
+    if (m_selection.clear())
         m_needs_redraw = true;
-    m_sel_end = m_sel_start;
-    m_sel_objects.clear();
-    m_sel_staffs.clear();
-    m_sel_areas.clear();
-    m_sel_cache.clear();
-    m_sel_barline_cache.clear();
     m_object_draw_option1 = 2;
     m_object_draw_option2 = 2;
-    m_sel_info_valid = false;
     m_needs_ui_instrument_update = true;
 }
 
@@ -257,58 +243,26 @@ void UI_state::setVisibleRect(const TRect& rect, float scale)
 
 void UI_state::storeSelectionContext()
 {
-    UI_selection_context& context = m_sel_contexts[m_sel_context_key];
-    context.m_play_pos = m_play_pos;
-    context.m_return_pos = m_return_pos;
-    context.m_sel_start = m_sel_start;
-    context.m_sel_end = m_sel_end;
-    context.m_move_pos = m_move_pos;
-    context.m_move_force_left = m_move_force_left;
-    context.m_targets = m_targets;
-    context.m_all_parts = m_all_parts;
-    context.m_sel_part_id = m_sel_part_id;
-    context.m_sel_staff_num = m_sel_staff_num;
-    context.m_sel_instrument_id = m_sel_instrument_id;
-    context.m_sel_playlink = m_sel_playlink;
-    context.m_sel_staffs = m_sel_staffs;
-    context.m_sel_objects = m_sel_objects;
-    context.m_sel_areas = m_sel_areas;
-    context.m_sel_info = m_sel_info;
+    m_selection.storeContext(m_play_pos);
 }
 
 void UI_state::switchSelectionContext(std::uint32_t key)
 {
-    if (key == m_sel_context_key) {
+    if (key == m_selection.contextKey()) {
         storeSelectionContext();
         return;
     }
-    const auto found = m_sel_contexts.find(key);
-    if (found == m_sel_contexts.end()) {
-        m_sel_context_key = key;
+    const UI_selection_context* context = m_selection.findContext(key);
+    if (context == nullptr) {
+        m_selection.setContextKey(key);
         storeSelectionContext();
         return;
     }
     // The state left behind is not stored now: the last refresh under its
     // number stored it.
-    const UI_selection_context& context = found->second;
-    m_play_pos = context.m_play_pos;
-    m_return_pos = context.m_return_pos;
-    m_sel_start = context.m_sel_start;
-    m_sel_end = context.m_sel_end;
-    m_move_pos = context.m_move_pos;
-    m_move_force_left = context.m_move_force_left;
-    m_targets = context.m_targets;
-    m_all_parts = context.m_all_parts;
-    m_sel_part_id = context.m_sel_part_id;
-    m_sel_staff_num = context.m_sel_staff_num;
-    m_sel_instrument_id = context.m_sel_instrument_id;
-    m_sel_playlink = context.m_sel_playlink;
-    m_sel_staffs = context.m_sel_staffs;
-    m_sel_objects = context.m_sel_objects;
-    m_sel_areas = context.m_sel_areas;
-    m_sel_info = context.m_sel_info;
+    m_play_pos = context->m_play_pos;
+    m_selection.restoreContext(*context);
     m_input_areas_changed = true;
     m_sel_changed = true;
-    m_sel_info_valid = false;
-    m_sel_context_key = key;
+    m_selection.setContextKey(key);
 }

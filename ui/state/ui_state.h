@@ -32,6 +32,7 @@
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
 #include "ui/state/ui_quantize_settings.h"
+#include "ui/state/ui_selection.h"
 #include "ui/state/ui_state_values.h"
 #include "ui/state/ui_stroke_list.h"
 
@@ -69,27 +70,6 @@ constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t>
 // "ShowHUD": when the performance display shows.
 inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;
 inline constexpr std::int32_t kPerformanceDisplayWhilePlaying = 2;
-
-// The selection that belonged to one undo state of the document.
-struct UI_selection_context {
-    Score_pos m_play_pos;
-    Score_pos m_return_pos;
-    Score_pos m_sel_start;
-    Score_pos m_sel_end;
-    Score_pos m_move_pos;
-    bool m_move_force_left = false;
-    UI_target_types m_targets;
-    bool m_all_parts = false;
-    std::int32_t m_sel_part_id = 0;
-    std::uint8_t m_sel_staff_num = 1;
-    std::uint32_t m_sel_instrument_id = 0;
-    std::int32_t m_sel_playlink = 3;
-    std::set<TStaff_ident> m_sel_staffs;
-    std::vector<Score_selection> m_sel_objects;
-    // Selection areas drawn over the score; the interface holds them too.
-    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
-    UI_selection_info m_sel_info;
-};
 
 // A MIDI key held down, with its spelled pitch; equal pitches are one key.
 struct UI_held_note {
@@ -163,7 +143,7 @@ public:
     void setPlayPos(const Score_pos& position);
     void setPlayTime(double seconds);
     void clearKeySequence();
-    // Collapses the selection to m_sel_start and empties the lists and caches;
+    // Collapses the selection to its start and empties the lists and caches;
     // asks for a redraw only when something was selected.
     void clearSelection();
     void clearCursorObject();
@@ -184,6 +164,10 @@ public:
     void setPenInput(bool on) { m_pen_input = on; }
     void setTouchInput(bool on) { m_touch_input = on; }
     bool isPenInput() const { return m_pen_input; }
+
+    // ---- the parts it holds
+    UI_selection& selection() { return m_selection; }
+    const UI_selection& selection() const { return m_selection; }
 
     // ---- selection contexts (ui_state.cpp): the selection of each undo
     // state, so that undo and redo bring it back with the score.
@@ -258,56 +242,28 @@ public:
     // pointer, earliest first; clears m_screen_break.
     void twoClickRange(Score_pos& start, Score_pos& end);
 
-    // ---- selection summary (ui_state_summary.cpp): m_sel_info is computed
+    // ---- selection summary (ui_state_summary.cpp): the summary is computed
     // by the edit commands' family, which sits above this library and
     // registers its runner here.
     using Summary_runner = void (*)(Score_model& document, Score_layout& view, UI_state& state);
     static void setSummaryRunner(Summary_runner runner);
-    // Every count 0, both totals 0/1, the ranges and lists emptied.
-    void resetSelectionInfo();
-    // Nothing while m_sel_info_valid is set; otherwise runs the registered
+    // Nothing while the summary is valid; otherwise runs the registered
     // summary and sets it. Without a runner nothing runs and the flag stays.
     void refreshSelectionInfo(Score_model& document, Score_layout& view);
 
-    // ---- selection (ui_state_selection.cpp)
+    // ---- selection (ui_state_selection.cpp): the operations that also
+    // reach the play position, the pointer or the change flags; the rest
+    // are the selection's own (selection()).
     // Play, return and selection positions to the document's first measure
     // (count 0, divisor 1, grace 1), then validateSelectedStaff.
     void initSelection(const Score_document& document, Score_layout& layout);
     // Keeps the current part and staff when the layout shows them at the play
     // position; else the first suitable shown part, staff 1.
     void validateSelectedStaff(Score_layout& layout);
-    // Both markers set and m_sel_end after m_sel_start.
-    bool hasRangeSelection() const;
-    bool hasSelectedObjects() const { return !m_sel_objects.empty(); }
-    // Read the caches that rebuildSelectionCaches fills.
-    bool isObjectNumberSelected(std::uint32_t objnum) const;
-    bool isBarlineSelected(std::uint32_t marker) const;
-    // Replaces out with the sub-object codes stored for the object, in cache
-    // order.
-    void selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const;
-    void rebuildSelectionCaches();
 
-    // ---- selection: the other tests, list and staff changes, repairs
-    // (ui_state_selection.cpp). Kinds are Score_selection::m_sel_type.
-    // Exactly one item, of kind 1, 2, 4 or 5.
-    bool singleSelectionKind() const;
-    // Exactly one item, of kind 1 or 5.
-    bool isSingleObjectSelection() const;
-    bool singleBarlineSelected() const;
-    bool singleKind2Selected() const;
-    // At least one item, every one of kind 2.
-    bool allSelectedOfKind2() const;
-    // The only item when singleSelectionKind, else the empty record.
-    Score_selection singleSelectedObject() const;
-    bool isObjectSelected(const Score_selection& record) const;
-    bool isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const;
-    // Part 0 staff 0 unless exactly one staff is selected.
-    TStaff_ident singleSelectedStaff() const;
     // Every shown staff of the system under the pointer is selected; false
     // without a document, a layout or a system there.
     bool isInStaffRange(const Score_document* document, const Score_layout* layout) const;
-    bool hasBothStavesSelected() const { return m_grand_staff_selected; }
-    void clearBothStavesSelected() { m_grand_staff_selected = false; }
     // A barline (kind 4) first empties the list; an equal record is not
     // added twice. The element stays valid until the list changes.
     const Score_selection& addSelectedObject(const Score_selection& record);
@@ -317,26 +273,13 @@ public:
     void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
     // true also marks the selection summary out of date.
     void setSelectionChanged(bool changed);
-    // The kind-1 items follow their parts' object maps, then the caches are
-    // rebuilt.
-    void remapAndRebuildCaches(Score_document& document);
-    const TStaff_ident& addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num);
-    // Removes a selected staff only while more than minimum are selected.
-    void toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum);
-    // In the system of m_sel_start's measure.
-    void selectAllShownStaves(Score_layout& layout);
-    void fillStaffRange(Score_layout& layout);
     void syncCurrentStaff(Score_layout& layout);
-    // Sets (never clears) the grand-staff flag.
-    void countCurrentPartStaves();
     // The measure at the play position on the current staff becomes the
     // range; null, with nothing changed, when the layout lacks it.
     Score_system* selectMeasureAtPlayPos(Score_layout& layout);
     // After an edit: positions in deleted measures move to the nearest
     // earlier measure (or the first), unless one object is selected.
     void repairPositions(const Score_document& document);
-    // The single selected chord symbol read from its packet.
-    bool selectedChordSymbol(Score_document& document, TChord_diagram& chord) const;
 
     // ---- edit-command targets (ui_state_targets.cpp); the layout is the
     // view the state shows
@@ -545,33 +488,10 @@ public:
     UI_debug_options m_debug;
     bool m_screen_break = false;
     Score_pos m_play_pos;
-    Score_pos m_return_pos;
-    // The insertion point.
-    Score_pos m_sel_start;
-    // Equal to m_sel_start when no range is selected.
-    Score_pos m_sel_end;
-    // Marker 0: nothing to bring into sight.
-    Score_pos m_move_pos;
-    bool m_move_force_left = false;
-    UI_target_types m_targets;
-    std::int32_t m_sel_part_id = 0;
-    std::uint8_t m_sel_staff_num = 1;
-    std::set<TStaff_ident> m_sel_staffs;
-    std::vector<Score_selection> m_sel_objects;
-    // Selection areas drawn over the score; the interface holds them too.
-    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
-    UI_selection_info m_sel_info;
     bool m_sel_changed = false;
-    // Object number to sub-object codes, and the markers of selected
-    // barlines: derived from m_sel_objects by rebuildSelectionCaches.
-    std::multimap<std::uint32_t, std::uint16_t> m_sel_cache;
-    std::set<std::uint32_t> m_sel_barline_cache;
     // Input areas drawn over the score; the interface holds them too.
     std::vector<std::shared_ptr<UI_interface_area>> m_input_areas;
     bool m_input_areas_changed = false;
-    std::uint32_t m_editrules_rules_id = 0;
-    std::uint8_t m_select_special_voice = 1;
-    std::uint8_t m_paste_special_voice = 1;
     // Paste Lyrics: the verse (1-9) and the clipboard text, which the
     // paste empties once applied.
     std::uint32_t m_paste_lyrics_verse = 1;
@@ -678,7 +598,6 @@ public:
     bool m_tab_tuning_show_sounding_pitch = false;
     bool m_tab_tuning_show_tuning = false;
     bool m_tab_tuning_show_capo = false;
-    bool m_update_sel_after_insert = false;
     std::uint8_t m_fretboard_clicked_string = 0;
     std::uint32_t m_fretboard_clicked_fret = 0;
     // The on-screen instrument clicked last: 1 piano keyboard, 2 fretboard,
@@ -706,8 +625,6 @@ public:
     // MIDI channel of the tempo-tapping input.
     std::uint8_t m_stempo_channel = 0;
     bool m_needs_sel_part_voice_update = false;
-    std::uint32_t m_sel_instrument_id = 0;
-    std::int32_t m_sel_playlink = 3;
     bool m_ui_instrument_single_note_entry = true;
     bool m_ui_guitar_melody_mode = false;
     std::uint32_t m_num_barlines_to_insert = 1;
@@ -754,12 +671,7 @@ public:
     bool m_ghost_note_entry = false;
     std::int32_t m_jazz_bend_entry = 1;
     double m_tempo_change_factor = 1.0;
-    // Behind m_targets: the command takes every staff of every part.
-    bool m_all_parts = false;
-    bool m_sel_info_valid = false;
-    // Both staves of the current part are selected.
-    bool m_grand_staff_selected = false;
-    // m_sel_part_id was changed by the selection code.
+    // The current part was changed by the selection code.
     bool m_sel_part_changed = false;
     // A press of the score view in an object mode is under way, and an
     // entry action asked to keep showing the cursor object meanwhile: the
@@ -771,9 +683,6 @@ public:
     // moves, 1 the end (bottom) side, 2 undecided.
     std::int32_t m_object_draw_option1 = 2;
     std::int32_t m_object_draw_option2 = 2;
-    // The key of the selection context in use, and the contexts by key.
-    std::uint32_t m_sel_context_key = 1;
-    std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
     // The window's copy of the interface preferences.
     UI_preferences m_ui_preferences;
     // Copies of the packets at the play position (collectContextPackets).
@@ -840,6 +749,9 @@ public:
 
 private:
     UI_key_input m_keys;
+    friend struct UI_state_archive_members;
+
+    UI_selection m_selection;
 
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);

@@ -17,6 +17,7 @@
 #include <istream>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -58,10 +59,35 @@ using ui_state_archive::Point_form;
 using ui_state_archive::Rect_form;
 using ui_state_archive::Tuning_form;
 
+}  // namespace
+
+// The archive's view of the state: the member list, and the parts that hold
+// members. A friend of the state and of its parts.
+struct UI_state_archive_members {
+    template <class Visit>
+    static void visit(Visit& v);
+
+    template <class Owner>
+    static Owner& holder(UI_state& state)
+    {
+        if constexpr (std::is_same_v<Owner, UI_selection>)
+            return state.m_selection;
+        else if constexpr (std::is_same_v<Owner, UI_key_input>)
+            return state.m_keys;
+        else
+            return state;
+    }
+    template <class Owner>
+    static const Owner& holder(const UI_state& state)
+    {
+        return holder<Owner>(const_cast<UI_state&>(state));
+    }
+};
+
 // The archived members in file order (m_entry_range twice: reading takes
 // both, the later one wins).
 template <class Visit>
-void visitArchivedMembers(Visit& v)
+void UI_state_archive_members::visit(Visit& v)
 {
     v("m_entry_inplace", &UI_state::m_entry_inplace);
     v("m_uimode", &UI_state::m_uimode);
@@ -116,26 +142,26 @@ void visitArchivedMembers(Visit& v)
     v("m_debug", &UI_state::m_debug);
     v("m_screen_break", &UI_state::m_screen_break);
     v("m_play_pos", &UI_state::m_play_pos);
-    v("m_return_pos", &UI_state::m_return_pos);
-    v("m_sel_start", &UI_state::m_sel_start);
-    v("m_sel_end", &UI_state::m_sel_end);
-    v("m_move_pos", &UI_state::m_move_pos);
-    v("m_move_force_left", &UI_state::m_move_force_left);
-    v("m_targets", &UI_state::m_targets);
-    v("m_sel_part_id", &UI_state::m_sel_part_id);
-    v("m_sel_staff_num", &UI_state::m_sel_staff_num);
-    v("m_sel_staffs", &UI_state::m_sel_staffs);
-    v("m_sel_objects", &UI_state::m_sel_objects);
-    v("m_sel_areas", &UI_state::m_sel_areas);
-    v("m_sel_info", &UI_state::m_sel_info);
+    v("m_return_pos", &UI_selection::m_return_pos);
+    v("m_sel_start", &UI_selection::m_sel_start);
+    v("m_sel_end", &UI_selection::m_sel_end);
+    v("m_move_pos", &UI_selection::m_move_pos);
+    v("m_move_force_left", &UI_selection::m_move_force_left);
+    v("m_targets", &UI_selection::m_targets);
+    v("m_sel_part_id", &UI_selection::m_sel_part_id);
+    v("m_sel_staff_num", &UI_selection::m_sel_staff_num);
+    v("m_sel_staffs", &UI_selection::m_sel_staffs);
+    v("m_sel_objects", &UI_selection::m_sel_objects);
+    v("m_sel_areas", &UI_selection::m_sel_areas);
+    v("m_sel_info", &UI_selection::m_sel_info);
     v("m_sel_changed", &UI_state::m_sel_changed);
-    v("m_sel_cache", &UI_state::m_sel_cache);
-    v("m_sel_barline_cache", &UI_state::m_sel_barline_cache);
+    v("m_sel_cache", &UI_selection::m_sel_cache);
+    v("m_sel_barline_cache", &UI_selection::m_sel_barline_cache);
     v("m_input_areas", &UI_state::m_input_areas);
     v("m_input_areas_changed", &UI_state::m_input_areas_changed);
-    v("m_editrules_rules_id", &UI_state::m_editrules_rules_id);
-    v("m_select_special_voice", &UI_state::m_select_special_voice);
-    v("m_paste_special_voice", &UI_state::m_paste_special_voice);
+    v("m_editrules_rules_id", &UI_selection::m_editrules_rules_id);
+    v("m_select_special_voice", &UI_selection::m_select_special_voice);
+    v("m_paste_special_voice", &UI_selection::m_paste_special_voice);
     v("m_inplace_active", &UI_state::m_inplace_active);
     v("m_inplace_initial", &UI_state::m_inplace_initial);
     v.template as<Rect_form>("m_inplace_bounds", &UI_state::m_inplace_bounds);
@@ -226,7 +252,7 @@ void visitArchivedMembers(Visit& v)
     v("m_tab_tuning_show_sounding_pitch", &UI_state::m_tab_tuning_show_sounding_pitch);
     v("m_tab_tuning_show_tuning", &UI_state::m_tab_tuning_show_tuning);
     v("m_tab_tuning_show_capo", &UI_state::m_tab_tuning_show_capo);
-    v("m_update_sel_after_insert", &UI_state::m_update_sel_after_insert);
+    v("m_update_sel_after_insert", &UI_selection::m_update_sel_after_insert);
     v("m_fretboard_clicked_string", &UI_state::m_fretboard_clicked_string);
     v("m_fretboard_clicked_fret", &UI_state::m_fretboard_clicked_fret);
     v("m_timeline_clicked_marker", &UI_state::m_timeline_clicked_marker);
@@ -247,31 +273,30 @@ void visitArchivedMembers(Visit& v)
     v("m_clear_hidden_staves", &UI_state::m_clear_hidden_staves);
     v("m_stempo_channel", &UI_state::m_stempo_channel);
     v("m_needs_sel_part_voice_update", &UI_state::m_needs_sel_part_voice_update);
-    v("m_sel_instrument_id", &UI_state::m_sel_instrument_id);
-    v("m_sel_playlink", &UI_state::m_sel_playlink);
+    v("m_sel_instrument_id", &UI_selection::m_sel_instrument_id);
+    v("m_sel_playlink", &UI_selection::m_sel_playlink);
     v("m_ui_instrument_single_note_entry", &UI_state::m_ui_instrument_single_note_entry);
     v("m_ui_guitar_melody_mode", &UI_state::m_ui_guitar_melody_mode);
     v("m_num_barlines_to_insert", &UI_state::m_num_barlines_to_insert);
 }
 
+namespace {
+
+using Members = UI_state_archive_members;
+
 class State_saver {
 public:
     State_saver(boost::archive::xml_oarchive& ar, const UI_state& state) : m_ar(ar), m_state(state) {}
 
-    template <class T>
-    void operator()(const char* name, T UI_state::*member)
+    template <class T, class Owner>
+    void operator()(const char* name, T Owner::*member)
     {
-        m_ar << boost::serialization::make_nvp(name, m_state.*member);
+        m_ar << boost::serialization::make_nvp(name, Members::holder<Owner>(m_state).*member);
     }
-    template <class T>
-    void operator()(const char* name, T UI_key_input::*member)
+    template <class Form, class T, class Owner>
+    void as(const char* name, T Owner::*member)
     {
-        m_ar << boost::serialization::make_nvp(name, m_state.keys().*member);
-    }
-    template <class Form, class T>
-    void as(const char* name, T UI_state::*member)
-    {
-        const Form form{const_cast<T&>(m_state.*member)};
+        const Form form{const_cast<T&>(Members::holder<Owner>(m_state).*member)};
         m_ar << boost::serialization::make_nvp(name, form);
     }
     void text(const char* name, ustring UI_state::*member)
@@ -294,20 +319,15 @@ class State_loader {
 public:
     State_loader(Checked_xml_iarchive& ar, UI_state& state) : m_ar(ar), m_state(state) {}
 
-    template <class T>
-    void operator()(const char* name, T UI_state::*member)
+    template <class T, class Owner>
+    void operator()(const char* name, T Owner::*member)
     {
-        m_ar >> boost::serialization::make_nvp(name, m_state.*member);
+        m_ar >> boost::serialization::make_nvp(name, Members::holder<Owner>(m_state).*member);
     }
-    template <class T>
-    void operator()(const char* name, T UI_key_input::*member)
+    template <class Form, class T, class Owner>
+    void as(const char* name, T Owner::*member)
     {
-        m_ar >> boost::serialization::make_nvp(name, m_state.keys().*member);
-    }
-    template <class Form, class T>
-    void as(const char* name, T UI_state::*member)
-    {
-        Form form{m_state.*member};
+        Form form{Members::holder<Owner>(m_state).*member};
         m_ar >> boost::serialization::make_nvp(name, form);
     }
     void text(const char* name, ustring UI_state::*member) { archive_io::wideMember(m_ar, name, m_state.*member); }
@@ -328,18 +348,13 @@ class State_mover {
 public:
     State_mover(UI_state& from, UI_state& to) : m_from(from), m_to(to) {}
 
-    template <class T>
-    void operator()(const char*, T UI_state::*member)
+    template <class T, class Owner>
+    void operator()(const char*, T Owner::*member)
     {
-        m_to.*member = m_from.*member;
+        Members::holder<Owner>(m_to).*member = Members::holder<Owner>(m_from).*member;
     }
-    template <class T>
-    void operator()(const char*, T UI_key_input::*member)
-    {
-        m_to.keys().*member = m_from.keys().*member;
-    }
-    template <class Form, class T>
-    void as(const char* name, T UI_state::*member)
+    template <class Form, class T, class Owner>
+    void as(const char* name, T Owner::*member)
     {
         (*this)(name, member);
     }
@@ -363,13 +378,13 @@ namespace boost::serialization {
 template <class Archive>
 void serialize(Archive&, State_saver& saver, const unsigned int)
 {
-    visitArchivedMembers(saver);
+    UI_state_archive_members::visit(saver);
 }
 
 template <class Archive>
 void serialize(Archive&, State_loader& loader, const unsigned int)
 {
-    visitArchivedMembers(loader);
+    UI_state_archive_members::visit(loader);
 }
 
 }  // namespace boost::serialization
@@ -409,6 +424,6 @@ bool readUiStateXml(std::span<const std::uint8_t> bytes, UI_state& state, std::s
         return false;
     }
     State_mover mover(*read, state);
-    visitArchivedMembers(mover);
+    UI_state_archive_members::visit(mover);
     return true;
 }

@@ -14,11 +14,6 @@ void UI_state::setSummaryRunner(Summary_runner runner)
     g_summary_runner = runner;
 }
 
-void UI_state::resetSelectionInfo()
-{
-    m_sel_info = UI_selection_info();
-}
-
 void UI_state::refreshSelectionInfo(Score_model& document, Score_layout& view)
 {
     if (m_sel_info_valid || g_summary_runner == nullptr)

@@ -1,0 +1,297 @@
+#include "ui/state/ui_selection.h"
+
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
+#include "score_tools/score_chord_diagram.h"
+
+#include <algorithm>
+
+namespace {
+
+// Selection kinds that the caches hold.
+constexpr std::int32_t kItemObject = 1;
+constexpr std::int32_t kItemIndexedObject = 2;
+constexpr std::int32_t kItemBarline = 4;
+constexpr std::int32_t kItemChordSymbol = 5;
+
+// The score object kind of a chord symbol's selection record.
+constexpr std::int32_t kChordSymbolObjectKind = 5;
+
+// Kinds that stand alone as "the" selected object.
+bool standsAlone(std::int32_t kind)
+{
+    return kind == kItemObject || kind == kItemIndexedObject || kind == kItemBarline || kind == kItemChordSymbol;
+}
+
+// Different markers, offsets (by cross-multiplication) or grace numbers, with
+// both markers set.
+bool spansRange(const Score_pos& start, const Score_pos& end)
+{
+    return start.m_marker != kNoMarker && end.m_marker != kNoMarker && !positionsEqual(start, end);
+}
+
+}  // namespace
+
+bool UI_selection::hasRangeSelection() const
+{
+    return m_sel_start.m_marker != kNoMarker && m_sel_end.m_marker != kNoMarker && m_sel_start < m_sel_end;
+}
+
+bool UI_selection::isObjectNumberSelected(std::uint32_t objnum) const
+{
+    return m_sel_cache.count(objnum) != 0;
+}
+
+bool UI_selection::isBarlineSelected(std::uint32_t marker) const
+{
+    return m_sel_barline_cache.count(marker) != 0;
+}
+
+void UI_selection::selectedSubobjects(std::uint32_t objnum, std::vector<std::uint16_t>& out) const
+{
+    out.clear();
+    const auto [first, last] = m_sel_cache.equal_range(objnum);
+    for (auto it = first; it != last; ++it)
+        out.push_back(it->second);
+}
+
+void UI_selection::rebuildSelectionCaches()
+{
+    m_sel_cache.clear();
+    m_sel_barline_cache.clear();
+    for (const Score_selection& item : m_sel_objects) {
+        if (item.m_sel_type == kItemObject || item.m_sel_type == kItemIndexedObject) {
+            m_sel_cache.emplace(item.m_screen_objnum, item.m_screen_objsub);
+            if (item.m_packet_objnum != item.m_screen_objnum)
+                m_sel_cache.emplace(item.m_packet_objnum, item.m_packet_objsub);
+        } else if (item.m_sel_type == kItemBarline) {
+            m_sel_barline_cache.insert(item.m_from_pos.m_marker);
+        }
+    }
+}
+
+bool UI_selection::singleSelectionKind() const
+{
+    return m_sel_objects.size() == 1 && standsAlone(m_sel_objects.front().m_sel_type);
+}
+
+bool UI_selection::isSingleObjectSelection() const
+{
+    if (m_sel_objects.size() != 1)
+        return false;
+    const std::int32_t kind = m_sel_objects.front().m_sel_type;
+    return kind == kItemObject || kind == kItemChordSymbol;
+}
+
+bool UI_selection::singleBarlineSelected() const
+{
+    return m_sel_objects.size() == 1 && m_sel_objects.front().m_sel_type == kItemBarline;
+}
+
+bool UI_selection::singleKind2Selected() const
+{
+    return m_sel_objects.size() == 1 && m_sel_objects.front().m_sel_type == kItemIndexedObject;
+}
+
+bool UI_selection::allSelectedOfKind2() const
+{
+    return !m_sel_objects.empty() &&
+           std::all_of(m_sel_objects.begin(), m_sel_objects.end(),
+                       [](const Score_selection& item) { return item.m_sel_type == kItemIndexedObject; });
+}
+
+Score_selection UI_selection::singleSelectedObject() const
+{
+    return singleSelectionKind() ? m_sel_objects.front() : Score_selection();
+}
+
+bool UI_selection::isObjectSelected(const Score_selection& record) const
+{
+    return std::find(m_sel_objects.begin(), m_sel_objects.end(), record) != m_sel_objects.end();
+}
+
+bool UI_selection::isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const
+{
+    return m_sel_staffs.count(TStaff_ident(part_id, staff_num)) != 0;
+}
+
+TStaff_ident UI_selection::singleSelectedStaff() const
+{
+    return m_sel_staffs.size() == 1 ? *m_sel_staffs.begin() : TStaff_ident(0, 0);
+}
+
+void UI_selection::remapAndRebuildCaches(Score_document& document)
+{
+    for (Score_selection& item : m_sel_objects) {
+        if (item.m_sel_type != kItemObject || item.m_part_id == 0)
+            continue;
+        const Score_part* part = document.findPart(item.m_part_id);
+        if (part == nullptr)
+            continue;
+        // The part's object map names a packet object and the drawn object
+        // (number, sub-code) that shows it.
+        Score_seq_selection_ref ref;
+        ref.m_seq_objnum = item.m_packet_objnum;
+        ref.m_object_id = item.m_screen_objnum;
+        ref.m_item = item.m_screen_objsub;
+        ref.m_second_flag = item.m_mapped_object;
+        remapSelectionEntry(*part, ref);
+        item.m_packet_objnum = ref.m_seq_objnum;
+        item.m_screen_objnum = ref.m_object_id;
+        item.m_screen_objsub = ref.m_item;
+        // Set only when the drawn object named the packet.
+        if (ref.m_first_flag)
+            item.m_packet_objsub = 1;
+        item.m_mapped_object = ref.m_second_flag;
+    }
+    rebuildSelectionCaches();
+}
+
+const TStaff_ident& UI_selection::addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num)
+{
+    return *m_sel_staffs.insert(TStaff_ident(part_id, staff_num)).first;
+}
+
+void UI_selection::toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum)
+{
+    const TStaff_ident staff(part_id, staff_num);
+    const auto found = m_sel_staffs.find(staff);
+    if (found == m_sel_staffs.end())
+        m_sel_staffs.insert(staff);
+    else if (minimum < m_sel_staffs.size())
+        m_sel_staffs.erase(found);
+}
+
+void UI_selection::selectAllShownStaves(Score_layout& layout)
+{
+    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_sel_start.m_marker));
+    if (system == nullptr)
+        return;
+    for (const Score_sys_staff& staff : system->m_staves) {
+        if (!staff.m_is_hidden)
+            addSelectedStaff(staff.m_part_id, staff.m_staff_num);
+    }
+}
+
+void UI_selection::fillStaffRange(Score_layout& layout)
+{
+    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_sel_start.m_marker));
+    if (system == nullptr)
+        return;
+    const std::vector<Score_sys_staff>& staves = system->m_staves;
+    std::size_t first = staves.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        if (staves[i].m_is_hidden || !isStaffSelected(staves[i].m_part_id, staves[i].m_staff_num))
+            continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    const auto from = static_cast<std::int32_t>(m_sel_start.m_marker);
+    const auto to = static_cast<std::int32_t>(m_sel_end.m_marker);
+    for (std::size_t i = first; i <= last && i < staves.size(); ++i) {
+        const Score_sys_staff& staff = staves[i];
+        if (!staff.m_is_hidden && !layout.isStaffHiddenAt(staff.m_part_id, staff.m_staff_num, from, to))
+            addSelectedStaff(staff.m_part_id, staff.m_staff_num);
+    }
+}
+
+void UI_selection::countCurrentPartStaves()
+{
+    const auto count = std::count_if(m_sel_staffs.begin(), m_sel_staffs.end(),
+                                     [this](const TStaff_ident& staff) { return staff.m_part_id == m_sel_part_id; });
+    if (count == 2)
+        m_grand_staff_selected = true;
+}
+
+bool UI_selection::selectedChordSymbol(Score_document& document, TChord_diagram& chord) const
+{
+    if (m_sel_objects.size() != 1 || m_sel_objects.front().m_score_obj_type != kChordSymbolObjectKind)
+        return false;
+    const Score_selection& item = m_sel_objects.front();
+    Score_part* part = document.findPart(item.m_part_id);
+    if (part == nullptr)
+        return false;
+    Score_part_cursor cursor =
+        part->cursorAtMarkerFiltered(item.m_from_pos.m_marker, Score_part_filter::ofType(PACKET_CHORD_SYMBOL));
+    while (cursor.stepForward()) {
+        const Core_packet& packet = *cursor.packet();
+        std::uint32_t objnum = 0;
+        packet.checkStatus(packet.getUInt32(PROP_SCORE_OBJNUM, objnum), PROP_SCORE_OBJNUM);
+        if (objnum != item.m_packet_objnum)
+            continue;
+        // What the packet lacks takes the defaults, not the caller's values.
+        chord.m_root_missing = false;
+        chord.m_has_over = false;
+        chord.m_label.clear();
+        chord.m_flavor = kChordFlavorMaj;
+        chord.m_options = kChordOptionsDefault;
+        chord.m_extensions.clear();
+        readChordSymbolFields(chord, packet);
+        return true;
+    }
+    return false;
+}
+
+bool UI_selection::clear()
+{
+    const bool had_selection = spansRange(m_sel_start, m_sel_end) || !m_sel_objects.empty() || !m_sel_staffs.empty();
+    m_sel_end = m_sel_start;
+    m_sel_objects.clear();
+    m_sel_staffs.clear();
+    m_sel_areas.clear();
+    m_sel_cache.clear();
+    m_sel_barline_cache.clear();
+    m_sel_info_valid = false;
+    return had_selection;
+}
+
+void UI_selection::storeContext(const Score_pos& play_pos)
+{
+    UI_selection_context& context = m_sel_contexts[m_sel_context_key];
+    context.m_play_pos = play_pos;
+    context.m_return_pos = m_return_pos;
+    context.m_sel_start = m_sel_start;
+    context.m_sel_end = m_sel_end;
+    context.m_move_pos = m_move_pos;
+    context.m_move_force_left = m_move_force_left;
+    context.m_targets = m_targets;
+    context.m_all_parts = m_all_parts;
+    context.m_sel_part_id = m_sel_part_id;
+    context.m_sel_staff_num = m_sel_staff_num;
+    context.m_sel_instrument_id = m_sel_instrument_id;
+    context.m_sel_playlink = m_sel_playlink;
+    context.m_sel_staffs = m_sel_staffs;
+    context.m_sel_objects = m_sel_objects;
+    context.m_sel_areas = m_sel_areas;
+    context.m_sel_info = m_sel_info;
+}
+
+const UI_selection_context* UI_selection::findContext(std::uint32_t key) const
+{
+    const auto found = m_sel_contexts.find(key);
+    return found != m_sel_contexts.end() ? &found->second : nullptr;
+}
+
+void UI_selection::restoreContext(const UI_selection_context& context)
+{
+    m_return_pos = context.m_return_pos;
+    m_sel_start = context.m_sel_start;
+    m_sel_end = context.m_sel_end;
+    m_move_pos = context.m_move_pos;
+    m_move_force_left = context.m_move_force_left;
+    m_targets = context.m_targets;
+    m_all_parts = context.m_all_parts;
+    m_sel_part_id = context.m_sel_part_id;
+    m_sel_staff_num = context.m_sel_staff_num;
+    m_sel_instrument_id = context.m_sel_instrument_id;
+    m_sel_playlink = context.m_sel_playlink;
+    m_sel_staffs = context.m_sel_staffs;
+    m_sel_objects = context.m_sel_objects;
+    m_sel_areas = context.m_sel_areas;
+    m_sel_info = context.m_sel_info;
+    m_sel_info_valid = false;
+}
