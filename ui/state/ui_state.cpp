@@ -230,17 +230,6 @@ void UI_state::clearSelection()
     m_needs_ui_instrument_update = true;
 }
 
-void UI_state::clearCursorObject()
-{
-    m_cursor_object.reset();
-}
-
-void UI_state::setVisibleRect(const TRect& rect, float scale)
-{
-    m_visible_rect = rect;
-    m_visible_scale = scale;
-}
-
 void UI_state::storeSelectionContext()
 {
     m_selection.storeContext(m_play_pos);

@@ -30,6 +30,7 @@
 #include "ui/state/ui_load_report.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
+#include "ui/state/ui_pointer.h"
 #include "ui/state/ui_preset_list.h"
 #include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_selection.h"
@@ -146,9 +147,6 @@ public:
     // Collapses the selection to its start and empties the lists and caches;
     // asks for a redraw only when something was selected.
     void clearSelection();
-    void clearCursorObject();
-    void setHasFocus(bool focus) { m_has_focus = focus; }
-    void setVisibleRect(const TRect& rect, float scale);
     void setTriggering(bool on) { m_is_triggering = on; }
     void setVamping(bool on) { m_is_vamping = on; }
     void setPlayWaiting(bool on) { m_is_play_waiting = on; }
@@ -161,13 +159,12 @@ public:
     void setEchoEntry(bool on) { m_echo_entry = on; }
     void setEchoSelection(bool on) { m_echo_selection = on; }
     bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
-    void setPenInput(bool on) { m_pen_input = on; }
-    void setTouchInput(bool on) { m_touch_input = on; }
-    bool isPenInput() const { return m_pen_input; }
 
     // ---- the parts it holds
     UI_selection& selection() { return m_selection; }
     const UI_selection& selection() const { return m_selection; }
+    UI_pointer& pointer() { return m_pointer; }
+    const UI_pointer& pointer() const { return m_pointer; }
 
     // ---- selection contexts (ui_state.cpp): the selection of each undo
     // state, so that undo and redo bring it back with the score.
@@ -226,16 +223,8 @@ public:
     // the hairpin is not entered as text); the cursor bounds widen in them.
     bool hasWideCursor() const;
 
-    // ---- pointer and cursor (ui_state_pointer.cpp); the hit test that
-    // fills m_pointer_info lives with the screen geometry (ui_geometry).
-    // m_info_found, unless the layout changed since (m_info_invalid).
-    bool hasPointerInfo() const { return !m_info_invalid && m_info_found; }
-    bool isPointerInfoInvalid() const { return m_info_invalid; }
-    // The window calls it when the layout is rebuilt.
-    void invalidatePointerInfo() { m_info_invalid = true; }
-    // Edges included; an empty visible rectangle holds every point.
-    bool isPointerInVisibleRect() const;
-    bool hasCursorObject() const { return m_cursor_object != nullptr; }
+    // ---- pointer and cursor (ui_state_pointer.cpp): what needs the modes
+    // or the entry values too; the rest is the pointer's own (pointer()).
     // When true the cursor object is neither built nor drawn.
     bool hidesCursorObject() const;
     // The range a two-click object covers between m_stretch_start and the
@@ -407,15 +396,6 @@ public:
     // Every part's chord symbols join m_used_chords in score order, each
     // replacing an entry of the same object number or an equal chord.
     void collectUsedChords(Score_document& document);
-    void addInkPoint(float x, float y, float z) { m_ink.addPoint(x, y, z); }
-    void addInkStroke(const UI_stroke& points) { m_ink.addStroke(points); }
-    std::size_t finishInkStroke() { return m_ink.commitCurrentStroke(); }
-    void clearInkStroke() { m_ink.clearCurrentStroke(); }
-    void clearInk() { m_ink.clearStrokes(); }
-    void removeLastInkStroke() { m_ink.removeLastStroke(); }
-    bool hasInkStrokes() const { return m_ink.hasStrokes(); }
-    bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
-    const UI_stroke_list& ink() const { return m_ink; }
     void clearScratchPackets() { m_scratch_packets.clear(); }
     // The chosen preset technique (m_chosen_preset of the preset group
     // m_chosen_preset_group) looked up in the window's preset list.
@@ -432,9 +412,6 @@ public:
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
-    TRect dragRect(float margin) const;
-    // Moved less than 3 page units across and down.
-    bool isClickNotDrag() const;
 
     // ---- archived members, in archive order
     bool m_entry_inplace = false;
@@ -442,23 +419,10 @@ public:
     bool m_kinder = false;
     bool m_trigger_active = false;
     bool m_damper_active = false;
-    // Page units.
-    float m_pointer_x = 0.0f;
-    float m_pointer_y = 0.0f;
-    bool m_has_focus = true;
     bool m_erase_will_rewind = false;
-    TPoint_info m_pointer_info;
-    TPoint_info m_context_info;
-    bool m_info_invalid = false;
-    bool m_info_found = false;
-    bool m_context_found = false;
     bool m_uimode_changed = false;
     bool m_cursor_changed = false;
     bool m_cursor_moved = false;
-    bool m_cursor_over_score = true;
-    // Staff-type codes on which the current mode places nothing.
-    std::set<std::int32_t> m_cursor_invalid_staffs;
-    TRect m_visible_rect;
     bool m_needs_redraw = false;
     bool m_needs_tl_gauge_update = false;
     bool m_is_playing = false;
@@ -473,24 +437,10 @@ public:
     bool m_needs_tooltips_reload = false;
     bool m_is_score_empty = true;
     bool m_interfaces_toggled = true;
-    std::uint32_t m_first_visible_marker = 0;
-    std::uint32_t m_last_visible_marker = 0;
-    bool m_in_drag = false;
-    TPoint m_drag_start;
-    TPoint m_drag_end;
-    TPoint m_drag_object_offset;
-    // The interface area being dragged (draws the rubber band).
-    UI_interface_area m_drag_area;
-    // Owned by the drag code that sets it; never copied or freed here.
-    Core_packet* m_drag_packet = nullptr;
-    // The stroke drawn in gesture mode.
-    UI_gesture m_gesture;
     UI_debug_options m_debug;
     bool m_screen_break = false;
     Score_pos m_play_pos;
     bool m_sel_changed = false;
-    // Input areas drawn over the score; the interface holds them too.
-    std::vector<std::shared_ptr<UI_interface_area>> m_input_areas;
     bool m_input_areas_changed = false;
     // Paste Lyrics: the verse (1-9) and the clipboard text, which the
     // paste empties once applied.
@@ -653,11 +603,6 @@ public:
     UI_preset_list m_preset_list;
     // What the last playback load found missing; reset keeps it.
     UI_load_report m_load_report;
-    // Drawn at the pointer in the placement modes.
-    std::unique_ptr<Score_object> m_cursor_object;
-    float m_visible_scale = 0.0f;
-    bool m_pen_input = false;
-    bool m_touch_input = false;
     // None until the window's MIDI entry is set up.
     std::unique_ptr<UI_midi_input> m_midi_input;
     // Copies of the recording preferences.
@@ -673,16 +618,6 @@ public:
     double m_tempo_change_factor = 1.0;
     // The current part was changed by the selection code.
     bool m_sel_part_changed = false;
-    // A press of the score view in an object mode is under way, and an
-    // entry action asked to keep showing the cursor object meanwhile: the
-    // cursor object hides while the first holds and the second does not.
-    bool m_view_press_active = false;
-    bool m_entry_keeps_cursor = false;
-    // Handed to every object's draw options; the range keys keep their
-    // horizontal (1) and vertical (2) anchors here: 0 the start (top) side
-    // moves, 1 the end (bottom) side, 2 undecided.
-    std::int32_t m_object_draw_option1 = 2;
-    std::int32_t m_object_draw_option2 = 2;
     // The window's copy of the interface preferences.
     UI_preferences m_ui_preferences;
     // Copies of the packets at the play position (collectContextPackets).
@@ -714,7 +649,6 @@ public:
     std::set<std::uint8_t> m_learn_notes;
     // The chord symbols of the score, in the order collectUsedChords met them.
     std::vector<UI_used_chord> m_used_chords;
-    UI_stroke_list m_ink;
     // Packets the part set-up prepares for an action.
     Core_packet_list m_scratch_packets;
     // Display toggles of the view: voice colours, notes out of the
@@ -724,12 +658,6 @@ public:
     // "Show Layout Handles": objects and staves show their handles, and a
     // click on a barline gives its measure a width of the layout's own.
     bool m_show_drag_handles = false;
-    // The layout handle a selection click grabbed: its system, part and
-    // staff; m_handle_drag while a drag of it lasts. Not archived.
-    std::int32_t m_handle_system_idx = 0;
-    std::int32_t m_handle_part_id = 0;
-    std::uint8_t m_handle_staff_num = 0;
-    bool m_handle_drag = false;
     // The handwriting panel is shown; the pen writes into the panel's view
     // rather than on the score.
     bool m_show_handwriting_panel = false;
@@ -752,6 +680,7 @@ private:
     friend struct UI_state_archive_members;
 
     UI_selection m_selection;
+    UI_pointer m_pointer;
 
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);

@@ -74,6 +74,8 @@ struct UI_state_archive_members {
             return state.m_selection;
         else if constexpr (std::is_same_v<Owner, UI_key_input>)
             return state.m_keys;
+        else if constexpr (std::is_same_v<Owner, UI_pointer>)
+            return state.m_pointer;
         else
             return state;
     }
@@ -94,29 +96,29 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_kinder", &UI_state::m_kinder);
     v("m_trigger_active", &UI_state::m_trigger_active);
     v("m_damper_active", &UI_state::m_damper_active);
-    v("m_pointer_x", &UI_state::m_pointer_x);
-    v("m_pointer_y", &UI_state::m_pointer_y);
+    v("m_pointer_x", &UI_pointer::m_pointer_x);
+    v("m_pointer_y", &UI_pointer::m_pointer_y);
     v("m_keymod_shift", UI_key_input_members::shift);
     v("m_keymod_cmdctl", UI_key_input_members::control);
     v("m_keymod_alt", UI_key_input_members::alt);
     v("m_keymod_count", UI_key_input_members::count);
     v("m_caps_lock", UI_key_input_members::caps_lock);
-    v("m_has_focus", &UI_state::m_has_focus);
+    v("m_has_focus", &UI_pointer::m_has_focus);
     v("m_key_sequence", UI_key_input_members::sequence);
     v("m_key_mappings", UI_key_input_members::mappings);
     v("m_keep_keys", UI_key_input_members::keep_keys);
     v("m_erase_will_rewind", &UI_state::m_erase_will_rewind);
-    v("m_pointer_info", &UI_state::m_pointer_info);
-    v("m_context_info", &UI_state::m_context_info);
-    v("m_info_invalid", &UI_state::m_info_invalid);
-    v("m_info_found", &UI_state::m_info_found);
-    v("m_context_found", &UI_state::m_context_found);
+    v("m_pointer_info", &UI_pointer::m_pointer_info);
+    v("m_context_info", &UI_pointer::m_context_info);
+    v("m_info_invalid", &UI_pointer::m_info_invalid);
+    v("m_info_found", &UI_pointer::m_info_found);
+    v("m_context_found", &UI_pointer::m_context_found);
     v("m_uimode_changed", &UI_state::m_uimode_changed);
     v("m_cursor_changed", &UI_state::m_cursor_changed);
     v("m_cursor_moved", &UI_state::m_cursor_moved);
-    v("m_cursor_over_score", &UI_state::m_cursor_over_score);
-    v("m_cursor_invalid_staffs", &UI_state::m_cursor_invalid_staffs);
-    v.template as<Rect_form>("m_visible_rect", &UI_state::m_visible_rect);
+    v("m_cursor_over_score", &UI_pointer::m_cursor_over_score);
+    v("m_cursor_invalid_staffs", &UI_pointer::m_cursor_invalid_staffs);
+    v.template as<Rect_form>("m_visible_rect", &UI_pointer::m_visible_rect);
     v("m_needs_redraw", &UI_state::m_needs_redraw);
     v("m_needs_tl_gauge_update", &UI_state::m_needs_tl_gauge_update);
     v("m_is_playing", &UI_state::m_is_playing);
@@ -130,15 +132,15 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_needs_tooltips_reload", &UI_state::m_needs_tooltips_reload);
     v("m_is_score_empty", &UI_state::m_is_score_empty);
     v("m_interfaces_toggled", &UI_state::m_interfaces_toggled);
-    v("m_first_visible_marker", &UI_state::m_first_visible_marker);
-    v("m_last_visible_marker", &UI_state::m_last_visible_marker);
-    v("m_in_drag", &UI_state::m_in_drag);
-    v.template as<Point_form>("m_drag_start", &UI_state::m_drag_start);
-    v.template as<Point_form>("m_drag_end", &UI_state::m_drag_end);
-    v.template as<Point_form>("m_drag_object_offset", &UI_state::m_drag_object_offset);
-    v("m_drag_area", &UI_state::m_drag_area);
+    v("m_first_visible_marker", &UI_pointer::m_first_visible_marker);
+    v("m_last_visible_marker", &UI_pointer::m_last_visible_marker);
+    v("m_in_drag", &UI_pointer::m_in_drag);
+    v.template as<Point_form>("m_drag_start", &UI_pointer::m_drag_start);
+    v.template as<Point_form>("m_drag_end", &UI_pointer::m_drag_end);
+    v.template as<Point_form>("m_drag_object_offset", &UI_pointer::m_drag_object_offset);
+    v("m_drag_area", &UI_pointer::m_drag_area);
     v.dragPacket("m_drag_packet");
-    v("m_gesture", &UI_state::m_gesture);
+    v("m_gesture", &UI_pointer::m_gesture);
     v("m_debug", &UI_state::m_debug);
     v("m_screen_break", &UI_state::m_screen_break);
     v("m_play_pos", &UI_state::m_play_pos);
@@ -157,7 +159,7 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_sel_changed", &UI_state::m_sel_changed);
     v("m_sel_cache", &UI_selection::m_sel_cache);
     v("m_sel_barline_cache", &UI_selection::m_sel_barline_cache);
-    v("m_input_areas", &UI_state::m_input_areas);
+    v("m_input_areas", &UI_pointer::m_input_areas);
     v("m_input_areas_changed", &UI_state::m_input_areas_changed);
     v("m_editrules_rules_id", &UI_selection::m_editrules_rules_id);
     v("m_select_special_voice", &UI_selection::m_select_special_voice);
@@ -335,7 +337,7 @@ public:
     {
         Unarchived_drag_packet* packet = nullptr;
         m_ar >> boost::serialization::make_nvp(name, packet);
-        m_state.m_drag_packet = nullptr;
+        Members::holder<UI_pointer>(m_state).m_drag_packet = nullptr;
     }
 
 private:
@@ -359,7 +361,7 @@ public:
         (*this)(name, member);
     }
     void text(const char* name, ustring UI_state::*member) { (*this)(name, member); }
-    void dragPacket(const char*) { m_to.m_drag_packet = nullptr; }
+    void dragPacket(const char*) { Members::holder<UI_pointer>(m_to).m_drag_packet = nullptr; }
 
 private:
     UI_state& m_from;

@@ -21,9 +21,6 @@ constexpr std::int32_t kGroupStepEntry = 61;
 constexpr std::int32_t kGroupVelocityDub = 62;
 constexpr std::int32_t kGroupTempoDub = 63;
 
-// A move below this, both across and down, is a click.
-constexpr float kDragThreshold = 3.0f;
-
 // The clip of a range to a system; a position without a marker leaves the
 // range's own end.
 Score_pos laterStart(const Score_pos& system_start, const Score_pos& start)
@@ -180,22 +177,4 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
         m_input_areas.push_back(
             makeOverlayArea(owner, UI_rect{left, low, system.xAtPosition(to) - left, high - low}, group));
     }
-}
-
-TRect UI_state::dragRect(float margin) const
-{
-    const float dx = m_drag_end.x - m_drag_start.x;
-    const float dy = m_drag_end.y - m_drag_start.y;
-    TRect rect;
-    rect.x = std::min(m_drag_start.x, m_drag_end.x) - margin;
-    rect.y = std::min(m_drag_start.y, m_drag_end.y) - margin;
-    rect.width = std::fabs(dx) + 2.0f * margin;
-    rect.height = std::fabs(dy) + 2.0f * margin;
-    return rect;
-}
-
-bool UI_state::isClickNotDrag() const
-{
-    return std::fabs(m_drag_end.x - m_drag_start.x) < kDragThreshold &&
-           std::fabs(m_drag_end.y - m_drag_start.y) < kDragThreshold;
 }

@@ -44,14 +44,6 @@ Score_pos followingOf(const TPoint_info& info, bool hairpin_second_click)
 
 }  // namespace
 
-bool UI_state::isPointerInVisibleRect() const
-{
-    const TRect& v = m_visible_rect;
-    if (v.width <= 0.0f && v.height <= 0.0f)
-        return true;
-    return m_pointer_x >= v.x && m_pointer_x <= v.x + v.width && m_pointer_y >= v.y && m_pointer_y <= v.y + v.height;
-}
-
 bool UI_state::hidesCursorObject() const
 {
     if (m_is_playing ||
