@@ -112,7 +112,7 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
     Score_model& model = w.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
     const Score_pos start(model.metapart().firstMarker(), 0, 1, 0);
-    ui.m_sel_part_id = part_id;
+    ui.selection().setPartId(part_id);
     ui.m_entry_duration = {1, 4};
     w.piano()->setMelodyMode(true);
     ui.m_ui_instrument_single_note_entry = true;

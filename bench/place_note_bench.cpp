@@ -77,7 +77,7 @@ void setUpLayout(Score_layout& layout)
 void pointAtMiddleMeasure(UI_state& state)
 {
     const std::uint32_t marker = kMeasures / 2;
-    TPoint_info& info = state.m_pointer_info;
+    TPoint_info& info = state.pointer().pointerInfoForUpdate();
     info.m_bound_pos = Score_pos(marker, 0, 4, 0);
     info.m_upcoming_pos = Score_pos(marker, 0, 4, 0);
     info.m_next_pos = Score_pos(marker, kMeasureEndCount, 1, 0);
@@ -86,7 +86,7 @@ void pointAtMiddleMeasure(UI_state& state)
     info.m_data_staff_num = 1;
     info.m_staff_type = kStaffTypeStandard;
     info.m_staff_deg = 1;
-    state.m_info_found = true;
+    state.pointer().setInfoFound(true);
     state.m_uimode = kModeNote;
     state.m_entry_duration = Score_dur{1, 4};
 }

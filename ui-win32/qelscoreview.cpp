@@ -347,8 +347,8 @@ void QelScoreView::updateVisibleRect()
     if (m_ui_state == nullptr)
         return;
     const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
-    m_ui_state->m_visible_rect = visible;
-    m_ui_state->m_visible_scale = m_zoom;
+    m_ui_state->pointer().setVisibleRect(visible);
+    m_ui_state->pointer().setVisibleScale(m_zoom);
     if (m_panels != nullptr)
         m_panels->setViewTransform(visible, m_zoom);
 }
@@ -541,7 +541,7 @@ void QelScoreView::drawScorePart(Canvas_output& surface, const QelPixelRect& cli
     const Canvas_color fill = m_screen_resources->themeColors(element).m_fill;
     surface.clearToColor(colourByte(fill.red), colourByte(fill.green), colourByte(fill.blue));
     Area_view view;
-    view.visible = m_ui_state->m_visible_rect;
+    view.visible = m_ui_state->pointer().visibleRect();
     view.zoom = m_zoom;
     view.draw_cursor = withCursor;
     drawAreaScreen(&document()->model(), *layout, surface, *m_ui_state, rectToScore(clip, pixelsPerUnit()), view,

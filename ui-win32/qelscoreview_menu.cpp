@@ -320,16 +320,16 @@ void QelScoreView::showContextMenu(win::Point screen)
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr || !m_host)
         return;
     UI_state& state = *m_ui_state;
-    m_context_point = QelScorePoint{state.m_pointer_x, state.m_pointer_y};
-    m_window.setContextPoint(state.m_pointer_x, state.m_pointer_y);
+    m_context_point = QelScorePoint{state.pointer().pointerX(), state.pointer().pointerY()};
+    m_window.setContextPoint(state.pointer().pointerX(), state.pointer().pointerY());
     Context_menu_facts facts;
-    facts.info_found = state.m_info_found;
-    const TPoint_info info = state.m_pointer_info;
+    facts.info_found = state.pointer().infoFound();
+    const TPoint_info info = state.pointer().pointerInfo();
     state.refreshSelectionInfo(doc->model(), *layout);
-    facts.info = state.m_sel_info;
-    facts.has_objects = state.hasSelectedObjects();
-    facts.all_page_texts = state.allSelectedOfKind2();
-    facts.range = state.hasRangeSelection();
+    facts.info = state.selection().info();
+    facts.has_objects = state.selection().hasSelectedObjects();
+    facts.all_page_texts = state.selection().allSelectedOfKind2();
+    facts.range = state.selection().hasRangeSelection();
     if (facts.info_found) {
         facts.in_staff_range = state.isInStaffRange(&doc->model(), layout);
         facts.kind97_part = partIsSilent(doc->model(), info.m_part_id);
@@ -358,11 +358,11 @@ void QelScoreView::onContextMenu(win::Point screen)
     const win::Point client{screen.x - origin.x, screen.y - origin.y};
     updatePointer(&client);
     UI_state& state = *m_ui_state;
-    if (state.m_show_docked_palette || state.hasRangeSelection() || state.hasSelectedObjects()) {
+    if (state.m_show_docked_palette || state.selection().hasRangeSelection() || state.selection().hasSelectedObjects()) {
         showContextMenu(screen);
         return;
     }
     if (m_panels != nullptr)
-        m_panels->popUpPaletteAt(true, state.m_pointer_x, state.m_pointer_y);
+        m_panels->popUpPaletteAt(true, state.pointer().pointerX(), state.pointer().pointerY());
     refreshFromState();
 }

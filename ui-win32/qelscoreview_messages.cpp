@@ -41,7 +41,7 @@ bool showsSystemPointer(const UI_state& state, bool focused)
             return true;
     if (state.m_is_playing)
         return true;
-    return state.m_inplace_active || !focused || !state.m_cursor_over_score;
+    return state.m_inplace_active || !focused || !state.pointer().cursorOverScore();
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void QelScoreView::onFocus(win::Window&, bool focused)
 {
     dispatchMessage([&] {
         if (m_ui_state != nullptr)
-            m_ui_state->setHasFocus(focused);
+            m_ui_state->pointer().setHasFocus(focused);
     });
 }
 
@@ -95,8 +95,8 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
             } else if (event.button == win::Button::right && document() != nullptr && m_ui_state != nullptr) {
                 readModifierKeys(event.modifiers);
                 const QelScorePoint at = clientToScore(static_cast<float>(event.x), static_cast<float>(event.y));
-                m_ui_state->m_pointer_x = at.x;
-                m_ui_state->m_pointer_y = at.y;
+                m_ui_state->pointer().setPointerX(at.x);
+                m_ui_state->pointer().setPointerY(at.y);
                 if (m_ui_state->isSelectMode()) {
                     m_ui_state->clearKeySequence();
                     pointer.click_count = 1;
@@ -117,8 +117,8 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
             }
             if (event.button == win::Button::left) {
                 if (m_ui_state != nullptr) {
-                    m_ui_state->setTouchInput(false);
-                    m_ui_state->setPenInput(false);
+                    m_ui_state->pointer().setTouchInput(false);
+                    m_ui_state->pointer().setPenInput(false);
                 }
                 onPointerUp(point, pointer);
             } else if (event.button == win::Button::right) {
@@ -159,7 +159,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
 
 bool QelScoreView::wantsSystemPointer() const
 {
-    return m_ui_state == nullptr || showsSystemPointer(*m_ui_state, m_ui_state->m_has_focus);
+    return m_ui_state == nullptr || showsSystemPointer(*m_ui_state, m_ui_state->pointer().hasFocus());
 }
 
 void QelScoreView::pointerLeft()
@@ -167,9 +167,9 @@ void QelScoreView::pointerLeft()
     m_track_leave = true;
     invalidateCursor();
     if (m_ui_state != nullptr) {
-        m_ui_state->m_pointer_x = -1.0f;
-        m_ui_state->m_pointer_y = -1.0f;
-        m_ui_state->m_info_found = false;
+        m_ui_state->pointer().setPointerX(-1.0f);
+        m_ui_state->pointer().setPointerY(-1.0f);
+        m_ui_state->pointer().setInfoFound(false);
     }
 }
 
@@ -373,9 +373,9 @@ void QelScoreView::onTimer(win::Window& window, std::uint32_t timerId)
         // and off the screen.
         if (m_ui_state != nullptr) {
             if (Score_layout* layout = currentLayout())
-                m_window.applyHandwritingResult(m_ui_state->ink(), *layout);
-            m_ui_state->clearInkStroke();
-            m_ui_state->clearInk();
+                m_window.applyHandwritingResult(m_ui_state->pointer().ink(), *layout);
+            m_ui_state->pointer().clearInkStroke();
+            m_ui_state->pointer().clearInk();
         }
         invalidateAll();
     });

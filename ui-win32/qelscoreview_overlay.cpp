@@ -122,7 +122,7 @@ void QelScoreView::drawScoreRect(Canvas_output& canvas, const QelPixelRect& rect
     if (document() == nullptr || layout == nullptr || m_ui_state == nullptr)
         return;
     Area_view view;
-    view.visible = m_ui_state->m_visible_rect;
+    view.visible = m_ui_state->pointer().visibleRect();
     view.zoom = m_zoom;
     drawAreaScreen(&document()->model(), *layout, canvas, *m_ui_state, rectToScore(rect, pixelsPerUnit()), view,
                    panelsOnly);

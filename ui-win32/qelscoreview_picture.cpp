@@ -256,14 +256,14 @@ bool QelScoreView::staleSelectionShown()
         return false;
     const UI_state& state = *m_ui_state;
     // A range or whole staves are shaded across systems: drawn again whole.
-    const bool range = state.m_sel_start.m_marker != kNoMarker && state.m_sel_end.m_marker != kNoMarker &&
-                       (state.m_sel_start < state.m_sel_end || state.m_sel_end < state.m_sel_start);
-    if (range || !state.m_sel_staffs.empty())
+    const bool range = state.selection().start().m_marker != kNoMarker && state.selection().end().m_marker != kNoMarker &&
+                       (state.selection().start() < state.selection().end() || state.selection().end() < state.selection().start());
+    if (range || !state.selection().staffs().empty())
         return false;
     constexpr std::int32_t kPartObject = 1;
     const std::size_t n = layout->m_systems.size();
     std::vector<bool> shown(n, false);
-    for (const Score_selection& record : state.m_sel_objects) {
+    for (const Score_selection& record : state.selection().objects()) {
         // An object placed in a measure's box; what it draws past its system
         // (a tie, a slur) reaches no further than the next or last one.
         Score_selection located = record;
@@ -358,7 +358,7 @@ std::vector<Canvas_signature_item> QelScoreView::signOverlay(Canvas_output& meas
     Canvas_signature signing(measuring, pixelsPerUnit(), &m_kept.signatures->text_bounds);
     prepareSurface(signing);
     Area_view view;
-    view.visible = m_ui_state->m_visible_rect;
+    view.visible = m_ui_state->pointer().visibleRect();
     view.zoom = m_zoom;
     view.draw_cursor = false;
     view.draw_systems = false;

@@ -85,8 +85,8 @@ void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
     // which may no longer be where it was pressed.
     readModifierKeys(m_modifiers);
     setCursorInfo(state, &doc->model(), currentLayout(), at.x, at.y);
-    state.setTouchInput(event.kind == kPointerTouch);
-    state.setPenInput(event.kind == kPointerPen);
+    state.pointer().setTouchInput(event.kind == kPointerTouch);
+    state.pointer().setPenInput(event.kind == kPointerPen);
     if (m_panels != nullptr) {
         if (m_panels->hitTest(at.x, at.y)) {
             m_panels->pointerDown(at.x, at.y, event.pointer_id);
@@ -121,15 +121,15 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         if (layout != nullptr)
             clickStepEntry(model, *layout, state, event.x, event.y);
     } else if (state.isGestureMode()) {
-        state.m_gesture.addPoint(event.x, event.y);
+        state.pointer().gestureForUpdate().addPoint(event.x, event.y);
     } else if (state.isHandwritingMode()) {
         if (!touchRefused) {
             if (m_stroke_timer != 0 && m_host)
                 m_host->killTimer(m_stroke_timer);
             m_stroke_timer = 0;
             m_pointer_mode = kPointerModeInkStroke;
-            state.clearInkStroke();
-            state.addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
+            state.pointer().clearInkStroke();
+            state.pointer().addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
             m_stroke_bounds[0] = m_stroke_bounds[1] = event.x;
             m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
             invalidateStroke();
@@ -158,40 +158,40 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    const float x = state.m_pointer_x;
-    const float y = state.m_pointer_y;
+    const float x = state.pointer().pointerX();
+    const float y = state.pointer().pointerY();
     std::vector<Score_selection> hits;
     objectsAt(x, y, hits);
     bool wish = event.right_button || event.secondary;
-    if (!state.hasSelectedObjects() && !state.hasRangeSelection() && !state.m_show_docked_palette)
+    if (!state.selection().hasSelectedObjects() && !state.selection().hasRangeSelection() && !state.m_show_docked_palette)
         wish = wish && !hits.empty();
     const bool menu = state.keys().control() || wish;
     clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
-    m_click_hit_staff = state.m_info_found;
+    m_click_hit_staff = state.pointer().infoFound();
     if (state.m_sel_changed)
         selectionChangedByClick();
     if (event.click_count != 2 && !menu) {
-        if (state.singleSelectionKind())
+        if (state.selection().singleSelectionKind())
             m_pointer_mode = kPointerModeObjectPressed;
         else if (state.isSelectMode() && event.kind != kPointerTouch)
             m_pointer_mode = kPointerModeMarqueePressed;
     }
     hideTextFormatBar();
     invalidateAll();
-    const Score_selection single = state.singleSelectedObject();
-    const bool one = state.singleSelectionKind();
+    const Score_selection single = state.selection().singleSelectedObject();
+    const bool one = state.selection().singleSelectionKind();
     if (one && state.keys().shift()) {
         if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
             updatePointInfo(state, *layout, x, y);
-            state.m_context_info.m_bound_pos.m_marker = single.m_from_pos.m_marker;
+            state.pointer().contextInfoForUpdate().m_bound_pos.m_marker = single.m_from_pos.m_marker;
             runViewAction(ENUM_UI_COMMAND_MRFW);
         }
     } else if (event.click_count == 2 && state.keys().modifierCount() == 0) {
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
             m_window.startTextInplaceEditing(single, 0, true, x, y))
             return;
-        if (state.m_sel_objects.size() == 1 && state.m_sel_objects.front().m_sel_type == kSelectionHeaderPacket)
-            m_window.startPageTextInplaceEditing(state.m_sel_objects.front(), 0);
+        if (state.selection().objects().size() == 1 && state.selection().objects().front().m_sel_type == kSelectionHeaderPacket)
+            m_window.startPageTextInplaceEditing(state.selection().objects().front(), 0);
     }
     if (menu) {
         const win::Point client = scoreToClient(x, y);
@@ -204,7 +204,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
 void QelScoreView::selectionChangedByClick()
 {
     UI_state& state = *m_ui_state;
-    state.rebuildSelectionCaches();
+    state.selection().rebuildSelectionCaches();
     if (Score_layout* layout = currentLayout())
         state.buildSelectionAreas(*layout, nullptr);
     state.m_sel_changed = false;
@@ -220,8 +220,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     if (doc == nullptr || m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    state.setTouchInput(event.kind == kPointerTouch);
-    state.setPenInput(event.kind == kPointerPen);
+    state.pointer().setTouchInput(event.kind == kPointerTouch);
+    state.pointer().setPenInput(event.kind == kPointerPen);
     if (m_pointer_mode == kPointerModeObjectPressed && beginObjectDrag())
         m_pointer_mode = kPointerModeObjectDrag;
     else if (m_pointer_mode == kPointerModeMarqueePressed)
@@ -232,8 +232,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     event.x = at.x;
     event.y = at.y;
     if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
-        if (state.m_cursor_over_score) {
-            state.m_cursor_over_score = false;
+        if (state.pointer().cursorOverScore()) {
+            state.pointer().setCursorOverScore(false);
             state.m_cursor_changed = true;
             state.m_needs_redraw = true;
             updatePointer(&point);
@@ -245,8 +245,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     }
     if (event.kind == kPointerTouch && !touchEntryAllowed())
         return;
-    if (!state.m_cursor_over_score) {
-        state.m_cursor_over_score = true;
+    if (!state.pointer().cursorOverScore()) {
+        state.pointer().setCursorOverScore(true);
         state.m_cursor_changed = true;
         state.m_needs_redraw = true;
         setPointerCursor(1);
@@ -259,14 +259,14 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         break;
     case kPointerModeMarqueeDrag:
         if (Score_layout* layout = currentLayout()) {
-            const QelPixelRect before = scoreRectToPixels(state.dragRect(2.0f), 0);
+            const QelPixelRect before = scoreRectToPixels(state.pointer().dragRect(2.0f), 0);
             dragUpdate(*layout, state, TPoint{at.x, at.y});
             if (state.m_needs_redraw) {
                 state.m_needs_redraw = false;
                 invalidateAll();
             } else {
                 invalidateClient(before);
-                invalidateClient(scoreRectToPixels(state.dragRect(2.0f), 0));
+                invalidateClient(scoreRectToPixels(state.pointer().dragRect(2.0f), 0));
             }
         }
         break;
@@ -277,7 +277,7 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
             auditionWhileInserting(doc->model(), *layout, state);
         break;
     case kPointerModeInkStroke:
-        state.addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));
+        state.pointer().addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));
         widenStroke(at.x, at.y);
         invalidateStroke();
         break;
@@ -310,16 +310,16 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     }
     // A click on a panel (the bar's own among them) offers nothing; the bar
     // comes up for a selected text only while it is hidden.
-    if (doc != nullptr && !panelHandled && state.singleSelectionKind() && m_panels != nullptr &&
+    if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_panels != nullptr &&
         m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.m_entry_inplace)
-        offerObjectToTextFormatBar(state.singleSelectedObject());
+        offerObjectToTextFormatBar(state.selection().singleSelectedObject());
     if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
         switch (m_pointer_mode) {
         case kPointerModeObjectDrag:
             dragSelectedObject(point, true);
             updatePointer(&point);
-            state.m_in_drag = false;
-            state.m_drag_packet = nullptr;
+            state.pointer().setInDrag(false);
+            state.pointer().setDragPacket(nullptr);
             break;
         case kPointerModeMarqueeDrag:
             if (doc != nullptr)
@@ -337,7 +337,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
             }
             break;
         case kPointerModeInkStroke:
-            state.finishInkStroke();
+            state.pointer().finishInkStroke();
             m_stroke_timer = kStrokeTimerId;
             if (m_host)
                 m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
@@ -373,9 +373,9 @@ bool QelScoreView::beginObjectDrag()
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
         return false;
     UI_state& state = *m_ui_state;
-    if (!state.singleSelectionKind() || state.isPlaying())
+    if (!state.selection().singleSelectionKind() || state.isPlaying())
         return false;
-    const Score_selection record = state.singleSelectedObject();
+    const Score_selection record = state.selection().singleSelectedObject();
     Score_model& model = doc->model();
     auto drag = std::make_unique<QelViewDrag>();
     drag->kind = record.m_sel_type;
@@ -432,10 +432,10 @@ bool QelScoreView::beginObjectDrag()
         drag->partner_initial = drag->partner;
         drag->info.m_region_end_packet = drag->partner;
     }
-    drag->start_x = drag->x = state.m_pointer_x;
-    drag->start_y = drag->y = state.m_pointer_y;
+    drag->start_x = drag->x = state.pointer().pointerX();
+    drag->start_y = drag->y = state.pointer().pointerY();
     m_drag = std::move(drag);
-    state.m_in_drag = true;
+    state.pointer().setInDrag(true);
     state.m_cursor_changed = true;
     return true;
 }
@@ -452,9 +452,9 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr || !m_drag)
         return;
     UI_state& state = *m_ui_state;
-    if (!state.singleSelectionKind())
+    if (!state.selection().singleSelectionKind())
         return;
-    const Score_selection record = state.singleSelectedObject();
+    const Score_selection record = state.selection().singleSelectedObject();
     if (record.m_sel_type == kSelectionHeaderPacket) {
         dragPageText(record, point, drop);
         return;
@@ -519,7 +519,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     if (object != nullptr && !drag.info.m_changed && frame != nullptr && staff != nullptr) {
         drag.offset_x = drag.start_x - (object->anchorX(ctx) + frame->m_x);
         drag.offset_y = drag.start_y - (object->anchorY(ctx) + staff->m_center);
-        state.m_drag_object_offset = TPoint{drag.offset_x, drag.offset_y};
+        state.pointer().setDragObjectOffset(TPoint{drag.offset_x, drag.offset_y});
     }
     drag.info.m_grab_x = drag.offset_x;
     drag.info.m_grab_y = drag.offset_y;
@@ -577,14 +577,14 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     }
     if (canvas)
         canvas->releaseStyleRefs();
-    state.m_drag_packet = &drag.info.m_edited_packet;
+    state.pointer().setDragPacket(&drag.info.m_edited_packet);
     if (!drag.cursor_updated && drag.info.m_changed) {
         drag.cursor_updated = true;
         state.m_cursor_changed = true;
     }
     if (drop) {
         state.m_audition_notes.clear();
-        state.m_drag_packet = nullptr;
+        state.pointer().setDragPacket(nullptr);
         const std::uint32_t marker = record.m_from_pos.m_marker;
         if (drag.info.m_changed) {
             const Core_packet* partner = drag.has_partner ? &drag.info.m_region_end_packet : nullptr;
@@ -615,7 +615,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 commitObjectDrop(doc->model(), record, moved);
                 state.m_needs_ui_instrument_update = true;
                 m_window.documentChanged();
-            } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), packets)) {
+            } else if (!(needsTarget && !state.pointer().hasPointerInfo()) && commitDrag(doc->model(), packets)) {
                 state.m_needs_ui_instrument_update = true;
                 m_window.documentChanged();
             } else {
@@ -663,7 +663,7 @@ void QelScoreView::dragPageText(const Score_selection& record, win::Point point,
     else
         text->dragpointDrag(ctx, drag.info);
     drag.info.m_changed = !(drag.info.m_edited_packet == drag.info.m_initial_packet);
-    state.m_drag_packet = drop ? nullptr : &drag.info.m_edited_packet;
+    state.pointer().setDragPacket(drop ? nullptr : &drag.info.m_edited_packet);
     if (drop) {
         if (drag.info.m_changed &&
             commitHeaderDrag(doc->model(), state, drag.index, drag.info.m_initial_packet, drag.info.m_edited_packet)) {

@@ -269,7 +269,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         m_commands->enableDocumentCommands(true);
         return true;
     case Window_action::change_instrument:
-        changeInstrumentCommand(state.m_sel_part_id);
+        changeInstrumentCommand(state.selection().partId());
         return true;
     case Window_action::plugin_manager:
         pluginManagerCommand();

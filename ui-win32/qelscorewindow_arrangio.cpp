@@ -28,7 +28,7 @@ void QelScoreWindow::sendToArrangioCommand()
     const ustring name = names.empty() ? m_doc->displayName() : ustring(names.begin(), names.end());
     link->prepareExchange(name);
     if (m_ui_state != nullptr)
-        link->copyStaffSelection(m_ui_state->m_sel_staffs);
+        link->copyStaffSelection(m_ui_state->selection().staffs());
     link->setMerge(m_merge_to_arrangio);
     m_panels->openPanel(std::move(link), true, false, true);
 }

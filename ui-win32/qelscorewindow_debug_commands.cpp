@@ -189,11 +189,11 @@ void QelScoreWindow::packetEditorOnSelectionCommand()
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
     commitPacketEditor();
-    if (!m_ui_state->singleSelectionKind()) {
+    if (!m_ui_state->selection().singleSelectionKind()) {
         showPacketEditor();
         return;
     }
-    const Score_selection object = m_ui_state->singleSelectedObject();
+    const Score_selection object = m_ui_state->selection().singleSelectedObject();
     Score_model& model = m_doc->model();
     std::int32_t index = -1;
     bool header = false;

@@ -223,7 +223,7 @@ void QelScoreWindow::keySignatureCommand()
 void QelScoreWindow::tabTuningAtPointerCommand()
 {
     if (m_doc != nullptr) {
-        const TPoint_info& info = m_ui_state->m_pointer_info;
+        const TPoint_info& info = m_ui_state->pointer().pointerInfo();
         if (const Score_part* part = m_doc->model().findPart(static_cast<std::int32_t>(info.m_part_id)))
             m_ui_state->m_entry_tab_tuning = part->tabTuningAt(info.m_over_pos);
     }
@@ -233,8 +233,8 @@ void QelScoreWindow::tabTuningAtPointerCommand()
 void QelScoreWindow::tabTuningCommand()
 {
     UI_state& state = *m_ui_state;
-    const float x = state.m_pointer_x;
-    const float y = state.m_pointer_y;
+    const float x = state.pointer().pointerX();
+    const float y = state.pointer().pointerY();
     QelTabTuningDlg dialog;
     dialog.loadTuning(state.m_entry_tab_tuning);
     if (m_dialogs->runCommandDialog(dialog) != kIdOk)
@@ -256,12 +256,12 @@ void QelScoreWindow::tupletCommand()
     if (m_doc == nullptr || layout == nullptr)
         return;
     runSelectionEditCommand(m_doc->model(), *layout, state);
-    const bool range = state.hasRangeSelection();
+    const bool range = state.selection().hasRangeSelection();
     std::uint32_t n = 3;
     Score_dur total;
     if (range) {
-        total = state.m_sel_info.m_notated_total;
-        Score_dur shortest = state.m_sel_info.m_noterest_notated_range.minimum();
+        total = state.selection().info().m_notated_total;
+        Score_dur shortest = state.selection().info().m_noterest_notated_range.minimum();
         reduceDuration(total);
         reduceDuration(shortest);
         rescaleDuration(total, shortest.m_divis);

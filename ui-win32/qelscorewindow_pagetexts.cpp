@@ -138,9 +138,9 @@ void QelScoreWindow::addPageTextCommand()
         return;
     refreshLayoutAndView();
     documentChanged();
-    if (m_ui_state->m_sel_objects.empty())
+    if (m_ui_state->selection().objects().empty())
         return;
-    Score_selection reference = m_ui_state->m_sel_objects.front();
+    Score_selection reference = m_ui_state->selection().objects().front();
     if (Score_layout* shown = currentLayout())
         for (std::size_t i = 0; i < shown->m_pages.size(); ++i)
             for (const Score_page_text& text : shown->m_pages[i].m_texts)

@@ -99,7 +99,7 @@ void QelScoreWindow::staffSettingsForSelectionCommand()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    const std::int32_t part = m_ui_state->m_sel_part_id;
+    const std::int32_t part = m_ui_state->selection().partId();
     if (part == 0 || partIsSilent(m_doc->model(), std::uint32_t(part)))
         return;
     staffSettingsCommand(part);
@@ -113,9 +113,9 @@ void QelScoreWindow::staffSettingsAtPointCommand()
     if (layout == nullptr)
         return;
     updatePointInfo(*m_ui_state, *layout, m_context_point_x, m_context_point_y);
-    if (!m_ui_state->m_context_found)
+    if (!m_ui_state->pointer().contextFound())
         return;
-    const std::uint32_t part = m_ui_state->m_context_info.m_part_id;
+    const std::uint32_t part = m_ui_state->pointer().contextInfo().m_part_id;
     if (part != 0)
         staffSettingsCommand(std::int32_t(part));
 }

@@ -155,12 +155,12 @@ public:
         if (doc == nullptr)
             return false;
         const UI_state& state = m_window.uiState();
-        const Score_part* part = doc->model().findPart(state.m_sel_part_id);
+        const Score_part* part = doc->model().findPart(state.selection().partId());
         if (part == nullptr)
             return false;
         Score_instrument instrument;
         const Score_rhythm_part_env env(*part);
-        if (!env.instrumentAt(state.currentVoice(state.m_sel_staff_num), state.m_play_pos, instrument) ||
+        if (!env.instrumentAt(state.currentVoice(state.selection().staffNum()), state.m_play_pos, instrument) ||
             instrument.m_track_ref == 0)
             return false;
         track = instrument.m_track_ref;

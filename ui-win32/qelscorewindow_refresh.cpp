@@ -78,14 +78,14 @@ void QelScoreWindow::updateFromState()
     if (state.m_cursor_moved) {
         state.m_cursor_moved = false;
         if (v != nullptr)
-            v->movePointerTo(state.m_pointer_x, state.m_pointer_y, true);
+            v->movePointerTo(state.pointer().pointerX(), state.pointer().pointerY(), true);
     }
     if (state.m_sel_changed) {
         state.m_sel_changed = false;
         if (layout != nullptr) {
-            state.m_sel_info_valid = false;
+            state.selection().setInfoValid(false);
             state.refreshSelectionInfo(model, *layout);
-            state.rebuildSelectionCaches();
+            state.selection().rebuildSelectionCaches();
             state.buildSelectionAreas(*layout, nullptr);
         }
         panelsChanged = true;
@@ -113,10 +113,10 @@ void QelScoreWindow::updateFromState()
         if (layout != nullptr)
             state.buildInputAreas(model, *layout, nullptr);
     }
-    if (state.m_move_pos.m_marker != 0) {
-        scrollToPosition(state.m_move_pos, state.m_move_force_left);
-        state.m_move_pos = Score_pos{};
-        state.m_move_force_left = false;
+    if (state.selection().movePos().m_marker != 0) {
+        scrollToPosition(state.selection().movePos(), state.selection().moveForceLeft());
+        state.selection().setMovePos(Score_pos{});
+        state.selection().setMoveForceLeft(false);
     }
     if (state.m_play_pos_changed) {
         state.m_play_pos_changed = false;
@@ -227,8 +227,8 @@ void QelScoreWindow::updateToolbarFromState()
     if (Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr)
         dispatcher->copyDisplay(display);
     if (!m_ui_state->isPlaying()) {
-        display.display_position = m_ui_state->m_sel_start;
-        display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->m_sel_start);
+        display.display_position = m_ui_state->selection().start();
+        display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->selection().start());
     }
     if (m_interfaces && m_interfaces->showViewInfo(display, true))
         serviceInterfaces();
@@ -258,7 +258,7 @@ void QelScoreWindow::refreshLayoutAndView()
 {
     if (m_doc == nullptr)
         return;
-    m_ui_state->invalidatePointerInfo();
+    m_ui_state->pointer().invalidatePointerInfo();
     if (QelScoreView* v = view()) {
         v->createSystems();
     } else {
@@ -300,12 +300,12 @@ void QelScoreWindow::scrollToPosition(const Score_pos& position, bool force)
         visible.x += header;
         visible.width -= header;
     }
-    const UI_staff_id staff{m_ui_state->m_sel_part_id, m_ui_state->m_sel_staff_num};
+    const UI_staff_id staff{m_ui_state->selection().partId(), m_ui_state->selection().staffNum()};
     const TRect bounds = getBarBounds(*layout, position, false, staff, false);
     if (!scrollNeededToShow(visible, bounds, force))
         return;
     TBox_locator locator;
-    if (!layout->locateMeasure(m_ui_state->m_sel_part_id, m_ui_state->m_sel_staff_num,
+    if (!layout->locateMeasure(m_ui_state->selection().partId(), m_ui_state->selection().staffNum(),
                                static_cast<std::int32_t>(position.m_marker), locator))
         return;
     Score_system* system = layout->systemAtRef(locator);

@@ -89,7 +89,7 @@ void QelScoreWindow::openRulesEditor()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    const std::uint32_t rulesId = m_ui_state->m_editrules_rules_id;
+    const std::uint32_t rulesId = m_ui_state->selection().editRulesId();
     if (QelPanelView* open = rulesEditorFor(rulesId)) {
         if (platform::window::Window* window = open->window()) {
             window->show();
@@ -122,7 +122,7 @@ void QelScoreWindow::newRuleSetCommand()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    m_ui_state->m_editrules_rules_id = newRuleSet(m_doc->model());
+    m_ui_state->selection().setEditRulesId(newRuleSet(m_doc->model()));
     documentChanged();
     if (m_use_rules_dlg && m_use_rules_dlg->isVisible())
         m_use_rules_dlg->fillRuleSets();
@@ -133,7 +133,7 @@ void QelScoreWindow::deleteRuleSetCommand()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    const std::uint32_t rulesId = m_ui_state->m_editrules_rules_id;
+    const std::uint32_t rulesId = m_ui_state->selection().editRulesId();
     if (!deleteRuleSet(m_doc->model(), rulesId))
         return;
     if (m_use_rules_dlg)
@@ -176,7 +176,7 @@ void QelScoreWindow::saveRulesCommand()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    const Core_packet* packet = rulesPacketOf(m_doc->model(), m_ui_state->m_editrules_rules_id);
+    const Core_packet* packet = rulesPacketOf(m_doc->model(), m_ui_state->selection().editRulesId());
     if (packet == nullptr)
         return;
     ustring name;
@@ -190,7 +190,7 @@ void QelScoreWindow::saveRulesCommand()
     if (!windowPrompts().chooseSavePath(filters, initial, path))
         return;
     // The dialog ran the window's loop: the packet is looked up again.
-    packet = rulesPacketOf(m_doc->model(), m_ui_state->m_editrules_rules_id);
+    packet = rulesPacketOf(m_doc->model(), m_ui_state->selection().editRulesId());
     if (packet == nullptr || !exportRuleSet(*packet, std::filesystem::path(toUtf8(path))))
         windowPrompts().showWarning(
             fillPlaceholder(translate(u"The rules could not be written to \"%1%\".", kRulesSource), path),

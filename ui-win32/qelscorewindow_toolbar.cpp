@@ -137,7 +137,7 @@ public:
         Score_model* model = m_window.document() != nullptr ? &m_window.document()->model() : nullptr;
         const Score_part* part = nullptr;
         if (model != nullptr && state != nullptr)
-            part = state->isPartsControlMode() ? &model->metapart() : model->findPart(state->m_sel_part_id);
+            part = state->isPartsControlMode() ? &model->metapart() : model->findPart(state->selection().partId());
         bar->setPartName(part != nullptr ? part->partName() : ustring());
     }
 

@@ -210,8 +210,8 @@ void QelScoreWindow::midiEntryAtPointCommand()
     updatePointInfo(state, *layout, m_context_point_x, m_context_point_y);
     state.clearSelection();
     if (state.m_midi_input)
-        state.m_midi_input->startEntryAt(m_doc->model(), *layout, state, state.m_sel_part_id, state.m_sel_staff_num,
-                                         state.m_context_info.m_over_pos, false);
+        state.m_midi_input->startEntryAt(m_doc->model(), *layout, state, state.selection().partId(), state.selection().staffNum(),
+                                         state.pointer().contextInfo().m_over_pos, false);
     if (QelScoreView* v = view()) {
         v->refreshCursorObject();
         v->invalidateAll();

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UI_state state;
     state.m_entry_duration = {1, static_cast<std::uint32_t>(1u << (data[1] % 6))};
     state.m_entry_dots = data[1] / 64;
-    state.m_sel_part_id = part_id;
+    state.selection().setPartId(part_id);
     if (!entry.startStepEntry(model, state, part_id, {1}, 1, {1, 0, 1, 0}))
         std::abort();
     const std::uint32_t mode = kModes[data[0] % std::size(kModes)];

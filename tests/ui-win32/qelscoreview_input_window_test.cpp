@@ -292,9 +292,9 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     const std::optional<win::Point> note = objectPoint(window, 0, PACKET_NOTES, &before);
     ASSERT_TRUE(note.has_value());
     clickAtClient(window, *note);
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    const std::uint32_t objnum = state.m_sel_objects.front().m_packet_objnum;
-    EXPECT_TRUE(state.isObjectNumberSelected(objnum)) << "drawn selected through the caches";
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    const std::uint32_t objnum = state.selection().objects().front().m_packet_objnum;
+    EXPECT_TRUE(state.selection().isObjectNumberSelected(objnum)) << "drawn selected through the caches";
 
     const std::size_t undoBefore = window.document()->model().undoCount();
     outlastDoubleClick();  // the press is no double click
@@ -379,7 +379,7 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     clickAtClient(window, win::Point{400, 60}, win::Button::right);
     EXPECT_EQ(menus, 0);
     EXPECT_EQ(panels.paletteShows, 1);
-    EXPECT_TRUE(state.m_sel_objects.empty());
+    EXPECT_TRUE(state.selection().objects().empty());
 
     // On an object: selected and the menu at the click.
     const std::optional<win::Point> note = objectPoint(window, 0, PACKET_NOTES);
@@ -387,7 +387,7 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     state.clearSelection();
     clickAtClient(window, *note, win::Button::right);
     ASSERT_TRUE(display->runUntil([&] { return menus == 1 && menusShown == 1; }, 5000));
-    EXPECT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(panels.paletteShows, 1) << "no palette after the menu";
 
     // Ctrl+click opens it too.
@@ -414,7 +414,7 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     EXPECT_EQ(panels.downs, 1);
     EXPECT_EQ(panels.ups, 1);
     EXPECT_FALSE(view.strokeTimerRunning()) << "the press never reached the mode";
-    EXPECT_FALSE(state.hasInkStrokes());
+    EXPECT_FALSE(state.pointer().hasInkStrokes());
 
     input->moveToWindow(*window.scoreClient(), 300, 200);
     input->button(win::Button::left, true);
@@ -474,7 +474,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
         settle();
     }
     ASSERT_TRUE(view.strokeTimerRunning());
-    ASSERT_EQ(state.ink().strokes().size(), 2u);
+    ASSERT_EQ(state.pointer().ink().strokes().size(), 2u);
     // Only the calls below expire the timer.
     host.killTimer(kStrokeTimerId);
 
@@ -483,7 +483,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
         const std::uint32_t repaints = view.invalidationCount();
         view.onTimer(host, other);
         EXPECT_TRUE(view.strokeTimerRunning());
-        EXPECT_EQ(state.ink().strokes().size(), 2u);
+        EXPECT_EQ(state.pointer().ink().strokes().size(), 2u);
         EXPECT_TRUE(recognizer.handed.empty());
         EXPECT_EQ(view.invalidationCount(), repaints);
     }
@@ -497,8 +497,8 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     ASSERT_FALSE(recognizer.handed.front().front().empty());
     EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().x, first.x);
     EXPECT_FLOAT_EQ(recognizer.handed.front().front().front().y, first.y);
-    EXPECT_FALSE(state.hasInkStrokes()) << "the strokes leave the screen";
-    EXPECT_FALSE(state.hasInkStroke());
+    EXPECT_FALSE(state.pointer().hasInkStrokes()) << "the strokes leave the screen";
+    EXPECT_FALSE(state.pointer().hasInkStroke());
     EXPECT_GT(view.invalidationCount(), repaints);
     EXPECT_EQ(view.lastInvalidated().width, view.scroll().clientWidth()) << "the whole view";
     EXPECT_EQ(view.lastInvalidated().height, view.scroll().clientHeight());
@@ -585,7 +585,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     EXPECT_EQ(pageTexts().size(), count + 1) << "Escape on a fresh text removes it";
     EXPECT_EQ(model.undoCount(), undo);
     EXPECT_EQ(model.redoCount(), 0u) << "and forgets the step";
-    EXPECT_TRUE(state.m_sel_objects.empty()) << "the removed text is selected no more";
+    EXPECT_TRUE(state.selection().objects().empty()) << "the removed text is selected no more";
     EXPECT_EQ(window.document()->changeCount(), changes) << "nor counted as a change";
     closeDiscarding(window);
 }
@@ -705,8 +705,8 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     input->tap(kInputReturn);
     ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
     settle();
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    const Score_selection title = state.m_sel_objects.front();
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    const Score_selection title = state.selection().objects().front();
     // The text-format bar the edit brought up may lie over the title: the
     // press is to reach the title itself.
     if (auto* panels = dynamic_cast<QelPanelSet*>(window.interfaces())) {
@@ -840,7 +840,7 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
     page.setString(PROP_PAGE_TEXT, u"Title");
     page.setEnumCode(PROP_VERT_ANCHOR, 1);
     ASSERT_TRUE(addPageText(model, layout, &state, page));
-    const Score_selection pageText = state.m_sel_objects.front();
+    const Score_selection pageText = state.selection().objects().front();
     Core_packet note;
     for (const Core_packet_node* n = flute.packetList().firstNode(); n != flute.packetList().endNode(); n = n->m_next)
         if (n->m_packet.type() == PACKET_NOTES) {
@@ -882,16 +882,16 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
         for (const Score_selection& s : c.selected)
             state.addSelectedObject(s);
         state.m_show_drag_handles = c.handles;
-        state.m_in_drag = false;
+        state.pointer().setInDrag(false);
         const bool began = view.beginObjectDrag();
         EXPECT_EQ(began, c.packet != 0) << c.what;
-        EXPECT_EQ(state.m_in_drag, began) << c.what;
+        EXPECT_EQ(state.pointer().inDrag(), began) << c.what;
         if (began && c.packet != 0) {
             ASSERT_NE(view.dragPacket(), nullptr) << c.what;
             EXPECT_EQ(view.dragPacket()->type(), c.packet) << c.what;
         }
     }
-    state.m_in_drag = false;
+    state.pointer().setInDrag(false);
     state.m_show_drag_handles = false;
     state.clearSelection();
     closeDiscarding(window);

@@ -105,7 +105,7 @@ TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
         EXPECT_EQ(keptAgainstFresh(*view), 0u);
     }
     // A change of what the score shows stales the picture where it repaints.
-    window.uiState().selectAllShownStaves(layout());
+    window.uiState().selection().selectAllShownStaves(layout());
     window.uiState().m_sel_changed = true;
     window.uiState().m_needs_redraw = true;
     window.updateFromState();
@@ -548,8 +548,8 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
     const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
     const std::int32_t second = layout().m_systems.front().m_first_marker + 1;
     ASSERT_LT(second, lastBefore);
-    window.uiState().m_context_found = true;
-    window.uiState().m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(second);
+    window.uiState().pointer().setContextFound(true);
+    window.uiState().pointer().contextInfoForUpdate().m_bound_pos.m_marker = static_cast<std::uint32_t>(second);
     const std::size_t steps = window.document()->model().undoCount();
     window.performAction(kActionForceSystemBreak, true);
     ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "no break was set";
@@ -606,7 +606,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
         std::function<bool()> before;
     };
     const Undo undos[] = {
-        {"nothing selected", [&] { return window.uiState().m_sel_objects.empty(); }},
+        {"nothing selected", [&] { return window.uiState().selection().objects().empty(); }},
         {"an object selected as a click selects it",
          [&] {
              // The first object the pointer meets along the first staff.
@@ -633,7 +633,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
              window.uiState().addSelectedObject(object);
              window.uiState().m_needs_redraw = true;
              window.updateFromState();
-             return frameAgainstFresh(*view, *frame) == 0u && !window.uiState().m_sel_objects.empty();
+             return frameAgainstFresh(*view, *frame) == 0u && !window.uiState().selection().objects().empty();
          }},
     };
     for (const Undo& undo : undos) {
@@ -645,7 +645,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
         const std::size_t steps = window.document()->model().undoCount();
         window.undoCommand();
         ASSERT_EQ(window.document()->model().undoCount() + 1, steps) << "nothing was undone";
-        EXPECT_TRUE(window.uiState().m_sel_objects.empty());
+        EXPECT_TRUE(window.uiState().selection().objects().empty());
         EXPECT_FALSE(view->pictureStale());
         EXPECT_GT(staleArea(*view), 0);
         EXPECT_LT(staleShare(*view), 1.0);
@@ -738,7 +738,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
          },
          [&] {
              window.undoCommand();
-             return ui.m_sel_objects.empty();
+             return ui.selection().objects().empty();
          },
          0.25},
         {"note entered by a click",
@@ -801,8 +801,8 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     // A forced break moves every line break after it: the frame is still a
     // fresh paint's.
     const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
-    ui.m_context_found = true;
-    ui.m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(layout().m_systems.front().m_first_marker + 1);
+    ui.pointer().setContextFound(true);
+    ui.pointer().contextInfoForUpdate().m_bound_pos.m_marker = static_cast<std::uint32_t>(layout().m_systems.front().m_first_marker + 1);
     const std::size_t n = undoCount();
     window.performAction(kActionForceSystemBreak, true);
     ASSERT_EQ(undoCount(), n + 1) << "no break was set";

@@ -143,7 +143,7 @@ TEST_F(ScoreViewTest, ScrollPointToPlacesThePointAndStopsAtTheEdges)
     const QelScorePoint shown = view->scoreAtFractions(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(shown.x, 500.0f);
     EXPECT_FLOAT_EQ(shown.y, -700.0f);
-    EXPECT_FLOAT_EQ(window.uiState().m_visible_rect.x, 500.0f);
+    EXPECT_FLOAT_EQ(window.uiState().pointer().visibleRect().x, 500.0f);
     // The toolbar follows each scroll.
     Fake_interface_view toolbar;
     window.setToolbarView(&toolbar);
@@ -256,8 +256,8 @@ TEST_F(ScoreViewTest, CursorAreaIsClippedToTheClient)
     Score_system& system = layout().m_systems.back();
     UI_state& state = window.uiState();
     state.m_play_pos = Score_pos(static_cast<std::uint32_t>(system.m_first_marker), 0, 1, 0);
-    state.m_sel_start = state.m_play_pos;
-    state.m_sel_end = state.m_sel_start;
+    state.selection().setStart(state.m_play_pos);
+    state.selection().setEnd(state.selection().start());
     const float middle = (system.m_bounds.top + system.m_bounds.bottom) / 2;
     ASSERT_GT(-middle, static_cast<float>(view->clientHeight()));
     for (const float fy : {1.0f, 0.0f}) {
@@ -549,8 +549,8 @@ TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
     openGenerated(1, 8);
     UI_state& state = window.uiState();
     state.setUIMode(kModeSelect);
-    state.m_sel_objects.clear();
-    state.m_sel_end = state.m_sel_start;
+    state.selection().clearObjects();
+    state.selection().setEnd(state.selection().start());
     const auto bind = [&](std::int32_t symbol, const char16_t* sequence, std::int32_t action) {
         UI_key_mapping m;
         m.m_uicmd = action;

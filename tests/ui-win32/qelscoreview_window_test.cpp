@@ -130,7 +130,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
 
     // Two notches towards the user: 0.4 of the height down.
     input->moveToWindow(client, 200, 150);
-    ASSERT_TRUE(display->runUntil([&] { return window.uiState().m_pointer_x > 0; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return window.uiState().pointer().pointerX() > 0; }, 5000));
     input->wheel(-2);
     EXPECT_TRUE(display->runUntil([&] { return view.scroll().offsetY() >= 0.4 * height - 2.0; }, 5000));
     settle();
@@ -158,9 +158,10 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     input->key(0xffe1, true);  // Shift_L
     settle();
     UI_state& state = window.uiState();
-    state.m_pointer_x = state.m_pointer_y = -1.0f;
+    state.pointer().setPointerY(-1.0f);
+    state.pointer().setPointerX(state.pointer().pointerY());
     input->wheel(1);
-    EXPECT_TRUE(display->runUntil([&] { return state.m_pointer_x != -1.0f; }, 5000)) << "the pointer is updated";
+    EXPECT_TRUE(display->runUntil([&] { return state.pointer().pointerX() != -1.0f; }, 5000)) << "the pointer is updated";
     input->key(0xffe1, false);
     input->key(0xffe3, false);
     settle();
@@ -170,8 +171,8 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     const win::Point origin = view.hostWindow()->positionOnRoot();
     const QelScorePoint under =
         view.clientToScore(static_cast<float>(root.x - origin.x), static_cast<float>(root.y - origin.y));
-    EXPECT_FLOAT_EQ(state.m_pointer_x, under.x);
-    EXPECT_FLOAT_EQ(state.m_pointer_y, under.y);
+    EXPECT_FLOAT_EQ(state.pointer().pointerX(), under.x);
+    EXPECT_FLOAT_EQ(state.pointer().pointerY(), under.y);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 

@@ -143,7 +143,7 @@ TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChang
         EXPECT_TRUE(window.performAction(3, true));
         EXPECT_EQ(window.changeCount(), inplace ? before : before + 1);
         EXPECT_EQ(state.m_inplace_range.m_packet_objnum, inplace ? 77u : 0u);
-        EXPECT_EQ(state.isObjectSelected(record), inplace);
+        EXPECT_EQ(state.selection().isObjectSelected(record), inplace);
         EXPECT_TRUE(state.keys().sequence().empty());
     }
 }
@@ -193,7 +193,7 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     ASSERT_EQ(model.undoCount(), 0u);
     state.addSelectedObject(record);
     window.undoCommand();
-    EXPECT_FALSE(state.hasSelectedObjects());
+    EXPECT_FALSE(state.selection().hasSelectedObjects());
     EXPECT_EQ(window.wholeInvalidations, 1);
     EXPECT_EQ(window.changeCount(), 0);
 
@@ -215,7 +215,7 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     state.m_inplace_active = true;
     const int invalidations = window.wholeInvalidations;
     window.undoCommand();
-    EXPECT_TRUE(state.hasSelectedObjects());
+    EXPECT_TRUE(state.selection().hasSelectedObjects());
     EXPECT_EQ(window.wholeInvalidations, invalidations);
     EXPECT_EQ(model.undoCount(), 1u);
 }

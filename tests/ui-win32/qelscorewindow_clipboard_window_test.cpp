@@ -68,8 +68,8 @@ TEST_F(ScoreWindowClipboardXTest, KeyRangeOnTheOpenedDemoDeletesOnTheFirstPartOn
     const Score_part& cello = *model.partAt(1);
     UI_state& state = window.uiState();
     // The cursor opens on the flute's staff, not on the metapart's row.
-    EXPECT_EQ(state.m_sel_part_id, static_cast<std::int32_t>(flute.partId()));
-    EXPECT_EQ(state.m_sel_staff_num, 1);
+    EXPECT_EQ(state.selection().partId(), static_cast<std::int32_t>(flute.partId()));
+    EXPECT_EQ(state.selection().staffNum(), 1);
 
     const std::size_t signatures = clipboardTestPacketCount(model.metapart(), PACKET_TIME_SIGNATURE);
     const std::size_t fluteNotes = clipboardTestPacketCount(flute, PACKET_NOTES);
@@ -80,10 +80,10 @@ TEST_F(ScoreWindowClipboardXTest, KeyRangeOnTheOpenedDemoDeletesOnTheFirstPartOn
     window.performAction(18, true);
     window.performAction(18, true);
     state.keys().setShift(false);
-    EXPECT_EQ(state.m_sel_staffs.size(), 1u);
-    EXPECT_TRUE(state.isStaffSelected(static_cast<std::int32_t>(flute.partId()), 1));
-    EXPECT_EQ(state.m_sel_start.m_marker, model.metapart().firstMarker());
-    EXPECT_EQ(state.m_sel_end.m_count, kMeasureEndCount);
+    EXPECT_EQ(state.selection().staffs().size(), 1u);
+    EXPECT_TRUE(state.selection().isStaffSelected(static_cast<std::int32_t>(flute.partId()), 1));
+    EXPECT_EQ(state.selection().start().m_marker, model.metapart().firstMarker());
+    EXPECT_EQ(state.selection().end().m_count, kMeasureEndCount);
     window.performAction(64, true);
     EXPECT_EQ(clipboardTestPacketCount(model.metapart(), PACKET_TIME_SIGNATURE), signatures);
     EXPECT_LT(clipboardTestPacketCount(flute, PACKET_NOTES), fluteNotes);
@@ -101,10 +101,10 @@ TEST_F(ScoreWindowClipboardXTest, PasteLyricsTakesTheTextAnotherClientHolds)
     ASSERT_GT(model.partCount(), 0u);
     const Score_part& part = *model.partAt(0);
     UI_state& state = window.uiState();
-    state.m_sel_part_id = static_cast<std::int32_t>(part.partId());
-    state.m_sel_staff_num = 1;
-    state.m_sel_start = Score_pos(model.metapart().firstMarker(), 0, 1, 1);
-    state.m_sel_end = state.m_sel_start;
+    state.selection().setPartId(static_cast<std::int32_t>(part.partId()));
+    state.selection().setStaffNum(1);
+    state.selection().setStart(Score_pos(model.metapart().firstMarker(), 0, 1, 1));
+    state.selection().setEnd(state.selection().start());
     ASSERT_TRUE(lyricsOf(part).empty());
 
     {

@@ -379,7 +379,7 @@ Expected_trace openedItem()
 Expected_trace toggledKind(std::int32_t set, bool cues)
 {
     return [set, cues](std::int32_t, std::int32_t, const Route_window& window) {
-        const UI_selection_info& info = window.uiState().m_sel_info;
+        const UI_selection_info& info = window.uiState().selection().info();
         const bool all = (cues ? info.m_is_cues_count : info.m_is_tacet_count) == info.m_noterest_count;
         return "kind " + std::to_string(all ? set + 1 : set);
     };
@@ -426,7 +426,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::at_point, actionOfValue()},
     {H::at_point_found,
      [](std::int32_t, std::int32_t value, const Route_window& window) {
-         return window.uiState().m_context_found ? act(value) : std::string();
+         return window.uiState().pointer().contextFound() ? act(value) : std::string();
      }},
     {H::at_point_invalidate, actionOfValue()},
     {H::playing_or_editing, actionOfValue(10)},
@@ -474,13 +474,13 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::midi_device_commands, fixed("")},
     {H::staff_settings_selection,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         const std::int32_t part = window.uiState().m_sel_part_id;
+         const std::int32_t part = window.uiState().selection().partId();
          return part != 0 && !partIsSilent(window.document()->model(), std::uint32_t(part)) ? "staff settings dialog"
                                                                                             : "";
      }},
     {H::staff_settings_at_point,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         return window.uiState().m_context_found && window.uiState().m_context_info.m_part_id != 0
+         return window.uiState().pointer().contextFound() && window.uiState().pointer().contextInfo().m_part_id != 0
                     ? "staff settings dialog"
                     : "";
      }},

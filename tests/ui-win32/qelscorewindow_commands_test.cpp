@@ -658,7 +658,7 @@ TEST_F(CommandMapTest, CommandsReachActionsAndNeedADocument)
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{114, 442, 442, 86}));
     window.actions.clear();
     EXPECT_TRUE(window.command(33572));
-    EXPECT_EQ(window.uiState().m_select_special_voice, 2);
+    EXPECT_EQ(window.uiState().selection().selectSpecialVoice(), 2);
     EXPECT_TRUE(window.command(33205));  // not playing: the editing twin
     EXPECT_TRUE(window.command(33261));  // not in step entry
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{70, 211, 26}));

@@ -59,7 +59,7 @@ public:
     bool dispatchAction(std::int32_t action) override
     {
         actions.push_back(action);
-        targetsAtAction = uiState().m_targets;
+        targetsAtAction = uiState().selection().targets();
         return QelScoreWindow::dispatchAction(action);
     }
     // A dialog's answer: set its fields, give its result.
@@ -103,13 +103,13 @@ protected:
     // Measure 1 of the flute (four quarters), as Shift+Right selects it.
     void selectFluteMeasure1()
     {
-        state().m_sel_part_id = static_cast<std::int32_t>(model().partAt(0)->partId());
-        state().m_sel_staff_num = 1;
+        state().selection().setPartId(static_cast<std::int32_t>(model().partAt(0)->partId()));
+        state().selection().setStaffNum(1);
         state().keys().setShift(true);
         window.performAction(18, true);
         state().keys().setShift(false);
         window.actions.clear();
-        ASSERT_TRUE(state().hasRangeSelection());
+        ASSERT_TRUE(state().selection().hasRangeSelection());
     }
     std::vector<std::string> warnings() const
     {
@@ -171,7 +171,7 @@ TEST_F(DialogCommandsTest, TupletOverARangeRefusesAFitThatNeitherDividesNorMulti
     EXPECT_EQ(command.m_tuplet_group_count, 3u);
     EXPECT_EQ(command.m_tuplet_group_divis, 4u);
     EXPECT_GT(model().undoStack().size(), undoBefore);
-    EXPECT_FALSE(state().hasRangeSelection()) << "the selection is cleared";
+    EXPECT_FALSE(state().selection().hasRangeSelection()) << "the selection is cleared";
 }
 
 TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
@@ -189,13 +189,13 @@ TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
     window.refreshLayoutAndView();
     UI_state& state = window.uiState();
     const auto oboe = static_cast<std::int32_t>(window.document()->model().partAt(0)->partId());
-    state.m_sel_part_id = oboe;
-    state.m_sel_staff_num = 1;
-    state.addSelectedStaff(oboe, 1);
+    state.selection().setPartId(oboe);
+    state.selection().setStaffNum(1);
+    state.selection().addSelectedStaff(oboe, 1);
     // The quarter and the first eighth: 3/8, shortest 1/8.
-    state.m_sel_start = Score_pos(3, 0, 8);
-    state.m_sel_end = Score_pos(3, 3, 8);
-    ASSERT_TRUE(state.hasRangeSelection());
+    state.selection().setStart(Score_pos(3, 0, 8));
+    state.selection().setEnd(Score_pos(3, 3, 8));
+    ASSERT_TRUE(state.selection().hasRangeSelection());
     std::vector<std::string> opened;
     window.answer<QelEditTupletDlg>([&](QelEditTupletDlg& d) {
         opened.push_back(toUtf8(d.m_fit + u"/" + d.m_into));
@@ -219,7 +219,7 @@ TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
 TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)
 {
     state().setUIMode(kModeNote);
-    ASSERT_FALSE(state().hasRangeSelection());
+    ASSERT_FALSE(state().selection().hasRangeSelection());
     window.answer<QelEditTupletDlg>([](QelEditTupletDlg& d) {
         EXPECT_EQ(d.m_fit, u"3");
         EXPECT_EQ(d.m_into, u"2");
@@ -288,7 +288,7 @@ TEST_F(DialogCommandsTest, ClearSpecialAsksForAVoiceAndAnItemThenClears)
     EXPECT_FALSE(targets.m_upper_voice);
     EXPECT_FALSE(targets.m_notes) << "flags without a box stay off";
     EXPECT_TRUE(state().m_clear_hidden_staves);
-    EXPECT_FALSE(state().hasRangeSelection());
+    EXPECT_FALSE(state().selection().hasRangeSelection());
 
     // Cancel keeps what the user checked for the next run.
     window.answer<QelEditSelectSpecialDlg>([](QelEditSelectSpecialDlg& d) {

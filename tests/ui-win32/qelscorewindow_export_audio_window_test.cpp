@@ -215,7 +215,7 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
     Score_model& model = window.document()->model();
     ASSERT_GT(model.partCount(), 0u);
-    window.uiState().m_sel_part_id = std::int32_t(model.partAt(0)->partId());
+    window.uiState().selection().setPartId(std::int32_t(model.partAt(0)->partId()));
     auto first = std::make_unique<Probe_panel>();
     auto second = std::make_unique<Probe_panel>();
     Probe_panel* a = first.get();

@@ -410,10 +410,10 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     // Ctrl+E's command with the caret at the first measure of the first part.
     const Score_pos caret(firstMarkerInList(part), 0, 1, 0);
     state.clearSelection();
-    state.m_sel_part_id = part_id;
-    state.m_sel_staff_num = 1;
-    state.m_sel_start = caret;
-    state.m_sel_end = caret;
+    state.selection().setPartId(part_id);
+    state.selection().setStaffNum(1);
+    state.selection().setStart(caret);
+    state.selection().setEnd(caret);
     std::intptr_t result = 0;
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
     test_support::settle(*display);
@@ -510,10 +510,10 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     const Score_pos caret(marker, 0, 1, 0);
     const double from = scoreTimeAtPos(model, caret);
     state.clearSelection();
-    state.m_sel_part_id = part_id;
-    state.m_sel_staff_num = 1;
-    state.m_sel_start = caret;
-    state.m_sel_end = caret;
+    state.selection().setPartId(part_id);
+    state.selection().setStaffNum(1);
+    state.selection().setStart(caret);
+    state.selection().setEnd(caret);
     const auto pitchesAtCaret = [&] {
         std::size_t at = 0;
         bool none = false;

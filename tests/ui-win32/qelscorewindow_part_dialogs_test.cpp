@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrumentIsOneUndoStep)
 {
-    window.uiState().m_sel_part_id = 1;
+    window.uiState().selection().setPartId(1);
     int runs = 0;
     window.dialogs().setStaffSettingsDialogRunner([&](UI_part_setup& record) {
         ++runs;
@@ -80,7 +80,7 @@ TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrume
     EXPECT_FALSE(model().undo()) << "one step for both";
 
     // No part selected: nothing runs.
-    window.uiState().m_sel_part_id = 0;
+    window.uiState().selection().setPartId(0);
     runs = 0;
     window.dialogs().setStaffSettingsDialogRunner([&](UI_part_setup&) { return ++runs, false; });
     command(32945);
@@ -89,7 +89,7 @@ TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrume
 
 TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 {
-    window.uiState().m_sel_part_id = 2;
+    window.uiState().selection().setPartId(2);
     std::int32_t asked = 0;
     window.dialogs().setChangeInstrumentDialogRunner(
         [&](std::int32_t part, std::uint32_t& ref, std::int32_t& channel, std::int32_t& scope) {
@@ -107,7 +107,7 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
     EXPECT_EQ(window.uiState().m_entry_useinst_apply, 4);
 
     // A part the score does not have: no dialog.
-    window.uiState().m_sel_part_id = 42;
+    window.uiState().selection().setPartId(42);
     asked = 0;
     command(33592);
     EXPECT_EQ(asked, 0);

@@ -172,6 +172,6 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     const float headerWidth = layout.continuousHeaderWidth();
     EXPECT_GT(headerWidth, 0.0f);
     EXPECT_GT(view.scroll().offsetX(), heldAt);
-    EXPECT_NEAR(measure->m_x - state.m_visible_rect.x, headerWidth, 1.5f / view.pixelsPerUnit());
+    EXPECT_NEAR(measure->m_x - state.pointer().visibleRect().x, headerWidth, 1.5f / view.pixelsPerUnit());
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

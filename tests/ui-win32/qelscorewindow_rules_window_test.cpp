@@ -169,7 +169,7 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     EXPECT_EQ(editorOf(view)->m_name_box->m_text, ruleSets(window).at(id));
 
     // 958 deletes the set and closes its editor.
-    window.uiState().m_editrules_rules_id = id;
+    window.uiState().selection().setEditRulesId(id);
     window.performAction(ENUM_UI_COMMAND_DERS, true);
     EXPECT_TRUE(ruleSets(window).empty());
     EXPECT_TRUE(window.panels().rulesEditors().empty());
@@ -221,7 +221,7 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     EXPECT_EQ(sets.begin()->second, u"Swing");
 
     // Export proposes the set's name and writes its rules text.
-    window.uiState().m_editrules_rules_id = swingId;
+    window.uiState().selection().setEditRulesId(swingId);
     const ustring out = support.scratch + u"/out/Exported.prules";
     std::filesystem::create_directories(std::filesystem::path(toUtf8(support.scratch)) / "out");
     prompts.savePaths.push_back(out);
@@ -253,12 +253,12 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     ::chmod(locked.c_str(), 0755);
 
     // No set with the id: no dialog at all.
-    window.uiState().m_editrules_rules_id = 9999;
+    window.uiState().selection().setEditRulesId(9999);
     window.performAction(ENUM_UI_COMMAND_EXRS, true);
     EXPECT_EQ(prompts.offeredPaths.size(), 1u + unwritable.size());
 
     // An editor of an imported set is titled "Ruleset" once an undo takes the set away.
-    window.uiState().m_editrules_rules_id = swingId;
+    window.uiState().selection().setEditRulesId(swingId);
     window.performAction(ENUM_UI_COMMAND_OPRE, true);
     ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
     QelPanelView* view = *window.panels().rulesEditors().begin();
@@ -322,7 +322,7 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
     prompts.savePaths.push_back(ustring());
     dialog.controlAs<Button_control>(kUseRulesExport)->click();
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
-    EXPECT_EQ(state.m_editrules_rules_id, ids[2]);
+    EXPECT_EQ(state.selection().editRulesId(), ids[2]);
     EXPECT_TRUE(dialog.isVisible());
     list->setSelection(0);
     // Undo and redo refill the visible list.

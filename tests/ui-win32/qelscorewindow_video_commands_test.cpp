@@ -81,15 +81,15 @@ protected:
     // The flute's measure n as Shift+Right selects it from the measure's start.
     void selectFluteMeasure(std::uint32_t n)
     {
-        state().m_sel_part_id = static_cast<std::int32_t>(model().partAt(0)->partId());
-        state().m_sel_staff_num = 1;
+        state().selection().setPartId(static_cast<std::int32_t>(model().partAt(0)->partId()));
+        state().selection().setStaffNum(1);
         state().setPlayPos(Score_pos(n, 0, 1));
-        state().m_sel_start = Score_pos(n, 0, 1);
-        state().m_sel_end = Score_pos(n, 0, 1);
+        state().selection().setStart(Score_pos(n, 0, 1));
+        state().selection().setEnd(Score_pos(n, 0, 1));
         state().keys().setShift(true);
         window.performAction(18, true);
         state().keys().setShift(false);
-        ASSERT_TRUE(state().hasRangeSelection());
+        ASSERT_TRUE(state().selection().hasRangeSelection());
     }
 
     std::vector<const Core_packet*> headerOfType(std::int32_t type)
@@ -207,7 +207,7 @@ TEST_F(VideoCommandsTest, FitInTimeWithoutARangeShowsNoDialog)
 TEST_F(VideoCommandsTest, FitInTimeScalesByTheOldOverTheNewDuration)
 {
     selectFluteMeasure(2);
-    const Score_pos start = state().m_sel_start;
+    const Score_pos start = state().selection().start();
     Score_timecode typed;
     QelRetimeDlg shown;
     window.answer<QelRetimeDlg>([&](QelRetimeDlg& d) {
@@ -256,7 +256,7 @@ TEST_F(VideoCommandsTest, FitInTimeAfterAnEarlierAdjustmentEndsOnTheTypedFrame)
     ASSERT_NEAR(factorAt(Score_pos(1, 0, 1)), 2.0, 0.05);
 
     selectFluteMeasure(3);
-    const Score_pos end = state().m_sel_end;
+    const Score_pos end = state().selection().end();
     const std::int32_t rate = kTimecode24;
     Score_timecode target;
     window.answer<QelRetimeDlg>([&](QelRetimeDlg& d) {

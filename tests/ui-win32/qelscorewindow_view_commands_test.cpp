@@ -212,8 +212,8 @@ protected:
         ASSERT_GE(layout->systemCount(), 4u);
         ASSERT_EQ(layout->m_part_list.size(), 3u);
         // The selection: the first three systems.
-        state().m_sel_start = layout->m_systems[0].startPos();
-        state().m_sel_end = layout->m_systems[2].startPos();
+        state().selection().setStart(layout->m_systems[0].startPos());
+        state().selection().setEnd(layout->m_systems[2].startPos());
         window.dialogs().setCommandDialogRunner([this](Dialog& dialog) {
             auto& resting = dynamic_cast<QelShowRestingStavesDlg&>(dialog);
             resting.loadRows();
@@ -295,7 +295,8 @@ TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList
 TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
 {
     hideResting(0, part(0));
-    state().m_sel_start = state().m_sel_end = Score_pos(9999, 0, 1);
+    state().selection().setEnd(Score_pos(9999, 0, 1));
+    state().selection().setStart(state().selection().end());
     answer = [](QelShowRestingStavesDlg& dialog) {
         dialog.storeChoice();
         return kIdOk;
@@ -339,16 +340,16 @@ TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollaps
     const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
     ASSERT_GT(bar.width, 0.0f);
     window.setContextPoint(bar.x + bar.width / 2, bar.y + bar.height / 2);
-    state.m_sel_start = Score_pos(1, 0, 1);
-    state.m_sel_end = Score_pos(3, 0, 1);
+    state.selection().setStart(Score_pos(1, 0, 1));
+    state.selection().setEnd(Score_pos(3, 0, 1));
     window.onCommand(32867);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].position.m_marker, 2u);
-    EXPECT_EQ(starts[0].part_id, state.m_sel_part_id);
-    EXPECT_TRUE(state.m_context_found);
-    EXPECT_EQ(state.m_context_info.m_part_id, std::uint32_t(flute));
+    EXPECT_EQ(starts[0].part_id, state.selection().partId());
+    EXPECT_TRUE(state.pointer().contextFound());
+    EXPECT_EQ(state.pointer().contextInfo().m_part_id, std::uint32_t(flute));
     EXPECT_FALSE(starts[0].last);
-    EXPECT_FALSE(state.hasRangeSelection()) << "the selection collapses";
+    EXPECT_FALSE(state.selection().hasRangeSelection()) << "the selection collapses";
     state.m_midi_input.reset();
 }
 

@@ -102,7 +102,8 @@ TEST_F(ViewWindowXTest, ZoomInWhilePlayingKeepsThePlayingBarsCorner)
     QelScoreView& view = *window->view();
     UI_state& state = window->uiState();
     // The cursor follows playback into the second measure.
-    state.m_sel_start = state.m_sel_end = Score_pos(2, 0, 1);
+    state.selection().setEnd(Score_pos(2, 0, 1));
+    state.selection().setStart(state.selection().end());
     state.m_is_playing = true;
     // Wider than the window, so that the view can scroll either way.
     view.setZoom(2.0f, true);

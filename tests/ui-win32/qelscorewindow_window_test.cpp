@@ -236,7 +236,7 @@ TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
     UI_state& state = window.uiState();
     EXPECT_EQ(toUtf8(bar->partName()), "Flute") << "the caret's part on opening";
 
-    state.m_sel_part_id = std::int32_t(model.partAt(1)->partId());
+    state.selection().setPartId(std::int32_t(model.partAt(1)->partId()));
     window.updateToolbarFromState();
     EXPECT_EQ(toUtf8(bar->partName()), "Cello");
 
@@ -247,10 +247,10 @@ TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
     EXPECT_NE(toUtf8(bar->partName()), "Cello");
 
     state.setUIMode(kModeSelect);
-    state.m_sel_part_id = std::int32_t(model.partAt(0)->partId());
+    state.selection().setPartId(std::int32_t(model.partAt(0)->partId()));
     window.updateToolbarFromState();
     EXPECT_EQ(toUtf8(bar->partName()), "Flute");
-    state.m_sel_part_id = 9999;
+    state.selection().setPartId(9999);
     window.updateToolbarFromState();
     EXPECT_EQ(bar->partName(), u"") << "no part, no name";
 }
@@ -406,9 +406,9 @@ TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
     press(win::kKeyRight, 0, 0);
     EXPECT_NE(text(state.m_play_pos), before) << "the cursor moves as it does for the view's own Right";
 
-    ASSERT_EQ(text(state.m_sel_start), text(state.m_sel_end));
+    ASSERT_EQ(text(state.selection().start()), text(state.selection().end()));
     press('a', win::kControl, 0x01);
-    EXPECT_NE(text(state.m_sel_start), text(state.m_sel_end)) << "Ctrl+A selects the score";
+    EXPECT_NE(text(state.selection().start()), text(state.selection().end())) << "Ctrl+A selects the score";
     window.panels().closePanel(panel);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

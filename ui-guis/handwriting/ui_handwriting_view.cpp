@@ -140,7 +140,7 @@ void UI_handwriting_view::rebuildStrip(Canvas_output& canvas)
     Score_layout& strip = m_document->handwritingLayout();
     strip.m_part_list.clear();
     if (const Score_layout* first = m_document->layoutAt(0); first != nullptr && !first->m_part_list.empty())
-        strip.m_part_list.push_back(m_state->m_sel_part_id);
+        strip.m_part_list.push_back(m_state->selection().partId());
     strip.cacheTextMetrics(canvas);
     runPasteup(*m_document, strip, canvas, false, false);
     if (strip.systemCount() > 0) {

@@ -909,8 +909,8 @@ void UI_chords::updateInstrumentLibrary(const Score_part* part, const UI_state& 
     if (part)
         m_chord_part.maps().guitartuning_maps = part->maps().guitartuning_maps;
     UI_instrument_entry entry;
-    std::uint32_t id = state.m_sel_instrument_id;
-    if (UI_instrument_list::findOrDefault(state.m_sel_playlink, state.m_sel_instrument_id, entry))
+    std::uint32_t id = state.selection().instrumentId();
+    if (UI_instrument_list::findOrDefault(state.selection().playlink(), state.selection().instrumentId(), entry))
         id = entry.m_instrument_id != 0 ? entry.m_instrument_id : id;
     const std::int32_t kind = id == kUkuleleInstrument ? 1 : 0;
     if (kind != m_library_kind) {

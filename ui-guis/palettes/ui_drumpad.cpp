@@ -682,8 +682,8 @@ void UI_drumpad::syncFromState(UI_state* state)
 {
     if (state == nullptr || m_pad_items.count(1) == 0 || m_pad_items[1].size() < 2)
         return;
-    if (std::int32_t(state->m_sel_instrument_id) != m_instrument_id) {
-        m_instrument_id = std::int32_t(state->m_sel_instrument_id);
+    if (std::int32_t(state->selection().instrumentId()) != m_instrument_id) {
+        m_instrument_id = std::int32_t(state->selection().instrumentId());
         releaseAllPads();
         requestApplyToState();
     }
@@ -700,7 +700,7 @@ void UI_drumpad::syncFromState(UI_state* state)
             m_instrument_id <= kSinglePercussionLast) {
             pitch = kSinglePercussionPitch;
             const UI_instrument_entry* entry =
-                UI_instrument_list::entryOrDefault(state->m_sel_playlink, std::uint32_t(m_instrument_id));
+                UI_instrument_list::entryOrDefault(state->selection().playlink(), std::uint32_t(m_instrument_id));
             name = entry && !entry->m_names.empty() ? unitsToCString(entry->m_names.front().m_abbr) : ustring();
         }
         auto image = std::static_pointer_cast<UI_item_image>(m_pad_items[i][0]);

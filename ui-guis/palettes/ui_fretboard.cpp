@@ -487,7 +487,7 @@ void UI_fretboard::applyToState(UI_state* state, UI_preferences*)
                                                                 false, kFretTonic, kFretMode);
         state->m_instrument_click_key = std::min(127, pitch.midiKey() + capo);
     }
-    if (state->m_instrument_click_source == kFretboardSource || state->hasSelectedObjects()) {
+    if (state->m_instrument_click_source == kFretboardSource || state->selection().hasSelectedObjects()) {
         std::vector<UI_palette_note> notes;
         for (const Score_note_item& item : m_last_notes) {
             UI_palette_note note;
@@ -516,7 +516,7 @@ void UI_fretboard::syncFromState(UI_state* state)
         }
         m_shown_notes.assignTabStrings(m_tuning);
         invalidateNoteMarks(m_shown_notes);
-    } else if (state->m_instrument_click_source != kFretboardSource && !state->hasSelectedObjects()) {
+    } else if (state->m_instrument_click_source != kFretboardSource && !state->selection().hasSelectedObjects()) {
         clearNotes();
     }
     if (m_edit_area) {

@@ -543,7 +543,7 @@ void UI_piano::applyToState(UI_state* state, UI_preferences*)
 {
     if (state == nullptr)
         return;
-    if (state->m_instrument_click_source == kPianoSource && !state->hasSelectedObjects()) {
+    if (state->m_instrument_click_source == kPianoSource && !state->selection().hasSelectedObjects()) {
         std::vector<UI_palette_note> notes;
         for (const std::int32_t key : m_held_keys) {
             UI_palette_note note;
@@ -567,7 +567,7 @@ void UI_piano::syncFromState(UI_state* state)
         return;
     std::uint8_t low = 0, high = 0;
     if (const UI_instrument_entry* entry =
-            UI_instrument_list::entryOrDefault(state->m_sel_playlink, state->m_sel_instrument_id)) {
+            UI_instrument_list::entryOrDefault(state->selection().playlink(), state->selection().instrumentId())) {
         low = entry->m_range_low;
         high = entry->m_range_high;
     }
@@ -595,7 +595,7 @@ void UI_piano::syncFromState(UI_state* state)
         }
     }
 
-    const bool fromPiano = state->m_instrument_click_source == kPianoSource && !state->hasSelectedObjects();
+    const bool fromPiano = state->m_instrument_click_source == kPianoSource && !state->selection().hasSelectedObjects();
     if (state->m_held_notes_changed) {
         // Bit sets, not node sets: a MIDI keyboard's chord changes often.
         std::bitset<kMidiNotes> midiKeys;

@@ -626,7 +626,7 @@ void UI_interfaces::onSelectionChanged(UI_state& state)
 {
     for (UI_palette* palette : {m_palette, m_floating_palette})
         if (palette)
-            palette->setInstrument(state.m_sel_playlink, std::int32_t(state.m_sel_instrument_id));
+            palette->setInstrument(state.selection().playlink(), std::int32_t(state.selection().instrumentId()));
     showChordOfSelection(state);
 }
 

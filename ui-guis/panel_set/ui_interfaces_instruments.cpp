@@ -117,17 +117,17 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
     if (!m_chords || !m_document)
         return;
     if (state.m_uimode == kModeSelect) {
-        if (state.m_sel_objects.size() != 1) {
+        if (state.selection().objects().size() != 1) {
             if (!m_chords->m_hidden) {
                 m_chords->requestStateSync();
                 m_chords->requestAreaUpdate();
             }
             return;
         }
-        const Score_selection& object = state.m_sel_objects.front();
+        const Score_selection& object = state.selection().objects().front();
         if (object.m_score_obj_type != kChordSymbolKind)
             return;
-        const Score_part* part = m_document->findPart(state.m_sel_part_id);
+        const Score_part* part = m_document->findPart(state.selection().partId());
         if (!part)
             return;
         const Core_packet_list& packets = part->packetList();
@@ -148,7 +148,7 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
     if (m_chords->m_hidden)
         return;
     Score_tab_tuning tuning;
-    if (const Score_part* part = m_document->findPart(state.m_sel_part_id))
+    if (const Score_part* part = m_document->findPart(state.selection().partId()))
         tuning = part->tabTuningAt(state.m_play_pos);
     Core_packet entry(PACKET_CHORD_SYMBOL);
     writeChordSymbolPacket(entry, state.m_entry_chord);
@@ -170,32 +170,32 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
 {
     if (!m_document)
         return;
-    const bool single = state.m_sel_objects.size() == 1;
-    const std::int32_t partId = single ? state.m_sel_objects.front().m_part_id : state.m_sel_part_id;
-    const Score_pos position = single ? state.m_sel_objects.front().m_from_pos : state.m_play_pos;
+    const bool single = state.selection().objects().size() == 1;
+    const std::int32_t partId = single ? state.selection().objects().front().m_part_id : state.selection().partId();
+    const Score_pos position = single ? state.selection().objects().front().m_from_pos : state.m_play_pos;
     Score_part* part = m_document->findPart(partId);
     if (part && !part->isMetapart()) {
         Score_instrument instrument;
         part->maps().instrumentMap(1).valueAt(position, instrument);
         const std::int32_t link = instrument.m_playback_link;
         const std::uint32_t id = instrument.m_instrument_id;
-        if (link != state.m_sel_playlink || id != state.m_sel_instrument_id) {
-            state.m_sel_playlink = link;
-            state.m_sel_instrument_id = id;
+        if (link != state.selection().playlink() || id != state.selection().instrumentId()) {
+            state.selection().setPlaylink(link);
+            state.selection().setInstrumentId(id);
             if (m_chords)
                 m_chords->updateInstrumentLibrary(part, state);
         }
     }
     if (m_fretboard && !m_fretboard->m_hidden) {
         if (!heldOnly) {
-            if (state.m_sel_objects.empty()) {
+            if (state.selection().objects().empty()) {
                 m_fretboard->updateFromPart(canvas, part, position);
                 if (state.m_midi_input)
                     if (const Core_packet* held = state.m_midi_input->entryTemplate())
                         m_fretboard->showNotesPacket(*held);
             } else if (single) {
                 m_fretboard->updateFromPart(canvas, part, position);
-                m_fretboard->showSelection(m_document, state.m_sel_objects);
+                m_fretboard->showSelection(m_document, state.selection().objects());
             }
         }
         m_fretboard->syncFromState(&state);
@@ -203,8 +203,8 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
     if (m_drumpad && !m_drumpad->m_hidden)
         m_drumpad->syncFromState(&state);
     if (m_piano && !m_piano->m_hidden) {
-        if (!state.m_sel_objects.empty())
-            m_piano->showSelection(m_document, state.m_sel_objects);
+        if (!state.selection().objects().empty())
+            m_piano->showSelection(m_document, state.selection().objects());
         m_piano->syncFromState(&state);
     }
 }

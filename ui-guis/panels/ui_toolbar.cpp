@@ -580,8 +580,8 @@ void UI_toolbar::syncFromState(UI_state* state)
     m_state_play_waiting = state->m_is_play_waiting;
     const std::uint32_t mode = state->m_uimode;
     if (m_timeline &&
-        m_timeline->setPositions(std::int32_t(state->m_play_pos.m_marker), std::int32_t(state->m_first_visible_marker),
-                                 std::int32_t(state->m_last_visible_marker)))
+        m_timeline->setPositions(std::int32_t(state->m_play_pos.m_marker), std::int32_t(state->pointer().firstVisibleMarker()),
+                                 std::int32_t(state->pointer().lastVisibleMarker())))
         markChanged(m_timeline.get());
     // The window plays in 'perf' whether play or the performance button
     // started it: a performance is the playback that waits for triggers.

@@ -114,11 +114,11 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
             app->checkForSoundUpdates();
         return true;
     case Command_handler::select_voice:
-        m_window.uiState().m_select_special_voice = std::uint8_t(value);
+        m_window.uiState().selection().setSelectSpecialVoice(std::uint8_t(value));
         m_window.performAction(ENUM_UI_COMMAND_SEFV, true);
         return true;
     case Command_handler::paste_voice:
-        m_window.uiState().m_paste_special_voice = std::uint8_t(value);
+        m_window.uiState().selection().setPasteSpecialVoice(std::uint8_t(value));
         m_window.performAction(ENUM_UI_COMMAND_PSIV, true);
         return true;
     case Command_handler::paste_lyrics: {
@@ -141,7 +141,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
     }
     case Command_handler::cues:
     case Command_handler::tacet: {
-        const UI_selection_info& info = m_window.uiState().m_sel_info;
+        const UI_selection_info& info = m_window.uiState().selection().info();
         const bool all = entry.handler == Command_handler::cues ? info.m_is_cues_count == info.m_noterest_count
                                                                 : info.m_is_tacet_count == info.m_noterest_count;
         const bool cues = entry.handler == Command_handler::cues;
@@ -162,7 +162,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
             m_window.performAction(value, true);
         return true;
     case Command_handler::at_point_found:
-        if (runAtPoint() && m_window.uiState().m_context_found)
+        if (runAtPoint() && m_window.uiState().pointer().contextFound())
             m_window.performAction(value, true);
         return true;
     case Command_handler::at_point_invalidate:

@@ -183,10 +183,10 @@ bool QelWindowCommands::updateCommandState(std::int32_t id)
     Command_states& states = m_menus->states;
     Score_model& model = m_window.document()->model();
     const UI_state& state = m_window.uiState();
-    const UI_selection_info& info = state.m_sel_info;
+    const UI_selection_info& info = state.selection().info();
     const Score_layout* layout = m_window.currentLayout();
     const bool partsControl = state.isPartsControlMode();
-    const bool range = state.hasRangeSelection();
+    const bool range = state.selection().hasRangeSelection();
     const auto enable = [&](bool on) { states.setEnabled(id, on); };
     const auto check = [&](bool on) { states.setChecked(id, on, true); };
     switch (id) {
@@ -230,10 +230,10 @@ bool QelWindowCommands::updateCommandState(std::int32_t id)
         enable(info.m_hidden_count != 0);
         break;
     case kCommandStaffSettings:
-        enable(!partsControl && !partIsSilent(model, std::uint32_t(state.m_sel_part_id)));
+        enable(!partsControl && !partIsSilent(model, std::uint32_t(state.selection().partId())));
         break;
     case kCommandConvertToNotation: {
-        const Score_part* part = model.findPart(state.m_sel_part_id);
+        const Score_part* part = model.findPart(state.selection().partId());
         enable(!partsControl && part != nullptr && part->partType() == kPartKindTimed);
         break;
     }

@@ -24,7 +24,7 @@ void QelShowRestingStavesDlg::loadRows()
     if (m_layout == nullptr)
         return;
     std::vector<std::int32_t> hidden;
-    m_layout->partsHiddenRestingBetween(m_state.m_sel_start, m_state.m_sel_end, hidden);
+    m_layout->partsHiddenRestingBetween(m_state.selection().start(), m_state.selection().end(), hidden);
     for (const std::int32_t part_id : hidden)
         if (const Score_part* part = m_document.findPart(part_id))
             m_rows.push_back({part_id, part->partName(), true});

@@ -117,7 +117,7 @@ void QelUseRulesDlg::onCommand(std::int32_t id, std::int32_t)
         if (selected == 0)
             break;
         hideDialog();
-        m_state.m_editrules_rules_id = selected;
+        m_state.selection().setEditRulesId(selected);
         run(ENUM_UI_COMMAND_OPRE);
         break;
     case kUseRulesImport:
@@ -127,13 +127,13 @@ void QelUseRulesDlg::onCommand(std::int32_t id, std::int32_t)
     case kUseRulesExport:
         if (selected == 0)
             break;
-        m_state.m_editrules_rules_id = selected;
+        m_state.selection().setEditRulesId(selected);
         run(ENUM_UI_COMMAND_EXRS);
         break;
     case kUseRulesDelete:
         if (selected == 0)
             break;
-        m_state.m_editrules_rules_id = selected;
+        m_state.selection().setEditRulesId(selected);
         run(ENUM_UI_COMMAND_DERS);
         break;
     default:

@@ -43,7 +43,7 @@ public:
     {
         if (m_window.document() == nullptr)
             return nullptr;
-        return m_window.document()->model().findPart(m_window.uiState().m_sel_part_id);
+        return m_window.document()->model().findPart(m_window.uiState().selection().partId());
     }
     UI_preferences* interfacePreferences() override { return &m_window.uiState().m_ui_preferences; }
     void publishInterfacePreferences() override { m_window.uiState().publishInterfacePreferences(); }

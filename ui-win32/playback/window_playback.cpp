@@ -127,7 +127,7 @@ void QelWindowPlayback::servePlayingFollow(Score_layout& layout, const Ply_displ
         const UI_staff_id staff = staffOfVisibleArea(layout, state);
         std::int32_t systemIndex = -1;
         UI_staff_id found;
-        systemAtRect(layout, state.m_visible_rect, currentPosition(state).m_marker, systemIndex, found);
+        systemAtRect(layout, state.pointer().visibleRect(), currentPosition(state).m_marker, systemIndex, found);
         TPoint origin;
         // The view stays where the user holds it.
         const bool reposition = getPlaybackReposition(layout, state, systemIndex, staff, false, origin) || force;

@@ -227,8 +227,8 @@ void QelWindowPopups::onMenuCommand(std::size_t position, const Flat_menu* menu)
         break;
     case kPopupPresets:
         m_window.uiState().m_chosen_preset = data;
-        m_window.uiState().m_pointer_info = m_window.uiState().m_context_info;
-        m_window.uiState().m_info_found = m_window.uiState().m_context_found;
+        m_window.uiState().pointer().setPointerInfo(m_window.uiState().pointer().contextInfo());
+        m_window.uiState().pointer().setInfoFound(m_window.uiState().pointer().contextFound());
         m_window.performAction(ENUM_UI_COMMAND_INSERT, true);
         break;
     case kPopupPulldown: {

@@ -189,8 +189,8 @@ void auditionStart(Score_model& document, Score_layout& layout, UI_state& state)
         auditionAtPointer(document, layout, state);
         return;
     }
-    if (!state.hasSelectedObjects()) {
-        if (state.m_sel_start.m_marker != 0)
+    if (!state.selection().hasSelectedObjects()) {
+        if (state.selection().start().m_marker != 0)
             auditionAtSelectionStart(document, state);
         return;
     }
@@ -208,7 +208,7 @@ void auditionStart(Score_model& document, Score_layout& layout, UI_state& state)
 
 void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     Ply_control* dispatcher = getDispatcher();
     if (!state.m_audition_notes.empty() || info.m_part_id == 0 || dispatcher == nullptr)
         return;
@@ -240,14 +240,14 @@ void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& st
 
 void auditionAtSelectionStart(Score_model& document, UI_state& state)
 {
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     Ply_control* dispatcher = getDispatcher();
-    const Score_pos at = state.m_sel_start;
+    const Score_pos at = state.selection().start();
     if (part == nullptr || part->isMetapart() || dispatcher == nullptr || !part->hasMarker(at.m_marker))
         return;
     const std::int32_t octaves = octavesAt(*part, 1, at);
     const std::int32_t capo = part->tabTuningAt(at).capo();
-    const std::uint8_t wanted_voice = state.currentVoice(state.m_sel_staff_num);
+    const std::uint8_t wanted_voice = state.currentVoice(state.selection().staffNum());
     std::int32_t delay = 0;
     Score_part_cursor cursor = part->cursorAtMarker(at.m_marker);
     while (cursor.stepForward()) {
@@ -287,10 +287,10 @@ void auditionPaletteChord(Score_model& document, UI_state& state)
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr || state.m_palette_chord.empty())
         return;
-    const bool selected = state.hasSelectedObjects();
-    const Score_selection* object = selected ? &state.m_sel_objects.front() : nullptr;
-    const std::int32_t part_id = object != nullptr ? object->m_part_id : state.m_sel_part_id;
-    std::uint8_t staff = object != nullptr ? object->m_staff_num : state.m_sel_staff_num;
+    const bool selected = state.selection().hasSelectedObjects();
+    const Score_selection* object = selected ? &state.selection().objects().front() : nullptr;
+    const std::int32_t part_id = object != nullptr ? object->m_part_id : state.selection().partId();
+    std::uint8_t staff = object != nullptr ? object->m_staff_num : state.selection().staffNum();
     const Score_pos at = object != nullptr ? object->m_from_pos : state.m_play_pos;
     Score_part* part = document.findPart(part_id);
     if (part_id == 0 || staff == 0 || part == nullptr || part->isMetapart())
@@ -331,9 +331,9 @@ void auditionPaletteChord(Score_model& document, UI_state& state)
 
 void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const Score_sys_staff* view_staff = layout.staffAtRef(info.m_lox);
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     Ply_control* dispatcher = getDispatcher();

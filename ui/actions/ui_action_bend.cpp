@@ -160,12 +160,12 @@ void extendBendShape(std::uint32_t type, double m, bool keep_times, std::vector<
 
 bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
-    const Score_pos next = state.m_pointer_info.m_next_pos;
+    const Score_pos next = state.pointer().pointerInfo().m_next_pos;
     const std::uint8_t voice = state.currentVoice(0);
 
     Bent_note note;
@@ -191,7 +191,7 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
     }
     if (!note.found)
         return false;
-    const std::uint32_t bound = state.m_pointer_info.m_bound_pos.m_marker;
+    const std::uint32_t bound = state.pointer().pointerInfo().m_bound_pos.m_marker;
     if (note.position.m_marker < bound && note.position.m_marker != findPreviousMarker(*part, bound))
         return false;
 

@@ -57,9 +57,9 @@ bool findChordSymbol(Score_document& document, std::int32_t part_id, std::uint32
 // The one selected chord symbol; false for any other selection.
 bool selectedChordSymbolPlace(Score_document& document, const UI_state& state, Chord_place& place)
 {
-    if (!state.isSingleObjectSelection())
+    if (!state.selection().isSingleObjectSelection())
         return false;
-    const Score_selection item = state.singleSelectedObject();
+    const Score_selection item = state.selection().singleSelectedObject();
     return item.m_score_obj_type == kObjectKindChordSymbol &&
            findChordSymbol(document, item.m_part_id, item.m_packet_objnum, place);
 }
@@ -205,7 +205,7 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
         tuning = place.part->tabTuningAt(place.position);
         readChordSymbol(chord, *place.packet, tuning);
     } else {
-        if (const Score_part* part = state.m_sel_part_id == 0 ? nullptr : document.findPart(state.m_sel_part_id))
+        if (const Score_part* part = state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId()))
             tuning = part->tabTuningAt(state.m_play_pos);
         readChordSymbol(chord, entry, tuning);
     }
@@ -226,7 +226,7 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
         enterChordMode(state, packet);
         return true;
     }
-    const Score_selection item = state.singleSelectedObject();
+    const Score_selection item = state.selection().singleSelectedObject();
     const Core_packet old_packet = *place.packet;
     Core_packet_list delta;
     delta.pushBack(control(PROP_DELTA_EDIT_PART, place.part->partId()));
@@ -250,12 +250,12 @@ bool applyEntryChord(Score_model* document, UI_state* state)
     if (document == nullptr || state == nullptr)
         return false;
     const Core_packet entry = entryChordPacket(*state);
-    if (!state->isSingleObjectSelection()) {
+    if (!state->selection().isSingleObjectSelection()) {
         state->m_last_applied_chord = entry;
         enterChordMode(*state, entry);
         return true;
     }
-    const Score_selection item = state->singleSelectedObject();
+    const Score_selection item = state->selection().singleSelectedObject();
     Chord_place place;
     if (item.m_score_obj_type != kObjectKindChordSymbol ||
         !findChordSymbol(*document, item.m_part_id, item.m_packet_objnum, place))

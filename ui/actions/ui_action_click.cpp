@@ -83,8 +83,8 @@ void selectHits(Score_model& document, Score_layout& layout, UI_state& state, co
 {
     const bool all_rests = std::all_of(hits.begin(), hits.end(),
                                        [](const Score_selection& h) { return h.m_score_obj_type == kSelectedRest; });
-    state.m_sel_end = state.m_sel_start;
-    if (!extend && !(add && state.isObjectSelected(hits.front())))
+    state.selection().setEnd(state.selection().start());
+    if (!extend && !(add && state.selection().isObjectSelected(hits.front())))
         state.clearSelection();
     for (Score_selection hit : hits) {
         const bool kept = hit.m_packet_objsub >= kKeptItemsFirst && hit.m_packet_objsub <= kKeptItemsLast;
@@ -110,11 +110,11 @@ void grabHandle(const Score_layout& layout, UI_state& state, float x, float y)
     std::int32_t system_idx = 0;
     std::int32_t part_id = 0;
     std::int32_t staff_num = 0;
-    state.m_handle_drag = state.m_show_drag_handles && layout.staffHandleAtPoint(x, y, system_idx, part_id, staff_num);
-    if (state.m_handle_drag) {
-        state.m_handle_system_idx = system_idx;
-        state.m_handle_part_id = part_id;
-        state.m_handle_staff_num = static_cast<std::uint8_t>(staff_num);
+    state.pointer().setHandleDrag(state.m_show_drag_handles && layout.staffHandleAtPoint(x, y, system_idx, part_id, staff_num));
+    if (state.pointer().handleDrag()) {
+        state.pointer().setHandleSystemIdx(system_idx);
+        state.pointer().setHandlePartId(part_id);
+        state.pointer().setHandleStaffNum(static_cast<std::uint8_t>(staff_num));
     }
 }
 
@@ -140,31 +140,31 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
         const Score_sys_staff* staff = layout.staffAtRef(info.m_lox);
         const std::int32_t part_id = staff != nullptr ? staff->m_part_id : static_cast<std::int32_t>(info.m_part_id);
         const std::uint8_t staff_num = staff != nullptr ? staff->m_staff_num : info.m_staff_num;
-        const bool range = state.hasRangeSelection();
+        const bool range = state.selection().hasRangeSelection();
         const Score_pos m = range ? rangeClickPosition(info) : clickPosition(info);
         const Score_pos& u = info.m_upcoming_pos;
-        const bool before = range && m < state.m_sel_start;
-        const bool after = range && u > state.m_sel_end;
-        const bool inside = range && !(m < state.m_sel_start) && positionAtOrBefore(u, state.m_sel_end);
+        const bool before = range && m < state.selection().start();
+        const bool after = range && u > state.selection().end();
+        const bool inside = range && !(m < state.selection().start()) && positionAtOrBefore(u, state.selection().end());
         add_inside = add && inside;
-        const bool empty_add = add && !range && !state.hasSelectedObjects();
+        const bool empty_add = add && !range && !state.selection().hasSelectedObjects();
 
         if (shift && range) {
             if (before)
-                state.m_sel_start = m;
-            if (state.isStaffSelected(part_id, staff_num)) {
+                state.selection().setStart(m);
+            if (state.selection().isStaffSelected(part_id, staff_num)) {
                 if (inside || after)
-                    state.m_sel_end = m;
+                    state.selection().setEnd(m);
             } else {
                 if (after)
-                    state.m_sel_end = m;
-                state.addSelectedStaff(part_id, staff_num);
-                state.fillStaffRange(layout);
+                    state.selection().setEnd(m);
+                state.selection().addSelectedStaff(part_id, staff_num);
+                state.selection().fillStaffRange(layout);
                 state.syncCurrentStaff(layout);
             }
             select_hits = false;
         } else if (ctrl && inside) {
-            state.toggleSelectedStaff(part_id, staff_num, 1);
+            state.selection().toggleSelectedStaff(part_id, staff_num, 1);
             state.syncCurrentStaff(layout);
             select_hits = false;
         } else if ((plain || empty_add) && hits.empty()) {
@@ -173,12 +173,12 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
             const Score_pos cursor = emptyClickCursor(at);
             state.clearSelection();
             state.setPlayPos(cursor);
-            state.m_sel_start = cursor;
-            state.m_sel_end = cursor;
-            if (state.m_sel_part_id != part_id)
+            state.selection().setStart(cursor);
+            state.selection().setEnd(cursor);
+            if (state.selection().partId() != part_id)
                 state.m_sel_part_changed = true;
-            state.m_sel_part_id = part_id;
-            state.m_sel_staff_num = staff_num;
+            state.selection().setPartId(part_id);
+            state.selection().setStaffNum(staff_num);
             state.m_needs_sel_part_voice_update = true;
             state.m_needs_ui_instrument_update = true;
         }
@@ -191,17 +191,17 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
                 play.keepEarlier(start);
                 state.setPlayPos(play);
                 state.m_sel_start.keepEarlier(start);
-                state.m_sel_end = later(state.m_sel_end, end);
+                state.selection().setEnd(later(state.selection().end(), end));
             } else {
                 state.clearSelection();
                 state.setPlayPos(start);
-                state.m_sel_start = start;
-                state.m_sel_end = end;
+                state.selection().setStart(start);
+                state.selection().setEnd(end);
             }
             if (count == 2)
-                state.addSelectedStaff(part_id, staff_num);
+                state.selection().addSelectedStaff(part_id, staff_num);
             else
-                state.selectAllShownStaves(layout);
+                state.selection().selectAllShownStaves(layout);
             state.syncCurrentStaff(layout);
             select_hits = false;
         }
@@ -250,43 +250,43 @@ void clickRealtimeEntry(Score_model& document, Score_layout& layout, UI_state& s
 
 void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
 {
-    if (state.isPointerInfoInvalid())
+    if (state.pointer().isPointerInfoInvalid())
         return;
-    if (!state.m_in_drag) {
+    if (!state.pointer().inDrag()) {
         if (state.isPlaying())
             return;
         // The band starts where the button went down, also beside the
         // systems, where no point information is found: a corner kept from
         // before would make a band from there.
-        state.m_in_drag = true;
-        state.m_drag_start = TPoint{state.m_pointer_x, state.m_pointer_y};
-        state.m_drag_end = state.m_drag_start;
+        state.pointer().setInDrag(true);
+        state.pointer().setDragStart(TPoint{state.pointer().pointerX(), state.pointer().pointerY()});
+        state.pointer().setDragEnd(state.pointer().dragStart());
         state.m_needs_redraw = true;
     } else {
-        const bool was_small = state.isClickNotDrag();
-        const TPoint previous = state.m_drag_end;
-        state.m_drag_end = point;
-        const bool small = state.isClickNotDrag();
+        const bool was_small = state.pointer().isClickNotDrag();
+        const TPoint previous = state.pointer().dragEnd();
+        state.pointer().setDragEnd(point);
+        const bool small = state.pointer().isClickNotDrag();
         if (was_small && !small)
             state.m_needs_redraw = true;
-        if (!small && !state.keys().shift() && state.m_handle_drag) {
+        if (!small && !state.keys().shift() && state.pointer().handleDrag()) {
             previewHandleDrag(layout, state, previous);
             state.m_needs_redraw = true;
         }
     }
-    const TRect rect = state.dragRect(0.0f);
-    state.m_drag_area.setBounds(nullptr, UI_rect{rect.x, rect.y, rect.width, rect.height});
-    state.m_drag_area.setInvalidated(true);
+    const TRect rect = state.pointer().dragRect(0.0f);
+    state.pointer().dragAreaForUpdate().setBounds(nullptr, UI_rect{rect.x, rect.y, rect.width, rect.height});
+    state.pointer().dragAreaForUpdate().setInvalidated(true);
 }
 
 void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    state.m_in_drag = false;
-    if (state.isClickNotDrag()) {
-        state.m_handle_drag = false;
+    state.pointer().setInDrag(false);
+    if (state.pointer().isClickNotDrag()) {
+        state.pointer().setHandleDrag(false);
         return;
     }
-    const TRect rect = state.dragRect(0.0f);
+    const TRect rect = state.pointer().dragRect(0.0f);
     std::vector<TBox_locator> boxes;
     layout.boxesInRect(rect, boxes);
     state.clearSelection();
@@ -305,7 +305,7 @@ void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& sta
         const Score_sys_staff* staff = layout.staffAtRef(box);
         if (frame == nullptr || staff == nullptr || frame->m_marker == 0)
             continue;
-        state.addSelectedStaff(staff->m_part_id, staff->m_staff_num);
+        state.selection().addSelectedStaff(staff->m_part_id, staff->m_staff_num);
         const auto marker = static_cast<std::uint32_t>(frame->m_marker);
         const float frame_left = frame->m_x;
         const float frame_right = frame->m_x + frame->actualWidth();
@@ -325,26 +325,26 @@ void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& sta
     }
     if (hasMarker(earliest)) {
         state.setPlayPos(earliest);
-        state.m_sel_start = earliest;
-        state.m_sel_end = latest;
+        state.selection().setStart(earliest);
+        state.selection().setEnd(latest);
         state.syncCurrentStaff(layout);
     }
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
-    if (state.m_handle_drag) {
+    if (state.pointer().handleDrag()) {
         if (state.keys().shift())
             resetHandle(document, layout, state);
         else
             commitHandleDrag(document, layout, state);
-        state.m_handle_drag = false;
+        state.pointer().setHandleDrag(false);
     }
 }
 
 bool pluginPresetInstrumentAtPointer(Score_model& document, const UI_state& state, ustring& preset)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
         return false;

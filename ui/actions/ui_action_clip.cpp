@@ -31,7 +31,7 @@ constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
 bool singleSelected(const UI_state& state, std::int32_t kind)
 {
-    return state.m_sel_objects.size() == 1 && state.m_sel_objects.front().m_sel_type == kind;
+    return state.selection().objects().size() == 1 && state.selection().objects().front().m_sel_type == kind;
 }
 
 // The clear of one target, measures kept: a sub-object (a note of a chord,
@@ -50,7 +50,7 @@ bool clearTarget(UI_clipboard_set& set, Score_model& document, const Score_layou
 void collapseSelection(UI_state& state)
 {
     state.clearSelection();
-    state.m_targets = UI_target_types{};
+    state.selection().setTargets(UI_target_types{});
 }
 
 // The length of the music in the measure: the longest of the metapart's and
@@ -166,11 +166,11 @@ Core_packet editPart(const Score_part& part)
 
 bool allStavesSelected(const Score_document& document, const UI_state& state)
 {
-    if (state.m_sel_staffs.empty())
+    if (state.selection().staffs().empty())
         return false;
     for (const Score_part& part : document.partsVector())
         for (std::uint8_t staff = 1; staff <= part.staffCount() && staff != 0; ++staff)
-            if (state.m_sel_staffs.count(TStaff_ident(static_cast<std::int32_t>(part.partId()), staff)) == 0)
+            if (state.selection().staffs().count(TStaff_ident(static_cast<std::int32_t>(part.partId()), staff)) == 0)
                 return false;
     return true;
 }
@@ -178,7 +178,7 @@ bool allStavesSelected(const Score_document& document, const UI_state& state)
 bool clearSelectedKinds(Score_model& document, Score_layout& layout, UI_state& state)
 {
     UI_clipboard_set set;
-    set.setFilter(state.m_targets);
+    set.setFilter(state.selection().targets());
     std::vector<Score_selection> targets;
     const bool all_staves = allStavesSelected(document, state);
     state.collectTargets(document, layout, false, all_staves, targets);
@@ -186,7 +186,7 @@ bool clearSelectedKinds(Score_model& document, Score_layout& layout, UI_state& s
         return joinAtSelectedBarline(document, layout, state);
     bool changed = false;
     for (const Score_selection& target : targets) {
-        set.setFilter(state.m_targets);
+        set.setFilter(state.selection().targets());
         set.copyTarget(document, layout, target);
         changed = clearTarget(set, document, layout, target) || changed;
         if (target.m_sel_type == entry_reads::kTargetRange)
@@ -198,9 +198,9 @@ bool clearSelectedKinds(Score_model& document, Score_layout& layout, UI_state& s
 
 bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& state, bool whole_measures)
 {
-    state.m_targets = UI_target_types{};
+    state.selection().setTargets(UI_target_types{});
     UI_clipboard_set set;
-    set.setFilter(state.m_targets);
+    set.setFilter(state.selection().targets());
     const bool all_staves = allStavesSelected(document, state);
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, all_staves, targets);
@@ -239,14 +239,14 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     bool skip_repair = false;
     // Only wholly selected measures go: a selection that starts inside its
     // first measure leaves that measure, cleared up to its end, in place.
-    std::uint32_t first_whole = state.m_sel_start.m_marker;
-    if (state.m_sel_start.m_count != 0)
+    std::uint32_t first_whole = state.selection().start().m_marker;
+    if (state.selection().start().m_count != 0)
         first_whole = nextMarkerOrZero(metapart, first_whole);
     if (whole_measures && all_staves && first_whole != kNoMarker) {
         std::uint32_t count = 0;
         for (std::uint32_t m = first_whole; m != kNoMarker; m = nextMarkerOrZero(metapart, m)) {
-            if (m < state.m_sel_end.m_marker ||
-                (m == state.m_sel_end.m_marker && state.m_sel_end.m_count == kMeasureEndCount))
+            if (m < state.selection().end().m_marker ||
+                (m == state.selection().end().m_marker && state.selection().end().m_count == kMeasureEndCount))
                 ++count;
             else
                 break;
@@ -272,11 +272,11 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
 
     collapseSelection(state);
     const std::uint32_t play = state.m_play_pos.m_marker;
-    if (!metapart.hasMarker(play) || !metapart.hasMarker(state.m_sel_start.m_marker)) {
+    if (!metapart.hasMarker(play) || !metapart.hasMarker(state.selection().start().m_marker)) {
         const Score_pos moved(nextMarkerAfter(metapart, play), 0, 1, 0);
         state.setPlayPos(moved);
-        state.m_sel_start = moved;
-        state.m_sel_end = moved;
+        state.selection().setStart(moved);
+        state.selection().setEnd(moved);
     }
     return changed;
 }
@@ -284,20 +284,20 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
 bool joinAtSelectedBarline(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Score_part& metapart = document.metapart();
-    const std::uint32_t m = state.m_sel_objects.front().m_from_pos.m_marker;
+    const std::uint32_t m = state.selection().objects().front().m_from_pos.m_marker;
     const Score_dur total = metapart.hasMarker(m) ? musicLength(document, m) : Score_dur(0, 1);
     const std::uint32_t following = nextMarkerOrZero(metapart, m);
     UI_clipboard_set set;
     if (!joinMeasureWithNext(document, layout, state, m, set))
         return false;
-    if (following != state.m_play_pos.m_marker && following != state.m_sel_start.m_marker)
+    if (following != state.m_play_pos.m_marker && following != state.selection().start().m_marker)
         return true;
     const Score_dur offset =
         addDurations(total, Score_dur(state.m_play_pos.m_count, std::max(1u, state.m_play_pos.m_divis)));
     const Score_pos moved(m, offset.m_count, offset.m_divis, 0);
     state.setPlayPos(moved);
-    state.m_sel_start = moved;
-    state.m_sel_end = moved;
+    state.selection().setStart(moved);
+    state.selection().setEnd(moved);
     return true;
 }
 

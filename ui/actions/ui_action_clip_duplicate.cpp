@@ -60,7 +60,7 @@ Score_pos endBeforeIfAtStart(Score_part& metapart, const Score_pos& position)
 
 bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    state.m_sel_objects.clear();
+    state.selection().clearObjects();
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, allStavesSelected(document, state), targets);
     targets.erase(std::remove_if(targets.begin(), targets.end(),
@@ -96,10 +96,10 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
     for (const Score_selection& target : targets)
         if (static_cast<std::uint32_t>(target.m_lox.m_staff_idx) < static_cast<std::uint32_t>(top->m_lox.m_staff_idx))
             top = &target;
-    const std::int32_t old_part = state.m_sel_part_id;
-    const std::uint8_t old_staff = state.m_sel_staff_num;
-    state.m_sel_part_id = top->m_part_id;
-    state.m_sel_staff_num = top->m_staff_num;
+    const std::int32_t old_part = state.selection().partId();
+    const std::uint8_t old_staff = state.selection().staffNum();
+    state.selection().setPartId(top->m_part_id);
+    state.selection().setStaffNum(top->m_staff_num);
     state.m_needs_sel_part_voice_update = true;
 
     UI_clipboard_set set;
@@ -120,7 +120,7 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
         }
         set.paste(document, new_start, false, false, false, true);
         new_end = endBeforeIfAtStart(metapart, new_end);
-        state.m_sel_start = new_start;
+        state.selection().setStart(new_start);
     } else {
         if (added)
             set.continueUndoStep();
@@ -136,12 +136,12 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
         const Score_dur span =
             durLess(offsetOf(to), offsetOf(from)) ? Score_dur(0, 1) : subtractDurations(offsetOf(to), offsetOf(from));
         const bool one_bound = !durLess(span, bound) && !durLess(bound, span);
-        state.m_sel_start = full && one_bound ? new_start : Score_pos(new_start.m_marker, 0, lcm, 0);
+        state.selection().setStart(full && one_bound ? new_start : Score_pos(new_start.m_marker, 0, lcm, 0));
     }
-    state.m_sel_end = new_end;
+    state.selection().setEnd(new_end);
     state.setSelectionChanged(true);
-    state.m_sel_part_id = old_part;
-    state.m_sel_staff_num = old_staff;
+    state.selection().setPartId(old_part);
+    state.selection().setStaffNum(old_staff);
     state.m_needs_sel_part_voice_update = true;
     return true;
 }

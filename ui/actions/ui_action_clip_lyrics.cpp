@@ -53,18 +53,18 @@ bool pasteLyrics(Score_model& document, Score_layout& /*layout*/, UI_state& stat
 {
     if (state.m_paste_lyrics_text.empty())
         return false;
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     if (part == nullptr || part->isMetapart())
         return false;
     const std::vector<UI_lyric_syllable> syllables = splitLyricText(state.m_paste_lyrics_text);
-    const std::uint8_t staff = state.m_sel_staff_num;
+    const std::uint8_t staff = state.selection().staffNum();
     const std::uint8_t voice = state.currentVoice(staff);
     const std::uint32_t part_id = part->partId();
 
     Core_packet_list delta;
     // Packets this delta has added to the part so far, deletions taken off.
     std::int64_t added = 0;
-    Score_pos p = state.m_sel_start;
+    Score_pos p = state.selection().start();
     // A start in the grace slot of an offset where the voice has no grace
     // note (the measure start) is the note at that offset.
     if (p.m_grace_num != 0) {

@@ -133,28 +133,28 @@ void selectPastedStaves(Score_document& document, UI_state& state, const std::se
             continue;
         }
         if (staff.m_staff_num != 0) {
-            state.addSelectedStaff(staff.m_part_id, staff.m_staff_num);
+            state.selection().addSelectedStaff(staff.m_part_id, staff.m_staff_num);
             continue;
         }
         // Staff 0 stands for the whole part; staves count from 1.
         for (std::uint8_t n = 1; n <= part->staffCount() && n != 0; ++n)
-            state.addSelectedStaff(staff.m_part_id, n);
+            state.selection().addSelectedStaff(staff.m_part_id, n);
     }
 }
 
 bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state, bool replace, bool into_voice)
 {
-    if (!state.m_sel_objects.empty())
+    if (!state.selection().objects().empty())
         return false;
     const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
     UI_clipboard_set& set = UI_clipboard_set::global();
     set.beginUndoStep();
     set.m_quantize_settings = state.m_quantize;
-    if (state.m_sel_start.m_marker == kNoMarker)
+    if (state.selection().start().m_marker == kNoMarker)
         return false;
     const std::int32_t revision = document.documentRevision();
     set.assignPasteTargets(document, layout, state);
-    if (offsetsDiffer(state.m_sel_start, state.m_sel_end)) {
+    if (offsetsDiffer(state.selection().start(), state.selection().end())) {
         // One step with the clear, when the clear changed anything.
         if (deleteSelection(document, layout, state, false))
             set.continueUndoStep();
@@ -164,7 +164,7 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
         replace = false;
     const bool step_was_open = set.undoStepOpen();
     bool appended = false;
-    const Score_pos at = pasteStartOf(set, document, state.m_sel_start, appended);
+    const Score_pos at = pasteStartOf(set, document, state.selection().start(), appended);
     const bool placed = set.paste(document, at, false, into_voice, false, replace);
     if (!placed && appended && !step_was_open) {
         // The refused paste leaves no empty measure behind.
@@ -195,8 +195,8 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     const std::set<TStaff_ident> pasted = set.pastedStaves();
     if (!(pasted.size() == 1 && pasted.begin()->m_part_id == 0)) {
         selectPastedStaves(document, state, pasted);
-        state.m_sel_start = set.lastPastePosition();
-        state.m_sel_end = set.pasteEnd();
+        state.selection().setStart(set.lastPastePosition());
+        state.selection().setEnd(set.pasteEnd());
     }
     return applied;
 }
@@ -215,7 +215,7 @@ bool actPasteIntoVoice(UI_action_call& call)
         return false;
     {
         const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
-        UI_clipboard_set::global().m_paste_voice = call.m_state.m_paste_special_voice;
+        UI_clipboard_set::global().m_paste_voice = call.m_state.selection().pasteSpecialVoice();
     }
     const bool changed = pasteClipboard(call.m_document, *call.m_layout, call.m_state, false, true);
     const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());

@@ -24,8 +24,8 @@ constexpr std::int32_t kSelectedObject = 1;
 
 bool singleBarlineOrDocumentObject(const UI_state& state)
 {
-    return state.m_sel_objects.size() == 1 && (state.m_sel_objects.front().m_sel_type == kSelectedBarline ||
-                                               state.m_sel_objects.front().m_sel_type == kSelectedDocumentObject);
+    return state.selection().objects().size() == 1 && (state.selection().objects().front().m_sel_type == kSelectedBarline ||
+                                               state.selection().objects().front().m_sel_type == kSelectedDocumentObject);
 }
 
 Score_selection recordOf(const Score_selection& target, const Core_packet& packet, const Score_pos& position)
@@ -109,7 +109,7 @@ void selectVoice(Score_model& document, Score_layout& layout, UI_state& state)
         return;
     state.m_needs_redraw = true;
     const auto voiceFor = [&](const Score_selection& target) {
-        return static_cast<std::uint32_t>(state.m_select_special_voice + (target.m_staff_num >= 2 ? 4 : 0));
+        return static_cast<std::uint32_t>(state.selection().selectSpecialVoice() + (target.m_staff_num >= 2 ? 4 : 0));
     };
     narrowSelection(
         document, layout, state, false,

@@ -14,7 +14,7 @@ bool placeDrumPattern(Score_model& document, Score_layout& /*layout*/, UI_state&
     const std::shared_ptr<Score_model> pattern = state.m_drum_pattern_document;
     if (pattern == nullptr)
         return false;
-    const TPoint_info& point = state.m_pointer_info;
+    const TPoint_info& point = state.pointer().pointerInfo();
     Score_part* part = point.m_part_id == 0 ? nullptr : document.findPart(static_cast<std::int32_t>(point.m_part_id));
     if (part == nullptr)
         return false;

@@ -246,7 +246,7 @@ bool respellEnharmonic(Score_model& document, Score_layout& layout, UI_state& st
 bool toggleCrossStaff(Score_model& document, Score_layout& layout, UI_state& state)
 {
     runSelectionEditCommand(document, layout, state);
-    const UI_selection_info& info = state.m_sel_info;
+    const UI_selection_info& info = state.selection().info();
     // Cross-staff counts addressed notes, so it is compared with the notes
     // of the chords, not with their "Notes" packets.
     const std::int32_t crossing = info.m_is_cross_staff_count;
@@ -302,10 +302,10 @@ bool addIntervalNote(Score_model& document, Score_layout& layout, UI_state& stat
 
 bool autoTupulate(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasRangeSelection())
+    if (!state.selection().hasRangeSelection())
         return false;
     runSelectionEditCommand(document, layout, state);
-    const UI_selection_info info = state.m_sel_info;
+    const UI_selection_info info = state.selection().info();
     if (info.m_noterest_count < 2 || info.m_markers.size() > 1 || info.m_voices.size() > 1)
         return false;
     const Score_pos& earliest = info.m_noterest_position_range.minimum();

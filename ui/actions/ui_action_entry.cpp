@@ -288,7 +288,7 @@ bool actEntryTool(UI_action_call& call)
         state.toggleNoteRest();
     } else if (action == ENUM_UI_COMMAND_CTNN) {
         state.setTuplet(0, 0, 3, false);
-    } else if (action == ENUM_UI_COMMAND_CT32 && state.hasRangeSelection()) {
+    } else if (action == ENUM_UI_COMMAND_CT32 && state.selection().hasRangeSelection()) {
         return call.m_layout != nullptr && autoTupulate(call.m_document, *call.m_layout, state);
     } else if (in(action, ENUM_UI_COMMAND_CT23, ENUM_UI_COMMAND_CT98)) {
         state.toggleTuplet(kTuplets[action - ENUM_UI_COMMAND_CT23].m_fits,
@@ -428,7 +428,7 @@ bool actPaletteDots(UI_action_call& call)
     const std::int32_t value = static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PDT0);
     state.m_entry_dots = value == 0 || state.m_entry_dots == value ? 0 : value;
     state.m_cursor_changed = true;
-    if (call.m_layout == nullptr || !(state.isSelectMode() || state.singleSelectionKind()))
+    if (call.m_layout == nullptr || !(state.isSelectMode() || state.selection().singleSelectionKind()))
         return false;
     return applyEntryDuration(call.m_document, *call.m_layout, state);
 }
@@ -436,7 +436,7 @@ bool actPaletteDots(UI_action_call& call)
 bool actPaletteTuplet(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (state.hasRangeSelection())
+    if (state.selection().hasRangeSelection())
         return call.m_layout != nullptr && autoTupulate(call.m_document, *call.m_layout, state);
     state.toggleTuplet(3, 2);
     return false;
@@ -448,7 +448,7 @@ bool actPaletteNotehead(UI_action_call& call)
     state.m_entry_note_symbol = static_cast<std::uint8_t>(call.m_action - ENUM_UI_COMMAND_PSTD);
     state.m_entry_is_rhythm_slash = false;
     state.m_cursor_changed = true;
-    if (call.m_layout == nullptr || !(state.singleSelectionKind() || state.hasRangeSelection()))
+    if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
     return setNoteSymbolOfSelection(call.m_document, *call.m_layout, state);
 }
@@ -458,7 +458,7 @@ bool actPaletteGhost(UI_action_call& call)
     UI_state& state = call.m_state;
     state.m_ghost_note_entry = !state.m_ghost_note_entry;
     state.m_cursor_changed = true;
-    if (call.m_layout == nullptr || !(state.singleSelectionKind() || state.hasRangeSelection()))
+    if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
     return toggleGhostNotes(call.m_document, *call.m_layout, state);
 }
@@ -478,8 +478,8 @@ bool actMeasureRestAtOnce(UI_action_call& call)
     const std::uint32_t mode = state.m_uimode;
     state.clearSelection();
     if (state.m_midi_input != nullptr) {
-        state.m_midi_input->setStepPosition(call.m_document, state.m_sel_part_id, state.m_entry_voices,
-                                            state.m_sel_staff_num, state.m_play_pos);
+        state.m_midi_input->setStepPosition(call.m_document, state.selection().partId(), state.m_entry_voices,
+                                            state.selection().staffNum(), state.m_play_pos);
         state.m_midi_input->stepRest(call.m_document, *call.m_layout, state, state.m_entry_duration);
     }
     state.setUIMode(mode);

@@ -82,11 +82,11 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
         state.setUIMode(kModeSelect);
         return inserted;
     }
-    if (state.isGestureMode() && !state.m_gesture.isEmpty()) {
-        state.m_gesture.clear();
+    if (state.isGestureMode() && !state.pointer().gesture().isEmpty()) {
+        state.pointer().gestureForUpdate().clear();
     } else if (state.isSelectMode()) {
         state.clearSelection();
-        state.m_gesture.clear();
+        state.pointer().gestureForUpdate().clear();
         state.clearKeySequence();
     } else {
         state.setUIMode(kModeSelect);
@@ -107,7 +107,7 @@ bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& sta
         changed = escapeStopPlayOrRecord(document, layout, state, panels);
     if (step)
         changed = escapeFlushStepEntry(document, layout, state) || changed;
-    state.m_gesture.clear();
+    state.pointer().gestureForUpdate().clear();
     state.clearKeySequence();
     state.setUIMode(kModeSelect);
     return changed;

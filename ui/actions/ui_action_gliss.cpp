@@ -23,22 +23,22 @@ Core_packet glissFrom(std::uint8_t voice, std::int32_t gliss_type)
 
 bool beginGlissando(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start = state.pointer().pointerInfo();
     state.m_stretch_start_voice = state.currentVoice(0);
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    if (hasItemAtPosition(document, static_cast<std::int32_t>(state.m_pointer_info.m_part_id),
-                          state.m_pointer_info.m_data_staff_num, start, 0))
+    if (hasItemAtPosition(document, static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id),
+                          state.pointer().pointerInfo().m_data_staff_num, start, 0))
         state.setUIMode(kModeGlissandoSecond);
     return false;
 }
 
 bool completeGlissando(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Score_pos start;
     Score_pos end;

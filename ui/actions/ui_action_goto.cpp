@@ -29,9 +29,9 @@ bool isRhythmic(const Core_packet& packet)
 void setPlayPosition(UI_state& state, const Score_pos& p)
 {
     state.setPlayPos(p);
-    state.m_sel_start = p;
-    state.m_sel_end = p;
-    state.m_move_pos = p;
+    state.selection().setStart(p);
+    state.selection().setEnd(p);
+    state.selection().setMovePos(p);
     state.m_needs_redraw = true;
 }
 
@@ -60,7 +60,7 @@ Score_pos nextPlayPosition(Score_model& document, UI_state& state)
 // previous measure when the play position starts a measure.
 Score_pos previousPlayPosition(Score_model& document, const UI_state& state)
 {
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     if (part == nullptr || part->isMetapart())
         return {};
     Score_part& metapart = document.metapart();
@@ -135,7 +135,7 @@ bool movePlayPosition(Score_model& document, Score_layout* /*layout*/, UI_state&
     state.collectContextPackets(document);
     if (state.isStepMode() && state.m_midi_input != nullptr) {
         const std::vector<std::uint8_t> voices = state.m_entry_voices;
-        state.m_midi_input->setStepPosition(document, state.m_sel_part_id, voices, state.m_sel_staff_num,
+        state.m_midi_input->setStepPosition(document, state.selection().partId(), voices, state.selection().staffNum(),
                                             state.m_play_pos);
     }
     return false;

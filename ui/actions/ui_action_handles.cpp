@@ -19,7 +19,7 @@ using entry_reads::control;
 
 bool isStaffHandle(const Score_system& system, const UI_state& state)
 {
-    const std::int32_t index = system.findStaffIndex(state.m_handle_part_id, state.m_handle_staff_num);
+    const std::int32_t index = system.findStaffIndex(state.pointer().handlePartId(), state.pointer().handleStaffNum());
     return index >= 0 && static_cast<std::uint32_t>(index) != system.firstShownStaffIndex();
 }
 
@@ -67,10 +67,10 @@ Core_packet systemFormatting(const Score_layout& layout, std::int32_t system_idx
 
 void previewHandleDrag(Score_layout& layout, UI_state& state, const TPoint& previous)
 {
-    Score_system* system = layout.systemAt(state.m_handle_system_idx);
+    Score_system* system = layout.systemAt(state.pointer().handleSystemIdx());
     if (system == nullptr)
         return;
-    const float dy = previous.y - state.m_drag_end.y;
+    const float dy = previous.y - state.pointer().dragEnd().y;
     const float space = layout.spaceSize();
     const float top = system->m_bounds.top;
     if (!isStaffHandle(*system, state)) {
@@ -80,7 +80,7 @@ void previewHandleDrag(Score_layout& layout, UI_state& state, const TPoint& prev
         system->m_has_user_fixed_system_distance = true;
         system->m_user_fixed_system_distance = space != 0.0f ? distance / space : 0.0f;
     } else {
-        Score_sys_staff* staff = system->findStaff(state.m_handle_part_id, state.m_handle_staff_num);
+        Score_sys_staff* staff = system->findStaff(state.pointer().handlePartId(), state.pointer().handleStaffNum());
         if (staff == nullptr)
             return;
         const float current =
@@ -91,30 +91,30 @@ void previewHandleDrag(Score_layout& layout, UI_state& state, const TPoint& prev
         system->stackStaves(layout);
         system->moveTo(top);
     }
-    restackPage(layout, state.m_handle_system_idx);
+    restackPage(layout, state.pointer().handleSystemIdx());
 }
 
 void commitHandleDrag(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const Score_system* system = layout.systemAt(state.m_handle_system_idx);
+    const Score_system* system = layout.systemAt(state.pointer().handleSystemIdx());
     if (system == nullptr)
         return;
-    const auto system_idx = static_cast<std::uint32_t>(state.m_handle_system_idx);
-    Core_packet packet = systemFormatting(layout, state.m_handle_system_idx);
+    const auto system_idx = static_cast<std::uint32_t>(state.pointer().handleSystemIdx());
+    Core_packet packet = systemFormatting(layout, state.pointer().handleSystemIdx());
     std::size_t index = 0;
     bool found = false;
     if (isStaffHandle(*system, state)) {
-        const Score_sys_staff* staff = system->findStaff(state.m_handle_part_id, state.m_handle_staff_num);
+        const Score_sys_staff* staff = system->findStaff(state.pointer().handlePartId(), state.pointer().handleStaffNum());
         if (staff == nullptr)
             return;
         found = findStaffFormattingPacket(document, system_idx, layout.m_layout_index,
-                                          static_cast<std::uint32_t>(state.m_handle_part_id), state.m_handle_staff_num,
+                                          static_cast<std::uint32_t>(state.pointer().handlePartId()), state.pointer().handleStaffNum(),
                                           index);
         packet = Core_packet(PACKET_STAFF_FORMATTING);
         packet.setUInt32(PROP_SYSTEM_INDEX, system_idx);
         packet.setUInt32(PROP_LAYOUT_ID, layout.m_layout_index);
-        packet.setUInt32(PROP_PART_ID, static_cast<std::uint32_t>(state.m_handle_part_id));
-        packet.setUInt8(PROP_STAFF, state.m_handle_staff_num);
+        packet.setUInt32(PROP_PART_ID, static_cast<std::uint32_t>(state.pointer().handlePartId()));
+        packet.setUInt8(PROP_STAFF, state.pointer().handleStaffNum());
         packet.setFloat(PROP_STAFF_TOP_PADDING, staff->m_user_fixed_top_padding);
     } else {
         found = findSystemFormattingPacket(document, system_idx, layout.m_layout_index, layout.m_part_id, index);
@@ -132,13 +132,13 @@ void commitHandleDrag(Score_model& document, Score_layout& layout, UI_state& sta
 
 bool resetHandle(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const Score_system* system = layout.systemAt(state.m_handle_system_idx);
+    const Score_system* system = layout.systemAt(state.pointer().handleSystemIdx());
     if (system == nullptr)
         return false;
     if (isStaffHandle(*system, state))
-        return removeStaffSpacing(document, layout, state.m_handle_system_idx, state.m_handle_part_id,
-                                  state.m_handle_staff_num);
-    return removeSystemSpacing(document, layout, state.m_handle_system_idx);
+        return removeStaffSpacing(document, layout, state.pointer().handleSystemIdx(), state.pointer().handlePartId(),
+                                  state.pointer().handleStaffNum());
+    return removeSystemSpacing(document, layout, state.pointer().handleSystemIdx());
 }
 
 bool removeSystemSpacing(Score_model& document, Score_layout& layout, std::int32_t system_idx)
@@ -176,7 +176,7 @@ bool removeStaffSpacing(Score_model& document, Score_layout& layout, std::int32_
 
 bool actRemoveStaffSpacing(UI_action_call& call)
 {
-    const TPoint_info& context = call.m_state.m_context_info;
+    const TPoint_info& context = call.m_state.pointer().contextInfo();
     return call.m_layout != nullptr &&
            removeStaffSpacing(call.m_document, *call.m_layout, context.m_lox.m_system_idx,
                               static_cast<std::int32_t>(context.m_part_id), context.m_staff_num);
@@ -185,7 +185,7 @@ bool actRemoveStaffSpacing(UI_action_call& call)
 bool actRemoveSystemSpacing(UI_action_call& call)
 {
     return call.m_layout != nullptr &&
-           removeSystemSpacing(call.m_document, *call.m_layout, call.m_state.m_context_info.m_lox.m_system_idx);
+           removeSystemSpacing(call.m_document, *call.m_layout, call.m_state.pointer().contextInfo().m_lox.m_system_idx);
 }
 
 bool actResetHandle(UI_action_call& call)

@@ -198,7 +198,7 @@ bool toggleSelectionLine(Score_model& document, Score_layout& layout, UI_state& 
     };
     // A range, or else the selected objects, or else the caret.
     UI_selection_span span = rangeSpan(state);
-    if (!state.hasRangeSelection() && state.hasSelectedObjects()) {
+    if (!state.selection().hasRangeSelection() && state.selection().hasSelectedObjects()) {
         UI_selection_span objects;
         if (objectSpan(document, layout, state, objects))
             span = objects;
@@ -212,12 +212,12 @@ bool toggleLineOverStretch(Score_model& document, UI_state& state, std::int32_t 
                            const UI_selection_stretch& stretch)
 {
     stretch(state, true);
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
     if (part == nullptr || !isLineType(packet_type))
         return false;
-    const std::uint8_t staff = state.m_pointer_info.m_staff_num;
+    const std::uint8_t staff = state.pointer().pointerInfo().m_staff_num;
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);

@@ -177,8 +177,8 @@ bool insertWithCurrentMode(Score_model& document, Score_layout& layout, UI_state
     // The tools that mark notes (and the line tools, whose ends are notes)
     // take a click anywhere on a head as a click on that note.
     TPoint_info head;
-    if (aimsAtNotes(state.m_uimode) && state.hasPointerInfo() && pointInfoOverHead(layout, state, head))
-        state.m_pointer_info = head;
+    if (aimsAtNotes(state.m_uimode) && state.pointer().hasPointerInfo() && pointInfoOverHead(layout, state, head))
+        state.pointer().setPointerInfo(head);
     const UI_placement_routine routine = placementRoutine(state.m_uimode);
     return routine != nullptr && routine(document, layout, state);
 }

@@ -29,12 +29,12 @@ constexpr float kStepBackSpaces = 1.5f;
 
 std::int32_t& horizontalAnchor(UI_state& state)
 {
-    return state.m_object_draw_option1;
+    return state.pointer().objectDrawOption1();
 }
 
 std::int32_t& verticalAnchor(UI_state& state)
 {
-    return state.m_object_draw_option2;
+    return state.pointer().objectDrawOption2();
 }
 
 Score_pos measureStart(std::uint32_t marker)
@@ -55,16 +55,16 @@ bool isMeasureEnd(const Score_pos& p)
 // The part of the cursor when it is one whose notes the keys walk.
 Score_part* cursorPart(Score_model& document, const UI_state& state)
 {
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     return part != nullptr && !part->isMetapart() ? part : nullptr;
 }
 
 void setCursor(UI_state& state, const Score_pos& p)
 {
     state.setPlayPos(p);
-    state.m_sel_start = p;
-    state.m_sel_end = p;
-    state.m_move_pos = p;
+    state.selection().setStart(p);
+    state.selection().setEnd(p);
+    state.selection().setMovePos(p);
     state.m_needs_redraw = true;
     state.m_needs_sel_part_voice_update = true;
     state.m_needs_ui_instrument_update = true;
@@ -92,7 +92,7 @@ bool cursorStaff(Score_layout& layout, const UI_state& state, std::int32_t& syst
     const Score_system* system = layout.systemAt(system_idx);
     if (system == nullptr)
         return false;
-    staff_idx = system->findStaffIndex(state.m_sel_part_id, state.m_sel_staff_num);
+    staff_idx = system->findStaffIndex(state.selection().partId(), state.selection().staffNum());
     return staff_idx >= 0;
 }
 
@@ -139,8 +139,8 @@ std::vector<TStaff_ident> viewStaves(Score_model& document, const Score_layout& 
 bool hiddenInRange(const Score_layout& layout, const UI_state& state, const TStaff_ident& staff)
 {
     return layout.isStaffHiddenAt(staff.m_part_id, staff.m_staff_num,
-                                  static_cast<std::int32_t>(state.m_sel_start.m_marker),
-                                  static_cast<std::int32_t>(state.m_sel_end.m_marker));
+                                  static_cast<std::int32_t>(state.selection().start().m_marker),
+                                  static_cast<std::int32_t>(state.selection().end().m_marker));
 }
 
 // After the first selected staff in walking order, the first one neither
@@ -150,11 +150,11 @@ void addNextStaff(const Score_layout& layout, UI_state& state, It begin, It end)
 {
     bool seen = false;
     for (It it = begin; it != end; ++it) {
-        const bool selected = state.isStaffSelected(it->m_part_id, it->m_staff_num);
+        const bool selected = state.selection().isStaffSelected(it->m_part_id, it->m_staff_num);
         if (selected) {
             seen = true;
         } else if (seen && !hiddenInRange(layout, state, *it)) {
-            state.addSelectedStaff(it->m_part_id, it->m_staff_num);
+            state.selection().addSelectedStaff(it->m_part_id, it->m_staff_num);
             return;
         }
     }
@@ -165,12 +165,12 @@ template <typename It>
 void removeFirstStaff(UI_state& state, It begin, It end)
 {
     for (It it = begin; it != end; ++it) {
-        if (state.isStaffSelected(it->m_part_id, it->m_staff_num)) {
-            state.toggleSelectedStaff(it->m_part_id, it->m_staff_num, 1);
+        if (state.selection().isStaffSelected(it->m_part_id, it->m_staff_num)) {
+            state.selection().toggleSelectedStaff(it->m_part_id, it->m_staff_num, 1);
             break;
         }
     }
-    if (state.m_sel_staffs.size() == 1)
+    if (state.selection().staffs().size() == 1)
         verticalAnchor(state) = kAnchorNone;
 }
 
@@ -189,8 +189,8 @@ bool yOnItsSystem(const Score_system& target, const TBox_locator& locator, const
 
 void placePointer(UI_state& state, float x, float y)
 {
-    state.m_pointer_x = x;
-    state.m_pointer_y = y;
+    state.pointer().setPointerX(x);
+    state.pointer().setPointerY(y);
     state.m_cursor_changed = true;
     state.m_cursor_moved = true;
 }
@@ -217,13 +217,13 @@ bool pointerInMeasure(Score_layout& layout, const TPoint_info& info, std::uint32
 void stepPointer(Score_model& document, Score_layout& layout, UI_state& state, bool forward)
 {
     TPoint_info info;
-    if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, state.currentVoice(0), info))
+    if (!getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), state.currentVoice(0), info))
         return;
     const Score_system* system = layout.systemAt(info.m_lox.m_system_idx);
     if (system == nullptr)
         return;
-    float x = state.m_pointer_x;
-    float y = state.m_pointer_y;
+    float x = state.pointer().pointerX();
+    float y = state.pointer().pointerY();
     const Score_pos& step = forward ? info.m_next_pos : info.m_prev_pos;
     if (step.m_marker != kNoMarker && !(forward && isMeasureEnd(step))) {
         x = system->xAtPosition(step);
@@ -251,7 +251,7 @@ void moveCursorPrevious(Score_model& document, Score_layout& layout, UI_state& s
 Score_pos nextPositionAfter(Score_model& document, const Score_layout& layout, const UI_state& state,
                             const Score_pos& p)
 {
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     if (part == nullptr)
         return {};
     std::uint32_t marker = p.m_marker;
@@ -293,7 +293,7 @@ bool moveCursor(Score_model& document, Score_layout& layout, UI_state& state, st
     }
     if (!state.isStepMode() || state.m_midi_input == nullptr)
         return false;
-    state.m_midi_input->setStepPosition(document, state.m_sel_part_id, state.m_entry_voices, state.m_sel_staff_num,
+    state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices, state.selection().staffNum(),
                                         state.m_play_pos);
     return true;
 }
@@ -312,15 +312,15 @@ void moveCursorUp(Score_model& /*document*/, Score_layout& layout, UI_state& sta
         Score_pos mapped;
         if (last != nullptr && positionInSystem(layout, system, *previous, state.m_play_pos, mapped)) {
             target = mapped;
-            state.m_sel_part_id = last->m_part_id;
-            state.m_sel_staff_num = last->m_staff_num;
+            state.selection().setPartId(last->m_part_id);
+            state.selection().setStaffNum(last->m_staff_num);
         }
     } else {
         for (std::int32_t i = staff_idx - 1; i >= 0; --i) {
             const Score_sys_staff* staff = system.getStaff(i);
             if (staff != nullptr && !staff->m_is_hidden) {
-                state.m_sel_part_id = staff->m_part_id;
-                state.m_sel_staff_num = staff->m_staff_num;
+                state.selection().setPartId(staff->m_part_id);
+                state.selection().setStaffNum(staff->m_staff_num);
                 break;
             }
         }
@@ -342,9 +342,9 @@ void moveCursorDown(Score_model& /*document*/, Score_layout& layout, UI_state& s
         const Score_sys_staff& staff = system.m_staves[i];
         if (staff.m_is_hidden)
             continue;
-        if (staff.m_part_id != state.m_sel_part_id || staff.m_staff_num != state.m_sel_staff_num) {
-            state.m_sel_part_id = staff.m_part_id;
-            state.m_sel_staff_num = staff.m_staff_num;
+        if (staff.m_part_id != state.selection().partId() || staff.m_staff_num != state.selection().staffNum()) {
+            state.selection().setPartId(staff.m_part_id);
+            state.selection().setStaffNum(staff.m_staff_num);
             moved = true;
             break;
         }
@@ -355,8 +355,8 @@ void moveCursorDown(Score_model& /*document*/, Score_layout& layout, UI_state& s
         Score_pos mapped;
         if (first != nullptr && positionInSystem(layout, system, *next, state.m_play_pos, mapped)) {
             target = mapped;
-            state.m_sel_part_id = first->m_part_id;
-            state.m_sel_staff_num = first->m_staff_num;
+            state.selection().setPartId(first->m_part_id);
+            state.selection().setStaffNum(first->m_staff_num);
         }
     }
     flagStaffChange(state);
@@ -365,7 +365,7 @@ void moveCursorDown(Score_model& /*document*/, Score_layout& layout, UI_state& s
 
 void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     if (part == nullptr)
         return;
     const Score_part& metapart = document.metapart();
@@ -374,35 +374,35 @@ void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& stat
         anchor = kAnchorStart;
         Score_pos start;
         if (state.keys().shift()) {
-            const std::uint32_t marker = state.m_sel_start.m_count != 0
-                                             ? state.m_sel_start.m_marker
-                                             : layout.findPreviousVisibleMarker(metapart, state.m_sel_start.m_marker);
+            const std::uint32_t marker = state.selection().start().m_count != 0
+                                             ? state.selection().start().m_marker
+                                             : layout.findPreviousVisibleMarker(metapart, state.selection().start().m_marker);
             if (marker == kNoMarker)
                 return;
             start = measureStart(marker);
         } else {
-            start = previousNotePosition(document, layout, *part, state.m_sel_start);
+            start = previousNotePosition(document, layout, *part, state.selection().start());
         }
-        if (start < state.m_sel_end)
-            state.m_sel_start = start;
+        if (start < state.selection().end())
+            state.selection().setStart(start);
         return;
     }
     Score_pos end;
     if (state.keys().shift()) {
-        const std::uint32_t marker = layout.findPreviousVisibleMarker(metapart, state.m_sel_end.m_marker);
+        const std::uint32_t marker = layout.findPreviousVisibleMarker(metapart, state.selection().end().m_marker);
         if (marker == kNoMarker)
             return;
         end = measureEnd(marker);
     } else {
-        end = previousNotePosition(document, layout, *part, state.m_sel_end);
+        end = previousNotePosition(document, layout, *part, state.selection().end());
     }
-    if (end > state.m_sel_start)
-        state.m_sel_end = end;
+    if (end > state.selection().start())
+        state.selection().setEnd(end);
 }
 
 void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (document.findPart(state.m_sel_part_id) == nullptr)
+    if (document.findPart(state.selection().partId()) == nullptr)
         return;
     const Score_part& metapart = document.metapart();
     std::int32_t& anchor = horizontalAnchor(state);
@@ -410,32 +410,32 @@ void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& sta
         anchor = kAnchorEnd;
         Score_pos end;
         if (state.keys().shift()) {
-            const std::uint32_t marker = isMeasureEnd(state.m_sel_end)
-                                             ? layout.findNextVisibleMarker(metapart, state.m_sel_end.m_marker)
-                                             : state.m_sel_end.m_marker;
+            const std::uint32_t marker = isMeasureEnd(state.selection().end())
+                                             ? layout.findNextVisibleMarker(metapart, state.selection().end().m_marker)
+                                             : state.selection().end().m_marker;
             if (marker == kNoMarker)
                 return;
             end = measureEnd(marker);
         } else {
-            end = nextPositionAfter(document, layout, state, state.m_sel_end);
+            end = nextPositionAfter(document, layout, state, state.selection().end());
         }
         if (end.m_marker != kNoMarker)
-            state.m_sel_end = end;
+            state.selection().setEnd(end);
         return;
     }
     Score_pos start;
     if (state.keys().shift()) {
-        if (state.m_sel_end.m_count == 0)
+        if (state.selection().end().m_count == 0)
             return;
-        const std::uint32_t marker = layout.findNextVisibleMarker(metapart, state.m_sel_start.m_marker);
+        const std::uint32_t marker = layout.findNextVisibleMarker(metapart, state.selection().start().m_marker);
         if (marker == kNoMarker)
             return;
         start = measureStart(marker);
     } else {
-        start = nextPositionAfter(document, layout, state, state.m_sel_start);
+        start = nextPositionAfter(document, layout, state, state.selection().start());
     }
-    if (start < state.m_sel_end)
-        state.m_sel_start = start;
+    if (start < state.selection().end())
+        state.selection().setStart(start);
 }
 
 void extendRangeUp(Score_model& document, Score_layout& layout, UI_state& state)

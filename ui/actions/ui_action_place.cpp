@@ -62,7 +62,7 @@ bool snapBeat(Score_layout& layout, Score_document& document, const TPoint_info&
 std::int32_t sideOf(const Score_part& part, const Core_packet& packet, const UI_state& state, const Score_pos& t,
                     std::uint8_t staff)
 {
-    std::int32_t side = state.m_pointer_info.m_staff_deg > kAboveDegree ? kPlaceSideAbove : kPlaceSideBelow;
+    std::int32_t side = state.pointer().pointerInfo().m_staff_deg > kAboveDegree ? kPlaceSideAbove : kPlaceSideBelow;
     if (packet.type() != PACKET_EXPRESSION || !isVoiceAttachment(packet))
         return side;
     const std::vector<std::uint8_t> voices = voicesSeenInMeasure(const_cast<Score_part&>(part), staff, t.m_marker);
@@ -78,9 +78,9 @@ std::int32_t sideOf(const Score_part& part, const Core_packet& packet, const UI_
 bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& state, const Core_packet& item,
                         std::int32_t kind)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const Score_pos& over = info.m_over_pos;
     const Score_pos& prev = info.m_prev_pos;
     const Score_pos& bound = info.m_bound_pos;
@@ -119,9 +119,9 @@ bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& s
 bool placeItemAt(Score_model& document, Score_layout& /*layout*/, UI_state& state, const Core_packet& item,
                  std::int32_t kind, const Score_pos& position)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const bool in_metapart = state.isAllStavesMode();
     const std::int32_t part_id = in_metapart ? 0 : static_cast<std::int32_t>(info.m_part_id);
     Score_part* part = document.findPart(part_id);

@@ -193,7 +193,7 @@ bool clearSpecialBarlines(Score_model& document, std::uint32_t marker)
 bool placeBarlineAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info))
+    if (!getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, info))
         return false;
     const std::uint32_t marker = info.m_bound_pos.m_marker;
     if (info.m_over_special_barline)
@@ -208,9 +208,9 @@ bool placeBarlineAtPointer(Score_model& document, Score_layout& layout, UI_state
 
 bool enterMeasureRestAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const auto part_id = static_cast<std::int32_t>(info.m_part_id);
     Score_part* part = document.findPart(part_id);
     const Score_sys_staff* view_staff = layout.staffAtRef(info.m_lox);

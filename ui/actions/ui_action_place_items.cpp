@@ -32,9 +32,9 @@ constexpr double kDefaultBpm = 90.0;
 
 bool placeBar(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t property)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     if (info.m_bound_pos.m_marker == document.metapart().firstMarker() && !info.m_over_frame_right)
         return false;
     Core_packet packet(PACKET_SECTION_BREAK);
@@ -159,7 +159,7 @@ bool placeTempoChangeAtPointer(Score_model& document, Score_layout& layout, UI_s
     packet.setEnumCode(PROP_SHOW_ON_STAFFS, kShowOnStaffGroups);
     if (!placeWithInplace(document, layout, state, packet, kPlacedItemKind, true))
         return false;
-    state.m_update_sel_after_insert = true;
+    state.selection().setUpdatesAfterInsert(true);
     const auto& tempos = document.timeMaps().m_tempo_map;
     auto in_force = tempos.upper_bound(state.m_entry_range.m_from_pos);
     double bpm = kDefaultBpm;
@@ -212,29 +212,29 @@ bool placeTypedChordAtPointer(Score_model& document, Score_layout& layout, UI_st
 {
     if (!placeWithInplace(document, layout, state, chordTemplate(state, false), kPlacedChordKind, true))
         return false;
-    state.m_update_sel_after_insert = true;
+    state.selection().setUpdatesAfterInsert(true);
     return true;
 }
 
 bool placeChordSymbolAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    state.m_update_sel_after_insert = false;
+    state.selection().setUpdatesAfterInsert(false);
     return placeItemAtPointer(document, layout, state, chordTemplate(state, false), kPlacedChordKind);
 }
 
 bool placeChordDiagramAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    state.m_update_sel_after_insert = false;
+    state.selection().setUpdatesAfterInsert(false);
     return placeItemAtPointer(document, layout, state, chordTemplate(state, true), kPlacedChordKind);
 }
 
 bool placeOpenStringChordAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     Score_part* part = document.findPart(state.isAllStavesMode() ? 0 : static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
         return false;
@@ -257,6 +257,6 @@ bool placeOpenStringChordAtPointer(Score_model& document, Score_layout& layout, 
     packet.setInt8Vector(PROP_CHORD_FINGERINGS, std::vector<std::int8_t>(n, 0));
     if (!placeWithInplace(document, layout, state, packet, kPlacedChordKind, true))
         return false;
-    state.m_update_sel_after_insert = true;
+    state.selection().setUpdatesAfterInsert(true);
     return true;
 }

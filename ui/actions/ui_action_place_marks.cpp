@@ -81,7 +81,7 @@ bool placeLyric(Score_model& document, Score_layout& layout, UI_state& state)
 bool placeExpression(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_EXPRESSION);
-    const bool kind_97 = partIsSilent(document, state.m_pointer_info.m_part_id);
+    const bool kind_97 = partIsSilent(document, state.pointer().pointerInfo().m_part_id);
     if (!mayPlaceExpression(packet, state, kind_97))
         return false;
     writeExpressionPacket(state.m_entry_expression, packet);
@@ -152,7 +152,7 @@ bool placeMeasureRepeat(Score_model& document, Score_layout& layout, UI_state& s
 
 bool placeRepeat(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Core_packet packet(PACKET_SECTION_REPEAT);
     setEnumIfValid(packet, PROP_REPEAT_TYPE, state.m_entry_repeat_type);
@@ -161,7 +161,7 @@ bool placeRepeat(Score_model& document, Score_layout& layout, UI_state& state)
 
 bool placeAudioFile(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Core_packet packet(PACKET_AUDIO_FILE);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
@@ -173,8 +173,8 @@ bool placeAudioFile(Score_model& document, Score_layout& layout, UI_state& state
 
 bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo() ||
-        document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id)) == nullptr)
+    if (!state.pointer().hasPointerInfo() ||
+        document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id)) == nullptr)
         return false;
     Core_packet packet(PACKET_GUITAR_TUNING);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
@@ -183,7 +183,7 @@ bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state
     packet.setBool(PROP_NOTATE_SOUNDING_PITCH, state.m_tab_tuning_show_sounding_pitch);
     packet.setBool(PROP_SHOW_CAPO, state.m_tab_tuning_show_capo);
     packet.setBool(PROP_SHOW_TUNING, state.m_tab_tuning_show_tuning);
-    Score_pos start = state.m_pointer_info.m_bound_pos;
+    Score_pos start = state.pointer().pointerInfo().m_bound_pos;
     start.m_count = 0;
     return placeItemAt(document, layout, state, packet, kPlacedItemKind, start);
 }
@@ -191,7 +191,7 @@ bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state
 bool placeRehearsal(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_REHEARSAL);
-    packet.setString(PROP_SCORE_TEXT, nextRehearsalText(document, state.m_pointer_info.m_bound_pos.m_marker));
+    packet.setString(PROP_SCORE_TEXT, nextRehearsalText(document, state.pointer().pointerInfo().m_bound_pos.m_marker));
     packet.setEnumCode(PROP_TEXT_BORDER, ENUM_TEXT_BORDER_RECTANGLE);
     state.setEntryInplace(true, document);
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);

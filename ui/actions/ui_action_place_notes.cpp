@@ -102,9 +102,9 @@ enum class Entry_case { replace, addToChord, insert };
 
 bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    TPoint_info info = state.m_pointer_info;
+    TPoint_info info = state.pointer().pointerInfo();
     const Score_sys_staff* view_staff = layout.staffAtRef(info.m_lox);
     const auto part_id = static_cast<std::int32_t>(info.m_part_id);
     Score_part* part = document.findPart(part_id);

@@ -122,9 +122,9 @@ void appendSignatureRemovals(Score_document& document, const Score_pos& position
 
 bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const Score_pos start = measureStart(info);
     const bool first = start.m_marker == document.metapart().firstMarker();
     const Score_pos t = first ? kOpening : start;
@@ -158,9 +158,9 @@ bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/
 
 bool placeKeySignatureAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const Score_pos t = measureStart(info);
     const std::uint32_t first = document.metapart().firstMarker();
     Core_packet_list delta;
@@ -203,9 +203,9 @@ bool placeKeySignatureAtPointer(Score_model& document, Score_layout& layout, UI_
 
 bool placeClefAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     if (info.m_staff_type == kStaffTypeTablature || info.m_staff_type == kStaffTypePercussion ||
         info.m_staff_type == kStaffTypeDrumSet)
         return false;

@@ -34,7 +34,7 @@ constexpr std::uint8_t kTieVoicesPerStaff = 4;
 
 bool freshPointInfo(const Score_layout& layout, const UI_state& state, TPoint_info& info)
 {
-    return getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info) && info.m_part_id != 0;
+    return getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, info) && info.m_part_id != 0;
 }
 
 std::int32_t transpositionOf(const Score_layout& layout)
@@ -277,7 +277,7 @@ bool setAccidentalAt(Score_model& document, Score_layout& layout, UI_state& stat
 bool setAccidentalAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    return state.hasPointerInfo() && pointInfoOverHead(layout, state, info) &&
+    return state.pointer().hasPointerInfo() && pointInfoOverHead(layout, state, info) &&
            setAccidentalAt(document, layout, state, info);
 }
 
@@ -291,7 +291,7 @@ bool setAccidentalAtNote(Score_model& document, Score_layout& layout, UI_state& 
 bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     TPoint_info info;
-    if (!state.hasPointerInfo() || !pointInfoOverHead(layout, state, info) || info.m_over_pos.m_marker == 0)
+    if (!state.pointer().hasPointerInfo() || !pointInfoOverHead(layout, state, info) || info.m_over_pos.m_marker == 0)
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
@@ -379,9 +379,9 @@ bool toggleTiesAtPointer(Score_model& document, Score_layout& layout, UI_state& 
 
 bool setBeamAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     const Score_sys_staff* staff = layout.staffAtRef(info.m_lox);
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (staff == nullptr || part == nullptr)

@@ -36,10 +36,10 @@ void renderPlayback(Score_model& document, Score_layout* layout, UI_state& state
         document.bumpDocumentRevision();
     if (dispatcher->isPlaying())
         dispatcher->stopNow();
-    const bool range = state.hasRangeSelection();
-    const Score_pos start = range ? state.m_sel_start : Score_pos{};
-    const Score_pos end = range ? state.m_sel_end : Score_pos{};
-    state.m_return_pos = start;
+    const bool range = state.selection().hasRangeSelection();
+    const Score_pos start = range ? state.selection().start() : Score_pos{};
+    const Score_pos end = range ? state.selection().end() : Score_pos{};
+    state.selection().setReturnPos(start);
     dispatcher->resetPlayOptions();
     const std::int32_t trigger_part = layout != nullptr ? std::int32_t(layout->m_trigger_part) : 0;
     dispatcher->setTriggerOptions(false, trigger_part, 0, true, false);

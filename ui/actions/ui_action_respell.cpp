@@ -69,8 +69,8 @@ void echoEnteredPitch(Score_model& document, UI_state& state, Score_part& part, 
 
 bool respellNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const TPoint_info& info = state.m_pointer_info;
-    if (!state.hasPointerInfo() || refusesRespelling(info.m_staff_type))
+    const TPoint_info& info = state.pointer().pointerInfo();
+    if (!state.pointer().hasPointerInfo() || refusesRespelling(info.m_staff_type))
         return false;
     const Score_pos at = info.m_over_pos.m_marker != kNoMarker ? info.m_over_pos : info.m_next_pos;
     const Score_sys_staff* staff = layout.staffAtRef(info.m_lox);

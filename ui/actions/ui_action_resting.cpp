@@ -23,7 +23,7 @@ using entry_reads::control;
 // system at either end.
 bool systemSpan(Score_model& document, UI_state& state, Score_layout& layout, std::uint32_t& first, std::uint32_t& last)
 {
-    if (!state.hasRangeSelection())
+    if (!state.selection().hasRangeSelection())
         return false;
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, false, targets);
@@ -31,7 +31,7 @@ bool systemSpan(Score_model& document, UI_state& state, Score_layout& layout, st
         return false;
     std::int32_t from = 0;
     std::int32_t to = 0;
-    if (!layout.systemIndexAtPosition(state.m_sel_start, from) || !layout.systemIndexAtPosition(state.m_sel_end, to) ||
+    if (!layout.systemIndexAtPosition(state.selection().start(), from) || !layout.systemIndexAtPosition(state.selection().end(), to) ||
         from < 0 || to < 0)
         return false;
     first = static_cast<std::uint32_t>(from);
@@ -162,7 +162,7 @@ bool showRestingStaves(Score_model& document, UI_state& state, Score_layout& lay
 
 bool hideRestingStavesOfSelection(Score_model& document, UI_state& state, Score_layout& layout)
 {
-    if (!state.hasRangeSelection())
+    if (!state.selection().hasRangeSelection())
         return false;
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, false, targets);

@@ -63,7 +63,7 @@ void replaceSelection(UI_state& state, const Score_selection& record)
     state.clearSelection();
     state.addSelectedObject(record);
     state.setSelectionChanged(true);
-    state.m_move_pos = record.m_from_pos;
+    state.selection().setMovePos(record.m_from_pos);
     state.m_needs_redraw = true;
 }
 
@@ -78,9 +78,9 @@ void echoSelection(Score_model& document, Score_layout& layout, UI_state& state,
 
 bool allInSequenceParts(Score_model& document, const UI_state& state)
 {
-    if (state.m_sel_objects.empty())
+    if (state.selection().objects().empty())
         return false;
-    return std::all_of(state.m_sel_objects.begin(), state.m_sel_objects.end(), [&](const Score_selection& s) {
+    return std::all_of(state.selection().objects().begin(), state.selection().objects().end(), [&](const Score_selection& s) {
         const Score_part* part = document.findPart(s.m_part_id);
         return part != nullptr && part->partType() == ENUM_PART_TYPE_SEQUENCE;
     });
@@ -154,7 +154,7 @@ void addPartStaves(UI_state& state, const Score_part& part)
 {
     const std::uint8_t count = part.staffCount() == 0 ? std::uint8_t(1) : part.staffCount();
     for (std::uint8_t staff = 1; staff <= count; ++staff)
-        state.addSelectedStaff(static_cast<std::int32_t>(part.partId()), staff);
+        state.selection().addSelectedStaff(static_cast<std::int32_t>(part.partId()), staff);
 }
 
 }  // namespace
@@ -172,9 +172,9 @@ void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& 
         performAction(document, &layout, state, nullptr, right ? ENUM_UI_COMMAND_BMRT : ENUM_UI_COMMAND_BMLF);
         return;
     }
-    if (!state.isSingleObjectSelection())
+    if (!state.selection().isSingleObjectSelection())
         return;
-    const Score_selection selected = state.singleSelectedObject();
+    const Score_selection selected = state.selection().singleSelectedObject();
     Score_part* part = document.findPart(selected.m_part_id);
     if (part == nullptr || part->isMetapart() || selected.m_sel_type != 1)
         return;
@@ -194,9 +194,9 @@ void selectChordPitch(Score_model& document, Score_layout& layout, UI_state& sta
         performAction(document, &layout, state, nullptr, up ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN);
         return;
     }
-    if (!state.isSingleObjectSelection())
+    if (!state.selection().isSingleObjectSelection())
         return;
-    Score_selection selected = state.singleSelectedObject();
+    Score_selection selected = state.selection().singleSelectedObject();
     Score_part* part = document.findPart(selected.m_part_id);
     std::size_t index = 0;
     if (part == nullptr || !indexOfObjnum(*part, selected.m_packet_objnum, index))
@@ -264,7 +264,7 @@ void selectItemsInRange(Score_model& document, Score_layout& layout, Score_part&
             record.m_screen_objsub = kItemWholeObject;
             state.addSelectedObject(record);
             state.setSelectionChanged(true);
-            state.m_move_pos = item.m_start;
+            state.selection().setMovePos(item.m_start);
             state.m_needs_redraw = true;
         }
     }
@@ -272,11 +272,11 @@ void selectItemsInRange(Score_model& document, Score_layout& layout, Score_part&
 
 bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasSelectedObjects()) {
-        const std::set<TStaff_ident> staves = state.m_sel_staffs;
-        if (state.hasRangeSelection()) {
-            Score_pos from = state.m_sel_start;
-            Score_pos to = state.m_sel_end;
+    if (!state.selection().hasSelectedObjects()) {
+        const std::set<TStaff_ident> staves = state.selection().staffs();
+        if (state.selection().hasRangeSelection()) {
+            Score_pos from = state.selection().start();
+            Score_pos to = state.selection().end();
             from.m_grace_num = 0;
             to.m_grace_num = 0;
             state.clearSelection();
@@ -286,13 +286,13 @@ bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state
             }
             return true;
         }
-        Score_part* part = document.findPart(state.m_sel_part_id);
+        Score_part* part = document.findPart(state.selection().partId());
         if (part == nullptr)
             return false;
         Score_pos from = state.m_play_pos;
         from.m_grace_num = 0;
         state.clearSelection();
-        selectItemsInRange(document, layout, *part, state.m_sel_staff_num, state, from, Score_pos{}, 0);
+        selectItemsInRange(document, layout, *part, state.selection().staffNum(), state, from, Score_pos{}, 0);
         return true;
     }
     std::vector<Score_selection> targets;
@@ -323,10 +323,10 @@ bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state
     if (end.m_marker == kNoMarker || positionsEqual(end, start))
         return false;
     state.clearSelection();
-    state.m_sel_start = start;
-    state.m_sel_end = end;
+    state.selection().setStart(start);
+    state.selection().setEnd(end);
     for (const TStaff_ident& staff : staves)
-        state.addSelectedStaff(staff.m_part_id, staff.m_staff_num);
+        state.selection().addSelectedStaff(staff.m_part_id, staff.m_staff_num);
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
     return true;
@@ -340,8 +340,8 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
     if (action == ENUM_UI_COMMAND_SLAC) {
-        state.m_sel_start = scoreStart(document);
-        state.m_sel_end = scoreEnd(document);
+        state.selection().setStart(scoreStart(document));
+        state.selection().setEnd(scoreEnd(document));
         for (const std::int32_t part_id : layout.m_part_list) {
             if (const Score_part* part = document.findPart(part_id); part != nullptr && !part->isMetapart())
                 addPartStaves(state, *part);
@@ -349,22 +349,22 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
         return;
     }
     if (action == ENUM_UI_COMMAND_SLAP) {
-        const Score_part* part = state.m_sel_part_id == 0 ? nullptr : document.findPart(state.m_sel_part_id);
+        const Score_part* part = state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId());
         if (part == nullptr || part->isMetapart())
             return;
-        state.m_sel_start = scoreStart(document);
-        state.m_sel_end = scoreEnd(document);
+        state.selection().setStart(scoreStart(document));
+        state.selection().setEnd(scoreEnd(document));
         addPartStaves(state, *part);
         return;
     }
-    const std::uint32_t marker = state.m_context_info.m_bound_pos.m_marker;
-    const Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_context_info.m_part_id));
-    if (!state.m_context_found || marker == kNoMarker || part == nullptr || part->isMetapart())
+    const std::uint32_t marker = state.pointer().contextInfo().m_bound_pos.m_marker;
+    const Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().contextInfo().m_part_id));
+    if (!state.pointer().contextFound() || marker == kNoMarker || part == nullptr || part->isMetapart())
         return;
-    state.m_sel_start = action == ENUM_UI_COMMAND_SLPT ? scoreStart(document) : Score_pos(marker, 0, 1, 1);
-    state.m_sel_end = action == ENUM_UI_COMMAND_SLPT ? scoreEnd(document) : Score_pos(marker, kMeasureEndCount, 1, 0);
+    state.selection().setStart(action == ENUM_UI_COMMAND_SLPT ? scoreStart(document) : Score_pos(marker, 0, 1, 1));
+    state.selection().setEnd(action == ENUM_UI_COMMAND_SLPT ? scoreEnd(document) : Score_pos(marker, kMeasureEndCount, 1, 0));
     if (action == ENUM_UI_COMMAND_SSTM) {
-        state.addSelectedStaff(static_cast<std::int32_t>(part->partId()), state.m_context_info.m_data_staff_num);
+        state.selection().addSelectedStaff(static_cast<std::int32_t>(part->partId()), state.pointer().contextInfo().m_data_staff_num);
     } else if (action == ENUM_UI_COMMAND_SSYM) {
         for (const std::int32_t part_id : layout.m_part_list) {
             if (const Score_part* shown = document.findPart(part_id); shown != nullptr && !shown->isMetapart())

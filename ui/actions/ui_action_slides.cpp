@@ -177,15 +177,15 @@ bool toggleMarks(Score_model& document, Score_part& part, const Target_note& not
 
 bool placeSlide(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
-    const Target_note note = lastNoteBefore(*part, state.currentVoice(0), state.m_pointer_info.m_next_pos);
+    const Target_note note = lastNoteBefore(*part, state.currentVoice(0), state.pointer().pointerInfo().m_next_pos);
     if (note.packet == nullptr)
         return false;
-    const std::uint32_t bound = state.m_pointer_info.m_bound_pos.m_marker;
+    const std::uint32_t bound = state.pointer().pointerInfo().m_bound_pos.m_marker;
     if (note.position.m_marker < bound && note.position.m_marker != findPreviousMarker(*part, bound))
         return false;
     return toggleMarks(document, *part, note, {PACKET_SLIDE, PROP_SLIDE_DIRECTION, state.m_entry_slidedir});
@@ -193,13 +193,13 @@ bool placeSlide(Score_model& document, Score_layout& /*layout*/, UI_state& state
 
 bool placeJazzBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
     const std::int32_t type = state.m_jazz_bend_entry;
-    const Target_note note = markedNoteAt(*part, state.currentVoice(0), jazzBendTarget(state.m_pointer_info, type));
+    const Target_note note = markedNoteAt(*part, state.currentVoice(0), jazzBendTarget(state.pointer().pointerInfo(), type));
     if (note.packet == nullptr)
         return false;
     return toggleMarks(document, *part, note, {PACKET_JAZZ_BEND, PROP_JAZZ_BEND_TYPE, type});

@@ -92,7 +92,7 @@ Score_region_list* regionListOf(Score_part& part, std::int32_t packet_type, std:
 bool completeLine(Score_model& document, Score_layout& layout, UI_state& state, Core_packet begin, Core_packet end,
                   std::uint32_t first_mode)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
     if (part == nullptr)
@@ -160,15 +160,15 @@ bool completeSlurPair(Score_model& document, Score_layout& layout, UI_state& sta
 
 bool beginLineStretch(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start = state.pointer().pointerInfo();
     if (state.m_uimode == kSlurModes.first) {
         Score_pos start;
         Score_pos end;
         state.twoClickRange(start, end);
-        if (hasItemAtPosition(document, static_cast<std::int32_t>(state.m_pointer_info.m_part_id),
-                              state.m_pointer_info.m_data_staff_num, start, 0))
+        if (hasItemAtPosition(document, static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id),
+                              state.pointer().pointerInfo().m_data_staff_num, start, 0))
             state.setUIMode(kSlurModes.second);
         return false;
     }
@@ -180,12 +180,12 @@ bool beginLineStretch(Score_model& document, Score_layout& /*layout*/, UI_state&
 
 bool completeSlur(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo() || !notesAtBothEnds(document, state, 0))
+    if (!state.pointer().hasPointerInfo() || !notesAtBothEnds(document, state, 0))
         return false;
     // The voice nearest the first click counts; either end with notes in
     // more than one voice puts the slur on that voice's side.
     TPoint_info second;
-    getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, second);
+    getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, second);
     std::uint8_t voice = 0;
     const std::uint32_t at_second = nearestVoiceOfPoint(document, layout, second, 1, voice);
     const TPoint_info first = state.m_stretch_start;
@@ -203,7 +203,7 @@ bool completeSlur(Score_model& document, Score_layout& layout, UI_state& state)
 
 bool slurSelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     const std::uint8_t voice = state.m_entry_voices.empty() ? 1 : state.m_entry_voices.front();
     if (!notesAtBothEnds(document, state, voice))
@@ -220,7 +220,7 @@ bool completeTrill(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet begin(PACKET_TRILL);
     begin.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, static_cast<std::uint16_t>(state.m_trill_accidental));
-    if (state.hasPointerInfo()) {
+    if (state.pointer().hasPointerInfo()) {
         const TPoint_info first = state.m_stretch_start;
         const std::uint8_t voice = nearestVoiceAtPoint(document, layout, first, 0);
         if (voice != 0)
@@ -231,7 +231,7 @@ bool completeTrill(Score_model& document, Score_layout& layout, UI_state& state)
 
 bool completeHairpin(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (state.hasPointerInfo() && state.m_pointer_info.m_staff_num != state.m_stretch_start.m_staff_num)
+    if (state.pointer().hasPointerInfo() && state.pointer().pointerInfo().m_staff_num != state.m_stretch_start.m_staff_num)
         return false;
     Core_packet begin(PACKET_HAIRPIN);
     begin.setEnumCode(PROP_HAIRPIN_DIRECTION, static_cast<std::uint16_t>(state.m_hairpin_dir));
@@ -261,7 +261,7 @@ bool completeGuitarTechnique(Score_model& document, Score_layout& layout, UI_sta
 bool placeRegionPair(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                      const Core_packet& begin_template, const Core_packet& end_template)
 {
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
     Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
     if (part == nullptr)

@@ -20,9 +20,9 @@ bool switchVoices(Score_model& document, Score_layout& layout, UI_state& state)
     if (targets.empty())
         return false;
     runSelectionEditCommand(document, layout, state);
-    if (state.m_sel_start.m_marker == 0)
+    if (state.selection().start().m_marker == 0)
         return false;
-    const Score_pos position = targets.front().m_sel_type != 0 ? targets.front().m_from_pos : state.m_sel_start;
+    const Score_pos position = targets.front().m_sel_type != 0 ? targets.front().m_from_pos : state.selection().start();
     const auto transposition = static_cast<std::int32_t>(layout.scoreTransposition());
     const std::size_t undo_before = document.undoCount();
 

@@ -91,9 +91,9 @@ std::uint32_t transportCommand(std::uint32_t action, UI_state& state, bool playi
 void placeEverythingAt(UI_state& state, const Score_pos& position)
 {
     state.setPlayPos(position);
-    state.m_sel_start = position;
-    state.m_sel_end = position;
-    state.m_move_pos = position;
+    state.selection().setStart(position);
+    state.selection().setEnd(position);
+    state.selection().setMovePos(position);
     state.m_needs_redraw = true;
 }
 
@@ -104,10 +104,10 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
     if (playing)
         dispatcher.requestStop();
     const Score_pos score_start(document.metapart().firstMarker(), 0, 1, 1);
-    const Score_pos target = positionsEqual(state.m_play_pos, state.m_return_pos) ? score_start : state.m_return_pos;
+    const Score_pos target = positionsEqual(state.m_play_pos, state.selection().returnPos()) ? score_start : state.selection().returnPos();
     state.clearSelection();
     placeEverythingAt(state, target);
-    state.m_return_pos = target;
+    state.selection().setReturnPos(target);
 }
 
 // "Engage step": step entry at the caret, or at the first selected object
@@ -123,11 +123,11 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
         state.setUIMode(kModeSelect);
         return changed;
     }
-    std::int32_t part_id = state.m_sel_part_id;
-    std::uint8_t staff = state.m_sel_staff_num;
-    Score_pos at = state.m_sel_start;
-    if (state.hasSelectedObjects()) {
-        const Score_selection& first = state.m_sel_objects.front();
+    std::int32_t part_id = state.selection().partId();
+    std::uint8_t staff = state.selection().staffNum();
+    Score_pos at = state.selection().start();
+    if (state.selection().hasSelectedObjects()) {
+        const Score_selection& first = state.selection().objects().front();
         if (first.m_sel_type == kSelectionPartPacket && first.m_part_id > 0 && first.m_from_pos.m_marker != 0) {
             part_id = first.m_part_id;
             staff = first.m_data_staff_num != 0 ? first.m_data_staff_num : first.m_staff_num;
@@ -143,9 +143,9 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
 bool engageRecording(Score_model& document, Score_layout* layout, UI_state& state, bool overdub)
 {
     UI_midi_input* input = state.m_midi_input.get();
-    if (input == nullptr || layout == nullptr || state.m_sel_part_id == 0)
+    if (input == nullptr || layout == nullptr || state.selection().partId() == 0)
         return false;
-    input->engageRecord(document, *layout, state, state.m_sel_part_id, state.m_sel_staff_num, state.m_sel_start,
+    input->engageRecord(document, *layout, state, state.selection().partId(), state.selection().staffNum(), state.selection().start(),
                         overdub);
     if (overdub && state.isRengMode())
         input->startRecord(document, state);
@@ -189,8 +189,8 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         return engageRecording(document, layout, state, command == ENUM_UI_COMMAND_ENGO);
     case ENUM_UI_COMMAND_ENVD:
         if (state.m_midi_input != nullptr && layout != nullptr)
-            state.m_midi_input->startVelocityDub(document, *layout, state, state.m_sel_part_id, state.m_sel_staff_num,
-                                                 state.m_sel_start);
+            state.m_midi_input->startVelocityDub(document, *layout, state, state.selection().partId(), state.selection().staffNum(),
+                                                 state.selection().start());
         return false;
     case ENUM_UI_COMMAND_ENTD:
         if (state.m_midi_input == nullptr)
@@ -198,7 +198,7 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         if (state.isTempoDubMode())
             return state.m_midi_input->finishTempoDub(document, state);
         if (layout != nullptr)
-            state.m_midi_input->startTempoDub(document, *layout, state, state.m_sel_start);
+            state.m_midi_input->startTempoDub(document, *layout, state, state.selection().start());
         return false;
     case ENUM_UI_COMMAND_PLRT:
         returnPlayback(dispatcher, document, state, playing);
@@ -298,12 +298,12 @@ void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
     if (dispatcher == nullptr)
         return;
     Score_pos start = state.m_play_pos;
-    Score_pos end = state.hasRangeSelection() ? state.m_sel_end : Score_pos{};
+    Score_pos end = state.selection().hasRangeSelection() ? state.selection().end() : Score_pos{};
     if (dispatcher->hasRequestedStart()) {
         start = dispatcher->requestedStart();
         end = Score_pos{};
     }
-    state.m_return_pos = start;
+    state.selection().setReturnPos(start);
     state.m_perform_part_id = layout != nullptr ? layout->m_perform_part : 0;
     if (dispatcher->isPlaying()) {
         // One document plays at a time: whatever plays stops at once.
@@ -322,7 +322,7 @@ void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
         return;
     dispatcher->setTempoFactor(document.documentId(), state.m_tempo_change_factor);
     // The compile emptied the silenced staves: they are filled afresh.
-    if (layout != nullptr && state.hasRangeSelection())
+    if (layout != nullptr && state.selection().hasRangeSelection())
         muteUnselectedStaves(document, *layout, state);
     if (layout != nullptr && document.playsShownPartsOnly())
         muteHiddenParts(document, *layout);
@@ -379,8 +379,8 @@ bool performTransportAction(Score_model& document, Score_layout* layout, UI_stat
     if (state.isStepMode()) {
         // Any other transport key ends step entry at the caret.
         state.setUIMode(kModeSelect);
-        state.m_sel_end = state.m_sel_start;
-        state.setPlayPos(state.m_sel_start);
+        state.selection().setEnd(state.selection().start());
+        state.setPlayPos(state.selection().start());
     }
     return performCommand(*dispatcher, document, layout, state, command, playing);
 }

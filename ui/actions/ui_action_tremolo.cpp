@@ -56,15 +56,15 @@ bool toggleArpeggio(Score_model& document, Score_layout& layout, UI_state& state
     const std::int32_t entry = state.m_entry_arpeggio;
     if (entry < ENUM_ARPEGGIO_NORMAL || entry > ENUM_ARPEGGIO_DOWN)
         return false;
-    if (!state.hasPointerInfo() || state.m_pointer_info.m_over_pos.m_marker == 0)
+    if (!state.pointer().hasPointerInfo() || state.pointer().pointerInfo().m_over_pos.m_marker == 0)
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
-    const std::uint8_t voice = nearestVoiceAtPoint(document, layout, state.m_pointer_info, 0);
+    const std::uint8_t voice = nearestVoiceAtPoint(document, layout, state.pointer().pointerInfo(), 0);
     std::size_t index = 0;
     bool missing = false;
-    if (!findPacketIndex(*part, state.m_pointer_info.m_over_pos, true, PACKET_NOTES, voice, index, missing) ||
+    if (!findPacketIndex(*part, state.pointer().pointerInfo().m_over_pos, true, PACKET_NOTES, voice, index, missing) ||
         index >= part->packetList().count() || part->packetList().packetAt(index).type() != PACKET_NOTES)
         return false;
     std::uint16_t old = ENUM_ARPEGGIO_NONE;
@@ -96,17 +96,17 @@ bool placeTremolo(Score_model& document, Score_layout& /*layout*/, UI_state& sta
     const std::int32_t type = state.m_tremolo_type;
     if (type != ENUM_TREMOLO_TYPE_SLASHES && type != ENUM_TREMOLO_TYPE_BEAMS)
         return false;
-    if (!state.hasPointerInfo())
+    if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
     const bool beams = type == ENUM_TREMOLO_TYPE_BEAMS;
-    Score_pos t = state.m_pointer_info.m_over_pos;
+    Score_pos t = state.pointer().pointerInfo().m_over_pos;
     if (t.m_marker == 0) {
         if (!beams)
             return false;
-        t = state.m_pointer_info.m_prev_pos;
+        t = state.pointer().pointerInfo().m_prev_pos;
     }
     if (t.m_marker == 0)
         return false;

@@ -70,7 +70,7 @@ void toggleTemplateNote(Score_model& document, UI_state& state)
     Core_packet_list steps;
     std::vector<std::uint16_t> before;
     std::vector<std::uint16_t> after;
-    if (!command.togglePalettePitch(&document, &state, state.m_sel_part_id, position, chord, steps, before, after))
+    if (!command.togglePalettePitch(&document, &state, state.selection().partId(), position, chord, steps, before, after))
         return;
     for (const Core_packet_node* node = steps.firstNode(); node != steps.endNode(); node = node->m_next) {
         const Core_packet& changed = node->m_packet;
@@ -95,7 +95,7 @@ bool chooseNoteValue(Score_model& document, Score_layout& layout, UI_state& stat
                      std::uint32_t divis)
 {
     state.setEntryDuration(count, divis, state.isNoteEntryMode());
-    if (!state.singleSelectionKind())
+    if (!state.selection().singleSelectionKind())
         return false;
     return applyEntryDuration(document, layout, state);
 }
@@ -117,8 +117,8 @@ bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& stat
     } else {
         state.clearSelection();
         if (state.m_midi_input != nullptr)
-            state.m_midi_input->setStepPosition(document, state.m_sel_part_id, state.m_entry_voices,
-                                                state.m_sel_staff_num, state.m_play_pos);
+            state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices,
+                                                state.selection().staffNum(), state.m_play_pos);
         state.setRestDuration(count, divis);
         state.m_entry_dots = dots;
         if (state.m_midi_input != nullptr)
@@ -132,7 +132,7 @@ bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& stat
 bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& state, std::int8_t alteration,
                       std::int8_t quarter, bool force_natural)
 {
-    if (!state.singleSelectionKind()) {
+    if (!state.selection().singleSelectionKind()) {
         if (!state.isNoteEntryMode())
             return false;
         const bool same = state.m_entry_accidental == alteration && state.m_entry_accd_quarter == quarter &&
@@ -147,7 +147,7 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
     // pressed with the pointer anywhere, seldom on that note.
     const std::uint32_t mode = state.m_uimode;
     state.enterAccidentalMode(alteration, quarter, true, force_natural);
-    const bool changed = setAccidentalAtNote(document, layout, state, state.singleSelectedObject());
+    const bool changed = setAccidentalAtNote(document, layout, state, state.selection().singleSelectedObject());
     state.setUIMode(mode);
     if (changed)
         state.enterAccidentalMode(0, 0, false, false);
@@ -164,7 +164,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         single = state.m_ui_guitar_melody_mode;
     else if (source == kPianoSource || source == kDrumPadSource)
         single = state.m_ui_instrument_single_note_entry;
-    Score_part* part = document.findPart(state.m_sel_part_id);
+    Score_part* part = document.findPart(state.selection().partId());
     if (state.m_echo_entry && part != nullptr)
         soundClickedNote(document, state, *part);
 
@@ -182,7 +182,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         }
     }
 
-    if (!state.m_in_drag && state.hasSelectedObjects()) {
+    if (!state.pointer().inDrag() && state.selection().hasSelectedObjects()) {
         UI_edit_command command(UI_edit_kind::palette_pitch);
         return command.execute(document, layout, state);
     }

@@ -80,9 +80,9 @@ bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, st
         return false;
     }
     state.setPlayPos(position);
-    state.m_move_pos = position;
-    state.m_sel_start = position;
-    state.m_sel_end = position;
+    state.selection().setMovePos(position);
+    state.selection().setStart(position);
+    state.selection().setEnd(position);
     state.m_needs_redraw = true;
     return false;
 }
@@ -93,9 +93,9 @@ bool actSelectCurrentMeasure(UI_action_call& call)
     const std::uint32_t marker = state.m_play_pos.m_marker;
     if (marker == kNoMarker)
         return false;
-    state.m_sel_start = Score_pos(marker, 0, 1, 1);
-    state.m_sel_end = Score_pos(marker, kMeasureEndCount, 1, 0);
-    state.addSelectedStaff(state.m_sel_part_id, state.m_sel_staff_num);
+    state.selection().setStart(Score_pos(marker, 0, 1, 1));
+    state.selection().setEnd(Score_pos(marker, kMeasureEndCount, 1, 0));
+    state.selection().addSelectedStaff(state.selection().partId(), state.selection().staffNum());
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
     return false;
@@ -113,7 +113,7 @@ bool actExtendRange(UI_action_call& call)
         return false;
     UI_state& state = call.m_state;
     extendRange(call.m_document, *call.m_layout, state, call.m_action);
-    state.addSelectedStaff(state.m_sel_part_id, state.m_sel_staff_num);
+    state.selection().addSelectedStaff(state.selection().partId(), state.selection().staffNum());
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
     return false;
@@ -171,15 +171,15 @@ bool actPositionMeasure(UI_action_call& call)
         return false;
     const Score_pos start(marker, 0, 1, 1);
     state.setPlayPos(start);
-    state.m_sel_start = start;
-    state.m_sel_end = start;
-    state.m_move_pos = start;
+    state.selection().setStart(start);
+    state.selection().setEnd(start);
+    state.selection().setMovePos(start);
     state.m_needs_redraw = true;
     if (state.isStepMode()) {
         state.clearSelection();
         if (state.m_midi_input != nullptr)
-            state.m_midi_input->setStepPosition(document, state.m_sel_part_id, state.m_entry_voices,
-                                                state.m_sel_staff_num, start);
+            state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices,
+                                                state.selection().staffNum(), start);
         state.m_needs_sel_part_voice_update = true;
         state.m_needs_ui_instrument_update = true;
     }
@@ -278,11 +278,11 @@ bool actMuteSolo(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     Score_model& document = call.m_document;
-    Score_part* part = document.findPart(state.m_sel_part_id);
-    if (part == nullptr || state.m_sel_part_id == 0 || state.m_play_pos.m_marker == kNoMarker)
+    Score_part* part = document.findPart(state.selection().partId());
+    if (part == nullptr || state.selection().partId() == 0 || state.m_play_pos.m_marker == kNoMarker)
         return false;
     Score_instrument instrument;
-    if (!part->maps().instrumentMap(state.currentVoice(state.m_sel_staff_num)).valueAt(state.m_play_pos, instrument))
+    if (!part->maps().instrumentMap(state.currentVoice(state.selection().staffNum())).valueAt(state.m_play_pos, instrument))
         return false;
     if (call.m_action == ENUM_UI_COMMAND_MUTE)
         instrument.setMute(!instrument.m_track_mute);

@@ -241,7 +241,7 @@ bool actNextNoteSymbol(UI_action_call& call)
     if (call.m_layout == nullptr)
         return false;
     runSelectionEditCommand(call.m_document, *call.m_layout, call.m_state);
-    const UI_selection_info& info = call.m_state.m_sel_info;
+    const UI_selection_info& info = call.m_state.selection().info();
     if (info.m_note_symbol_all == 0)
         return false;
     UI_edit_command command(UI_edit_kind::note_symbol);
@@ -255,15 +255,15 @@ bool actAddSlash(UI_action_call& call)
         return false;
     runSelectionEditCommand(call.m_document, *call.m_layout, call.m_state);
     UI_edit_command command(UI_edit_kind::tremolo_slashes);
-    command.m_slashes_min = call.m_state.m_sel_info.m_note_slashes_min;
-    command.m_slashes_max = call.m_state.m_sel_info.m_note_slashes_max;
+    command.m_slashes_min = call.m_state.selection().info().m_note_slashes_min;
+    command.m_slashes_max = call.m_state.selection().info().m_note_slashes_max;
     return command.execute(call.m_document, *call.m_layout, call.m_state);
 }
 
 bool actPaletteRhythmSlash(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (call.m_layout == nullptr || (!state.singleSelectionKind() && !state.hasRangeSelection()))
+    if (call.m_layout == nullptr || (!state.selection().singleSelectionKind() && !state.selection().hasRangeSelection()))
         return false;
     UI_edit_command command(call.m_action == ENUM_UI_COMMAND_PSWS ? UI_edit_kind::rhythm_slash_with_stem
                                                                   : UI_edit_kind::rhythm_slash_no_stem);

@@ -120,7 +120,7 @@ void UI_edit_command::prepareTargetContext(Score_model& document, const Score_po
 bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_state& state)
 {
     if (m_kind == UI_edit_kind::selection_info)
-        state.resetSelectionInfo();
+        state.selection().resetSelectionInfo();
     std::vector<Score_selection> targets;
     state.collectTargets(document, view, isMetapartKind(m_kind), false, targets);
     return execute(document, view, state, targets);
@@ -130,7 +130,7 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
                               const std::vector<Score_selection>& targets)
 {
     if (m_kind == UI_edit_kind::selection_info)
-        state.resetSelectionInfo();
+        state.selection().resetSelectionInfo();
     m_changed = m_kind == UI_edit_kind::commit_inplace && state.m_inplace_initial;
     std::int32_t count = 0;
     for (const Score_selection& target : targets) {

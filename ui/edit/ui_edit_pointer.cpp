@@ -97,12 +97,12 @@ Score_pos pointerQueryPosition(const TPoint_info& info)
 
 bool pointInfoOverHead(const Score_layout& layout, const UI_state& state, TPoint_info& info)
 {
-    if (!getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, info) || info.m_part_id == 0)
+    if (!getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, info) || info.m_part_id == 0)
         return false;
     if (info.m_over_pos.m_marker != 0)
         return true;
     TPoint_info head;
-    if (getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, head, false, true) &&
+    if (getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, head, false, true) &&
         head.m_over_pos.m_marker != 0)
         info = head;
     return true;
@@ -137,7 +137,7 @@ bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI
         const Score_sys_staff* staff = const_cast<Score_layout&>(layout).staffAtRef(info.m_lox);
         if (staff == nullptr)
             return false;
-        const std::uint8_t string = staff->tabLineAtY(state.m_pointer_y);
+        const std::uint8_t string = staff->tabLineAtY(state.pointer().pointerY());
         if (string < tuning.firstString() || string > tuning.stringCount())
             return false;
         tab_string = string;
@@ -232,10 +232,10 @@ bool hasItemAtPosition(Score_document& document, std::int32_t part_id, std::uint
 
 bool keyAtSelectionStart(const Score_document& document, const UI_state& state, UI_key_choice& key)
 {
-    if (state.m_sel_start.m_marker == 0)
+    if (state.selection().start().m_marker == 0)
         return false;
     TKeysig_info found;
-    if (!document.metapart().maps().keysigMap(1).valueAt(state.m_sel_start, found))
+    if (!document.metapart().maps().keysigMap(1).valueAt(state.selection().start(), found))
         return false;
     key.m_tonic = found.m_tonic;
     key.m_mode = found.m_tonic_mode;

@@ -35,7 +35,7 @@ bool readDuration(const Core_packet& packet, Score_dur& out)
 
 void UI_edit_command::collectSelectionInfo(const Score_part_cursor& cursor, Score_part& part, UI_state& state) const
 {
-    UI_selection_info& info = state.m_sel_info;
+    UI_selection_info& info = state.selection().infoForUpdate();
     const Core_packet& packet = *cursor.packet();
     info.m_markers.insert(cursor.currentMarker());
     if (packet.canHaveProperty(PROP_DURATION_COUNT) && packet.canHaveProperty(PROP_TUPLET_FITS)) {
@@ -53,7 +53,7 @@ void UI_edit_command::collectSelectionInfo(const Score_part_cursor& cursor, Scor
 
 void UI_edit_command::addToSelectionInfo(const Core_packet& packet, UI_state& state) const
 {
-    UI_selection_info& info = state.m_sel_info;
+    UI_selection_info& info = state.selection().infoForUpdate();
     ++info.m_object_count;
 
     Score_dur duration;
@@ -68,10 +68,10 @@ void UI_edit_command::addToSelectionInfo(const Core_packet& packet, UI_state& st
 
     switch (packet.type()) {
     case PACKET_KEY_SIGNATURE:
-        info.m_keysig_count += state.hasRangeSelection() ? 0 : 1;
+        info.m_keysig_count += state.selection().hasRangeSelection() ? 0 : 1;
         break;
     case PACKET_TIME_SIGNATURE:
-        info.m_timesig_count += state.hasRangeSelection() ? 0 : 1;
+        info.m_timesig_count += state.selection().hasRangeSelection() ? 0 : 1;
         break;
     case PACKET_CHORD_SYMBOL:
         ++info.m_chord_symbol_count;

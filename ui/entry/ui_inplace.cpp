@@ -215,7 +215,7 @@ bool initInplaceEditing(const Score_model& document, UI_state& state, const Scor
     state.clearSelection();
     state.addSelectedObject(selection);
     if (packet.type() == PACKET_LYRIC) {
-        state.m_entry_lyric_range = state.singleSelectedObject();
+        state.m_entry_lyric_range = state.selection().singleSelectedObject();
         std::uint32_t verse = 0;
         if (packet.getUInt32(PROP_LYRIC_VERSE_NUM, verse) == kPacketOk)
             state.m_entry_lyric_verse_num = verse;

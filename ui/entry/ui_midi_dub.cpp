@@ -64,17 +64,17 @@ void leaveDub(UI_state& state)
 {
     state.setUIMode(kModeSelect);
     state.m_input_areas_changed = true;
-    state.setPlayPos(state.m_sel_start);
-    state.m_sel_end = state.m_sel_start;
+    state.setPlayPos(state.selection().start());
+    state.selection().setEnd(state.selection().start());
 }
 
 void placeDub(UI_state& state, std::int32_t part_id, std::uint8_t staff, const Score_pos& position)
 {
     state.setPlayPos(position);
-    state.m_sel_part_id = part_id;
-    state.m_sel_start = position;
-    state.m_sel_end = position;
-    state.m_sel_staff_num = staff;
+    state.selection().setPartId(part_id);
+    state.selection().setStart(position);
+    state.selection().setEnd(position);
+    state.selection().setStaffNum(staff);
     state.m_input_areas_changed = true;
     state.m_needs_redraw = true;
 }

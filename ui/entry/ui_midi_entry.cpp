@@ -269,13 +269,13 @@ bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, st
     }
     setStepPosition(document, part_id, voices, staff, position);
     state.clearSelection();
-    state.m_sel_start = m_entry_pos;
-    state.m_sel_end = m_entry_pos;
-    if (state.m_sel_part_id != part_id) {
-        state.m_sel_part_id = part_id;
+    state.selection().setStart(m_entry_pos);
+    state.selection().setEnd(m_entry_pos);
+    if (state.selection().partId() != part_id) {
+        state.selection().setPartId(part_id);
         state.m_needs_sel_part_voice_update = true;
     }
-    state.m_sel_staff_num = m_staff;
+    state.selection().setStaffNum(m_staff);
     state.m_input_areas_changed = true;
     state.m_needs_redraw = true;
     return true;
@@ -719,16 +719,16 @@ void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, con
     }
     m_entry_history.push_back(m_entry_pos);
     m_entry_pos = next;
-    state.m_sel_start = next;
-    state.m_sel_end = next;
+    state.selection().setStart(next);
+    state.selection().setEnd(next);
 }
 
 bool UI_midi_entry::followUndo(UI_state& state)
 {
-    if (m_entry_pos.m_marker == 0 || state.m_sel_start.m_marker == 0 || positionsEqual(state.m_sel_start, m_entry_pos))
+    if (m_entry_pos.m_marker == 0 || state.selection().start().m_marker == 0 || positionsEqual(state.selection().start(), m_entry_pos))
         return true;
     m_entry_history.push_back(m_entry_pos);
-    m_entry_pos = state.m_sel_start;
+    m_entry_pos = state.selection().start();
     return true;
 }
 

@@ -170,10 +170,10 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
     state.m_uimode_changed = true;
     state.m_needs_redraw = true;
     state.setPlayPos(position);
-    state.m_sel_start = position;
-    state.m_sel_end = position;
-    state.m_sel_part_id = part_id;
-    state.m_sel_staff_num = staff_num;
+    state.selection().setStart(position);
+    state.selection().setEnd(position);
+    state.selection().setPartId(part_id);
+    state.selection().setStaffNum(staff_num);
     m_record_notes.clear();
     m_recorded.clear();
     if (Ply_control* dispatcher = getDispatcher()) {
@@ -365,8 +365,8 @@ bool UI_midi_entry::finishRecord(Score_model& document, UI_state& state)
         m_recorded.clear();
         state.setUIMode(kModeSelect);
         state.m_input_areas_changed = true;
-        state.setPlayPos(state.m_sel_start);
-        state.m_sel_end = state.m_sel_start;
+        state.setPlayPos(state.selection().start());
+        state.selection().setEnd(state.selection().start());
         return written;
     };
     if (m_recorded.empty())

@@ -223,7 +223,7 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
     }
     if (near < 0) {
         const UI_instrument_entry* entry =
-            UI_instrument_list::entryOrDefault(state.m_sel_playlink, state.m_sel_instrument_id);
+            UI_instrument_list::entryOrDefault(state.selection().playlink(), state.selection().instrumentId());
         // Device channel lists give no range (0..0): aim at middle C then.
         if (entry == nullptr || (entry->m_range_low == 0 && entry->m_range_high == 0))
             near = 60;
@@ -284,8 +284,8 @@ bool UI_midi_entry::stepInputDelete(Score_model& document, UI_state& state)
         return false;
     m_entry_pos = m_entry_history.back();
     m_entry_history.pop_back();
-    state.m_sel_start = m_entry_pos;
-    state.m_sel_end = m_entry_pos;
+    state.selection().setStart(m_entry_pos);
+    state.selection().setEnd(m_entry_pos);
     state.m_cursor_changed = true;
     std::size_t index = 0;
     if (!firstIndexAt(*part, m_entry_pos, m_voice, index))

@@ -24,10 +24,10 @@ std::uint8_t dataStaffCount(const Score_part& part)
 
 void UI_clipboard_set::assignPasteTargets(Score_document& document, Score_layout& layout, const UI_state& state)
 {
-    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(state.m_sel_start.m_marker));
+    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(state.selection().start().m_marker));
     if (system == nullptr || m_staves.empty())
         return;
-    const std::int32_t cursor_part = state.m_sel_part_id;
+    const std::int32_t cursor_part = state.selection().partId();
     const Score_part* part = document.findPart(cursor_part);
     const std::uint8_t cursor_data_staves = part != nullptr ? dataStaffCount(*part) : 0;
 
@@ -53,7 +53,7 @@ void UI_clipboard_set::assignPasteTargets(Score_document& document, Score_layout
     bool cursor_seen = false;
     for (std::size_t i = 0; i < system->m_staves.size(); ++i) {
         const Score_sys_staff& staff = system->m_staves[i];
-        if (!cursor_seen && staff.m_part_id == cursor_part && staff.m_staff_num == state.m_sel_staff_num) {
+        if (!cursor_seen && staff.m_part_id == cursor_part && staff.m_staff_num == state.selection().staffNum()) {
             cursor_seen = true;
             cursor_ordinal = static_cast<std::uint32_t>(ordinal_staff.size());
         }

@@ -36,7 +36,7 @@ bool convertSelectionToNotation(Score_model& document, UI_state& state, Score_la
     state.collectTargets(document, layout, false, false, targets);
     if (targets.empty()) {
         Score_selection target;
-        target.m_part_id = state.m_sel_part_id;
+        target.m_part_id = state.selection().partId();
         targets.push_back(target);
     }
     convertTargetsToNotation(document, targets, state.m_quantize);

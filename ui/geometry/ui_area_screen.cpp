@@ -72,10 +72,10 @@ Area_draw_hooks screenHooks(const UI_state& state)
 {
     Area_draw_hooks hooks;
     hooks.selected_subobjects = [&state](std::uint32_t objnum, std::vector<std::uint16_t>& codes) {
-        state.selectedSubobjects(objnum, codes);
+        state.selection().selectedSubobjects(objnum, codes);
     };
-    hooks.object_selected = [&state](std::uint32_t objnum) { return state.isObjectNumberSelected(objnum); };
-    hooks.barline_selected = [&state](std::uint32_t marker) { return state.isBarlineSelected(marker); };
+    hooks.object_selected = [&state](std::uint32_t objnum) { return state.selection().isObjectNumberSelected(objnum); };
+    hooks.barline_selected = [&state](std::uint32_t marker) { return state.selection().isBarlineSelected(marker); };
     hooks.page_background = state.m_uimode == kModePartsControl ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
     hooks.show_handles = state.m_show_drag_handles;
     return hooks;
@@ -83,9 +83,9 @@ Area_draw_hooks screenHooks(const UI_state& state)
 
 void drawInterfaceAreas(Canvas_output& canvas, const UI_state& state)
 {
-    const TRect& v = state.m_visible_rect;
+    const TRect& v = state.pointer().visibleRect();
     const bool everywhere = v.width <= 0.0f && v.height <= 0.0f;
-    for (const auto* list : {&state.m_sel_areas, &state.m_input_areas}) {
+    for (const auto* list : {&state.selection().areas(), &state.pointer().inputAreas()}) {
         for (const auto& area : *list) {
             if (!area)
                 continue;
@@ -279,10 +279,10 @@ void drawPreviewCopy(Score_document* document, Score_layout& layout, Canvas_outp
 
 void drawGestureOverlay(Canvas_output& canvas, const UI_state& state)
 {
-    if (state.m_gesture.isEmpty())
+    if (state.pointer().gesture().isEmpty())
         return;
-    state.m_gesture.drawStroke(&canvas);
-    state.m_gesture.drawGrid(&canvas);
+    state.pointer().gesture().drawStroke(&canvas);
+    state.pointer().gesture().drawGrid(&canvas);
 }
 
 }  // namespace
@@ -447,11 +447,11 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             canvas.markSection("selection staff marks");
             drawSelectionStaffMarks(painter, state, document);
             canvas.markSection("drag area");
-            if (state.m_in_drag && state.m_drag_packet == nullptr)
-                state.m_drag_area.draw(&canvas);
+            if (state.pointer().inDrag() && state.pointer().dragPacket() == nullptr)
+                state.pointer().dragAreaForUpdate().draw(&canvas);
             if (state.m_uimode == kModeHandwriting) {
                 canvas.markSection("ink");
-                drawInkStrokes(canvas, state.ink());
+                drawInkStrokes(canvas, state.pointer().ink());
             }
             if (view.draw_systems)
                 drawSystems(document, layout, canvas, area, &hooks);
@@ -536,7 +536,7 @@ void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_ou
     drawPages(layout, canvas, area, &hooks);
     drawSystems(document, layout, canvas, area, &hooks);
     drawConnectorPreview(document, layout, canvas, state, true);
-    if (state.m_in_drag) {
+    if (state.pointer().inDrag()) {
         Area_painter painter{&canvas, &layout};
         drawCursor(painter, state);
     }
@@ -544,7 +544,7 @@ void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_ou
 
 void collectAreaBounds(const UI_state& state, std::vector<TRect>& bounds)
 {
-    for (const auto& area : state.m_sel_areas)
+    for (const auto& area : state.selection().areas())
         if (area)
             bounds.push_back(TRect{area->m_bounds.x, area->m_bounds.y, area->m_bounds.width, area->m_bounds.height});
 }

@@ -52,7 +52,7 @@ ustring ascii(const char* text)
 
 const Score_system* hitSystem(const Score_layout& layout, const UI_state& state)
 {
-    const std::int32_t index = state.m_pointer_info.m_lox.m_system_idx;
+    const std::int32_t index = state.pointer().pointerInfo().m_lox.m_system_idx;
     if (index < 0 || static_cast<std::size_t>(index) >= layout.m_systems.size())
         return nullptr;
     return &layout.m_systems[static_cast<std::size_t>(index)];
@@ -61,7 +61,7 @@ const Score_system* hitSystem(const Score_layout& layout, const UI_state& state)
 const Score_sys_staff* hitStaff(const Score_layout& layout, const UI_state& state)
 {
     const Score_system* system = hitSystem(layout, state);
-    return system != nullptr ? system->getStaff(state.m_pointer_info.m_lox.m_staff_idx) : nullptr;
+    return system != nullptr ? system->getStaff(state.pointer().pointerInfo().m_lox.m_staff_idx) : nullptr;
 }
 
 Canvas_fontspec labelFont(float size, bool bold)
@@ -82,7 +82,7 @@ void drawStaffHighlight(Area_painter& painter, const UI_state& state)
     const Score_sys_staff* staff = hitStaff(layout, state);
     if (system == nullptr || staff == nullptr)
         return;
-    float x = canvas.snapToPixel(state.m_pointer_x - layout.spacesToUnits(0.5f));
+    float x = canvas.snapToPixel(state.pointer().pointerX() - layout.spacesToUnits(0.5f));
     float width = canvas.snapToPixel(layout.spacesToUnits(2.5f));
     const float bottom = staff->m_center + staff->m_bottom_staffline * staff->m_line_spc - 4.0f;
     const float top = staff->m_center + staff->m_top_staffline * staff->m_line_spc + 4.0f;
@@ -122,11 +122,11 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
         std::snprintf(text, sizeof text, "v%d+%d", voices[0], voices[1]);
         element = kElementCursorVoice12;
     }
-    const float y = state.m_pointer_y > staff->m_center ? staff->barlineBottomY() - 2.5f * staff->m_spc
+    const float y = state.pointer().pointerY() > staff->m_center ? staff->barlineBottomY() - 2.5f * staff->m_spc
                                                         : staff->barlineTopY() + 1.5f * staff->m_spc;
     Canvas_output& canvas = *painter.canvas;
     canvas.setElementColor(element);
-    canvas.textPos(state.m_pointer_x, y, 1.0f);
+    canvas.textPos(state.pointer().pointerX(), y, 1.0f);
     canvas.showTextWithFont(labelFont(7.0f, true), ascii(text));
 }
 
@@ -141,11 +141,11 @@ void drawTupletLabel(Area_painter& painter, const UI_state& state)
     const char letter = d == 1 ? 'w' : d == 2 ? 'h' : d == 4 ? 'q' : d == 8 ? 'e' : d == 16 ? 's' : d == 32 ? 't' : '?';
     char text[24];
     std::snprintf(text, sizeof text, "%u%c", state.m_entry_tuplet_fits, letter);
-    const float y = state.m_pointer_y > staff->m_center ? staff->barlineBottomY() - 3.0f * staff->m_spc
+    const float y = state.pointer().pointerY() > staff->m_center ? staff->barlineBottomY() - 3.0f * staff->m_spc
                                                         : staff->barlineTopY() + 3.0f * staff->m_spc;
     Canvas_output& canvas = *painter.canvas;
     canvas.setElementColor(kElementCursorItemOn);
-    canvas.textPos(state.m_pointer_x, y, 1.0f);
+    canvas.textPos(state.pointer().pointerX(), y, 1.0f);
     canvas.showTextWithFont(labelFont(7.0f, true), ascii(text));
 }
 
@@ -153,15 +153,15 @@ void drawTupletLabel(Area_painter& painter, const UI_state& state)
 // pointer is over a staff, else two spaces around the pointer.
 void barlineExtent(const Area_painter& painter, const UI_state& state, float& bottom, float& top)
 {
-    const Score_system* system = state.hasPointerInfo() ? hitSystem(*painter.layout, state) : nullptr;
+    const Score_system* system = state.pointer().hasPointerInfo() ? hitSystem(*painter.layout, state) : nullptr;
     if (system != nullptr && system->firstShownStaff() != nullptr) {
         top = system->firstShownStaff()->barlineTopY();
         bottom = system->lastShownStaff()->barlineBottomY();
         return;
     }
     const float two = painter.layout->spacesToUnits(2.0f);
-    bottom = state.m_pointer_y - two;
-    top = state.m_pointer_y + two;
+    bottom = state.pointer().pointerY() - two;
+    top = state.pointer().pointerY() + two;
 }
 
 void verticalLine(Canvas_output& canvas, float x, float bottom, float top, float width)
@@ -189,9 +189,9 @@ void drawBarlineMark(Area_painter& painter, const UI_state& state)
     Canvas_output& canvas = *painter.canvas;
     const Score_layout& layout = *painter.layout;
     const Canvas_glyphset& g = layout.m_glyphset;
-    const bool found = state.hasPointerInfo();
+    const bool found = state.pointer().hasPointerInfo();
     canvas.setElementColor(found ? kElementCursorItemOn : kElementCursorOff);
-    const float x = canvas.snapToPixelCenter(state.m_pointer_x);
+    const float x = canvas.snapToPixelCenter(state.pointer().pointerX());
     float bottom = 0.0f, top = 0.0f;
     barlineExtent(painter, state, bottom, top);
     const float line = canvas.defaultLineWidth();
@@ -221,8 +221,8 @@ void drawBarlineMark(Area_painter& painter, const UI_state& state)
                 dot(canvas, dots_x, staff.m_center - staff.m_spc * 0.5f, g.m_dot_diameter);
             }
         } else {
-            dot(canvas, dots_x, state.m_pointer_y + layout.spacesToUnits(0.5f), g.m_dot_diameter);
-            dot(canvas, dots_x, state.m_pointer_y - layout.spacesToUnits(0.5f), g.m_dot_diameter);
+            dot(canvas, dots_x, state.pointer().pointerY() + layout.spacesToUnits(0.5f), g.m_dot_diameter);
+            dot(canvas, dots_x, state.pointer().pointerY() - layout.spacesToUnits(0.5f), g.m_dot_diameter);
         }
     }
 }
@@ -231,10 +231,10 @@ void drawEndingMark(Area_painter& painter, const UI_state& state)
 {
     Canvas_output& canvas = *painter.canvas;
     const Score_layout& layout = *painter.layout;
-    const bool found = state.hasPointerInfo();
+    const bool found = state.pointer().hasPointerInfo();
     canvas.setElementColor(found ? kElementCursorItemOn : kElementCursorOff);
-    const float x = state.m_pointer_x;
-    const float y = state.m_pointer_y;
+    const float x = state.pointer().pointerX();
+    const float y = state.pointer().pointerY();
     const float height = layout.spacesToUnits(layout.m_glyphset.m_ending_notch);
     canvas.setLineWidth(std::max(layout.m_glyphset.m_ending_thickness, canvas.defaultLineWidth()));
     canvas.beginPath();
@@ -327,32 +327,32 @@ bool modeLabel(const UI_state& state, float space, ustring& text, Canvas_fontspe
 void drawCursorLabel(Area_painter& painter, const UI_state& state, const ustring& text, const Canvas_fontspec& font,
                      bool centred)
 {
-    if (state.isPointerInfoInvalid() || text.empty())
+    if (state.pointer().isPointerInfoInvalid() || text.empty())
         return;
     Canvas_output& canvas = *painter.canvas;
-    const bool off = !state.m_info_found || state.m_cursor_invalid_staffs.count(state.m_pointer_info.m_staff_type) != 0;
+    const bool off = !state.pointer().infoFound() || state.pointer().cursorInvalidStaffs().count(state.pointer().pointerInfo().m_staff_type) != 0;
     canvas.setElementColor(off ? kElementCursorOff : kElementCursorItemOn);
     Canvas_style_ref* ref = canvas.getStyleRef(font);
     const Canvas_text_bounds extent = canvas.measureTextImage(ref, text);
-    float y = state.m_pointer_y;
+    float y = state.pointer().pointerY();
     if (centred)
         y -= (extent.top - extent.bottom) * 0.5f;
-    canvas.textPos(state.m_pointer_x, y, 1.0f);
+    canvas.textPos(state.pointer().pointerX(), y, 1.0f);
     canvas.showTextString(ref, text);
 }
 
 void drawCursor(Area_painter& painter, UI_state& state)
 {
-    if (!state.m_in_drag && state.hidesCursorObject())
+    if (!state.pointer().inDrag() && state.hidesCursorObject())
         return;
     const std::uint32_t mode = state.m_uimode;
     const bool barline = uiModeIn(mode, {kModeBarline, kModeDoubleBar, kModeFinalBar, kModeRepeat});
-    if (!barline && !state.m_in_drag && state.hasPointerInfo()) {
+    if (!barline && !state.pointer().inDrag() && state.pointer().hasPointerInfo()) {
         drawStaffHighlight(painter, state);
         drawVoiceLabel(painter, state);
         drawTupletLabel(painter, state);
     }
-    if (mode == kModeStep && state.hasPointerInfo())
+    if (mode == kModeStep && state.pointer().hasPointerInfo())
         drawVoiceLabel(painter, state);
     if (barline) {
         drawBarlineMark(painter, state);
@@ -373,20 +373,20 @@ void drawCursor(Area_painter& painter, UI_state& state)
 
 void drawCursorObject(Area_painter& painter, UI_state& state)
 {
-    if (!state.m_cursor_object) {
+    if (!state.pointer().cursorObject()) {
         logMessage(kLogCursor, u"drawCursorObject with null cursor object");
         return;
     }
-    if (state.isPointerInfoInvalid()) {
+    if (state.pointer().isPointerInfoInvalid()) {
         logMessage(kLogCursor, u"drawCursorObject in invalid period");
         return;
     }
     Score_layout& layout = *painter.layout;
     Canvas_output& canvas = *painter.canvas;
-    if (layout.m_systems.empty() || !state.isPointerInVisibleRect())
+    if (layout.m_systems.empty() || !state.pointer().isPointerInVisibleRect())
         return;
-    const bool on_staff = state.hasPointerInfo() && hitStaff(layout, state) != nullptr;
-    TBox_locator lox = on_staff ? state.m_pointer_info.m_lox : TBox_locator{};
+    const bool on_staff = state.pointer().hasPointerInfo() && hitStaff(layout, state) != nullptr;
+    TBox_locator lox = on_staff ? state.pointer().pointerInfo().m_lox : TBox_locator{};
     Score_system& system = layout.m_systems[static_cast<std::size_t>(lox.m_system_idx)];
     std::int32_t first = lox.m_staff_idx;
     std::int32_t last = lox.m_staff_idx;
@@ -394,7 +394,7 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
         first = 0;
         last = static_cast<std::int32_t>(system.m_staves.size()) - 1;
     }
-    Score_object& object = *state.m_cursor_object;
+    Score_object& object = *state.pointer().cursorObject();
     const bool is_note = object.isNoteObject() || object.isRest() || object.isGrace();
     std::int32_t voice_element = 0;
     if (is_note) {
@@ -421,16 +421,16 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
         // At the origin, not at a column of the frame.
         options.m_detached = true;
         options.cursor_off =
-            !on_staff || (staff != nullptr && state.m_cursor_invalid_staffs.count(staff->m_staff_type) != 0);
+            !on_staff || (staff != nullptr && state.pointer().cursorInvalidStaffs().count(staff->m_staff_type) != 0);
         if (voice_element != 0) {
             options.m_override_colour = true;
             options.m_override_element = voice_element;
         }
-        float x = state.m_pointer_x;
-        float y = state.m_pointer_y;
-        if (state.m_in_drag) {
-            x -= state.m_drag_object_offset.x;
-            y -= state.m_drag_object_offset.y;
+        float x = state.pointer().pointerX();
+        float y = state.pointer().pointerY();
+        if (state.pointer().inDrag()) {
+            x -= state.pointer().dragObjectOffset().x;
+            y -= state.pointer().dragObjectOffset().y;
         }
         if (on_staff && staff != nullptr &&
             uiModeIn(state.m_uimode, {kModeClef, kModeGrace, kModeKeySignature, kModeNote, kModeTimeSignature}))
@@ -481,19 +481,19 @@ void drawPartBox(Area_painter& painter, const UI_state& state, const Score_pos& 
     Canvas_output& canvas = *painter.canvas;
     const Score_layout& layout = *painter.layout;
     const std::int32_t index = layout.systemIndexOfMeasure(static_cast<std::int32_t>(position.m_marker));
-    if (index < 0 || state.m_sel_part_id == 0)
+    if (index < 0 || state.selection().partId() == 0)
         return;
     const Score_system& system = layout.m_systems[static_cast<std::size_t>(index)];
     std::int32_t staves_of_part = 0;
     for (const Score_sys_staff& staff : system.m_staves)
-        if (staff.m_part_id == state.m_sel_part_id)
+        if (staff.m_part_id == state.selection().partId())
             ++staves_of_part;
     bool any = false;
     float bottom = 0.0f, top = 0.0f;
     for (const Score_sys_staff& staff : system.m_staves) {
-        if (staff.m_part_id != state.m_sel_part_id || staff.m_is_hidden)
+        if (staff.m_part_id != state.selection().partId() || staff.m_is_hidden)
             continue;
-        if (state.m_sel_staff_num != 0 && staves_of_part > 1 && staff.m_staff_num != state.m_sel_staff_num)
+        if (state.selection().staffNum() != 0 && staves_of_part > 1 && staff.m_staff_num != state.selection().staffNum())
             continue;
         const float b = std::min(staff.barlineBottomY(), staff.m_center - 2.0f * staff.m_spc);
         const float t = std::max(staff.barlineTopY(), staff.m_center + 2.0f * staff.m_spc);
@@ -517,10 +517,10 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
 {
     const Score_pos position = currentPosition(state);
     const bool playing = state.isPlaying();
-    if (!state.hasRangeSelection()) {
-        const bool faded = state.hasSelectedObjects() || playing;
+    if (!state.selection().hasRangeSelection()) {
+        const bool faded = state.selection().hasSelectedObjects() || playing;
         const std::int32_t base = faded ? kElementStoppedBarFaded : kElementStoppedBar;
-        if (state.m_in_drag && !state.isClickNotDrag())
+        if (state.pointer().inDrag() && !state.pointer().isClickNotDrag())
             return;
         const std::uint32_t mode = state.m_uimode;
         if (mode == kModeRecord) {
@@ -554,7 +554,7 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
         drawBar(painter, position, false, kElementWaitingBar);
     else if (playing)
         drawBar(painter, position, false, kElementPlayingBar);
-    else if (positionsEqual(position, state.m_sel_start))
+    else if (positionsEqual(position, state.selection().start()))
         drawBar(painter, position, false, kElementStoppedBar);
 }
 
@@ -566,8 +566,8 @@ void setPasteStaffLister(Paste_staff_lister lister)
 void drawSelectionStaffMarks(Area_painter& painter, const UI_state& state, Score_document* document)
 {
     const Paste_staff_lister lister = g_paste_staff_lister.load();
-    const Score_pos& caret = state.m_sel_start;
-    if (lister == nullptr || document == nullptr || state.m_uimode != kModeSelect || state.hasRangeSelection() ||
+    const Score_pos& caret = state.selection().start();
+    if (lister == nullptr || document == nullptr || state.m_uimode != kModeSelect || state.selection().hasRangeSelection() ||
         caret.m_marker == 0)
         return;
     Score_layout& layout = *painter.layout;

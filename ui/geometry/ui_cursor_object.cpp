@@ -177,12 +177,12 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
     item.m_rest = rest;
     item.m_grace = state.m_uimode == kModeGrace;
     const Score_sys_staff& staff = contextStaff(place.ctx);
-    const TPoint_info& info = state.m_pointer_info;
+    const TPoint_info& info = state.pointer().pointerInfo();
     if (!rest) {
         std::int32_t step = 0;
         if (staff.isTablature()) {
             const std::int32_t lines = staff.m_staffline_count;
-            const std::int32_t index = static_cast<std::int32_t>(staff.tabLineAtY(state.m_pointer_y)) - 1;
+            const std::int32_t index = static_cast<std::int32_t>(staff.tabLineAtY(state.pointer().pointerY())) - 1;
             step = (lines > 0 ? lines - 1 : 0) - 2 * index + 2;
         } else {
             step = info.m_staff_deg - place.measure.m_clef.m_clef_offset;
@@ -433,11 +433,11 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
 
 void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& state, Score_document* document)
 {
-    state.clearCursorObject();
-    if (state.isPointerInfoInvalid())
+    state.pointer().clearCursorObject();
+    if (state.pointer().isPointerInfoInvalid())
         return;
     state.m_cursor_changed = false;
-    if (!state.m_in_drag && state.hidesCursorObject())
+    if (!state.pointer().inDrag() && state.hidesCursorObject())
         return;
     if (layout.m_systems.empty())
         return;
@@ -447,11 +447,11 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     place.ctx.m_canvas = canvas;
     place.ctx.m_layout = &layout;
     place.document = document;
-    place.found = state.hasPointerInfo();
-    TBox_locator lox = state.m_pointer_info.m_lox;
+    place.found = state.pointer().hasPointerInfo();
+    TBox_locator lox = state.pointer().pointerInfo().m_lox;
     if (place.found && layout.systemAtRef(lox) != nullptr) {
         if (document != nullptr)
-            place.part = document->findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id));
+            place.part = document->findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     } else {
         lox = TBox_locator{};
     }
@@ -461,13 +461,13 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     place.ctx.m_box = layout.boxAtRef(lox);
     place.ctx.m_staff_idx = static_cast<std::uint32_t>(std::max(lox.m_staff_idx, 0));
     place.ctx.m_part = place.part;
-    place.ctx.m_staff_num = state.m_pointer_info.m_staff_num;
+    place.ctx.m_staff_num = state.pointer().pointerInfo().m_staff_num;
     if (place.part != nullptr) {
         const std::uint8_t data_staff =
-            state.m_pointer_info.m_data_staff_num == 0 ? 1 : state.m_pointer_info.m_data_staff_num;
+            state.pointer().pointerInfo().m_data_staff_num == 0 ? 1 : state.pointer().pointerInfo().m_data_staff_num;
         const auto& maps = place.part->maps();
         if (data_staff <= maps.clef_maps.size()) {
-            Score_pos start = state.m_pointer_info.m_bound_pos;
+            Score_pos start = state.pointer().pointerInfo().m_bound_pos;
             start.m_count = 0;
             findMapEntryAt(maps.clefMap(data_staff), start, place.measure.m_clef);
         }
@@ -476,15 +476,15 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     Score_rhythm_table table;
     std::unique_ptr<Score_object> object;
     try {
-        if (state.m_in_drag && state.m_drag_packet != nullptr)
-            object = fromDraggedPacket(place, *state.m_drag_packet);
+        if (state.pointer().inDrag() && state.pointer().dragPacket() != nullptr)
+            object = fromDraggedPacket(place, *state.pointer().dragPacket());
         else
             object = fromMode(place, state, table);
     } catch (const Core_packet_error& error) {
         logMessage(kLogErrors, u"makeCursorObject: packet error %d", static_cast<int>(error.status()));
         object.reset();
     }
-    state.m_cursor_object = std::move(object);
+    state.pointer().setCursorObject(std::move(object));
 }
 
 std::int32_t setEnumProperty(Core_packet& packet, std::int32_t property_id, std::uint16_t value)

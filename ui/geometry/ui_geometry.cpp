@@ -213,18 +213,18 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
 {
     const Score_layout_lock lock = layout.lock(kLockGetCursorBounds);
     const std::uint32_t mode = state.m_uimode;
-    if (!state.m_in_drag && (mode == kModeSelect || mode == kModePartsControl || mode == kModeLaunch))
+    if (!state.pointer().inDrag() && (mode == kModeSelect || mode == kModePartsControl || mode == kModeLaunch))
         return TRect{};
     if (layout.m_systems.empty())
         return TRect{};
-    float x = state.m_pointer_x;
-    float y = state.m_pointer_y;
-    if (state.m_in_drag) {
-        x -= state.m_drag_object_offset.x;
-        y -= state.m_drag_object_offset.y;
+    float x = state.pointer().pointerX();
+    float y = state.pointer().pointerY();
+    if (state.pointer().inDrag()) {
+        x -= state.pointer().dragObjectOffset().x;
+        y -= state.pointer().dragObjectOffset().y;
     }
     TBox_locator lox;
-    const bool hit = layout.hitTest(state.m_pointer_x, state.m_pointer_y, false, lox);
+    const bool hit = layout.hitTest(state.pointer().pointerX(), state.pointer().pointerY(), false, lox);
     if (!hit)
         lox = TBox_locator{};
     Score_system& system = layout.m_systems[static_cast<std::size_t>(lox.m_system_idx)];
@@ -254,7 +254,7 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
             top = y + sp(5.0f);
         }
     }
-    if (state.m_cursor_object) {
+    if (state.pointer().cursorObject()) {
         Score_pasteup_ctx ctx;
         ctx.m_canvas = canvas;
         ctx.m_layout = &layout;
@@ -263,7 +263,7 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
         ctx.m_box = system.getBox(lox.m_frame_idx, lox.m_staff_idx);
         ctx.m_staff_idx = static_cast<std::uint32_t>(std::max(lox.m_staff_idx, 0));
         TBounds b;
-        state.m_cursor_object->getBounds(ctx, b, false);
+        state.pointer().cursorObject()->getBounds(ctx, b, false);
         if (hit) {
             bottom = std::min(bottom, y + b.below);
             top = std::max(top, y + b.above);
@@ -282,7 +282,7 @@ void stretchBounds(const Score_layout& layout, const UI_state& state, TRect& rec
     if (!state.isSecondClickMode())
         return;
     Score_pos start = stretchAnchorOf(state.m_stretch_start);
-    Score_pos end = stretchAnchorOf(state.m_pointer_info);
+    Score_pos end = stretchAnchorOf(state.pointer().pointerInfo());
     if (start.m_marker == kNoMarker || end.m_marker == kNoMarker)
         start = end;
     else if (end < start)
@@ -330,7 +330,7 @@ bool getPlaybackReposition(const Score_layout& layout, const UI_state& state, st
     if (layout.m_systems.empty() || layout.m_pages.empty())
         return false;
     const auto sp = [&](float spaces) { return layout.spacesToUnits(spaces); };
-    TRect v = state.m_visible_rect;
+    TRect v = state.pointer().visibleRect();
     if (layout.isContinuous()) {
         const float margin = continuousMarginWidth(layout);
         v.x += margin;
@@ -422,7 +422,7 @@ bool getPlaybackReposition(const Score_layout& layout, const UI_state& state, st
 
 UI_staff_id staffOfVisibleArea(const Score_layout& layout, const UI_state& state)
 {
-    const TRect& v = state.m_visible_rect;
+    const TRect& v = state.pointer().visibleRect();
     const Score_system* best = nullptr;
     float best_area = 0.0f;
     for (const Score_system& system : layout.m_systems) {
@@ -445,8 +445,8 @@ UI_staff_id staffOfVisibleArea(const Score_layout& layout, const UI_state& state
 
 void visibleMeasureRange(const Score_layout& layout, UI_state& state)
 {
-    state.m_first_visible_marker = 0;
-    TRect v = state.m_visible_rect;
+    state.pointer().setFirstVisibleMarker(0);
+    TRect v = state.pointer().visibleRect();
     if (layout.isContinuous()) {
         const float shift = layout.continuousHeaderWidth() + layout.spacesToUnits(2.0f);
         v.x += shift;
@@ -465,7 +465,7 @@ void visibleMeasureRange(const Score_layout& layout, UI_state& state)
     if (first != nullptr) {
         for (const Score_frame& frame : first->m_frames) {
             if (frame.m_marker != 0 && frame.m_x + frame.actualWidth() > v.x) {
-                state.m_first_visible_marker = static_cast<std::uint32_t>(frame.m_marker);
+                state.pointer().setFirstVisibleMarker(static_cast<std::uint32_t>(frame.m_marker));
                 break;
             }
         }
@@ -473,7 +473,7 @@ void visibleMeasureRange(const Score_layout& layout, UI_state& state)
     if (last != nullptr) {
         for (const Score_frame& frame : last->m_frames) {
             if (frame.m_marker != 0 && frame.m_x < v_right)
-                state.m_last_visible_marker = static_cast<std::uint32_t>(frame.m_marker);
+                state.pointer().setLastVisibleMarker(static_cast<std::uint32_t>(frame.m_marker));
             if (frame.m_x + frame.actualWidth() > v_right)
                 break;
         }

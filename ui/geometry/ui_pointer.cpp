@@ -80,21 +80,21 @@ void setCursorInfo(UI_state& state, const Score_document* document, const Score_
 {
     if (document == nullptr || layout == nullptr)
         return;
-    const float old_y = state.m_pointer_y;
-    state.m_pointer_x = x;
-    state.m_pointer_y = y;
+    const float old_y = state.pointer().pointerY();
+    state.pointer().setPointerX(x);
+    state.pointer().setPointerY(y);
     const bool note_entry = isNoteEntryMode(state.m_uimode);
     const std::uint8_t voice = note_entry && !state.m_entry_voices.empty() ? state.m_entry_voices.front() : 0;
     TPoint_info info;
-    state.m_info_found = getPointInfo(*layout, x, y, voice, info);
+    state.pointer().setInfoFound(getPointInfo(*layout, x, y, voice, info));
     logPosition(u"setCursorInfo: on=[%d/%d/%d/%d] prev=[%d/%d/%d/%d] next=[%d/%d/%d/%d]", info);
 
-    const TPoint_info& old = state.m_pointer_info;
+    const TPoint_info& old = state.pointer().pointerInfo();
     bool changed = placeDiffers(old, info);
     if (note_entry && !changed) {
         changed = old.m_staff_deg != info.m_staff_deg || entryDiffers(old.m_over_pos, info.m_over_pos) ||
                   entryDiffers(old.m_prev_pos, info.m_prev_pos) || entryDiffers(old.m_next_pos, info.m_next_pos);
-        if (!changed && state.m_info_found) {
+        if (!changed && state.pointer().infoFound()) {
             const Score_layout_lock lock = layout->lock(kLockGetPointInfo);
             const TBox_locator& lox = info.m_lox;
             if (lox.m_system_idx >= 0 && static_cast<std::size_t>(lox.m_system_idx) < layout->m_systems.size()) {
@@ -107,21 +107,21 @@ void setCursorInfo(UI_state& state, const Score_document* document, const Score_
     }
     if (changed)
         state.m_cursor_changed = true;
-    state.m_pointer_info = info;
-    state.m_info_invalid = false;
+    state.pointer().setPointerInfo(info);
+    state.pointer().setPointerInfoInvalid(false);
 }
 
 bool updatePointInfo(UI_state& state, const Score_layout& layout, float x, float y)
 {
-    state.m_context_found = getPointInfo(layout, x, y, 0, state.m_context_info);
-    return state.m_context_found;
+    state.pointer().setContextFound(getPointInfo(layout, x, y, 0, state.pointer().contextInfoForUpdate()));
+    return state.pointer().contextFound();
 }
 
 bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
 {
-    if (state.isPointerInfoInvalid() || !state.m_info_found)
+    if (state.pointer().isPointerInfoInvalid() || !state.pointer().infoFound())
         return true;
-    const Score_sys_staff* staff = layout.staffAtRef(state.m_pointer_info.m_lox);
+    const Score_sys_staff* staff = layout.staffAtRef(state.pointer().pointerInfo().m_lox);
     if (staff == nullptr)
         return true;
     if (state.isSystemObjectMode())
@@ -136,11 +136,11 @@ bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
 UI_selection_span rangeSpan(const UI_state& state)
 {
     UI_selection_span span;
-    span.start = state.m_sel_start;
-    span.end = state.hasRangeSelection() ? state.m_sel_end : state.m_sel_start;
-    span.end_excluded = state.hasRangeSelection();
-    span.part_id = state.m_sel_part_id;
-    span.staff_num = state.m_sel_staff_num;
+    span.start = state.selection().start();
+    span.end = state.selection().hasRangeSelection() ? state.selection().end() : state.selection().start();
+    span.end_excluded = state.selection().hasRangeSelection();
+    span.part_id = state.selection().partId();
+    span.staff_num = state.selection().staffNum();
     return span;
 }
 
@@ -158,7 +158,7 @@ bool placeStretchOverSpan(UI_state& state, const Score_document* document, const
     const std::uint8_t staff_num = span.staff_num;
     setCursorInfo(state, document, &layout, first_frame->m_x + first_frame->xForScorePos(start),
                   topStaffLineY(*first_system, part_id, staff_num));
-    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start = state.pointer().pointerInfo();
     state.m_stretch_start.m_staff_deg = mark_above ? 100 : 0;
 
     const Score_pos end = span.end;

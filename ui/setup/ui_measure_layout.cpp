@@ -23,8 +23,8 @@ using namespace setup_steps;
 // The context measure's marker; none outside a measure.
 std::optional<std::uint32_t> contextMarker(const UI_state& state)
 {
-    const std::uint32_t marker = state.m_context_info.m_bound_pos.m_marker;
-    if (!state.m_context_found || marker == 0)
+    const std::uint32_t marker = state.pointer().contextInfo().m_bound_pos.m_marker;
+    if (!state.pointer().contextFound() || marker == 0)
         return std::nullopt;
     return marker;
 }

@@ -42,7 +42,7 @@ UI_state::UI_state()
 // then the rest in reverse order of declaration.
 UI_state::~UI_state()
 {
-    clearCursorObject();
+    m_pointer.clearCursorObject();
     m_midi_input.reset();
 }
 
@@ -53,19 +53,19 @@ void UI_state::reset()
     m_kinder = false;
     m_trigger_active = false;
     m_damper_active = false;
-    m_pointer_x = 0.0f;
-    m_pointer_y = 0.0f;
+    m_pointer.setPointerX(0.0f);
+    m_pointer.setPointerY(0.0f);
     m_keys.reset();
-    m_has_focus = true;
+    m_pointer.setHasFocus(true);
     m_erase_will_rewind = false;
-    m_info_invalid = false;
+    m_pointer.setPointerInfoInvalid(false);
     m_uimode_changed = false;
     m_cursor_changed = false;
     m_cursor_moved = false;
-    m_cursor_over_score = true;
+    m_pointer.setCursorOverScore(true);
 
     // 2.
-    clearCursorObject();
+    m_pointer.clearCursorObject();
 
     // 3. Refresh requests and playing status.
     m_needs_redraw = false;
@@ -80,20 +80,20 @@ void UI_state::reset()
     m_count_in_measures = 0;
     m_preroll = false;
     m_preroll_click = false;
-    m_in_drag = false;
+    m_pointer.setInDrag(false);
 
     // 4. Positions and the current part.
     m_play_pos = kUnsetPosition;
-    m_sel_start = kUnsetPosition;
-    m_sel_end = kUnsetPosition;
-    m_sel_info_valid = false;
+    m_selection.setStart(kUnsetPosition);
+    m_selection.setEnd(kUnsetPosition);
+    m_selection.setInfoValid(false);
     m_sel_changed = false;
-    m_sel_part_id = 0;
-    m_sel_staff_num = 1;
-    m_sel_instrument_id = 0;
-    m_sel_playlink = 3;
-    m_object_draw_option1 = 2;
-    m_object_draw_option2 = 2;
+    m_selection.setPartId(0);
+    m_selection.setStaffNum(1);
+    m_selection.setInstrumentId(0);
+    m_selection.setPlaylink(3);
+    m_pointer.setObjectDrawOption1(2);
+    m_pointer.setObjectDrawOption2(2);
     m_input_areas_changed = false;
     m_play_pos_changed = false;
     m_play_time_changed = false;
@@ -130,9 +130,9 @@ void UI_state::reset()
     m_entry_lyric_verse_num = 0;
     m_jazz_bend_entry = 1;
     m_entry_userules_rules_id = 0;
-    m_editrules_rules_id = 0;
-    m_select_special_voice = 1;
-    m_paste_special_voice = 1;
+    m_selection.setEditRulesId(0);
+    m_selection.setSelectSpecialVoice(1);
+    m_selection.setPasteSpecialVoice(1);
     m_paste_lyrics_verse = 1;
     m_paste_lyrics_text.clear();
     m_bracketing_type = 3;
@@ -151,11 +151,11 @@ void UI_state::reset()
     m_fretboard_clicked_fret = 0;
     m_ui_instrument_single_note_entry = true;
     m_ui_guitar_melody_mode = false;
-    m_first_visible_marker = 0;
-    m_last_visible_marker = 0;
-    m_move_force_left = false;
-    m_targets = UI_target_types();
-    m_all_parts = false;
+    m_pointer.setFirstVisibleMarker(0);
+    m_pointer.setLastVisibleMarker(0);
+    m_selection.setMoveForceLeft(false);
+    m_selection.setTargets(UI_target_types());
+    m_selection.setAllParts(false);
     m_clear_hidden_staves = false;
     m_custom_data_from_ui = 0;
     m_layout_index = 0;
@@ -168,25 +168,25 @@ void UI_state::reset()
 
     // 8.
     m_entry_inplace = false;
-    m_context_found = false;
+    m_pointer.setContextFound(false);
     m_inplace_initial = false;
     m_entry_swing_all = false;
     m_xp_valid = false;
     m_xp_begin = false;
     m_hairpin_as_text = false;
-    m_info_invalid = false;
+    m_pointer.setPointerInfoInvalid(false);
     m_stempo_channel = 0;
     m_needs_ui_instrument_update = false;
     m_needs_tooltips_reload = false;
     m_needs_sel_part_voice_update = false;
     m_interfaces_toggled = true;
     m_is_score_empty = true;
-    m_update_sel_after_insert = false;
-    m_pen_input = false;
+    m_selection.setUpdatesAfterInsert(false);
+    m_pointer.setPenInput(false);
 
     // 9.
-    m_sel_context_key = 1;
-    m_sel_contexts.clear();
+    m_selection.setContextKey(1);
+    m_selection.clearContexts();
     m_tempo_change_factor = 1.0;
     m_num_barlines_to_insert = 1;
 
@@ -225,8 +225,8 @@ void UI_state::clearSelection()
 {
     if (m_selection.clear())
         m_needs_redraw = true;
-    m_object_draw_option1 = 2;
-    m_object_draw_option2 = 2;
+    m_pointer.setObjectDrawOption1(2);
+    m_pointer.setObjectDrawOption2(2);
     m_needs_ui_instrument_update = true;
 }
 

@@ -66,15 +66,15 @@ std::shared_ptr<UI_interface_area> makeOverlayArea(UI_interface* owner, const UI
 
 void UI_state::buildSelectionAreas(Score_layout& layout, UI_interface* owner)
 {
-    m_sel_areas.clear();
-    if (!hasRangeSelection())
+    m_selection.clearAreas();
+    if (!m_selection.hasRangeSelection())
         return;
     const float space = layout.spacesToUnits(1.0f);
     for (const Score_system& system : layout.m_systems) {
-        if (!system.overlapsMeasures(m_sel_start, m_sel_end))
+        if (!system.overlapsMeasures(m_selection.start(), m_selection.end()))
             continue;
-        const Score_pos start = laterStart(system.startPos(), m_sel_start);
-        const Score_pos end = earlierEnd(system.endPos(), m_sel_end);
+        const Score_pos start = laterStart(system.startPos(), m_selection.start());
+        const Score_pos end = earlierEnd(system.endPos(), m_selection.end());
         const std::int32_t first_frame = frameIndexOf(system, start.m_marker);
         const std::int32_t last_frame = frameIndexOf(system, end.m_marker);
         if (first_frame < 0 || last_frame < 0) {
@@ -107,18 +107,18 @@ void UI_state::buildSelectionAreas(Score_layout& layout, UI_interface* owner)
                 top = std::max({top, upper, lower});
                 bottom = std::min({bottom, upper, lower});
             }
-            const bool selected = isStaffSelected(staff.m_part_id, staff.m_staff_num);
+            const bool selected = m_selection.isStaffSelected(staff.m_part_id, staff.m_staff_num);
             auto area = makeOverlayArea(owner, UI_rect{left, top, width, bottom - top},
                                         selected ? kGroupSelectedStaff : kGroupOtherStaff);
             area->m_selected = selected;
-            m_sel_areas.push_back(std::move(area));
+            m_selection.appendArea(std::move(area));
         }
     }
 }
 
 void UI_state::buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner)
 {
-    m_input_areas.clear();
+    m_pointer.clearInputAreas();
     Score_pos start;
     std::int32_t group = 0;
     if (isRecordInputMode()) {
@@ -126,7 +126,7 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
             start = m_midi_input->recordingStart();
         group = kGroupRecording;
     } else if (isStepMode()) {
-        start = m_sel_start;
+        start = m_selection.start();
         group = kGroupStepEntry;
     } else if (isTempoDubMode()) {
         start = m_play_pos;
@@ -152,7 +152,7 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
         float high = 0.0f;
         for (std::size_t staff_idx = 0; staff_idx < system.m_staves.size(); ++staff_idx) {
             const Score_sys_staff& staff = system.m_staves[staff_idx];
-            if (staff.m_is_hidden || staff.m_part_id != m_sel_part_id)
+            if (staff.m_is_hidden || staff.m_part_id != m_selection.partId())
                 continue;
             const float a = system.barlineTopY(static_cast<std::int32_t>(staff_idx));
             const float b = system.barlineBottomY(static_cast<std::int32_t>(staff_idx));
@@ -174,7 +174,7 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
         } else {
             left = system.m_bounds.left;
         }
-        m_input_areas.push_back(
+        m_pointer.appendInputArea(
             makeOverlayArea(owner, UI_rect{left, low, system.xAtPosition(to) - left, high - low}, group));
     }
 }

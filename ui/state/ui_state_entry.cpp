@@ -269,7 +269,7 @@ void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
 
 bool UI_state::voicesOfSecondStaff(std::uint8_t staff_hint) const
 {
-    return staff_hint == 2 || (staff_hint == 0 && m_pointer_info.m_staff_num == 2);
+    return staff_hint == 2 || (staff_hint == 0 && m_pointer.pointerInfo().m_staff_num == 2);
 }
 
 std::uint8_t UI_state::currentVoice(std::uint8_t staff_hint) const
@@ -301,7 +301,7 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
     m_cursor_changed = true;
     m_needs_sel_part_voice_update = true;
     if (m_uimode == kModeStep && m_midi_input != nullptr)
-        m_midi_input->reenterHeldChord(document, layout, *this, m_sel_part_id, m_entry_voices, m_sel_staff_num);
+        m_midi_input->reenterHeldChord(document, layout, *this, m_selection.partId(), m_entry_voices, m_selection.staffNum());
 }
 
 // ---- tablature
@@ -319,7 +319,7 @@ void UI_state::typeTabNumber(std::int32_t digit)
     setUIMode(kModeTabNote);
     // Fret numbers go on tablature staves only.
     for (const std::int32_t type : {kStaffTypeStandard, kStaffTypeRhythm, kStaffTypePercussion, kStaffTypeDrumSet})
-        m_cursor_invalid_staffs.insert(type);
+        m_pointer.addCursorInvalidStaff(type);
     m_entry_tab_time = clockSeconds();
 }
 
@@ -329,7 +329,7 @@ void UI_state::setClefEntry(std::int32_t type)
 {
     m_entry_clef_type = type;
     setUIMode(kModeClef);
-    m_cursor_invalid_staffs.insert(kStaffTypeTablature);
+    m_pointer.addCursorInvalidStaff(kStaffTypeTablature);
 }
 
 void UI_state::setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool all_staves, bool concert,
@@ -341,7 +341,7 @@ void UI_state::setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool 
     m_key_concert = concert;
     m_key_show_cautionary_naturals = cautionary_naturals;
     setUIMode(kModeKeySignature);
-    m_cursor_invalid_staffs.insert(kStaffTypeTablature);
+    m_pointer.addCursorInvalidStaff(kStaffTypeTablature);
 }
 
 void UI_state::setTimeSignatureMode()

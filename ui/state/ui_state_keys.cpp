@@ -184,8 +184,8 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     }
 
     // 4.
-    const bool range_selected = hasRangeSelection();
-    const bool something_selected = !m_sel_objects.empty() || range_selected;
+    const bool range_selected = m_selection.hasRangeSelection();
+    const bool something_selected = !m_selection.objects().empty() || range_selected;
     const bool arrow_mode = (m_uimode == kModeSelect && !something_selected) || m_uimode == kModeRecordEngaged;
     const bool object_mode = isObjectMode();
     const bool note_mode = m_uimode == kModeNote || m_uimode == kModeGrace || m_uimode == kModeTabNote;

@@ -91,7 +91,7 @@ void UI_state::setUIMode(std::uint32_t code)
     m_needs_interface_refresh = true;
     m_needs_redraw = true;
     m_input_areas_changed = true;
-    m_cursor_invalid_staffs.clear();
+    m_pointer.clearCursorInvalidStaffs();
     if (code == kModeNote || code == kModeStep) {
         if (m_entry_duration.m_count == 0)
             m_entry_duration = Score_dur(1, 4);

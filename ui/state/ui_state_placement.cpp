@@ -33,7 +33,7 @@ void UI_state::enterPlacementMode(std::uint32_t code)
     m_needs_interface_refresh = true;
     m_needs_redraw = true;
     m_input_areas_changed = true;
-    m_cursor_invalid_staffs.clear();
+    m_pointer.clearCursorInvalidStaffs();
 }
 
 void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural)
@@ -129,10 +129,10 @@ bool UI_state::isLineSecondClickMode() const
 
 bool UI_state::pointerAtOrAfterStretchStart() const
 {
-    return m_pointer_info.m_bound_pos.m_marker >= m_stretch_start.m_bound_pos.m_marker;
+    return m_pointer.pointerInfo().m_bound_pos.m_marker >= m_stretch_start.m_bound_pos.m_marker;
 }
 
 bool UI_state::singleChordSymbolSelected() const
 {
-    return m_sel_objects.size() == 1 && m_sel_objects.front().m_score_obj_type == 5;
+    return m_selection.objects().size() == 1 && m_selection.objects().front().m_score_obj_type == 5;
 }

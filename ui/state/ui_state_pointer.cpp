@@ -50,17 +50,17 @@ bool UI_state::hidesCursorObject() const
         uiModeIn(m_uimode, {kModeGesture, kModeHandwriting, kModeSelect, kModeLaunch, kModePartsControl, kModeRecord,
                             kModeRecordEngaged, kModeStep, kModeTempoDub, kModeVelocityDub}))
         return true;
-    if (isObjectMode() && m_view_press_active && !m_entry_keeps_cursor)
+    if (isObjectMode() && m_pointer.viewPressActive() && !m_pointer.entryKeepsCursor())
         return true;
-    return m_inplace_active || !m_has_focus || !m_cursor_over_score;
+    return m_inplace_active || !m_pointer.hasFocus() || !m_pointer.cursorOverScore();
 }
 
 void UI_state::twoClickRange(Score_pos& start, Score_pos& end)
 {
     m_screen_break = false;
     const bool hairpin = m_uimode == kModeHairpinSecond;
-    const Score_pos candidates[] = {anchorOf(m_stretch_start), anchorOf(m_pointer_info),
-                                    followingOf(m_stretch_start, hairpin), followingOf(m_pointer_info, hairpin)};
+    const Score_pos candidates[] = {anchorOf(m_stretch_start), anchorOf(m_pointer.pointerInfo()),
+                                    followingOf(m_stretch_start, hairpin), followingOf(m_pointer.pointerInfo(), hairpin)};
     start = candidates[0];
     end = candidates[0];
     for (const Score_pos& c : candidates) {

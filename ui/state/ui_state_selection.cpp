@@ -36,9 +36,9 @@ void UI_state::initSelection(const Score_document& document, Score_layout& layou
 {
     const Score_pos first(document.metapart().firstMarker(), 0, 1, 1);
     m_play_pos = first;
-    m_return_pos = first;
-    m_sel_start = first;
-    m_sel_end = first;
+    m_selection.setReturnPos(first);
+    m_selection.setStart(first);
+    m_selection.setEnd(first);
     validateSelectedStaff(layout);
 }
 
@@ -50,25 +50,25 @@ void UI_state::validateSelectedStaff(Score_layout& layout)
     const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_play_pos.m_marker));
     if (system == nullptr)
         return;
-    if (std::find(parts.begin(), parts.end(), m_sel_part_id) != parts.end()) {
-        const Score_sys_staff* current = system->findStaff(m_sel_part_id, m_sel_staff_num);
+    if (std::find(parts.begin(), parts.end(), m_selection.partId()) != parts.end()) {
+        const Score_sys_staff* current = system->findStaff(m_selection.partId(), m_selection.staffNum());
         if (current == nullptr || !current->m_is_hidden)
             return;
     }
     const std::int32_t apart = partKeptApart(layout);
-    m_sel_part_id = parts.size() > 1 && parts.front() == apart ? parts[1] : parts.front();
+    m_selection.setPartId(parts.size() > 1 && parts.front() == apart ? parts[1] : parts.front());
     m_sel_part_changed = true;
     for (const std::int32_t part_id : parts) {
         if (part_id == apart)
             continue;
-        const Score_sys_staff* staff = system->findStaff(part_id, m_sel_staff_num);
+        const Score_sys_staff* staff = system->findStaff(part_id, m_selection.staffNum());
         if (staff != nullptr && !staff->m_is_hidden) {
-            m_sel_part_id = part_id;
+            m_selection.setPartId(part_id);
             m_sel_part_changed = true;
             break;
         }
     }
-    m_sel_staff_num = 1;
+    m_selection.setStaffNum(1);
     m_needs_sel_part_voice_update = true;
 }
 
@@ -76,13 +76,13 @@ bool UI_state::isInStaffRange(const Score_document* document, const Score_layout
 {
     if (document == nullptr || layout == nullptr)
         return false;
-    const TBox_locator& under = m_pointer_info.m_lox;
+    const TBox_locator& under = m_pointer.pointerInfo().m_lox;
     if (!under.m_is_valid || under.m_system_idx < 0 ||
         static_cast<std::size_t>(under.m_system_idx) >= layout->m_systems.size())
         return false;
     const Score_system& system = layout->m_systems[static_cast<std::size_t>(under.m_system_idx)];
     return std::all_of(system.m_staves.begin(), system.m_staves.end(), [this](const Score_sys_staff& staff) {
-        return staff.m_is_hidden || isStaffSelected(staff.m_part_id, staff.m_staff_num);
+        return staff.m_is_hidden || m_selection.isStaffSelected(staff.m_part_id, staff.m_staff_num);
     });
 }
 
@@ -90,24 +90,24 @@ const Score_selection& UI_state::addSelectedObject(const Score_selection& record
 {
     m_needs_ui_instrument_update = true;
     if (record.m_sel_type == kSelectionBarline)
-        m_sel_objects.clear();
-    const auto found = std::find(m_sel_objects.begin(), m_sel_objects.end(), record);
-    if (found != m_sel_objects.end())
+        m_selection.clearObjects();
+    const auto found = std::find(m_selection.objects().begin(), m_selection.objects().end(), record);
+    if (found != m_selection.objects().end())
         return *found;
-    m_sel_objects.push_back(record);
-    return m_sel_objects.back();
+    m_selection.appendObject(record);
+    return m_selection.objects().back();
 }
 
 void UI_state::toggleSelectedObject(const Score_selection& record)
 {
     m_needs_ui_instrument_update = true;
     if (record.m_sel_type == kSelectionBarline)
-        m_sel_objects.clear();
-    const auto found = std::find(m_sel_objects.begin(), m_sel_objects.end(), record);
-    if (found != m_sel_objects.end())
+        m_selection.clearObjects();
+    const auto found = std::find(m_selection.objects().begin(), m_selection.objects().end(), record);
+    if (found != m_selection.objects().end())
         m_sel_objects.erase(found);
     else
-        m_sel_objects.push_back(record);
+        m_selection.appendObject(record);
 }
 
 void UI_state::addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num)
@@ -131,18 +131,18 @@ void UI_state::setSelectionChanged(bool changed)
 {
     m_sel_changed = changed;
     if (changed)
-        m_sel_info_valid = false;
+        m_selection.setInfoValid(false);
 }
 
 void UI_state::syncCurrentStaff(Score_layout& layout)
 {
-    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_sel_start.m_marker));
+    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_selection.start().m_marker));
     if (system == nullptr)
         return;
     for (const Score_sys_staff& staff : system->m_staves) {
-        if (!staff.m_is_hidden && isStaffSelected(staff.m_part_id, staff.m_staff_num)) {
-            m_sel_part_id = staff.m_part_id;
-            m_sel_staff_num = staff.m_staff_num;
+        if (!staff.m_is_hidden && m_selection.isStaffSelected(staff.m_part_id, staff.m_staff_num)) {
+            m_selection.setPartId(staff.m_part_id);
+            m_selection.setStaffNum(staff.m_staff_num);
             m_needs_sel_part_voice_update = true;
             return;
         }
@@ -154,20 +154,20 @@ Score_system* UI_state::selectMeasureAtPlayPos(Score_layout& layout)
     Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_play_pos.m_marker));
     if (system == nullptr)
         return nullptr;
-    m_sel_start = measureStart(m_play_pos.m_marker);
-    m_sel_end = Score_pos(m_play_pos.m_marker, kMeasureEndCount, 1, 0);
-    addSelectedStaff(m_sel_part_id, m_sel_staff_num);
-    m_sel_info_valid = false;
+    m_selection.setStart(measureStart(m_play_pos.m_marker));
+    m_selection.setEnd(Score_pos(m_play_pos.m_marker, kMeasureEndCount, 1, 0));
+    m_selection.addSelectedStaff(m_selection.partId(), m_selection.staffNum());
+    m_selection.setInfoValid(false);
     m_sel_changed = true;
     return system;
 }
 
 void UI_state::repairPositions(const Score_document& document)
 {
-    if (singleSelectionKind())
+    if (m_selection.singleSelectionKind())
         return;
     const Score_part& metapart = document.metapart();
-    for (Score_pos* position : {&m_play_pos, &m_sel_start, &m_sel_end}) {
+    for (Score_pos* position : {&m_play_pos, &m_selection.start(), &m_selection.end()}) {
         const std::uint32_t marker = position->m_marker;
         if (marker == kNoMarker || metapart.hasMarker(marker))
             continue;

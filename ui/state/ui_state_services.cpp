@@ -43,9 +43,9 @@ void UI_state::applyPlaybackStatus(const Ply_display& status)
         m_is_playing = false;
         if (status.stop_position.m_marker != kNoMarker)
             m_play_pos = status.stop_position;
-        if (m_sel_start.m_marker != kNoMarker && m_sel_end.m_marker != kNoMarker &&
-            !positionsEqual(m_sel_start, m_sel_end))
-            m_play_pos = m_sel_start;
+        if (m_selection.start().m_marker != kNoMarker && m_selection.end().m_marker != kNoMarker &&
+            !positionsEqual(m_selection.start(), m_selection.end()))
+            m_play_pos = m_selection.start();
     } else if (!m_is_playing) {
         m_is_playing = true;
     }

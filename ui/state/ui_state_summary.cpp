@@ -16,8 +16,8 @@ void UI_state::setSummaryRunner(Summary_runner runner)
 
 void UI_state::refreshSelectionInfo(Score_model& document, Score_layout& view)
 {
-    if (m_sel_info_valid || g_summary_runner == nullptr)
+    if (m_selection.isInfoValid() || g_summary_runner == nullptr)
         return;
     g_summary_runner(document, view, *this);
-    m_sel_info_valid = true;
+    m_selection.setInfoValid(true);
 }

@@ -33,7 +33,7 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
                               std::vector<Score_selection>& out) const
 {
     out.clear();
-    if (hasRangeSelection()) {
+    if (m_selection.hasRangeSelection()) {
         std::set<TStaff_ident> keys;
         if (include_metapart)
             keys.insert(TStaff_ident(0, 0));
@@ -43,11 +43,11 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
                     keys.insert(TStaff_ident(static_cast<std::int32_t>(part.partId()), staff));
             }
         } else {
-            keys.insert(m_sel_staffs.begin(), m_sel_staffs.end());
+            keys.insert(m_selection.staffs().begin(), m_selection.staffs().end());
         }
-        buildRangeTargets(document, layout, keys, m_sel_start, m_sel_end, out);
+        buildRangeTargets(document, layout, keys, m_selection.start(), m_selection.end(), out);
     } else {
-        out = m_sel_objects;
+        out = m_selection.objects();
         std::sort(out.begin(), out.end());
     }
     if (!out.empty())
@@ -61,9 +61,9 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
         target.m_sel_type = kTargetContextPacket;
         target.m_from_pos = m_play_pos;
         target.m_to_pos = m_play_pos;
-        target.m_part_id = m_sel_part_id;
-        target.m_staff_num = m_sel_staff_num;
-        target.m_data_staff_num = m_sel_staff_num;
+        target.m_part_id = m_selection.partId();
+        target.m_staff_num = m_selection.staffNum();
+        target.m_data_staff_num = m_selection.staffNum();
         target.m_packet_objnum = objnum;
         target.m_screen_objnum = objnum;
         target.m_packet_objsub = 1;
@@ -74,12 +74,12 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
 
 void UI_state::collectContextPackets(Score_document& document)
 {
-    Score_part* part = document.findPart(m_sel_part_id);
+    Score_part* part = document.findPart(m_selection.partId());
     if (part == nullptr || m_play_pos.m_marker == kNoMarker)
         return;
     m_context_packets.clear();
     const std::uint8_t voice_offset =
-        part->staffCount() > 1 && m_sel_staff_num == 2 ? kSecondStaffVoiceOffset : std::uint8_t(0);
+        part->staffCount() > 1 && m_selection.staffNum() == 2 ? kSecondStaffVoiceOffset : std::uint8_t(0);
     const auto inEntryVoice = [&](const Core_packet& packet) {
         if (!packet.canHaveProperty(PROP_VOICE))
             return true;

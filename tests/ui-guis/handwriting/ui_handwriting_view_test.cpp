@@ -177,7 +177,7 @@ TEST(HandwritingPanel, ScrollToCursorLeadsTheMeasureByFortyPixelsAtTheViewScale)
     ASSERT_TRUE(openScoreFile(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo"), rig.model));
     ASSERT_TRUE(rig.model.rebuildLayouts());
     ASSERT_GT(rig.model.partCount(), 0u);
-    rig.state.m_sel_part_id = std::int32_t(rig.model.partAt(0)->partId());
+    rig.state.selection().setPartId(std::int32_t(rig.model.partAt(0)->partId()));
     Ui_test_canvas canvas;
     rig.hand().rebuildStrip(canvas);
     Score_layout& strip = rig.model.handwritingLayout();

@@ -329,9 +329,9 @@ TEST_F(UiChords, TheUkuleleInstrumentSwitchesTheLibraryAndBack)
     guitarEntry.m_instrument_id = 2700;
     Scoped_chord_list lists(kChordListKind, {{2808, ukuleleEntry}, {2700, guitarEntry}});
     UI_state state;
-    state.m_sel_playlink = kChordListKind;
+    state.selection().setPlaylink(kChordListKind);
     const std::size_t guitarEntries = chords.m_entries.size();
-    state.m_sel_instrument_id = 2808;
+    state.selection().setInstrumentId(2808);
     chords.updateInstrumentLibrary(nullptr, state);
     EXPECT_EQ(chords.m_library_kind, 1);
     EXPECT_TRUE(chords.m_want_area_update);
@@ -341,7 +341,7 @@ TEST_F(UiChords, TheUkuleleInstrumentSwitchesTheLibraryAndBack)
     EXPECT_EQ(chords.m_entries.size(), ukulele.size() + 1);
     EXPECT_FALSE(chords.m_reload_requested);
 
-    state.m_sel_instrument_id = 2700;
+    state.selection().setInstrumentId(2700);
     chords.updateInstrumentLibrary(nullptr, state);
     EXPECT_EQ(chords.m_library_kind, 0);
     refresh();

@@ -79,7 +79,7 @@ protected:
         pad.rebuild(nullptr, &canvas);
         pad.setFrame(0, -160, 970, 160);
         pad.layout(&canvas);
-        state.m_sel_instrument_id = kDrumSet;
+        state.selection().setInstrumentId(kDrumSet);
         pad.syncFromState(&state);
         pad.layout(&canvas);
         pad.clearRequests();

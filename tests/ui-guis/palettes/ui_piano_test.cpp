@@ -204,8 +204,8 @@ TEST(UiPiano, WithoutKeyImagesShowsNoOctaveAndRefusesPaging)
 
     Scoped_range_list ranges(kRangeKind, {{kRangeInstrument, rangeEntry(40, 76)}});
     UI_state state;
-    state.m_sel_playlink = kRangeKind;
-    state.m_sel_instrument_id = kRangeInstrument;
+    state.selection().setPlaylink(kRangeKind);
+    state.selection().setInstrumentId(kRangeInstrument);
     f.piano.syncFromState(&state);
     EXPECT_EQ(f.piano.m_first_octave, 3);
     EXPECT_EQ(f.piano.m_range_low, 40);
@@ -224,8 +224,8 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     piano.layout(&canvas);
 
     UI_state state;
-    state.m_sel_playlink = kRangeKind;
-    state.m_sel_instrument_id = kRangeInstrument;
+    state.selection().setPlaylink(kRangeKind);
+    state.selection().setInstrumentId(kRangeInstrument);
     state.m_instrument_click_source = 1;
     state.m_ui_instrument_single_note_entry = false;
     piano.syncFromState(&state);
@@ -246,7 +246,7 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     EXPECT_TRUE(piano.isKeyShownPressed(77));
 
     // Another instrument without a range frees them.
-    state.m_sel_instrument_id = kRangeInstrument + 1;
+    state.selection().setInstrumentId(kRangeInstrument + 1);
     piano.syncFromState(&state);
     EXPECT_FALSE(piano.isKeyShownPressed(39));
     EXPECT_TRUE(piano.m_blocked_keys.empty());
@@ -264,8 +264,8 @@ TEST(UiPiano, TheRangeIsFollowedWhenTheFrameComesAndWhenItFitsOtherOctaves)
     UI_piano piano;
     piano.rebuild(nullptr, &canvas);
     UI_state state;
-    state.m_sel_playlink = kRangeKind;
-    state.m_sel_instrument_id = kRangeInstrument;
+    state.selection().setPlaylink(kRangeKind);
+    state.selection().setInstrumentId(kRangeInstrument);
     piano.syncFromState(&state);
     EXPECT_EQ(piano.m_first_octave, 1) << "no frame yet: nothing to page by";
 
@@ -371,7 +371,7 @@ TEST(UiPiano, SelectedObjectsReleaseTheHeldKeysAtTheNextUpdate)
     state.m_ui_instrument_single_note_entry = false;
     f.piano.syncFromState(&state);
     EXPECT_EQ(f.piano.m_held_keys.size(), 1u);
-    state.m_sel_objects.emplace_back();
+    state.selection().appendObject(Score_selection());
     f.piano.syncFromState(&state);
     EXPECT_TRUE(f.piano.m_held_keys.empty());
     EXPECT_FALSE(f.piano.isKeyShownPressed(60));

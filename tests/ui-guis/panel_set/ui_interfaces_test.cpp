@@ -340,8 +340,8 @@ TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
     m_set.onAction(state, 415);
     for (UI_palette* palette : {m_set.m_palette, m_set.m_floating_palette})
         EXPECT_EQ(palette->m_selected_commands, (std::vector<std::int32_t>{415, 436, 78}));
-    state.m_sel_playlink = 2;
-    state.m_sel_instrument_id = 7;
+    state.selection().setPlaylink(2);
+    state.selection().setInstrumentId(7);
     m_set.onSelectionChanged(state);
     EXPECT_EQ(m_set.m_palette->m_playlink, 2);
     EXPECT_EQ(m_set.m_floating_palette->m_instrument_id, 7);

@@ -88,8 +88,8 @@ TEST(AuditionStart, AtTheSelectionStartAChordSoundsNoteAfterNote)
 {
     Recording_control control;
     Audition_window window;
-    window.state.m_sel_start = Score_pos(1, 0, 4, 0);
-    window.state.m_sel_end = window.state.m_sel_start;
+    window.state.selection().setStart(Score_pos(1, 0, 4, 0));
+    window.state.selection().setEnd(window.state.selection().start());
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_EQ(window.started(control), (Calls{started(60, 0), started(64, 40), started(67, 80)}));
     EXPECT_EQ(window.state.m_audition_notes.size(), 3u);

@@ -36,8 +36,8 @@ TEST(BarlineClick, RemovesTheSpecialBarlinesThenFindsNothingLeft)
     Place_window window(plan);
     const auto layout = geometry_fixture::makeLayout();
     // The barline-only frame before measure 2.
-    window.state.m_pointer_x = 105.0f;
-    window.state.m_pointer_y = -20.0f;
+    window.state.pointer().setPointerX(105.0f);
+    window.state.pointer().setPointerY(-20.0f);
     window.state.m_uimode = kModeBarline;
     const std::size_t special = window.count(PACKET_SECTION_REPEAT) + window.count(PACKET_SECTION_BREAK);
     window.expectPlacedAndUndone(true, [&] {
@@ -175,7 +175,7 @@ TEST(BarlineClick, SplitsTheMeasureAtThePointerAsOneUndoStep)
         window.pointAt(1, c.over, Score_pos());
         window.state.m_num_barlines_to_insert = c.barlines;
         window.expectPlacedAndUndone(true, [&] {
-            const bool split = splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info);
+            const bool split = splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
             EXPECT_EQ(measuresOf(*window.model, window.part()), c.expected);
             return split;
         });
@@ -187,7 +187,7 @@ TEST(BarlineClick, ASplitOutsideTheScoreChangesNothing)
     Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
     window.pointAt(7, Score_pos(7, 1, 4, 0), Score_pos());
     window.expectPlacedAndUndone(
-        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info); });
+        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo()); });
 }
 
 TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
@@ -210,7 +210,7 @@ TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos());
     platform::CrashLog::instance().clear();
     window.expectPlacedAndUndone(
-        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info); });
+        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo()); });
     const auto entries = platform::CrashLog::instance().entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
         return entry.text.find(u"marker sequence made invalid") != std::u16string::npos;

@@ -68,10 +68,10 @@ TEST(UiActionBend, ClicksFindTheStruckNoteBeforeThePointer)
                    {rest(1, 1)}});
     const Score_model original = *window.model;
     UI_state& state = window.state;
-    state.m_info_found = true;
-    state.m_pointer_info.m_part_id = 1;
-    state.m_pointer_info.m_next_pos = Score_pos(2, 0, 1, 0);
-    state.m_pointer_info.m_bound_pos = Score_pos(2, 0, 1, 1);
+    state.pointer().setInfoFound(true);
+    state.pointer().pointerInfoForUpdate().m_part_id = 1;
+    state.pointer().pointerInfoForUpdate().m_next_pos = Score_pos(2, 0, 1, 0);
+    state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(2, 0, 1, 1);
     state.m_entry_bend_type = 0;
     ASSERT_TRUE(placeBend(*window.model, window.layout, state));
     const Core_packet& bend = packetOf(window.part(), PACKET_BEND);
@@ -95,8 +95,8 @@ TEST(UiActionBend, ClicksFindTheStruckNoteBeforeThePointer)
     EXPECT_TRUE(delta_test::documentsEqual(original, *window.model)) << describeDifference(original, *window.model);
 
     // Two measures after the note nothing happens.
-    state.m_pointer_info.m_next_pos = Score_pos(3, 0, 1, 0);
-    state.m_pointer_info.m_bound_pos = Score_pos(3, 0, 1, 1);
+    state.pointer().pointerInfoForUpdate().m_next_pos = Score_pos(3, 0, 1, 0);
+    state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(3, 0, 1, 1);
     EXPECT_FALSE(placeBend(*window.model, window.layout, state));
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
@@ -106,10 +106,10 @@ TEST(UiActionBend, ASecondClickOnANoteInsideTheMeasureExtendsItsBend)
 {
     Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), rest(1, 2)}, {rest(1, 1)}});
     UI_state& state = window.state;
-    state.m_info_found = true;
-    state.m_pointer_info.m_part_id = 1;
-    state.m_pointer_info.m_next_pos = Score_pos(1, 2, 4, 0);
-    state.m_pointer_info.m_bound_pos = Score_pos(1, 0, 1, 1);
+    state.pointer().setInfoFound(true);
+    state.pointer().pointerInfoForUpdate().m_part_id = 1;
+    state.pointer().pointerInfoForUpdate().m_next_pos = Score_pos(1, 2, 4, 0);
+    state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(1, 0, 1, 1);
     ASSERT_TRUE(placeBend(*window.model, window.layout, state));
     ASSERT_TRUE(placeBend(*window.model, window.layout, state));
     std::uint32_t bends = 0;

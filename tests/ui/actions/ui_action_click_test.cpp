@@ -32,10 +32,10 @@ struct Click_window : Nav_window {
     // Measures first..last on the staves, as a range.
     void range(std::uint32_t first, std::uint32_t last, std::initializer_list<std::uint8_t> staves)
     {
-        state.m_sel_start = Score_pos(first, 0, 1, 1);
-        state.m_sel_end = Score_pos(last, kEnd, 1, 0);
+        state.selection().setStart(Score_pos(first, 0, 1, 1));
+        state.selection().setEnd(Score_pos(last, kEnd, 1, 0));
         for (const std::uint8_t staff : staves)
-            state.addSelectedStaff(1, staff);
+            state.selection().addSelectedStaff(1, staff);
     }
 
     void click(std::uint32_t marker, std::uint32_t count, std::uint8_t staff, int clicks = 1, bool add = false,
@@ -63,7 +63,7 @@ Score_selection hit(std::uint32_t objnum, std::int32_t type, std::uint16_t objsu
 std::string staves(const UI_state& state)
 {
     std::string out;
-    for (const TStaff_ident& s : state.m_sel_staffs)
+    for (const TStaff_ident& s : state.selection().staffs())
         out += std::to_string(s.m_part_id) + "/" + std::to_string(s.m_staff_num) + " ";
     return out;
 }
@@ -73,11 +73,11 @@ TEST(UiActionClick, PlainClickOnEmptySpacePutsTheCursorOnThatStaff)
     Click_window w;
     w.range(1, 1, {1});
     w.click(2, 1, 2);
-    EXPECT_FALSE(w.state.hasRangeSelection());
-    EXPECT_TRUE(w.state.m_sel_staffs.empty());
+    EXPECT_FALSE(w.state.selection().hasRangeSelection());
+    EXPECT_TRUE(w.state.selection().staffs().empty());
     EXPECT_EQ(text(w.state.m_play_pos), "2:1/4g0");
-    EXPECT_EQ(text(w.state.m_sel_start), "2:1/4g0");
-    EXPECT_EQ(w.state.m_sel_staff_num, 2);
+    EXPECT_EQ(text(w.state.selection().start()), "2:1/4g0");
+    EXPECT_EQ(w.state.selection().staffNum(), 2);
 }
 
 TEST(UiActionClick, ShiftAndCtrlClicksChangeTheRange)
@@ -87,9 +87,9 @@ TEST(UiActionClick, ShiftAndCtrlClicksChangeTheRange)
         w.range(2, 2, {1});
         w.state.keys().setShift(true);
         w.click(1, 2, 1);
-        EXPECT_EQ(text(w.state.m_sel_start), "1:2/4g0") << "Shift left of the range moves its start";
+        EXPECT_EQ(text(w.state.selection().start()), "1:2/4g0") << "Shift left of the range moves its start";
         w.click(2, 2, 1);
-        EXPECT_EQ(text(w.state.m_sel_end), "2:2/4g0") << "Shift inside on the same staff moves its end";
+        EXPECT_EQ(text(w.state.selection().end()), "2:2/4g0") << "Shift inside on the same staff moves its end";
         EXPECT_EQ(staves(w.state), "1/1 ");
     }
     {
@@ -100,7 +100,7 @@ TEST(UiActionClick, ShiftAndCtrlClicksChangeTheRange)
         EXPECT_EQ(staves(w.state), "1/1 ") << "Ctrl inside removes the staff";
         w.click(2, 1, 1, 1, true);
         EXPECT_EQ(staves(w.state), "1/1 ") << "never the last one";
-        EXPECT_TRUE(w.state.hasRangeSelection());
+        EXPECT_TRUE(w.state.selection().hasRangeSelection());
     }
 }
 
@@ -121,8 +121,8 @@ TEST(UiActionClick, DoubleAndTripleClicksSelectTheMeasure)
         w.range(1, 1, {1});
         w.state.keys().setShift(c.shift);
         w.click(2, 1, 2, c.clicks);
-        EXPECT_EQ(text(w.state.m_sel_start), c.start) << c.name;
-        EXPECT_EQ(text(w.state.m_sel_end), text(Score_pos(2, kEnd, 1))) << c.name;
+        EXPECT_EQ(text(w.state.selection().start()), c.start) << c.name;
+        EXPECT_EQ(text(w.state.selection().end()), text(Score_pos(2, kEnd, 1))) << c.name;
         EXPECT_EQ(staves(w.state), c.staves) << c.name;
     }
 }
@@ -143,10 +143,10 @@ TEST(UiActionClick, HitObjectsAreSelected)
         Click_window w;
         w.range(1, 1, {1});
         w.click(2, 1, 1, c.clicks, false, c.hits);
-        ASSERT_EQ(w.state.m_sel_objects.size(), c.objsubs.size()) << c.name;
+        ASSERT_EQ(w.state.selection().objects().size(), c.objsubs.size()) << c.name;
         for (std::size_t i = 0; i < c.objsubs.size(); ++i)
-            EXPECT_EQ(w.state.m_sel_objects[i].m_packet_objsub, c.objsubs[i]) << c.name;
-        EXPECT_FALSE(w.state.hasRangeSelection()) << c.name;
+            EXPECT_EQ(w.state.selection().objects()[i].m_packet_objsub, c.objsubs[i]) << c.name;
+        EXPECT_FALSE(w.state.selection().hasRangeSelection()) << c.name;
     }
 }
 
@@ -154,27 +154,27 @@ TEST(UiActionClick, RubberBandSelectsFromTheLeftEdgeToTheMeasureEnd)
 {
     Click_window w;
     UI_state& state = w.state;
-    state.m_info_found = true;
-    state.m_pointer_x = xOf(4, 1) + 1.0f;
-    state.m_pointer_y = kCentres[1][0] + 10.0f;
-    dragUpdate(w.layout, state, TPoint{state.m_pointer_x, state.m_pointer_y});
-    EXPECT_TRUE(state.m_in_drag);
+    state.pointer().setInfoFound(true);
+    state.pointer().setPointerX(xOf(4, 1) + 1.0f);
+    state.pointer().setPointerY(kCentres[1][0] + 10.0f);
+    dragUpdate(w.layout, state, TPoint{state.pointer().pointerX(), state.pointer().pointerY()});
+    EXPECT_TRUE(state.pointer().inDrag());
     dragUpdate(w.layout, state, TPoint{kHeaderWidth + 3 * kFrameWidth + 5.0f, kCentres[1][1] - 10.0f});
     finishDragSelect(*w.model, w.layout, state);
-    EXPECT_FALSE(state.m_in_drag);
+    EXPECT_FALSE(state.pointer().inDrag());
     EXPECT_EQ(staves(state), "1/1 1/2 ");
-    EXPECT_EQ(text(state.m_sel_start), "4:1/4g0") << "the note at the left edge";
-    EXPECT_EQ(text(state.m_sel_end), text(Score_pos(6, kEnd, 1)));
+    EXPECT_EQ(text(state.selection().start()), "4:1/4g0") << "the note at the left edge";
+    EXPECT_EQ(text(state.selection().end()), text(Score_pos(6, kEnd, 1)));
     EXPECT_EQ(text(state.m_play_pos), "4:1/4g0");
 
     // Under 3 units it stays a click.
     Click_window small;
     small.range(1, 1, {1});
-    small.state.m_info_found = true;
+    small.state.pointer().setInfoFound(true);
     dragUpdate(small.layout, small.state, TPoint{});
     dragUpdate(small.layout, small.state, TPoint{2.0f, 2.0f});
     finishDragSelect(*small.model, small.layout, small.state);
-    EXPECT_TRUE(small.state.hasRangeSelection());
+    EXPECT_TRUE(small.state.selection().hasRangeSelection());
 }
 
 TEST(UiActionClick, RubberBandFromBesideTheSystemsSelectsAsTheSameBandDraggedBack)
@@ -195,16 +195,16 @@ TEST(UiActionClick, RubberBandFromBesideTheSystemsSelectsAsTheSameBandDraggedBac
     for (const Case& c : cases) {
         Click_window w;
         UI_state& state = w.state;
-        state.m_drag_start = TPoint{-500.0f, 500.0f};
-        state.m_info_found = false;
-        state.m_pointer_x = c.press.x;
-        state.m_pointer_y = c.press.y;
+        state.pointer().setDragStart(TPoint{-500.0f, 500.0f});
+        state.pointer().setInfoFound(false);
+        state.pointer().setPointerX(c.press.x);
+        state.pointer().setPointerY(c.press.y);
         dragUpdate(w.layout, state, c.press);
         dragUpdate(w.layout, state, c.release);
         finishDragSelect(*w.model, w.layout, state);
         EXPECT_EQ(staves(state), "1/1 1/2 ") << c.name;
-        EXPECT_EQ(text(state.m_sel_start), "4:1/4g0") << c.name;
-        EXPECT_EQ(text(state.m_sel_end), text(Score_pos(6, kEnd, 1))) << c.name;
+        EXPECT_EQ(text(state.selection().start()), "4:1/4g0") << c.name;
+        EXPECT_EQ(text(state.selection().end()), text(Score_pos(6, kEnd, 1))) << c.name;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(UiActionClick, ClicksWhilePlayingRepositionOnlyWhileWaiting)
         w.state.m_is_playing = true;
         w.state.setPlayWaiting(waiting);
         clickWhilePlaying(*w.model, w.layout, w.state, xOf(5, 2), kCentres[1][0]);
-        EXPECT_EQ(w.state.hasRangeSelection(), !waiting);
+        EXPECT_EQ(w.state.selection().hasRangeSelection(), !waiting);
     }
     ASSERT_EQ(control.m_positions.size(), 1u);
     EXPECT_EQ(text(control.m_positions.front()), "5:2/4g0");
@@ -266,7 +266,7 @@ TEST(UiActionClick, RealtimeClickEngagesRecordingKeepingOverdub)
     EXPECT_TRUE(recording.m_overdub);
     EXPECT_EQ(text(recording.m_position), "2:3/4g0");
     EXPECT_EQ(recording.m_staff_num, 2);
-    EXPECT_FALSE(w.state.hasRangeSelection());
+    EXPECT_FALSE(w.state.selection().hasRangeSelection());
 }
 
 TEST(UiActionClick, PluginPresetInstrumentAtThePointer)
@@ -287,8 +287,8 @@ TEST(UiActionClick, PluginPresetInstrumentAtThePointer)
         instrument.m_playback_link = c.link;
         instrument.m_preset_ident = c.preset;
         w.part().maps().instrumentMap(1).setValue(Score_pos(1, 0, 1, 0), instrument);
-        w.state.m_info_found = true;
-        ASSERT_TRUE(getPointInfo(w.layout, xOf(2, 1), kCentres[0][0], 0, w.state.m_pointer_info));
+        w.state.pointer().setInfoFound(true);
+        ASSERT_TRUE(getPointInfo(w.layout, xOf(2, 1), kCentres[0][0], 0, w.state.pointer().pointerInfoForUpdate()));
         ustring preset;
         EXPECT_EQ(pluginPresetInstrumentAtPointer(*w.model, w.state, preset), c.expected) << c.name;
         if (c.expected) {

@@ -160,7 +160,7 @@ TEST(UIActionClipLyrics, VoiceStaffAndStartFollowTheSelection)
 
     // From the second note of voice 1, which writes no "Voice".
     Window second({measure});
-    second.state.m_sel_start = Score_pos(1, 1, 4, 0);
+    second.state.selection().setStart(Score_pos(1, 1, 4, 0));
     second.state.m_paste_lyrics_text = u"x y";
     ASSERT_TRUE(second.perform(kPasteLyrics));
     EXPECT_EQ(lyricsOf(second.part()), (std::vector<std::string>{"x@1:1/4 v1", "y@1:1/2 v1"}));
@@ -182,7 +182,7 @@ TEST(UIActionClipLyrics, AMissingMeasureGetsItsMarkerPoint)
         window.part().rebuildMarkerCache();
     }
     ASSERT_FALSE(indexOfMarker(window.part(), 2, index));
-    window.state.m_sel_start = Score_pos(2, 0, 1, 0);
+    window.state.selection().setStart(Score_pos(2, 0, 1, 0));
     window.state.m_paste_lyrics_text = u"la li";
     const Score_document before = *window.model;
     ASSERT_TRUE(window.perform(kPasteLyrics));
@@ -208,7 +208,7 @@ TEST(UIActionClipLyrics, NothingToPasteChangesNothing)
     };
     for (const Case& c : cases) {
         Window window({quarters({u"C4", u"D4"})});
-        window.state.m_sel_part_id = c.part_id;
+        window.state.selection().setPartId(c.part_id);
         pasteAndUndo(window, c.text, 1, false, {}, c.what);
     }
 }

@@ -33,7 +33,7 @@ std::pair<std::uint32_t, std::optional<std::uint32_t>> clefPlace(Score_part& par
 void copyMeasure(Window& window, std::uint32_t marker)
 {
     window.selectRange(marker, marker);
-    window.state.m_sel_end = Score_pos(marker, kMeasureEndCount, 1, 0);
+    window.state.selection().setEnd(Score_pos(marker, kMeasureEndCount, 1, 0));
     ASSERT_FALSE(window.perform(kCopy));
     window.state.clearSelection();
 }
@@ -101,10 +101,10 @@ TEST(UIActionClip, PastePlacesTheCopyAndMovesAnOpeningClefBeforeTheBarline)
         Core_packet_list unused;
         window.model->applyDelta(insertion, unused, false);
         copyMeasure(window, c.copied);
-        window.state.m_sel_start = c.at;
-        window.state.m_sel_end = c.sel_end;
-        window.state.addSelectedStaff(1, 1);
-        window.state.m_paste_special_voice = 2;
+        window.state.selection().setStart(c.at);
+        window.state.selection().setEnd(c.sel_end);
+        window.state.selection().addSelectedStaff(1, 1);
+        window.state.selection().setPasteSpecialVoice(2);
         performAndUndo(window, c.action, true, [&] {
             EXPECT_EQ(listOf(window.part()), c.list) << c.what;
             EXPECT_EQ(clefPlace(window.part()), c.clef) << c.what;
@@ -139,9 +139,9 @@ TEST(UIActionClip, PasteAtTheEndOfAMeasureFillsTheNext)
         Window window(wholeNotes());
         showPart(window, 6);
         copyMeasure(window, 2);
-        window.state.m_sel_start = c.at;
-        window.state.m_sel_end = c.at;
-        window.state.addSelectedStaff(1, 1);
+        window.state.selection().setStart(c.at);
+        window.state.selection().setEnd(c.at);
+        window.state.selection().addSelectedStaff(1, 1);
         performAndUndo(window, c.action, true, [&] {
             EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
             EXPECT_EQ(listOf(window.part()), c.list) << c.what;
@@ -162,9 +162,9 @@ TEST(UIActionClip, ARefusedPasteAfterTheLastMeasureAppendsNothing)
     copyMeasure(window, 2);
     // The view still shows a part the document no longer holds.
     window.layout.m_systems.front().m_staves.front().m_part_id = 7;
-    window.state.m_sel_part_id = 7;
-    window.state.m_sel_start = Score_pos(6, 1, 1, 0);
-    window.state.m_sel_end = window.state.m_sel_start;
+    window.state.selection().setPartId(7);
+    window.state.selection().setStart(Score_pos(6, 1, 1, 0));
+    window.state.selection().setEnd(window.state.selection().start());
     const Score_document before = *window.model;
     EXPECT_FALSE(window.perform(kPaste));
     EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << describeDifference(before, *window.model);
@@ -191,12 +191,12 @@ TEST(UIActionClip, PasteIntoVoiceThreeWritesVoiceThreeAndResetsThePasteVoice)
         Window window(wholeNotes());
         showPart(window, 6);
         copyMeasure(window, 2);
-        window.state.m_sel_start = Score_pos(4, 0, 1, 1);
-        window.state.m_sel_end = window.state.m_sel_start;
-        window.state.addSelectedStaff(1, 1);
+        window.state.selection().setStart(Score_pos(4, 0, 1, 1));
+        window.state.selection().setEnd(window.state.selection().start());
+        window.state.selection().addSelectedStaff(1, 1);
         if (c.object_selected)
             window.selectObject(PACKET_NOTES, 0);
-        window.state.m_paste_special_voice = 3;
+        window.state.selection().setPasteSpecialVoice(3);
         performAndUndo(window, kPasteIntoVoice, c.result, [&] {
             std::string measure_4;
             for (const std::string& item : voiceItemsOf(window.part()))
@@ -224,16 +224,16 @@ TEST(UIActionClip, PastingOnlyDynamicsKeepsTheMusicUnderThem)
         Window window(measures);
         showPart(window, 6);
         window.selectRange(2, 3);
-        window.state.m_sel_end = Score_pos(3, kMeasureEndCount, 1, 0);
+        window.state.selection().setEnd(Score_pos(3, kMeasureEndCount, 1, 0));
         ASSERT_FALSE(window.perform(kCopy));
         window.state.clearSelection();
         {
             const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
             ASSERT_TRUE(UI_clipboard_set::global().plainItemsOnly());
         }
-        window.state.m_sel_start = Score_pos(4, 0, 1, 1);
-        window.state.m_sel_end = window.state.m_sel_start;
-        window.state.addSelectedStaff(1, 1);
+        window.state.selection().setStart(Score_pos(4, 0, 1, 1));
+        window.state.selection().setEnd(window.state.selection().start());
+        window.state.selection().addSelectedStaff(1, 1);
         performAndUndo(window, action, true, [&] {
             EXPECT_EQ(listOf(window.part()), "|C|||F|G|A");
             EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -255,15 +255,15 @@ TEST(UIActionClip, PasteOverAnEmptyRangeIsAnUndoStepOfItsOwn)
     Window window(measures);
     showPart(window, 6);
     window.selectRange(5, 5);
-    window.state.m_sel_end = Score_pos(5, kMeasureEndCount, 1, 0);
+    window.state.selection().setEnd(Score_pos(5, kMeasureEndCount, 1, 0));
     ASSERT_TRUE(window.perform(kClearSelection));
     ASSERT_EQ(window.model->undoCount(), 1u);
     const Score_document cleared = *window.model;
 
     copyMeasure(window, 2);
-    window.state.m_sel_start = Score_pos(3, 0, 1, 1);
-    window.state.m_sel_end = Score_pos(3, 1, 2, 0);
-    window.state.addSelectedStaff(1, 1);
+    window.state.selection().setStart(Score_pos(3, 0, 1, 1));
+    window.state.selection().setEnd(Score_pos(3, 1, 2, 0));
+    window.state.selection().addSelectedStaff(1, 1);
     EXPECT_TRUE(window.perform(kPaste));
     EXPECT_EQ(listOf(window.part()), "|C|D|D|F||A");
     EXPECT_EQ(window.model->undoCount(), 2u);
@@ -279,9 +279,9 @@ TEST(UIActionClip, MusicCopiedInOneWindowPastesInAnother)
     Window second(measures);
     showPart(second, 6);
     copyMeasure(first, 2);
-    second.state.m_sel_start = Score_pos(3, 0, 1, 1);
-    second.state.m_sel_end = second.state.m_sel_start;
-    second.state.addSelectedStaff(1, 1);
+    second.state.selection().setStart(Score_pos(3, 0, 1, 1));
+    second.state.selection().setEnd(second.state.selection().start());
+    second.state.selection().addSelectedStaff(1, 1);
     const std::string source = listOf(first.part());
     performAndUndo(second, kPaste, true, [&] { EXPECT_EQ(listOf(second.part()), "|A|A|D|A|A|A"); });
     EXPECT_EQ(listOf(first.part()), source);
@@ -292,10 +292,10 @@ TEST(UIActionClip, PastedPairsSelectTheirStavesAndStaffZeroTheWholePart)
     Window window(wholeNotes());
     window.model = openScore(wholeNotes(), 0, 2);
     selectPastedStaves(*window.model, window.state, {TStaff_ident(0, 0), TStaff_ident(1, 0)});
-    EXPECT_EQ(window.state.m_sel_staffs, (std::set<TStaff_ident>{TStaff_ident(1, 1), TStaff_ident(1, 2)}));
-    window.state.m_sel_staffs.clear();
+    EXPECT_EQ(window.state.selection().staffs(), (std::set<TStaff_ident>{TStaff_ident(1, 1), TStaff_ident(1, 2)}));
+    window.state.selection().clearStaffs();
     selectPastedStaves(*window.model, window.state, {TStaff_ident(1, 2), TStaff_ident(7, 1)});
-    EXPECT_EQ(window.state.m_sel_staffs, (std::set<TStaff_ident>{TStaff_ident(1, 2)}));
+    EXPECT_EQ(window.state.selection().staffs(), (std::set<TStaff_ident>{TStaff_ident(1, 2)}));
 }
 
 TEST(UIActionClip, DuplicatePastesBehindTheRange)
@@ -332,13 +332,13 @@ TEST(UIActionClip, DuplicatePastesBehindTheRange)
     for (const Case& c : cases) {
         Window window(c.measures);
         showPart(window, 6);
-        window.state.m_sel_start = c.from;
-        window.state.m_sel_end = c.to;
-        window.state.addSelectedStaff(1, 1);
+        window.state.selection().setStart(c.from);
+        window.state.selection().setEnd(c.to);
+        window.state.selection().addSelectedStaff(1, 1);
         performAndUndo(window, kDuplicate, true, [&] {
             EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
             EXPECT_EQ(listOf(window.part()), c.list) << c.what;
-            EXPECT_EQ(window.state.m_sel_part_id, 1) << c.what;
+            EXPECT_EQ(window.state.selection().partId(), 1) << c.what;
         });
     }
 }

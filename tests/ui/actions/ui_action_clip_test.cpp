@@ -56,8 +56,8 @@ TEST(UIActionClip, ClearOneKindLeavesTheOthers)
             if (c.action != kClearSelection) {
                 EXPECT_EQ(countOf(window.part(), PACKET_NOTES), 8u) << c.action;
             }
-            EXPECT_TRUE(allTargetsOn(window.state.m_targets)) << c.action;
-            EXPECT_EQ(text(window.state.m_sel_end), text(window.state.m_sel_start)) << c.action;
+            EXPECT_TRUE(allTargetsOn(window.state.selection().targets())) << c.action;
+            EXPECT_EQ(text(window.state.selection().end()), text(window.state.selection().start())) << c.action;
         });
     }
 }
@@ -82,21 +82,21 @@ TEST(UIActionClip, ClearSpecialWithEveryFlagOffOnlyCollapses)
                        std::ref(none.m_basic),           std::ref(none.m_lower_voice),
                        std::ref(none.m_upper_voice)})
         flag = false;
-    window.state.m_targets = none;
+    window.state.selection().setTargets(none);
     const Score_document before = *window.model;
     EXPECT_FALSE(window.perform(kClearSpecial));
     EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << describeDifference(before, *window.model);
     EXPECT_EQ(window.model->undoCount(), 0u);
-    EXPECT_EQ(text(window.state.m_sel_end), text(window.state.m_sel_start));
-    EXPECT_TRUE(allTargetsOn(window.state.m_targets));
+    EXPECT_EQ(text(window.state.selection().end()), text(window.state.selection().start()));
+    EXPECT_TRUE(allTargetsOn(window.state.selection().targets()));
 }
 
 TEST(UIActionClip, DeletingInAnEmptyScoreAddsMeasure101)
 {
     Window window({}, 0);
     window.state.m_play_pos = Score_pos(0, 0, 1, 0);
-    window.state.m_sel_start = window.state.m_play_pos;
-    window.state.m_sel_end = window.state.m_play_pos;
+    window.state.selection().setStart(window.state.m_play_pos);
+    window.state.selection().setEnd(window.state.m_play_pos);
     ASSERT_TRUE(markersOf(window.model->metapart()).empty());
     performAndUndo(window, kDelete, true,
                    [&] { EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{101})); });
@@ -144,9 +144,9 @@ TEST(UIActionClip, DeleteRemovesWholeMeasuresOnlyWhenEveryStaffIsSelected)
         Window window(measures, 0);
         window.model = openScore(measures, 0, 2);
         window.selectRange(c.from, c.to);
-        window.state.m_sel_end = Score_pos(c.to, kMeasureEndCount, 1, 0);
+        window.state.selection().setEnd(Score_pos(c.to, kMeasureEndCount, 1, 0));
         if (c.both_staves)
-            window.state.addSelectedStaff(1, 2);
+            window.state.selection().addSelectedStaff(1, 2);
         performAndUndo(window, kDelete, true, [&] {
             EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
             if (c.both_staves) {
@@ -195,8 +195,8 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
                                    quarters(u"A4", u"A4", u"A4", u"A4")});
         showPart(window, 3);
         window.selectRange(1, 1);
-        window.state.m_sel_start = c.from;
-        window.state.m_sel_end = c.to;
+        window.state.selection().setStart(c.from);
+        window.state.selection().setEnd(c.to);
         performAndUndo(window, kCut, true, [&] {
             EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
             EXPECT_EQ(listOf(window.part()), c.list) << c.what;
@@ -215,7 +215,7 @@ TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
         window.selectObject(PACKET_NOTES, 1);
         performAndUndo(window, action, true, [&] {
             EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
-            EXPECT_TRUE(window.state.m_sel_objects.empty()) << action;
+            EXPECT_TRUE(window.state.selection().objects().empty()) << action;
         });
     }
 }
@@ -229,14 +229,14 @@ TEST(UIActionClip, DeletingEmptyMeasuresIsAnUndoStepOfItsOwn)
     Window window(measures, 0);
     window.model = openScore(measures, 0, 2);
     window.selectRange(5, 5);
-    window.state.m_sel_end = Score_pos(5, kMeasureEndCount, 1, 0);
+    window.state.selection().setEnd(Score_pos(5, kMeasureEndCount, 1, 0));
     ASSERT_TRUE(window.perform(kClearSelection));
     ASSERT_EQ(window.model->undoCount(), 1u);
     const Score_document cleared = *window.model;
 
     window.selectRange(1, 3);
-    window.state.m_sel_end = Score_pos(3, kMeasureEndCount, 1, 0);
-    window.state.addSelectedStaff(1, 2);
+    window.state.selection().setEnd(Score_pos(3, kMeasureEndCount, 1, 0));
+    window.state.selection().addSelectedStaff(1, 2);
     EXPECT_TRUE(window.perform(kDelete));
     EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 5}));
     EXPECT_EQ(window.model->undoCount(), 2u);
@@ -263,7 +263,7 @@ TEST(UIActionClip, ASelectedBarlineIsJoinedByDeleteAndIgnoredByCut)
     Window window(measures);
     window.state.addSelectedObject(barline);
     window.state.setPlayPos(Score_pos(3, 1, 2, 0));
-    window.state.m_sel_start = window.state.m_play_pos;
+    window.state.selection().setStart(window.state.m_play_pos);
     performAndUndo(window, kDelete, true, [&] {
         EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 2, 4}));
         EXPECT_EQ(text(window.state.m_play_pos), "2:3/2g0");
@@ -403,15 +403,15 @@ TEST(UIActionClip, DeletingAKeyRangeFromTheStartKeepsTheOpeningSignature)
         Window window({});
         window.model = inFourFour({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}}, 2);
         UI_state& state = window.state;
-        state.m_sel_part_id = c.current_part;
+        state.selection().setPartId(c.current_part);
         state.keys().setShift(true);
         window.perform(18);
         window.perform(18);
         state.keys().setShift(false);
-        EXPECT_EQ(text(state.m_sel_start), "1:0/1g1");
-        EXPECT_EQ(text(state.m_sel_end), "2:" + std::to_string(kMeasureEndCount) + "/1g0");
-        ASSERT_EQ(state.m_sel_staffs.size(), 1u);
-        EXPECT_EQ(state.m_sel_staffs.begin()->m_part_id, c.current_part);
+        EXPECT_EQ(text(state.selection().start()), "1:0/1g1");
+        EXPECT_EQ(text(state.selection().end()), "2:" + std::to_string(kMeasureEndCount) + "/1g0");
+        ASSERT_EQ(state.selection().staffs().size(), 1u);
+        EXPECT_EQ(state.selection().staffs().begin()->m_part_id, c.current_part);
         window.perform(kDelete);
         EXPECT_EQ(countOf(window.model->metapart(), PACKET_TIME_SIGNATURE), c.signatures);
         EXPECT_EQ(countOf(window.part(), PACKET_NOTES), c.notes);

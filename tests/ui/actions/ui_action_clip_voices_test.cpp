@@ -9,7 +9,7 @@ namespace {
 std::vector<std::uint32_t> selectedObjnums(const UI_state& state)
 {
     std::vector<std::uint32_t> out;
-    for (const Score_selection& record : state.m_sel_objects)
+    for (const Score_selection& record : state.selection().objects())
         out.push_back(record.m_packet_objnum);
     return out;
 }
@@ -40,8 +40,8 @@ TEST(UIActionClip, SelectVoiceTakesTheVoiceOnEachStaffOfAPiano)
     window.model = openScore({{chord(1, 1, {u"C5"}, 1), chord(1, 1, {u"E4"}, 2), low, lower_second}}, 0, 2);
     showPart(window, 1);
     window.selectRange(1, 1);
-    window.state.addSelectedStaff(1, 2);
-    window.state.m_select_special_voice = 2;
+    window.state.selection().addSelectedStaff(1, 2);
+    window.state.selection().setSelectSpecialVoice(2);
     EXPECT_FALSE(window.perform(kSelectVoice));
     EXPECT_EQ(selectedObjnums(window.state), (std::vector<std::uint32_t>{objnumOf(window.part(), PACKET_NOTES, 1),
                                                                          objnumOf(window.part(), PACKET_NOTES, 3)}));
@@ -91,10 +91,10 @@ TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
         auto& pairs = window.part().maps().slurMap(c.staff).m_pairs;
         ASSERT_EQ(pairs.size(), 1u);
         pairs.front().m_rendered_staff_side = c.drawn_side;
-        window.state.m_sel_start = Score_pos(1, 0, 1, 1);
-        window.state.m_sel_end = Score_pos(2, 0, 1, 1);
-        window.state.addSelectedStaff(1, c.staff);
-        window.state.m_select_special_voice = c.select_voice;
+        window.state.selection().setStart(Score_pos(1, 0, 1, 1));
+        window.state.selection().setEnd(Score_pos(2, 0, 1, 1));
+        window.state.selection().addSelectedStaff(1, c.staff);
+        window.state.selection().setSelectSpecialVoice(c.select_voice);
         EXPECT_FALSE(window.perform(kSelectVoice));
         const std::set<std::uint32_t> slur_ends = {objnumOf(window.part(), PACKET_SLUR, 0),
                                                    objnumOf(window.part(), PACKET_SLUR, 1)};
@@ -124,9 +124,9 @@ TEST(UIActionClip, SelectLyricsKeepsTheLyricsInsideTheRangeOnly)
     constexpr std::uint32_t kSelectLyrics = 73;
     Window window({{chord(1, 2, {u"C4"}), lyricAt(0, 1, u"la"), chord(1, 2, {u"D4"}), lyricAt(1, 2, u"lo")},
                    {chord(1, 1, {u"E4"})}});
-    window.state.m_sel_start = Score_pos(1, 0, 1, 1);
-    window.state.m_sel_end = Score_pos(1, 1, 2, 0);
-    window.state.addSelectedStaff(1, 1);
+    window.state.selection().setStart(Score_pos(1, 0, 1, 1));
+    window.state.selection().setEnd(Score_pos(1, 1, 2, 0));
+    window.state.selection().addSelectedStaff(1, 1);
     EXPECT_FALSE(window.perform(kSelectLyrics));
     EXPECT_EQ(selectedObjnums(window.state), (std::vector<std::uint32_t>{objnumOf(window.part(), PACKET_LYRIC, 0)}));
 
@@ -135,7 +135,7 @@ TEST(UIActionClip, SelectLyricsKeepsTheLyricsInsideTheRangeOnly)
     window.selectObject(PACKET_NOTES, 1);
     window.selectObject(PACKET_NOTES, 2);
     EXPECT_FALSE(window.perform(kSelectLyrics));
-    EXPECT_TRUE(window.state.m_sel_objects.empty());
+    EXPECT_TRUE(window.state.selection().objects().empty());
 }
 
 namespace {
@@ -301,9 +301,9 @@ TEST(UIActionClip, FillWithRestsPlacesEachRestInItsVoiceAndMeasure)
             window.model->applyDelta(removal, unused, false);
             ASSERT_FALSE(indexOfMarker(window.part(), c.missing, index));
         }
-        window.state.m_sel_start = Score_pos(c.first, 0, 1, 1);
-        window.state.m_sel_end = Score_pos(c.last + 1, 0, 1, 1);
-        window.state.addSelectedStaff(1, c.staff);
+        window.state.selection().setStart(Score_pos(c.first, 0, 1, 1));
+        window.state.selection().setEnd(Score_pos(c.last + 1, 0, 1, 1));
+        window.state.selection().addSelectedStaff(1, c.staff);
         performAndUndo(window, kFillWithRests, true, [&] {
             EXPECT_EQ(voiceItemsOf(window.part()), c.items);
             std::size_t index = 0;

@@ -95,11 +95,11 @@ struct Drum_window {
     // A click over the middle of measure marker on the staff.
     void pointAt(std::uint32_t part, std::uint8_t staff, std::uint32_t marker)
     {
-        state.m_pointer_info.m_part_id = part;
-        state.m_pointer_info.m_staff_num = staff;
-        state.m_pointer_info.m_data_staff_num = staff;
-        state.m_pointer_info.m_bound_pos = Score_pos(marker, 4, 4, 0);
-        state.m_pointer_info.m_over_pos = Score_pos(marker, 2, 4, 0);
+        state.pointer().pointerInfoForUpdate().m_part_id = part;
+        state.pointer().pointerInfoForUpdate().m_staff_num = staff;
+        state.pointer().pointerInfoForUpdate().m_data_staff_num = staff;
+        state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(marker, 4, 4, 0);
+        state.pointer().pointerInfoForUpdate().m_over_pos = Score_pos(marker, 2, 4, 0);
     }
 
     std::unique_ptr<Score_model> model;

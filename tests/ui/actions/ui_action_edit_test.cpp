@@ -212,7 +212,7 @@ TEST(EditCommandActions, AutoTupulateMakesTheRangeATuplet)
         SCOPED_TRACE(c.what);
         Window window({c.measure});
         window.selectRange(1, 1);
-        window.state.m_sel_end = c.end;
+        window.state.selection().setEnd(c.end);
         EXPECT_TRUE(window.perform(91));
         const Core_packet& first = packetOf(window.part(), PACKET_NOTES);
         std::uint32_t fits = 0;
@@ -221,11 +221,11 @@ TEST(EditCommandActions, AutoTupulateMakesTheRangeATuplet)
         first.getUInt32(PROP_TUPLET_INTO, into);
         EXPECT_EQ(fits, c.fits);
         EXPECT_EQ(into, c.into);
-        EXPECT_FALSE(window.state.hasRangeSelection()) << "the selection is cleared";
+        EXPECT_FALSE(window.state.selection().hasRangeSelection()) << "the selection is cleared";
     }
     Window two_voices({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}, 2), rest(1, 2)}});
     two_voices.selectRange(1, 1);
-    two_voices.state.m_sel_end = Score_pos(1, 1, 2, 0);
+    two_voices.state.selection().setEnd(Score_pos(1, 1, 2, 0));
     EXPECT_FALSE(two_voices.perform(91));
     EXPECT_EQ(two_voices.model->undoCount(), 0u);
 }

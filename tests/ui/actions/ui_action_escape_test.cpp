@@ -65,7 +65,7 @@ struct Escape_window : Window {
     void selectAndDraw()
     {
         selectRange(1, 1);
-        state.m_gesture.addPoint(1.0f, 2.0f);
+        state.pointer().gestureForUpdate().addPoint(1.0f, 2.0f);
     }
     Flushing_step_entry* step = nullptr;
 };
@@ -99,8 +99,8 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(control.log, c.requests);
     EXPECT_EQ(window.state.m_uimode, c.mode_after);
-    EXPECT_EQ(window.state.hasRangeSelection(), c.selection_after);
-    EXPECT_EQ(!window.state.m_gesture.isEmpty(), c.gesture_after);
+    EXPECT_EQ(window.state.selection().hasRangeSelection(), c.selection_after);
+    EXPECT_EQ(!window.state.pointer().gesture().isEmpty(), c.gesture_after);
     EXPECT_EQ(!window.state.keys().sequence().empty(), c.keys_after);
     EXPECT_EQ(window.step->flushes, c.mode == kModeStep ? 1 : 0);
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
@@ -138,11 +138,11 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
     Escape_control control;
     Escape_window window;
     window.state.setUIMode(kModeGesture);
-    window.state.m_gesture.addPoint(1.0f, 2.0f);
+    window.state.pointer().gestureForUpdate().addPoint(1.0f, 2.0f);
     window.state.m_needs_ui_instrument_update = false;
     EXPECT_FALSE(window.perform(6));
     EXPECT_EQ(window.state.m_uimode, kModeGesture);
-    EXPECT_TRUE(window.state.m_gesture.isEmpty());
+    EXPECT_TRUE(window.state.pointer().gesture().isEmpty());
     EXPECT_FALSE(window.perform(6));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
     EXPECT_EQ(window.step->m_pending.type(), PACKET_NOTES);
@@ -236,8 +236,8 @@ struct Audition_window : Place_window {
     void at(std::int8_t degree)
     {
         pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
-        state.m_pointer_info.m_staff_deg = degree;
-        state.m_pointer_info.m_lox.m_staff_idx = 0;
+        state.pointer().pointerInfoForUpdate().m_staff_deg = degree;
+        state.pointer().pointerInfoForUpdate().m_lox.m_staff_idx = 0;
     }
     bool perform(std::uint32_t action) { return performAction(*model, view.get(), state, nullptr, action); }
     std::unique_ptr<Score_layout> view;
@@ -291,7 +291,7 @@ TEST(InsertAudition, SilentWhereNothingWouldSound)
         window.state.setEchoEntry(c.echo);
         window.at(0);
         window.state.keys().setShift(c.shift);
-        window.state.m_info_found = c.has_info;
+        window.state.pointer().setInfoFound(c.has_info);
         window.perform(4);
         EXPECT_EQ(control.log, "");
     }

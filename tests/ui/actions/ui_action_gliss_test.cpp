@@ -65,8 +65,8 @@ TPoint_info betweenColumns(std::uint32_t marker, const Score_pos& prev, const Sc
 bool clickAt(Window& window, std::uint32_t mode, const TPoint_info& at)
 {
     registerActionPlacements();
-    window.state.m_info_found = true;
-    window.state.m_pointer_info = at;
+    window.state.pointer().setInfoFound(true);
+    window.state.pointer().setPointerInfo(at);
     return placementRoutine(mode)(*window.model, window.layout, window.state);
 }
 
@@ -127,8 +127,8 @@ TEST(UiActionGliss, OneClickGlissNamesOnlyTheVoiceItLeaves)
     // Without point information the palette chooses the tool only.
     EXPECT_EQ(window.state.m_uimode, kModeGlissando);
     EXPECT_EQ(window.model->undoCount(), 0u);
-    window.state.m_info_found = true;
-    window.state.m_pointer_info = overColumn(Score_pos(1, 1, 4, 0));
+    window.state.pointer().setInfoFound(true);
+    window.state.pointer().setPointerInfo(overColumn(Score_pos(1, 1, 4, 0)));
     window.perform(1112);
     const auto lines = mark_reads::packetsOfType(window.part(), PACKET_GLISS);
     ASSERT_EQ(lines.size(), 1u);

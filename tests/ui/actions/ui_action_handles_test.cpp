@@ -29,16 +29,16 @@ struct Handle_window : Nav_window {
 
     void grab(std::int32_t system, std::uint8_t staff)
     {
-        state.m_handle_drag = true;
-        state.m_handle_system_idx = system;
-        state.m_handle_part_id = 1;
-        state.m_handle_staff_num = staff;
+        state.pointer().setHandleDrag(true);
+        state.pointer().setHandleSystemIdx(system);
+        state.pointer().setHandlePartId(1);
+        state.pointer().setHandleStaffNum(staff);
     }
 
     // The pointer moved by dy (layout units, upwards) from y.
     void drag(float y, float dy)
     {
-        state.m_drag_end = TPoint{0.0f, y + dy};
+        state.pointer().setDragEnd(TPoint{0.0f, y + dy});
         previewHandleDrag(layout, state, TPoint{0.0f, y});
     }
 
@@ -122,7 +122,7 @@ TEST(UiActionHandles, DraggingAFixedSystemChangesItsPacket)
 
     // Removing the spacing keeps the packet and its hidden parts.
     EXPECT_FALSE(w.perform(159)) << "system 0 has no fixed spacing";
-    w.state.m_context_info.m_lox.m_system_idx = 1;
+    w.state.pointer().contextInfoForUpdate().m_lox.m_system_idx = 1;
     EXPECT_TRUE(w.perform(159));
     const auto kept = w.header(PACKET_SYSTEM_FORMATTING);
     ASSERT_EQ(kept.size(), 1u);
@@ -142,11 +142,11 @@ TEST(UiActionHandles, StaffSpacingIsRemovedWholeAndShiftReleaseResets)
 
     // A drag released with Shift removes the fixed spacing instead.
     w.state.keys().setShift(true);
-    w.state.m_drag_start = TPoint{0.0f, -60.0f};
-    w.state.m_drag_end = TPoint{0.0f, -80.0f};
+    w.state.pointer().setDragStart(TPoint{0.0f, -60.0f});
+    w.state.pointer().setDragEnd(TPoint{0.0f, -80.0f});
     finishDragSelect(*w.model, w.layout, w.state);
     EXPECT_TRUE(w.header(PACKET_STAFF_FORMATTING).empty());
-    EXPECT_FALSE(w.state.m_handle_drag);
+    EXPECT_FALSE(w.state.pointer().handleDrag());
     EXPECT_FALSE(removeStaffSpacing(*w.model, w.layout, 0, 1, 2));
 }
 

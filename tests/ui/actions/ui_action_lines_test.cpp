@@ -122,8 +122,8 @@ struct Hand_stretch {
         state.m_stretch_start = first;
         TPoint_info last = first;
         last.m_over_pos = Score_pos(1, 3, 4, 0);
-        state.m_pointer_info = last;
-        state.m_info_found = true;
+        state.pointer().setPointerInfo(last);
+        state.pointer().setInfoFound(true);
         *m_last_above = above;
     }
     bool* m_last_above;

@@ -93,7 +93,7 @@ TEST(SingleClickMarks, CutMarksAlternateOnlyWhenPlaced)
     EXPECT_EQ(placed_kinds, (std::vector<std::uint16_t>{11, 12, 11}));
     EXPECT_EQ(window.state.m_uimode, kModeFlow);
 
-    window.state.m_info_invalid = true;
+    window.state.pointer().setPointerInfoInvalid(true);
     EXPECT_FALSE(placeFlow(*window.model, window.layout, window.state));
     EXPECT_EQ(window.state.m_entry_flow_dir, 12) << "a refused click does not toggle";
 }
@@ -117,7 +117,7 @@ TEST(SingleClickMarks, SidesOfExpressionsAndPauses)
         SCOPED_TRACE(c.name);
         Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
         window.pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
-        window.state.m_pointer_info.m_staff_deg = c.degree;
+        window.state.pointer().pointerInfoForUpdate().m_staff_deg = c.degree;
         window.state.m_uimode = c.mode;
         window.state.m_entry_pause = c.pause;
         window.state.m_entry_expression.m_ident_str = u"sffz";

@@ -23,8 +23,8 @@ std::int32_t measurePointCode(Score_model& model, std::uint32_t marker, std::int
 TEST(MeasureActions, RowsSendTheirValues)
 {
     Window w(std::vector<std::vector<Core_packet>>(3));
-    w.state.m_context_found = true;
-    w.state.m_context_info.m_bound_pos.m_marker = 2;
+    w.state.pointer().setContextFound(true);
+    w.state.pointer().contextInfoForUpdate().m_bound_pos.m_marker = 2;
     Score_part& meta = w.model->metapart();
     EXPECT_TRUE(w.perform(148));
     EXPECT_EQ(forcedBreakAt(meta, 2, w.layout), kForceBreakPage);
@@ -63,8 +63,8 @@ TEST(MeasureActions, RowsSendTheirValues)
 TEST(MeasureActions, WithoutALayoutNothingHappens)
 {
     Window w(std::vector<std::vector<Core_packet>>(1));
-    w.state.m_context_found = true;
-    w.state.m_context_info.m_bound_pos.m_marker = 1;
+    w.state.pointer().setContextFound(true);
+    w.state.pointer().contextInfoForUpdate().m_bound_pos.m_marker = 1;
     EXPECT_FALSE(performAction(*w.model, nullptr, w.state, nullptr, 148));
     EXPECT_FALSE(performAction(*w.model, nullptr, w.state, nullptr, 162));
     EXPECT_EQ(w.model->undoCount(), 0u);

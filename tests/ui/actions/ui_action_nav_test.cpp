@@ -70,11 +70,11 @@ TEST(UiActionNav, EntryCursorStepsAcrossMeasuresAndSystems)
     };
     for (const Case& c : cases) {
         Nav_window window(navMeasures());
-        window.state.m_pointer_x = c.x;
-        window.state.m_pointer_y = c.y;
+        window.state.pointer().setPointerX(c.x);
+        window.state.pointer().setPointerY(c.y);
         window.perform(c.action);
-        EXPECT_FLOAT_EQ(window.state.m_pointer_x, c.new_x) << c.name;
-        EXPECT_FLOAT_EQ(window.state.m_pointer_y, c.new_y) << c.name;
+        EXPECT_FLOAT_EQ(window.state.pointer().pointerX(), c.new_x) << c.name;
+        EXPECT_FLOAT_EQ(window.state.pointer().pointerY(), c.new_y) << c.name;
         const bool moved = c.x != c.new_x;
         EXPECT_EQ(window.state.m_cursor_moved, moved) << c.name;
     }
@@ -123,14 +123,14 @@ TEST(UiActionNav, CursorKeysMoveByNoteAndStaff)
     for (const Case& c : cases) {
         Nav_window window(navMeasures());
         window.state.m_play_pos = c.from;
-        window.state.m_sel_staff_num = c.staff;
+        window.state.selection().setStaffNum(c.staff);
         window.perform(c.action);
         expectAt(window.state.m_play_pos, c.to, c.name);
-        EXPECT_EQ(window.state.m_sel_staff_num, c.new_staff) << c.name;
+        EXPECT_EQ(window.state.selection().staffNum(), c.new_staff) << c.name;
         const bool moved = !positionsEqual(c.from, c.to);
         if (moved) {
-            expectAt(window.state.m_sel_start, c.to, c.name);
-            expectAt(window.state.m_sel_end, c.to, c.name);
+            expectAt(window.state.selection().start(), c.to, c.name);
+            expectAt(window.state.selection().end(), c.to, c.name);
         }
     }
 }
@@ -153,47 +153,47 @@ TEST(UiActionNav, RangeKeysGrowAndShrinkByTheirAnchors)
 {
     Nav_window window(navMeasures());
     UI_state& state = window.state;
-    state.m_sel_start = Score_pos(2, 1, 2);
-    state.m_sel_end = Score_pos(2, kEnd, 1);
-    state.addSelectedStaff(1, 1);
-    const auto staves = [&] { return state.m_sel_staffs.size(); };
+    state.selection().setStart(Score_pos(2, 1, 2));
+    state.selection().setEnd(Score_pos(2, kEnd, 1));
+    state.selection().addSelectedStaff(1, 1);
+    const auto staves = [&] { return state.selection().staffs().size(); };
 
     window.perform(20);
     EXPECT_EQ(staves(), 2u);
-    EXPECT_TRUE(state.isStaffSelected(1, 2));
-    EXPECT_EQ(state.m_object_draw_option2, 1) << "the bottom moves";
+    EXPECT_TRUE(state.selection().isStaffSelected(1, 2));
+    EXPECT_EQ(state.pointer().objectDrawOption2(), 1) << "the bottom moves";
     window.perform(19);
     EXPECT_EQ(staves(), 1u);
-    EXPECT_FALSE(state.isStaffSelected(1, 2));
-    EXPECT_EQ(state.m_object_draw_option2, 2) << "one staff left";
+    EXPECT_FALSE(state.selection().isStaffSelected(1, 2));
+    EXPECT_EQ(state.pointer().objectDrawOption2(), 2) << "one staff left";
     window.perform(19);
     EXPECT_EQ(staves(), 1u) << "nothing above the top staff";
-    EXPECT_EQ(state.m_object_draw_option2, 0);
+    EXPECT_EQ(state.pointer().objectDrawOption2(), 0);
     window.perform(20);
     EXPECT_EQ(staves(), 1u) << "the last staff stays";
 
     // The first horizontal key decides the side; the other direction then
     // shrinks from that side.
     window.perform(17);
-    expectAt(state.m_sel_start, {2, 0, 1}, "start left by a note");
+    expectAt(state.selection().start(), {2, 0, 1}, "start left by a note");
     window.perform(18);
-    expectAt(state.m_sel_start, {2, 1, 2}, "start back right");
-    expectAt(state.m_sel_end, {2, kEnd, 1}, "end kept");
-    EXPECT_EQ(state.m_object_draw_option1, 0);
+    expectAt(state.selection().start(), {2, 1, 2}, "start back right");
+    expectAt(state.selection().end(), {2, kEnd, 1}, "end kept");
+    EXPECT_EQ(state.pointer().objectDrawOption1(), 0);
 
     state.clearSelection();
-    EXPECT_EQ(state.m_object_draw_option1, 2);
-    state.m_sel_start = Score_pos(2, 1, 2);
-    state.m_sel_end = Score_pos(2, kEnd, 1);
+    EXPECT_EQ(state.pointer().objectDrawOption1(), 2);
+    state.selection().setStart(Score_pos(2, 1, 2));
+    state.selection().setEnd(Score_pos(2, kEnd, 1));
     state.keys().setShift(true);
     window.perform(17);
-    expectAt(state.m_sel_start, {2, 0, 1, 1}, "Shift: the start of the same measure");
+    expectAt(state.selection().start(), {2, 0, 1, 1}, "Shift: the start of the same measure");
     window.perform(17);
-    expectAt(state.m_sel_start, {1, 0, 1, 1}, "Shift again: the previous measure");
+    expectAt(state.selection().start(), {1, 0, 1, 1}, "Shift again: the previous measure");
     state.keys().setShift(false);
-    state.m_object_draw_option1 = 2;
+    state.pointer().setObjectDrawOption1(2);
     window.perform(18);
-    expectAt(state.m_sel_end, {3, kEnd, 1}, "from a measure end into the empty measure 3");
+    expectAt(state.selection().end(), {3, kEnd, 1}, "from a measure end into the empty measure 3");
 }
 
 TEST(UiActionNav, PlayPositionStepsByItems)
@@ -217,8 +217,8 @@ TEST(UiActionNav, PlayPositionStepsByItems)
         window.state.m_play_pos = c.from;
         EXPECT_FALSE(window.perform(c.action)) << c.name;
         expectAt(window.state.m_play_pos, c.to, c.name);
-        expectAt(window.state.m_sel_start, c.to, c.name);
-        expectAt(window.state.m_move_pos, c.to, c.name);
+        expectAt(window.state.selection().start(), c.to, c.name);
+        expectAt(window.state.selection().movePos(), c.to, c.name);
     }
 }
 
@@ -269,7 +269,7 @@ TEST(UiActionNav, GoToFindsMeasureNumbersAndRehearsalTexts)
         EXPECT_FALSE(goToMeasureText(*window.model, &window.layout, window.state, c.measure, c.rehearsal)) << c.name;
         const Score_pos expected = c.marker == 0 ? Score_pos(1, 0, 1, 1) : Score_pos(c.marker, 0, 1, 0);
         expectAt(window.state.m_play_pos, expected, c.name);
-        expectAt(window.state.m_sel_end, expected, c.name);
+        expectAt(window.state.selection().end(), expected, c.name);
     }
 }
 
@@ -280,11 +280,11 @@ TEST(UiActionNav, TimelineClickMovesThePlayPositionUnlessPlaying)
         Nav_window window(navMeasures());
         window.state.m_timeline_clicked_marker = 4;
         window.state.m_is_playing = playing;
-        window.state.m_sel_end = Score_pos(2, 0, 1);
+        window.state.selection().setEnd(Score_pos(2, 0, 1));
         window.perform(301);
         const Score_pos expected = playing ? Score_pos(1, 0, 1, 1) : Score_pos(4, 0, 1, 0);
         expectAt(window.state.m_play_pos, expected, playing ? "playing" : "stopped");
-        expectAt(window.state.m_sel_end, playing ? Score_pos(2, 0, 1) : expected, "selection");
+        expectAt(window.state.selection().end(), playing ? Score_pos(2, 0, 1) : expected, "selection");
         ASSERT_EQ(control.m_positions.size(), playing ? 1u : 0u);
         if (playing)
             expectAt(control.m_positions.front(), {4, 0, 1}, "repositioned");

@@ -24,7 +24,7 @@ struct Note_window : Place_window {
     {
         pointAt(1, over ? Score_pos(1, count, 4, 0) : Score_pos(),
                 count > 0 ? Score_pos(1, count - 1, 4, 0) : Score_pos());
-        TPoint_info& info = state.m_pointer_info;
+        TPoint_info& info = state.pointer().pointerInfoForUpdate();
         info.m_next_pos = over ? Score_pos(1, count + 1, 4, 0) : Score_pos(1, count, 4, 0);
         info.m_upcoming_pos = Score_pos(1, count, 4, 0);
         info.m_staff_deg = degree;
@@ -105,7 +105,7 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
     const auto pitchAt = [&](std::uint32_t count, bool over, std::int8_t degree) {
         window.at(count, over, degree);
         EXPECT_TRUE(
-            pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+            pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
         return nameOf(pitch);
     };
     const std::string middle_line = pitchAt(0, true, 0);
@@ -118,9 +118,9 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
 
     window.state.m_entry_accidental = 0;
     window.at(0, false, 0);
-    window.state.m_pointer_info.m_bound_pos.m_marker = 0;
+    window.state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 0;
     EXPECT_FALSE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+        pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
 }
 
 TEST(PointerQueries, EmptyMeasureAndTablatureRange)
@@ -129,17 +129,17 @@ TEST(PointerQueries, EmptyMeasureAndTablatureRange)
     window.at(0, false, 2);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
-    EXPECT_EQ(pointerQueryPosition(window.state.m_pointer_info).m_count, 0u);
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+    EXPECT_EQ(pointerQueryPosition(window.state.pointer().pointerInfo()).m_count, 0u);
 
     window.at(0, false, 0, kTabStaff);
     const Score_sys_staff* tab = window.view->staffAt(0, kTabStaff);
     ASSERT_NE(tab, nullptr);
-    window.state.m_pointer_y = tab->m_center;
-    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+    window.state.pointer().setPointerY(tab->m_center);
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
     EXPECT_GE(string, 1);
-    window.state.m_pointer_y = tab->m_center - 40.0f;
-    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string))
+    window.state.pointer().setPointerY(tab->m_center - 40.0f);
+    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string))
         << "below the sixth line";
 }
 
@@ -150,11 +150,11 @@ TEST(PointerQueries, NearestVoiceAndItemsOfAVoice)
     Score_plan plan = oneMeasure({chord(1, 4, {u"B4"}, 1), chord(1, 4, {u"B4"}, 2), lower}, 2);
     Note_window window(plan);
     window.at(0, true, 2);
-    EXPECT_EQ(nearestVoiceAtPoint(*window.model, *window.view, window.state.m_pointer_info, 0), 1) << "above";
+    EXPECT_EQ(nearestVoiceAtPoint(*window.model, *window.view, window.state.pointer().pointerInfo(), 0), 1) << "above";
     window.at(0, true, -2);
-    EXPECT_EQ(nearestVoiceAtPoint(*window.model, *window.view, window.state.m_pointer_info, 0), 2) << "below";
+    EXPECT_EQ(nearestVoiceAtPoint(*window.model, *window.view, window.state.pointer().pointerInfo(), 0), 2) << "below";
     std::uint8_t voice = 0;
-    EXPECT_EQ(nearestVoiceOfPoint(*window.model, *window.view, window.state.m_pointer_info, 0, voice), 2u);
+    EXPECT_EQ(nearestVoiceOfPoint(*window.model, *window.view, window.state.pointer().pointerInfo(), 0, voice), 2u);
 
     EXPECT_TRUE(hasItemAtPosition(*window.model, 1, 2, Score_pos(1, 0, 4, 0), 2)) << "voice 2 on staff 2 is 6";
     EXPECT_FALSE(hasItemAtPosition(*window.model, 1, 2, Score_pos(1, 0, 4, 0), 1));
@@ -310,7 +310,7 @@ TEST(PointerQueries, KeyAtTheSelectionStart)
     Note_window window(plan);
     UI_key_choice key;
     EXPECT_FALSE(keyAtSelectionStart(*window.model, window.state, key)) << "no selection start";
-    window.state.m_sel_start = Score_pos(2, 1, 4, 0);
+    window.state.selection().setStart(Score_pos(2, 1, 4, 0));
     ASSERT_TRUE(keyAtSelectionStart(*window.model, window.state, key));
     EXPECT_EQ(key.m_tonic, 5);
     EXPECT_EQ(key.m_mode, 1);
@@ -327,7 +327,7 @@ TEST(PointerQueries, ShownPitchBackThroughTheCapo)
     window.at(0, false, 0);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+    ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
     EXPECT_EQ(pitch.midiKey(), 71 + 2) << "B4 shown under a capo of 2 is stored two semitones higher, "
                                        << nameOf(pitch);
 }
@@ -357,7 +357,7 @@ TEST(PointerQueries, ShownPitchBackFromATransposedView)
         Score_pitch pitch;
         std::uint8_t string = 0;
         ASSERT_TRUE(
-            pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+            pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
         EXPECT_EQ(pitch.midiKey(), c.stored) << c.what << ": " << nameOf(pitch);
     }
 }

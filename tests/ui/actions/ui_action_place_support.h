@@ -66,8 +66,8 @@ struct Place_window {
     {
         registerPlacementActions();
         state.m_is_score_empty = false;
-        state.m_sel_part_id = 1;
-        state.m_sel_staff_num = 1;
+        state.selection().setPartId(1);
+        state.selection().setStaffNum(1);
     }
 
     Score_part& part() { return *model->partAt(0); }
@@ -75,7 +75,7 @@ struct Place_window {
     // The pointer over measure marker (LCM 4) of part 1, staff 1.
     void pointAt(std::uint32_t marker, const Score_pos& over, const Score_pos& prev)
     {
-        TPoint_info& info = state.m_pointer_info;
+        TPoint_info& info = state.pointer().pointerInfoForUpdate();
         info = TPoint_info{};
         info.m_over_pos = over;
         info.m_prev_pos = prev;
@@ -86,8 +86,8 @@ struct Place_window {
         info.m_staff_num = 1;
         info.m_data_staff_num = 1;
         info.m_staff_type = 1;
-        state.m_info_found = true;
-        state.m_info_invalid = false;
+        state.pointer().setInfoFound(true);
+        state.pointer().setPointerInfoInvalid(false);
     }
 
     // One system with one frame for measure 1 from start to stop seconds.

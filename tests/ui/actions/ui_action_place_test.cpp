@@ -119,7 +119,7 @@ TEST(PlaceItemAtPointer, ReplacesADynamicNeverAText)
         Place_window window(twoMeasures({standing}));
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
         window.state.m_uimode = type == PACKET_DYNAMIC ? kModeDynamic : kModeTextBox;
-        window.state.m_pointer_info.m_staff_deg = 4;
+        window.state.pointer().pointerInfoForUpdate().m_staff_deg = 4;
         Core_packet item(type);
         if (type == PACKET_DYNAMIC)
             item.setEnumCode(PROP_DYNAMIC, 7);
@@ -138,7 +138,7 @@ TEST(PlaceItemAtPointer, SideFollowsThePointerHeight)
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
         window.state.m_uimode = kModeDynamic;
-        window.state.m_pointer_info.m_staff_deg = static_cast<std::int8_t>(degree);
+        window.state.pointer().pointerInfoForUpdate().m_staff_deg = static_cast<std::int8_t>(degree);
         ASSERT_TRUE(placeDynamicAtPointer(*window.model, window.layout, window.state));
         std::uint16_t stored = 0;
         window.placedPacket().getEnumCode(PROP_STAFF_SIDE, stored);
@@ -154,7 +154,7 @@ TEST(PlaceItemAtPointer, ChordSymbolSnapsToABeatBetweenColumns)
         Place_window window(twoMeasures({}, 3));
         window.addFrame(0.0, 3.0);
         window.pointAt(1, Score_pos(), Score_pos());
-        window.state.m_pointer_info.m_rtime = fraction * 3.0;
+        window.state.pointer().pointerInfoForUpdate().m_rtime = fraction * 3.0;
         window.state.m_uimode = kModeChordSymbol;
         window.expectPlacedAndUndone(
             true, [&] { return placeChordSymbolAtPointer(*window.model, window.layout, window.state); });
@@ -195,7 +195,7 @@ TEST(PlaceItemAtPointer, InvalidPointInfoPlacesNothing)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_info_invalid = true;
+    window.state.pointer().setPointerInfoInvalid(true);
     window.state.m_uimode = kModeDynamic;
     window.expectPlacedAndUndone(false,
                                  [&] { return placeDynamicAtPointer(*window.model, window.layout, window.state); });
@@ -207,7 +207,7 @@ TEST(OneItemPlacements, DoubleBarInTheFirstMeasureOnlyAtItsRightEdge)
         SCOPED_TRACE(right_edge);
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_pointer_info.m_over_frame_right = right_edge;
+        window.state.pointer().pointerInfoForUpdate().m_over_frame_right = right_edge;
         window.state.m_uimode = kModeDoubleBar;
         window.expectPlacedAndUndone(
             right_edge, [&] { return placeDoubleBarAtPointer(*window.model, window.layout, window.state); });

@@ -34,9 +34,9 @@ constexpr std::int32_t kDegreeG4 = -2;
 // The pointer at x, y with the hit test's record.
 void pointAt(Window& window, float x, float y)
 {
-    window.state.m_pointer_x = x;
-    window.state.m_pointer_y = y;
-    window.state.m_info_found = getPointInfo(window.layout, x, y, 0, window.state.m_pointer_info);
+    window.state.pointer().setPointerX(x);
+    window.state.pointer().setPointerY(y);
+    window.state.pointer().setInfoFound(getPointInfo(window.layout, x, y, 0, window.state.pointer().pointerInfoForUpdate()));
 }
 
 std::vector<std::string> namesOf(const Core_packet& chord)

@@ -31,10 +31,10 @@ protected:
         builder.addPart(u"Flute", rests, 1, {});
         model = std::make_unique<Score_model>();
         static_cast<Score_document&>(*model) = builder.finish();
-        state.m_sel_part_id = 1;
+        state.selection().setPartId(1);
         state.m_play_pos = Score_pos(1, 0, 1, 1);
-        state.m_sel_start = state.m_play_pos;
-        state.m_sel_end = state.m_play_pos;
+        state.selection().setStart(state.m_play_pos);
+        state.selection().setEnd(state.m_play_pos);
         layout.m_part_list = {1, 2};
         layout.m_trigger_part = 2;
     }
@@ -48,9 +48,9 @@ protected:
 TEST_F(RenderTest, RangeRendersOnlyItsStavesAfterHaltingPlayback)
 {
     control.playing = true;
-    state.m_sel_start = Score_pos(2, 0, 1, 1);
-    state.m_sel_end = Score_pos(3, 0, 1, 1);
-    state.addSelectedStaff(2, 1);
+    state.selection().setStart(Score_pos(2, 0, 1, 1));
+    state.selection().setEnd(Score_pos(3, 0, 1, 1));
+    state.selection().addSelectedStaff(2, 1);
     state.m_trigger_active = true;
     state.m_damper_active = true;
     renderPlayback(*model, &layout, state, 1, 7, 1, {Ply_render_item{u"/tmp/a.wav", 3}});
@@ -63,7 +63,7 @@ TEST_F(RenderTest, RangeRendersOnlyItsStavesAfterHaltingPlayback)
                             "addSilencedStaff 1 2",
                             "requestRender 2/0/1/1 3/0/1/1 1 7 1 /tmp/a.wav:3"};
     EXPECT_EQ(control.calls, expected);
-    EXPECT_EQ(Recording_control::pos(state.m_return_pos), "2/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.selection().returnPos()), "2/0/1/1");
 }
 
 TEST_F(RenderTest, FileRenderingsRaiseTheRevisionTwiceAndTurnOnTheRenderSwitches)

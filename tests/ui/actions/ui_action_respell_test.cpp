@@ -30,10 +30,10 @@ struct Respell_window : Nav_window {
     // The pointer over measure 1's chord at the staff degree.
     void pointAt(std::int8_t degree)
     {
-        state.m_pointer_x = xOf(1, 0);
-        state.m_pointer_y = kCentres[0][0] + degree * kSpace * 0.5f;
-        state.m_info_found = getPointInfo(layout, state.m_pointer_x, state.m_pointer_y, 0, state.m_pointer_info);
-        state.m_pointer_info.m_staff_deg = degree;
+        state.pointer().setPointerX(xOf(1, 0));
+        state.pointer().setPointerY(kCentres[0][0] + degree * kSpace * 0.5f);
+        state.pointer().setInfoFound(getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, state.pointer().pointerInfoForUpdate()));
+        state.pointer().pointerInfoForUpdate().m_staff_deg = degree;
     }
 
     std::vector<std::uint16_t> chordPitches() { return pitchesOf(packetOf(part(), PACKET_NOTES, 0)); }
@@ -52,7 +52,7 @@ TEST(UiActionRespell, OnlyThePointedHeadIsRespelledAndItsTieFollows)
 {
     Respell_window w;
     w.pointAt(kFSharpDegree);
-    ASSERT_TRUE(w.state.hasPointerInfo());
+    ASSERT_TRUE(w.state.pointer().hasPointerInfo());
     const std::size_t undo = w.model->undoCount();
     EXPECT_TRUE(respellNoteAtPointer(*w.model, w.layout, w.state));
     EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"Gb4", u"A4"}));
@@ -78,7 +78,7 @@ TEST(UiActionRespell, NothingChangesOffAHeadOrOnStavesThatRefuseIt)
     for (const Case& c : cases) {
         Respell_window w;
         w.pointAt(c.degree);
-        w.state.m_pointer_info.m_staff_type = c.staff_type;
+        w.state.pointer().pointerInfoForUpdate().m_staff_type = c.staff_type;
         const std::size_t undo = w.model->undoCount();
         EXPECT_FALSE(respellNoteAtPointer(*w.model, w.layout, w.state)) << c.name;
         EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"})) << c.name;
@@ -143,8 +143,8 @@ TEST(UiActionRespell, EngageStepStartsEntryAtTheCaretAndAgainLeavesIt)
     w.state.m_midi_input = std::move(double_entry);
     w.perform(ENUM_UI_COMMAND_ENGE);
     EXPECT_EQ(entry.m_starts, 1);
-    EXPECT_EQ(entry.m_part_id, w.state.m_sel_part_id);
-    EXPECT_TRUE(positionsEqual(entry.m_position, w.state.m_sel_start));
+    EXPECT_EQ(entry.m_part_id, w.state.selection().partId());
+    EXPECT_TRUE(positionsEqual(entry.m_position, w.state.selection().start()));
     EXPECT_TRUE(w.state.isStepMode());
     w.perform(ENUM_UI_COMMAND_ENGE);
     EXPECT_EQ(entry.m_flushes, 1) << "the gathered chord is written first";

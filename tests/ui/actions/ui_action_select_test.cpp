@@ -36,14 +36,14 @@ Score_selection selectAt(Nav_window& window, const Score_pos& at)
 {
     window.state.clearSelection();
     selectItemsInRange(*window.model, window.layout, window.part(), 1, window.state, at, Score_pos{}, 0);
-    EXPECT_EQ(window.state.m_sel_objects.size(), 1u) << text(at);
-    return window.state.m_sel_objects.empty() ? Score_selection{} : window.state.m_sel_objects.front();
+    EXPECT_EQ(window.state.selection().objects().size(), 1u) << text(at);
+    return window.state.selection().objects().empty() ? Score_selection{} : window.state.selection().objects().front();
 }
 
 std::string selected(const UI_state& state)
 {
     std::string out;
-    for (const Score_selection& s : state.m_sel_objects)
+    for (const Score_selection& s : state.selection().objects())
         out += text(s.m_from_pos) + "#" + std::to_string(s.m_packet_objsub) + " ";
     return out;
 }
@@ -97,13 +97,13 @@ TEST(UiActionSelect, ChordPitchesWalkUpAndBackToTheWholeChord)
     const std::uint16_t up[] = {1001, 1002, 1000, 1};
     for (const std::uint16_t objsub : up) {
         window.perform(13);
-        ASSERT_EQ(window.state.m_sel_objects.size(), 1u);
-        EXPECT_EQ(window.state.m_sel_objects.front().m_packet_objsub, objsub) << "up";
+        ASSERT_EQ(window.state.selection().objects().size(), 1u);
+        EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, objsub) << "up";
     }
     window.perform(14);
-    EXPECT_EQ(window.state.m_sel_objects.front().m_packet_objsub, 1000) << "down from the whole chord: the highest";
+    EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, 1000) << "down from the whole chord: the highest";
     window.perform(14);
-    EXPECT_EQ(window.state.m_sel_objects.front().m_packet_objsub, 1002);
+    EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, 1002);
 }
 
 namespace {
@@ -143,7 +143,7 @@ TEST(UiActionSelect, AnEchoedSelectionSoundsTheNewObjectAfterStoppingTheOld)
     EXPECT_EQ(control.m_stopped, (std::vector<std::int32_t>{1})) << "the earlier note stops first";
     for (int i = 0; i < 3; ++i)
         window.perform(13);
-    ASSERT_EQ(window.state.m_sel_objects.front().m_packet_objsub, 1);
+    ASSERT_EQ(window.state.selection().objects().front().m_packet_objsub, 1);
     EXPECT_EQ(control.m_started.size(), 1u + 1u + 1u + 3u);
     EXPECT_EQ(window.state.m_audition_notes.size(), 3u);
 
@@ -158,22 +158,22 @@ TEST(UiActionSelect, CurrentPositionTurnsARangeIntoItemsAndBack)
 {
     Nav_window window(selectionMeasures());
     UI_state& state = window.state;
-    state.m_sel_start = Score_pos(3, 0, 1, 1);
-    state.m_sel_end = Score_pos(4, kEnd, 1);
-    state.addSelectedStaff(1, 1);
+    state.selection().setStart(Score_pos(3, 0, 1, 1));
+    state.selection().setEnd(Score_pos(4, kEnd, 1));
+    state.selection().addSelectedStaff(1, 1);
     window.perform(15);
     EXPECT_EQ(selected(state), "3:0/2g0#1 3:1/2g0#1 4:0/2g0#1 4:1/2g0#1 ");
-    EXPECT_FALSE(state.hasRangeSelection());
+    EXPECT_FALSE(state.selection().hasRangeSelection());
 
     window.perform(15);
-    EXPECT_TRUE(state.m_sel_objects.empty());
-    EXPECT_EQ(text(state.m_sel_start), "3:0/2g0");
-    EXPECT_EQ(text(state.m_sel_end), text(Score_pos(4, kEnd, 1))) << "the last item ends its measure";
-    EXPECT_TRUE(state.isStaffSelected(1, 1));
+    EXPECT_TRUE(state.selection().objects().empty());
+    EXPECT_EQ(text(state.selection().start()), "3:0/2g0");
+    EXPECT_EQ(text(state.selection().end()), text(Score_pos(4, kEnd, 1))) << "the last item ends its measure";
+    EXPECT_TRUE(state.selection().isStaffSelected(1, 1));
 
     // Without a range: the item at the cursor only.
     state.clearSelection();
-    state.m_sel_staffs.clear();
+    state.selection().clearStaffs();
     state.m_play_pos = Score_pos(1, 2, 4, 1);
     window.perform(15);
     EXPECT_EQ(selected(state), "1:2/4g0#1 ");
@@ -196,17 +196,17 @@ TEST(UiActionSelect, ContextSelectionsTakeMeasuresPartsAndTheScore)
         Nav_window window(selectionMeasures());
         UI_state& state = window.state;
         state.setUIMode(kModeNote);
-        state.m_context_found = true;
-        state.m_context_info.m_bound_pos = Score_pos(2, 4, 4);
-        state.m_context_info.m_part_id = 1;
-        state.m_context_info.m_data_staff_num = 2;
+        state.pointer().setContextFound(true);
+        state.pointer().contextInfoForUpdate().m_bound_pos = Score_pos(2, 4, 4);
+        state.pointer().contextInfoForUpdate().m_part_id = 1;
+        state.pointer().contextInfoForUpdate().m_data_staff_num = 2;
         window.perform(c.action);
         EXPECT_TRUE(state.isSelectMode()) << c.name;
-        EXPECT_EQ(text(state.m_sel_start), text(c.start)) << c.name;
-        EXPECT_EQ(text(state.m_sel_end), text(c.end)) << c.name;
-        EXPECT_EQ(state.m_sel_staffs.size(), c.staves) << c.name;
+        EXPECT_EQ(text(state.selection().start()), text(c.start)) << c.name;
+        EXPECT_EQ(text(state.selection().end()), text(c.end)) << c.name;
+        EXPECT_EQ(state.selection().staffs().size(), c.staves) << c.name;
         if (c.action == 36) {
-            EXPECT_TRUE(state.isStaffSelected(1, 2)) << "the context staff";
+            EXPECT_TRUE(state.selection().isStaffSelected(1, 2)) << "the context staff";
         }
     }
 }

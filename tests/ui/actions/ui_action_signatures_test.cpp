@@ -111,8 +111,8 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
         plan.part = {{}, {}, {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"})}};
         Place_window window(plan);
         window.pointAt(3, Score_pos(), Score_pos());
-        window.state.m_pointer_info.m_next_pos = c.next;
-        window.state.m_pointer_info.m_upcoming_pos = Score_pos(3, 1, 4, 0);
+        window.state.pointer().pointerInfoForUpdate().m_next_pos = c.next;
+        window.state.pointer().pointerInfoForUpdate().m_upcoming_pos = Score_pos(3, 1, 4, 0);
         window.state.m_uimode = kModeClef;
         window.state.m_entry_clef_type = 3;
         window.expectPlacedAndUndone(true,
@@ -121,7 +121,7 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
     }
     Place_window tab(twoMeasures());
     tab.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    tab.state.m_pointer_info.m_staff_type = 3;
+    tab.state.pointer().pointerInfoForUpdate().m_staff_type = 3;
     tab.state.m_uimode = kModeClef;
     tab.expectPlacedAndUndone(false, [&] { return placeClefAtPointer(*tab.model, tab.layout, tab.state); });
 }

@@ -51,10 +51,10 @@ bool clickLineTwice(Score_model& model, Score_layout& layout, UI_state& state, s
 {
     registerStretchPlacements();
     state.setUIMode(mode);
-    state.m_info_found = true;
-    state.m_pointer_info = first;
+    state.pointer().setInfoFound(true);
+    state.pointer().setPointerInfo(first);
     EXPECT_FALSE(placementRoutine(state.m_uimode)(model, layout, state));
-    state.m_pointer_info = second;
+    state.pointer().setPointerInfo(second);
     return placementRoutine(state.m_uimode)(model, layout, state);
 }
 
@@ -263,8 +263,8 @@ TEST(UiActionSlurs, PaletteTrillsStandAtThePointerWithTheirAccidental)
     for (const auto& [action, accidental] : cases) {
         SCOPED_TRACE(action);
         Window window({fourQuartersOf()});
-        window.state.m_info_found = true;
-        window.state.m_pointer_info = slurPoint(Score_pos(1, 2, 4, 0), 10);
+        window.state.pointer().setInfoFound(true);
+        window.state.pointer().setPointerInfo(slurPoint(Score_pos(1, 2, 4, 0), 10));
         window.perform(action);
         EXPECT_EQ(window.state.m_uimode, kModeTrillFirst);
         const auto trills = mark_reads::packetsOfType(window.part(), PACKET_TRILL);

@@ -49,17 +49,17 @@ struct Staves_window {
         for (std::size_t i = 0; i < parts.size(); ++i)
             layout.m_part_list.push_back(static_cast<std::int32_t>(i + 1));
         state.m_is_score_empty = false;
-        state.m_sel_part_id = 1;
-        state.m_sel_staff_num = 1;
+        state.selection().setPartId(1);
+        state.selection().setStaffNum(1);
     }
 
     // Measures first..last (the end inside the last one) on the staves.
     void selectRange(std::uint32_t first, std::uint32_t last, const std::vector<std::pair<int, int>>& staves)
     {
-        state.m_sel_start = Score_pos(first, 0, 1, 1);
-        state.m_sel_end = Score_pos(last, 1, 4, 0);
+        state.selection().setStart(Score_pos(first, 0, 1, 1));
+        state.selection().setEnd(Score_pos(last, 1, 4, 0));
         for (const auto& [part, staff] : staves)
-            state.addSelectedStaff(part, static_cast<std::uint8_t>(staff));
+            state.selection().addSelectedStaff(part, static_cast<std::uint8_t>(staff));
     }
 
     bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); }
@@ -124,7 +124,7 @@ TEST(StaffGroups, TwoPartsTakeTheLowestFreeBraceNumber)
         EXPECT_EQ(groupsOf(w.part(2), PROP_BRACE_GROUP), std::vector<std::uint16_t>{10001});
         EXPECT_EQ(groupsOf(w.part(3), PROP_BRACE_GROUP), std::vector<std::uint16_t>{10000});
         EXPECT_EQ(staffInfo(w.part(1), 1)->m_brace_group, 10001);
-        EXPECT_FALSE(w.state.hasRangeSelection());
+        EXPECT_FALSE(w.state.selection().hasRangeSelection());
     });
 }
 
@@ -174,7 +174,7 @@ TEST(StaffGroups, ObjectsOnlyRecordAnEmptyStepAndNothingSelectedNone)
     w.state.addSelectedObject(target);
     w.performAndUndo(93, true, [&] {
         EXPECT_EQ(groupsOf(w.part(1), PROP_BRACKET_GROUP), std::vector<std::uint16_t>{0});
-        EXPECT_FALSE(w.state.hasSelectedObjects());
+        EXPECT_FALSE(w.state.selection().hasSelectedObjects());
     });
     EXPECT_EQ(w.model->undoCount(), 0u);
 }
@@ -194,7 +194,7 @@ TEST(StaffGroups, WithEveryNumberTakenNothingChanges)
     w.selectRange(1, 1, {{1, 1}});
     w.performAndUndo(95, false, [&] {
         EXPECT_EQ(groupsOf(w.part(1), PROP_BARLINE_GROUP), (std::vector<std::uint16_t>{10000, 10001}));
-        EXPECT_TRUE(w.state.hasRangeSelection());
+        EXPECT_TRUE(w.state.selection().hasRangeSelection());
     });
     EXPECT_EQ(w.model->undoCount(), 0u);
 }
@@ -211,16 +211,16 @@ TEST(TabStrings, NotesUpToTheRangeEndGetStringsAndARangeWithoutNotesNothing)
 
     w.state.clearSelection();
     // From measure 2's start to the second note of measure 2 exactly.
-    w.state.m_sel_start = Score_pos(2, 0, 1, 1);
-    w.state.m_sel_end = Score_pos(2, 1, 2, 0);
-    w.state.addSelectedStaff(1, 1);
+    w.state.selection().setStart(Score_pos(2, 0, 1, 1));
+    w.state.selection().setEnd(Score_pos(2, 1, 2, 0));
+    w.state.selection().addSelectedStaff(1, 1);
     w.performAndUndo(92, true, [&] {
         const std::uint32_t first = indexOf(w.part(1), PACKET_NOTES);
         for (std::uint32_t n = 0; n < 3; ++n) {
             const Core_packet& notes = w.part(1).packetList().packetAt(first + n);
             EXPECT_EQ(notes.hasProperty(PROP_TAB_STRINGS), n < 2) << n;
         }
-        EXPECT_TRUE(w.state.hasRangeSelection());
+        EXPECT_TRUE(w.state.selection().hasRangeSelection());
     });
 }
 
@@ -321,7 +321,7 @@ TEST(RestingStaves, HidingInsertsInSystemOrderAndExtendsAList)
     w.selectRange(3, 5, {{3, 1}, {5, 1}});
     ASSERT_TRUE(w.perform(87));
     EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@7: 1", "2@0: 3 5", "3@0: 5 3", "4@0: 3 5"}));
-    EXPECT_FALSE(w.state.hasRangeSelection());
+    EXPECT_FALSE(w.state.selection().hasRangeSelection());
     ASSERT_TRUE(w.model->undo());
     EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@7: 1", "3@0: 5"}));
 
@@ -350,7 +350,7 @@ TEST(RestingStaves, ShowingShortensAndEmptiesListsOfThisViewOnly)
     w.selectRange(3, 5, {{1, 1}});
     w.performAndUndo(88, true, [&] {
         EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@0: -", "2@7: 5", "3@0: 3", "4@0: 3"}));
-        EXPECT_TRUE(w.state.hasRangeSelection());
+        EXPECT_TRUE(w.state.selection().hasRangeSelection());
     });
     w.performAndUndo(90, true, [&] {
         EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@0: -", "2@7: 5", "3@0: -", "4@0: -"}));
@@ -366,7 +366,7 @@ TEST(RestingStaves, WithoutARangeNoActionDoesAnything)
 {
     Staves_window w(fiveParts(), 3, {systemFormatting(0, 0, {2})});
     w.state.m_show_resting_part_ids = {2};
-    w.state.addSelectedStaff(1, 1);
+    w.state.selection().addSelectedStaff(1, 1);
     for (std::uint32_t action : {87u, 88u, 89u, 90u}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(w.perform(action));

@@ -31,10 +31,10 @@ bool clickTwice(Score_model& model, Score_layout& layout, UI_state& state, std::
 {
     registerStretchPlacements();
     state.setUIMode(mode);
-    state.m_info_found = true;
-    state.m_pointer_info = first;
+    state.pointer().setInfoFound(true);
+    state.pointer().setPointerInfo(first);
     EXPECT_FALSE(placementRoutine(state.m_uimode)(model, layout, state));
-    state.m_pointer_info = second;
+    state.pointer().setPointerInfo(second);
     return placementRoutine(state.m_uimode)(model, layout, state);
 }
 

@@ -40,11 +40,11 @@ struct Window {
         : model(openScore(measures, measure_count, staves))
     {
         state.m_is_score_empty = false;
-        state.m_sel_part_id = 1;
-        state.m_sel_staff_num = 1;
+        state.selection().setPartId(1);
+        state.selection().setStaffNum(1);
         state.m_play_pos = Score_pos(1, 0, 1, 1);
-        state.m_sel_start = state.m_play_pos;
-        state.m_sel_end = state.m_play_pos;
+        state.selection().setStart(state.m_play_pos);
+        state.selection().setEnd(state.m_play_pos);
     }
 
     bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); }
@@ -70,9 +70,9 @@ struct Window {
     // Measures first..last of staff 1 of part 1.
     void selectRange(std::uint32_t first, std::uint32_t last)
     {
-        state.m_sel_start = Score_pos(first, 0, 1, 1);
-        state.m_sel_end = Score_pos(last + 1, 0, 1, 1);
-        state.addSelectedStaff(1, 1);
+        state.selection().setStart(Score_pos(first, 0, 1, 1));
+        state.selection().setEnd(Score_pos(last + 1, 0, 1, 1));
+        state.selection().addSelectedStaff(1, 1);
     }
 
     std::unique_ptr<Score_model> model;

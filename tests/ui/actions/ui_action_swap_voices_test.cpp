@@ -61,7 +61,7 @@ TEST(SwitchVoices, AFirstStaffWithNothingToSwapStartsAStepOfItsOwn)
     // earlier edit's step must stay as it was.
     Window window({{onStaff(chord(1, 1, {u"C4"}, 5), 2), onStaff(chord(1, 1, {u"A4"}, 6), 2)}, {}}, 0, 2);
     window.selectRange(1, 1);
-    window.state.addSelectedStaff(1, 2);
+    window.state.selection().addSelectedStaff(1, 2);
     // An earlier command's step, empty so that any merge into it shows.
     window.model->pushUndo(Core_packet_list());
     const Score_document after_earlier = *window.model;

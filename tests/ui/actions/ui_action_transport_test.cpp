@@ -57,11 +57,11 @@ protected:
     {
         model = twoParts();
         state.m_is_score_empty = false;
-        state.m_sel_part_id = 1;
-        state.m_sel_staff_num = 1;
+        state.selection().setPartId(1);
+        state.selection().setStaffNum(1);
         state.m_play_pos = Score_pos(2, 0, 1, 1);
-        state.m_sel_start = state.m_play_pos;
-        state.m_sel_end = state.m_play_pos;
+        state.selection().setStart(state.m_play_pos);
+        state.selection().setEnd(state.m_play_pos);
         layout.m_part_list = {1, 2};
         control.playing_document = model->documentId();
     }
@@ -130,15 +130,15 @@ TEST_F(TransportTest, AnotherDocumentPlayingIsHaltedBeforeThePlayRequest)
 
 TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStart)
 {
-    state.m_return_pos = Score_pos(2, 1, 4, 0);
+    state.selection().setReturnPos(Score_pos(2, 1, 4, 0));
     state.m_play_pos = Score_pos(3, 0, 1, 1);
     control.playing = true;
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRT));
     EXPECT_EQ(control.calls, Calls{"requestStop"});
     EXPECT_EQ(Recording_control::pos(state.m_play_pos), "2/1/4/0");
-    EXPECT_EQ(Recording_control::pos(state.m_sel_start), "2/1/4/0");
-    EXPECT_EQ(Recording_control::pos(state.m_sel_end), "2/1/4/0");
-    EXPECT_EQ(Recording_control::pos(state.m_move_pos), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().start()), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().end()), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().movePos()), "2/1/4/0");
     EXPECT_TRUE(state.m_needs_redraw);
 
     control.playing = false;
@@ -146,7 +146,7 @@ TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStar
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRT));
     EXPECT_TRUE(control.calls.empty());
     EXPECT_EQ(Recording_control::pos(state.m_play_pos), "1/0/1/1");
-    EXPECT_EQ(Recording_control::pos(state.m_return_pos), "1/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.selection().returnPos()), "1/0/1/1");
 
     // In performance mode it is the dispatcher's "Jump return".
     control.calls.clear();
@@ -159,18 +159,18 @@ TEST_F(TransportTest, RewindAndForwardGoToTheScoreEnds)
 {
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_FPTE));
     EXPECT_EQ(Recording_control::pos(state.m_play_pos), "3/-2/1/0");
-    EXPECT_EQ(Recording_control::pos(state.m_sel_end), "3/-2/1/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/-2/1/0");
     control.playing = true;
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRW));
     EXPECT_EQ(control.calls, Calls{"requestStop"});
-    EXPECT_EQ(Recording_control::pos(state.m_move_pos), "1/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.selection().movePos()), "1/0/1/1");
 }
 
 TEST_F(TransportTest, RangePlaysToItsEndWithOnlyTheSelectedStaves)
 {
-    state.m_sel_start = Score_pos(2, 0, 1, 1);
-    state.m_sel_end = Score_pos(3, 0, 1, 1);
-    state.addSelectedStaff(1, 2);
+    state.selection().setStart(Score_pos(2, 0, 1, 1));
+    state.selection().setEnd(Score_pos(3, 0, 1, 1));
+    state.selection().addSelectedStaff(1, 2);
     state.m_tempo_change_factor = 0.5;
     layout.m_trigger_part = 2;
     layout.m_perform_part = 1;
@@ -187,21 +187,21 @@ TEST_F(TransportTest, RangePlaysToItsEndWithOnlyTheSelectedStaves)
                             "requestPlay 2/0/1/1 3/0/1/1"};
     EXPECT_EQ(control.calls, expected);
     EXPECT_EQ(state.m_perform_part_id, 1u);
-    EXPECT_TRUE(state.hasRangeSelection()) << "the selection stays";
+    EXPECT_TRUE(state.selection().hasRangeSelection()) << "the selection stays";
 }
 
 TEST_F(TransportTest, RequestedStartAndShownPartsOnly)
 {
     control.has_requested_start = true;
     control.requested_start = Score_pos(3, 1, 2, 0);
-    state.m_sel_end = Score_pos(3, 0, 1, 1);
+    state.selection().setEnd(Score_pos(3, 0, 1, 1));
     model->setPlaysShownPartsOnly(true);
     layout.m_part_list = {2};
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_STRP));
     const Calls tail = {"addSilencedPart 1", "setReturnPosition 3/1/2/0", "requestPlay 3/1/2/0 0/0/1/0"};
     ASSERT_GE(control.calls.size(), tail.size());
     EXPECT_EQ(Calls(control.calls.end() - 3, control.calls.end()), tail);
-    EXPECT_EQ(Recording_control::pos(state.m_return_pos), "3/1/2/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().returnPos()), "3/1/2/0");
 }
 
 TEST_F(TransportTest, StepEntryEndsAtTheCaretForEveryTransportKeyButEngageStep)
@@ -221,25 +221,25 @@ TEST_F(TransportTest, StepEntryEndsAtTheCaretForEveryTransportKeyButEngageStep)
     state.m_midi_input = std::move(input);
 
     state.setUIMode(kModeStep);
-    state.m_sel_start = Score_pos(2, 1, 4, 0);
-    state.m_sel_end = Score_pos(3, 0, 1, 1);
+    state.selection().setStart(Score_pos(2, 1, 4, 0));
+    state.selection().setEnd(Score_pos(3, 0, 1, 1));
     state.m_play_pos = Score_pos(3, 0, 1, 1);
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_NGFS));
     EXPECT_EQ(state.m_uimode, kModeSelect);
-    EXPECT_EQ(Recording_control::pos(state.m_sel_end), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.selection().end()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.m_play_pos), "2/1/4/0");
     EXPECT_EQ(control.calls, Calls{"setSpeed 1.03"});
 
     // "Engage step" enters step entry and leaves it again, the caret kept.
     control.calls.clear();
-    state.m_sel_end = Score_pos(3, 0, 1, 1);
+    state.selection().setEnd(Score_pos(3, 0, 1, 1));
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_ENGE));
     EXPECT_EQ(entry->starts, 1);
     EXPECT_EQ(state.m_uimode, kModeStep);
-    EXPECT_EQ(Recording_control::pos(state.m_sel_end), "3/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/0/1/1");
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_ENGE));
     EXPECT_EQ(state.m_uimode, kModeSelect);
-    EXPECT_EQ(Recording_control::pos(state.m_sel_end), "3/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/0/1/1");
     EXPECT_TRUE(control.calls.empty());
 }
 
@@ -305,7 +305,7 @@ TEST(TransportActionTest, NothingBeforeTheEngineStarts)
     Score_model document;
     UI_state state;
     EXPECT_FALSE(performTransportAction(document, nullptr, state, nullptr, ENUM_UI_COMMAND_STRP));
-    EXPECT_EQ(state.m_return_pos.m_marker, 0u);
+    EXPECT_EQ(state.selection().returnPos().m_marker, 0u);
     EXPECT_FALSE(performTransportAction(document, nullptr, state, nullptr, ENUM_UI_COMMAND_TGMP));
     EXPECT_FALSE(state.m_metronome_in_playback);
 }

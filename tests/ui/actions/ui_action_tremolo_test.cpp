@@ -70,10 +70,10 @@ TEST(UiActionTremolo, PlacesOrRefusesByTheChordsAroundThePointer)
         const Score_model original = *window.model;
         window.state.m_tremolo_type = c.type;
         window.state.m_tremolo_number = 2;
-        window.state.m_info_found = true;
-        window.state.m_pointer_info.m_part_id = 1;
-        window.state.m_pointer_info.m_over_pos = c.over;
-        window.state.m_pointer_info.m_prev_pos = c.prev;
+        window.state.pointer().setInfoFound(true);
+        window.state.pointer().pointerInfoForUpdate().m_part_id = 1;
+        window.state.pointer().pointerInfoForUpdate().m_over_pos = c.over;
+        window.state.pointer().pointerInfoForUpdate().m_prev_pos = c.prev;
         const bool placed = placeTremolo(*window.model, window.layout, window.state);
         EXPECT_EQ(placed, c.changed >= 0);
         if (!placed) {
@@ -126,11 +126,11 @@ TEST(UiActionTremolo, ArpeggioSetsChangesOrTakesOffTheSign)
         Window window(measures);
         const Score_model original = *window.model;
         window.state.m_entry_arpeggio = c.entry;
-        window.state.m_info_found = true;
-        window.state.m_pointer_info.m_part_id = 1;
-        window.state.m_pointer_info.m_staff_num = 1;
-        window.state.m_pointer_info.m_over_pos = c.over;
-        window.state.m_pointer_info.m_bound_pos = Score_pos(1, 0, 1, 1);
+        window.state.pointer().setInfoFound(true);
+        window.state.pointer().pointerInfoForUpdate().m_part_id = 1;
+        window.state.pointer().pointerInfoForUpdate().m_staff_num = 1;
+        window.state.pointer().pointerInfoForUpdate().m_over_pos = c.over;
+        window.state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(1, 0, 1, 1);
         registerActionPlacements();
         const bool placed = placementRoutine(kModeArpeggio)(*window.model, window.layout, window.state);
         EXPECT_EQ(placed, c.changed >= 0);

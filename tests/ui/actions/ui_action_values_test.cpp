@@ -228,7 +228,7 @@ TEST(TrackActions, MuteAndSoloOfTheCurrentPartGoToPlaybackAndTheSettings)
     EXPECT_TRUE(control.m_solo);
     EXPECT_FALSE(control.m_mute) << "the copy comes from the map again";
 
-    window.state.m_sel_part_id = 9;
+    window.state.selection().setPartId(9);
     EXPECT_FALSE(window.perform(249));
     EXPECT_EQ(control.m_updates, 2) << "no such part";
     registerDispatcher(nullptr);

@@ -134,9 +134,9 @@ TEST(ActionDispatcher, SelectCurrentMeasureSelectsButAnswersFalse)
     Window window({{chord(1, 4, {u"C4"})}, {chord(1, 4, {u"D4"})}});
     window.state.m_play_pos = Score_pos(2, 1, 4, 0);
     EXPECT_FALSE(window.perform(16));
-    EXPECT_EQ(text(window.state.m_sel_start), text(Score_pos(2, 0, 1, 1)));
-    EXPECT_EQ(text(window.state.m_sel_end), text(Score_pos(2, kMeasureEndCount, 1, 0)));
-    EXPECT_TRUE(window.state.isStaffSelected(1, 1));
+    EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(2, kMeasureEndCount, 1, 0)));
+    EXPECT_TRUE(window.state.selection().isStaffSelected(1, 1));
     EXPECT_TRUE(window.state.m_sel_changed);
     EXPECT_TRUE(window.state.m_needs_redraw);
 }
@@ -180,8 +180,8 @@ TEST(ActionDispatcher, MeasureBackGoesToTheMeasureStartThenThePreviousMeasure)
     window.state.m_play_pos = Score_pos(2, 1, 4, 0);
     EXPECT_FALSE(window.perform(215));
     EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(2, 0, 1, 1)));
-    EXPECT_EQ(text(window.state.m_sel_start), text(Score_pos(2, 0, 1, 1)));
-    EXPECT_EQ(text(window.state.m_move_pos), text(Score_pos(2, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.selection().movePos()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_FALSE(window.perform(215));
     EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(1, 0, 1, 1)));
     EXPECT_FALSE(window.perform(215));
@@ -201,7 +201,7 @@ TEST(ActionDispatcher, RehearsalKeysWithoutMarksGoToTheFirstMeasureOrTheEnd)
         const std::uint32_t marker =
             back ? window.model->metapart().firstMarker() : endPos(window.model->metapart()).m_marker;
         EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(marker, 0, 1, 0)));
-        EXPECT_EQ(text(window.state.m_sel_end), text(Score_pos(marker, 0, 1, 0)));
+        EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(marker, 0, 1, 0)));
     }
     Window no_position({{rest(1, 1)}});
     no_position.state.m_play_pos = Score_pos();
@@ -217,7 +217,7 @@ TEST(ModeDispatcher, InsertClearsTheSelectionAndRunsTheModesRoutine)
     window.state.m_entry_tab_time = 5.0;
     // 'selc' places nothing, but the selection is cleared.
     EXPECT_FALSE(window.perform(3));
-    EXPECT_FALSE(window.state.hasSelectedObjects());
+    EXPECT_FALSE(window.state.selection().hasSelectedObjects());
     EXPECT_EQ(window.state.m_entry_range.m_sel_type, 0);
     EXPECT_EQ(window.state.m_entry_tab_time, 0.0);
 
@@ -329,7 +329,7 @@ TEST(EntryTools, PaletteTupletMakesTheRangeATupletOrTogglesTheEntry)
 
     Window range({{chord(1, 8, {u"C4"}), chord(1, 8, {u"D4"}), chord(1, 8, {u"E4"}), rest(3, 8)}});
     range.selectRange(1, 1);
-    range.state.m_sel_end = Score_pos(1, 3, 8, 0);
+    range.state.selection().setEnd(Score_pos(1, 3, 8, 0));
     EXPECT_TRUE(range.perform(1041));
     std::uint32_t fits = 0;
     packetOf(range.part(), PACKET_NOTES).getUInt32(PROP_TUPLET_FITS, fits);

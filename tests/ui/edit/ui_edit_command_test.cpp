@@ -151,18 +151,18 @@ TEST(EditCommandRun, HidingARangeOfTwoStavesTakesTheMetapartAndEndsTheSelection)
 {
     auto model = twoPartsWithTexts();
     Command_rig rig;
-    rig.state.m_sel_start = Score_pos(1, 0, 1);
-    rig.state.m_sel_end = Score_pos(2, 0, 1);
+    rig.state.selection().setStart(Score_pos(1, 0, 1));
+    rig.state.selection().setEnd(Score_pos(2, 0, 1));
     for (std::size_t i = 0; i < 2; ++i)
-        rig.state.m_sel_staffs.insert(TStaff_ident(static_cast<std::int32_t>(model->partAt(i)->partId()), 1));
+        rig.state.selection().insertStaff(TStaff_ident(static_cast<std::int32_t>(model->partAt(i)->partId()), 1));
     UI_edit_command hide(kHideKind);
     ASSERT_TRUE(hide.execute(*model, rig.layout, rig.state));
     EXPECT_TRUE(hiddenIn(*model->partAt(0), PACKET_TEXT));
     EXPECT_TRUE(hiddenIn(*model->partAt(1), PACKET_TEXT));
     EXPECT_TRUE(hiddenIn(model->metapart(), PACKET_TEMPO));
     EXPECT_EQ(model->undoCount(), 1u);
-    EXPECT_FALSE(rig.state.hasRangeSelection());
-    EXPECT_TRUE(rig.state.m_sel_staffs.empty());
+    EXPECT_FALSE(rig.state.selection().hasRangeSelection());
+    EXPECT_TRUE(rig.state.selection().staffs().empty());
 }
 
 TEST(EditCommandRun, NothingToDoChangesNothing)
@@ -184,7 +184,7 @@ TEST(EditCommandRun, NothingToDoChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Command_rig rig;
-        rig.state.m_sel_info.m_note_count = 3;
+        rig.state.selection().infoForUpdate().m_note_count = 3;
         UI_edit_command command(c.kind);
         command.m_vert_anchor = ENUM_VERT_ANCHOR_BOTTOM;
         command.m_horz_anchor = ENUM_HORZ_ANCHOR_RIGHT;
@@ -192,7 +192,7 @@ TEST(EditCommandRun, NothingToDoChangesNothing)
         EXPECT_EQ(model.undoCount(), 0u);
         EXPECT_FALSE(rig.state.m_needs_ui_instrument_update);
         // The summary kind starts its run from an empty summary.
-        EXPECT_EQ(rig.state.m_sel_info.m_note_count, c.kind == UI_edit_kind::selection_info ? 0 : 3);
+        EXPECT_EQ(rig.state.selection().info().m_note_count, c.kind == UI_edit_kind::selection_info ? 0 : 3);
     }
 }
 

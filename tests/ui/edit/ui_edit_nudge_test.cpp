@@ -696,7 +696,7 @@ TEST(Nudge, ARunWithoutTargetsTakesTheSelectedObjects)
     auto model = openScore({{chord(1, 4, {u"C4"}), chord(1, 4, {u"E4"})}});
     Score_layout layout;
     UI_state state;
-    state.m_sel_objects = {pickedIn(*model, PACKET_NOTES, 1)};
+    state.selection().setObjects({pickedIn(*model, PACKET_NOTES, 1)});
     UI_edit_command up = arrow(kUp);
     ASSERT_TRUE(up.execute(*model, layout, state));
     EXPECT_EQ(pitchesOf(packetOf(firstPart(*model), PACKET_NOTES, 0)), codesOf({u"C4"}));

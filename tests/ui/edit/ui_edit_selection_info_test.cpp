@@ -61,14 +61,14 @@ Summary summarise(Score_model& model, const std::vector<Score_selection>& target
     Score_layout layout;
     UI_state state;
     if (range) {
-        state.m_sel_start = Score_pos(1, 0, 1);
-        state.m_sel_end = Score_pos(2, 0, 1);
+        state.selection().setStart(Score_pos(1, 0, 1));
+        state.selection().setEnd(Score_pos(2, 0, 1));
     }
     UI_edit_command command(kSummaryKind);
     const Score_document before = model;
     EXPECT_FALSE(command.execute(model, layout, state, targets));
     EXPECT_TRUE(delta_test::documentsEqual(before, model));
-    return {state.m_sel_info, model.undoCount()};
+    return {state.selection().info(), model.undoCount()};
 }
 
 Core_packet tremolo(std::int32_t slashes)
@@ -217,8 +217,8 @@ TEST(SelectionSummary, FlagsSidesAlignmentsAndHiding)
     UI_edit_command command(kSummaryKind);
     command.execute(*model, layout, state, {wholePart()});
     command.execute(*model, layout, state, {wholePart()});
-    EXPECT_EQ(state.m_sel_info.m_object_count, 5);
-    EXPECT_EQ(state.m_sel_info.m_hidden_count, 1);
+    EXPECT_EQ(state.selection().info().m_object_count, 5);
+    EXPECT_EQ(state.selection().info().m_hidden_count, 1);
 }
 
 // The refresh's runner in the tests: the whole of part 1 summarised.
@@ -235,29 +235,29 @@ TEST(SelectionSummary, RefreshRunsOnceUntilTheSelectionChanges)
     auto model = partOf({chord(1, 4, {u"C4"}), rest(1, 4)});
     Score_layout layout;
     UI_state state;
-    state.m_sel_info.m_note_count = 9;
+    state.selection().infoForUpdate().m_note_count = 9;
 
     // Nothing registered: nothing runs and the summary stays invalid.
     UI_state::setSummaryRunner(nullptr);
     state.refreshSelectionInfo(*model, layout);
-    EXPECT_FALSE(state.m_sel_info_valid);
-    EXPECT_EQ(state.m_sel_info.m_note_count, 9);
+    EXPECT_FALSE(state.selection().isInfoValid());
+    EXPECT_EQ(state.selection().info().m_note_count, 9);
 
     UI_state::setSummaryRunner(summariseWholePart);
     g_summary_runs = 0;
     state.refreshSelectionInfo(*model, layout);
     state.refreshSelectionInfo(*model, layout);
     EXPECT_EQ(g_summary_runs, 1);
-    EXPECT_TRUE(state.m_sel_info_valid);
-    EXPECT_EQ(state.m_sel_info.m_note_count, 1);
-    EXPECT_EQ(state.m_sel_info.m_rest_count, 1);
+    EXPECT_TRUE(state.selection().isInfoValid());
+    EXPECT_EQ(state.selection().info().m_note_count, 1);
+    EXPECT_EQ(state.selection().info().m_rest_count, 1);
 
     // A changed selection counts again from nothing, not on top.
-    state.m_sel_info_valid = false;
+    state.selection().setInfoValid(false);
     state.refreshSelectionInfo(*model, layout);
     EXPECT_EQ(g_summary_runs, 2);
-    EXPECT_EQ(state.m_sel_info.m_note_count, 1);
-    EXPECT_EQ(state.m_sel_info.m_noterest_count, 2);
+    EXPECT_EQ(state.selection().info().m_note_count, 1);
+    EXPECT_EQ(state.selection().info().m_noterest_count, 2);
     UI_state::setSummaryRunner(nullptr);
 }
 
@@ -267,11 +267,11 @@ TEST(SelectionSummary, ResetEmptiesCountsTotalsRangesAndLists)
     Score_layout layout;
     UI_state state;
     runSelectionEditCommand(*model, layout, state, {wholePart()});
-    UI_selection_info& info = state.m_sel_info;
+    UI_selection_info& info = state.selection().infoForUpdate();
     ASSERT_EQ(info.m_noterest_count, 2);
     ASSERT_EQ(info.m_voices.size(), 2u);
     ASSERT_GT(info.m_noterest_position_range.m_test_count, 0);
-    state.resetSelectionInfo();
+    state.selection().resetSelectionInfo();
     EXPECT_EQ(info.m_object_count, 0);
     EXPECT_EQ(info.m_noterest_count, 0);
     EXPECT_EQ(info.m_duration_total.m_count, 0u);
@@ -291,15 +291,15 @@ TEST(SelectionSummary, TheRegisteredSummaryCountsTheSelectedRange)
     auto model = partOf({chord(1, 4, {u"C4"}), chord(1, 4, {u"E4"}), rest(1, 2)});
     Score_layout layout;
     UI_state state;
-    state.m_sel_start = Score_pos(1, 0, 1);
-    state.m_sel_end = Score_pos(2, 0, 1);
-    state.m_sel_staffs = {TStaff_ident(1, 1)};
+    state.selection().setStart(Score_pos(1, 0, 1));
+    state.selection().setEnd(Score_pos(2, 0, 1));
+    state.selection().setStaffs({TStaff_ident(1, 1)});
     registerSelectionSummary();
     state.refreshSelectionInfo(*model, layout);
     UI_state::setSummaryRunner(nullptr);
-    EXPECT_TRUE(state.m_sel_info_valid);
-    EXPECT_EQ(state.m_sel_info.m_note_count, 2);
-    EXPECT_EQ(state.m_sel_info.m_rest_count, 1);
+    EXPECT_TRUE(state.selection().isInfoValid());
+    EXPECT_EQ(state.selection().info().m_note_count, 2);
+    EXPECT_EQ(state.selection().info().m_rest_count, 1);
     EXPECT_EQ(model->undoCount(), 0u);
 }
 

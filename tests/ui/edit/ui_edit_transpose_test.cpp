@@ -243,9 +243,9 @@ TEST(Transposition, ARangeSelectionTakesTheMetapartAlong)
     delta_test::refreshEverything(*model);
     Score_layout layout;
     UI_state state;
-    state.m_sel_start = Score_pos(1, 0, 1);
-    state.m_sel_end = Score_pos(2, 0, 1);
-    state.m_sel_staffs = {TStaff_ident(static_cast<std::int32_t>(model->partAt(0)->partId()), 1)};
+    state.selection().setStart(Score_pos(1, 0, 1));
+    state.selection().setEnd(Score_pos(2, 0, 1));
+    state.selection().setStaffs({TStaff_ident(static_cast<std::int32_t>(model->partAt(0)->partId()), 1)});
     UI_edit_command command = transposition(ENUM_TONIC_C, ENUM_TONIC_D);
     command.m_transpose_keysigs = true;
     ASSERT_TRUE(command.execute(*model, layout, state));

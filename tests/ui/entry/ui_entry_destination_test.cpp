@@ -46,9 +46,9 @@ UI_clipboard_staff copied(std::int32_t part, std::uint8_t staff, std::uint32_t o
 
 void caretOn(UI_state& state, std::int32_t part, std::uint8_t staff)
 {
-    state.m_sel_start = Score_pos(2, 0, 1, 0);
-    state.m_sel_part_id = part;
-    state.m_sel_staff_num = staff;
+    state.selection().setStart(Score_pos(2, 0, 1, 0));
+    state.selection().setPartId(part);
+    state.selection().setStaffNum(staff);
 }
 
 std::vector<TStaff_ident> destinations(const UI_clipboard_set& set)
@@ -146,7 +146,7 @@ TEST(UIPasteDestinations, ATablatureStaffSharesTheOrdinalOfItsNotation)
     // A caret outside every system changes nothing.
     UI_state outside;
     caretOn(outside, b, 1);
-    outside.m_sel_start = Score_pos(9, 0, 1, 0);
+    outside.selection().setStart(Score_pos(9, 0, 1, 0));
     UI_clipboard_set other;
     other.addStaff(copied(a, 1, 0));
     other.assignPasteTargets(*model, layout, outside);

@@ -106,7 +106,7 @@ TEST(InplaceStart, RefusesOtherSelectionKindsAndObjectsWithoutANumber)
     EXPECT_TRUE(initInplaceEditing(*w.model, w.state, measure));
     EXPECT_FALSE(logged(u"initInplaceEditing: object number is zero"));
     EXPECT_EQ(w.state.m_inplace_packet.type(), PACKET_MARKER_POINT);
-    ASSERT_EQ(w.state.m_sel_objects.size(), 1u);
+    ASSERT_EQ(w.state.selection().objects().size(), 1u);
     EXPECT_EQ(w.state.m_inplace_range.m_sel_type, 5);
 }
 
@@ -222,8 +222,8 @@ TEST(InplaceText, PageTextsOfPageNumbersAndPartNamesAreRefusedSilently)
         page.setString(PROP_PAGE_TEXT, u"Title");
         page.setEnumCode(PROP_METADATA_ID, c.metadata);
         ASSERT_TRUE(addPageText(*w.model, w.layout, &w.state, page));
-        ASSERT_EQ(w.state.m_sel_objects.size(), 1u);
-        const Score_selection s = w.state.m_sel_objects.front();
+        ASSERT_EQ(w.state.selection().objects().size(), 1u);
+        const Score_selection s = w.state.selection().objects().front();
         w.state.m_inplace_active = false;
         platform::CrashLog::instance().clear();
         EXPECT_EQ(initInplaceEditing(*w.model, w.state, s), c.starts) << c.metadata;
@@ -329,8 +329,8 @@ TEST(InplaceStart, ALyricsEditSetsTheLyricBeingEntered)
     ASSERT_TRUE(initInplaceEditing(*w.model, w.state, lyric));
     EXPECT_EQ(w.state.m_entry_lyric_range.m_packet_objnum, lyric.m_packet_objnum);
     EXPECT_EQ(w.state.m_entry_lyric_verse_num, 3u);
-    ASSERT_EQ(w.state.m_sel_objects.size(), 1u) << "the edited object alone is selected";
-    EXPECT_EQ(w.state.m_sel_objects.front().m_packet_objnum, lyric.m_packet_objnum);
+    ASSERT_EQ(w.state.selection().objects().size(), 1u) << "the edited object alone is selected";
+    EXPECT_EQ(w.state.selection().objects().front().m_packet_objnum, lyric.m_packet_objnum);
     EXPECT_EQ(w.state.m_inplace_packet.type(), PACKET_LYRIC);
 }
 
@@ -389,7 +389,7 @@ TEST(LyricAdvance, TakesTheNextChordsLyricMakesOneOrStopsAtTheEnd)
         EXPECT_EQ(lyricCount(w.part()), lyrics + (c.created ? 1 : 0)) << c.what;
         const Score_selection next = w.state.m_entry_lyric_range;
         EXPECT_TRUE(positionsEqual(next.m_from_pos, c.at)) << c.what << ": " << text(next.m_from_pos);
-        ASSERT_EQ(w.state.m_sel_objects.size(), 1u) << c.what;
+        ASSERT_EQ(w.state.selection().objects().size(), 1u) << c.what;
         Core_packet packet;
         ASSERT_TRUE(locateInplacePacket(*w.model, next, packet)) << c.what;
         ustring shown;
@@ -436,7 +436,7 @@ TEST(HeaderDrag, WritesWhatTheDragSetAsOneStep)
     page.setFloat(PROP_PADDING_VERTICAL, 18.0f);
     ASSERT_TRUE(addPageText(*w.model, w.layout, &w.state, page));
     Core_packet initial;
-    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.m_sel_objects.front(), initial));
+    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.selection().objects().front(), initial));
     std::size_t index = 0;
     std::uint32_t objnum = 0;
     initial.getUInt32(PROP_SCORE_OBJNUM, objnum);
@@ -450,7 +450,7 @@ TEST(HeaderDrag, WritesWhatTheDragSetAsOneStep)
     ASSERT_TRUE(commitHeaderDrag(*w.model, w.state, index, initial, edited));
     EXPECT_EQ(w.model->undoCount(), undo + 1);
     Core_packet after;
-    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.m_sel_objects.front(), after));
+    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.selection().objects().front(), after));
     float padding = 0.0f;
     after.getFloat(PROP_PADDING_VERTICAL, padding);
     EXPECT_FLOAT_EQ(padding, 40.0f);
@@ -458,7 +458,7 @@ TEST(HeaderDrag, WritesWhatTheDragSetAsOneStep)
     after.getString(PROP_PAGE_TEXT, t);
     EXPECT_EQ(t, u"Title") << "what the drag left out stays";
     ASSERT_TRUE(w.model->undo());
-    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.m_sel_objects.front(), after));
+    ASSERT_TRUE(locateInplacePacket(*w.model, w.state.selection().objects().front(), after));
     EXPECT_TRUE(after == initial);
 }
 

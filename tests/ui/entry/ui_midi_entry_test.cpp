@@ -149,7 +149,7 @@ protected:
     {
         model = score(measures, content);
         state.m_entry_duration = {1, 4};
-        state.m_sel_part_id = partId();
+        state.selection().setPartId(partId());
         ASSERT_TRUE(entry.startStepEntry(*model, state, partId(), {1}, 1, at));
         ASSERT_EQ(state.m_uimode, kModeStep);
     }
@@ -184,7 +184,7 @@ TEST_F(StepEntry, ChordIsWrittenWhenTheLastKeyIsReleasedAndEntryMovesOn)
     EXPECT_EQ(notes[0].pitches, codesOf({u"C4", u"E4", u"G4"}));
     EXPECT_TRUE(sameDur(notes[0].duration, {1, 4}));
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
-    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(1, 1, 4, 0)));
     // One undo step takes the chord back.
     model->undo();
     EXPECT_TRUE(notesOf(*model).empty());
@@ -504,7 +504,7 @@ TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
     EXPECT_TRUE(sameDur(placed[0].duration, {1, 4}));
     EXPECT_TRUE(showsAsRhythm(*model));
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
-    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(1, 1, 4, 0)));
     EXPECT_EQ(model->undoCount(), 1u);
 
     // The template stays: a second insert writes it at the next position.
@@ -556,7 +556,7 @@ TEST_F(StepEntry, AtAFirstGraceSlotTheBeatsRestOrNotesAreReplaced)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from_midi ? "from MIDI" : "from the template");
         open(2, {{rest(1, 4), chord(1, 4, {u"D4"}), rest(1, 2)}});
-        state.m_sel_start = c.slot;
+        state.selection().setStart(c.slot);
         entry.followUndo(state);
         ASSERT_TRUE(positionsEqual(entry.stepPosition(), c.slot));
         if (c.from_midi) {
@@ -623,8 +623,8 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     UI_midi_entry& entry = *owned;
     state.m_midi_input = std::move(owned);
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
-    state.m_sel_part_id = part_id;
-    state.m_sel_staff_num = 1;
+    state.selection().setPartId(part_id);
+    state.selection().setStaffNum(1);
     state.m_entry_duration = {1, 4};
     const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
 
@@ -668,8 +668,8 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     UI_midi_entry& entry = *owned;
     state.m_midi_input = std::move(owned);
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
-    state.m_sel_part_id = part_id;
-    state.m_sel_staff_num = 1;
+    state.selection().setPartId(part_id);
+    state.selection().setStaffNum(1);
     state.m_entry_duration = {1, 4};
     const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
     ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
@@ -724,9 +724,10 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
         auto owned = std::make_unique<UI_midi_entry>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
         UI_midi_entry& entry = *owned;
         state.m_midi_input = std::move(owned);
-        state.m_sel_part_id = upper;
-        state.m_sel_staff_num = 1;
-        state.m_sel_start = state.m_sel_end = Score_pos(model->metapart().firstMarker(), 0, 1, 0);
+        state.selection().setPartId(upper);
+        state.selection().setStaffNum(1);
+        state.selection().setEnd(Score_pos(model->metapart().firstMarker(), 0, 1, 0));
+        state.selection().setStart(state.selection().end());
         state.m_entry_duration = {1, 4};
         if (selected) {
             Score_selection rest_hit;
@@ -740,9 +741,9 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
         }
         performAction(*model, &layout, state, nullptr, 225);
         ASSERT_EQ(state.m_uimode, kModeStep);
-        EXPECT_EQ(state.m_sel_part_id, selected ? drums : upper);
+        EXPECT_EQ(state.selection().partId(), selected ? drums : upper);
         EXPECT_EQ(entry.stepPosition().m_marker, selected ? second : model->metapart().firstMarker());
-        EXPECT_FALSE(state.hasSelectedObjects());
+        EXPECT_FALSE(state.selection().hasSelectedObjects());
 
         midi.on(65, 0);
         midi.off(65, 200);
@@ -780,10 +781,10 @@ TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCurs
     ASSERT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 4, 0)));
     // Undo puts the cursor back at the note; entry follows it there.
     model->undo();
-    with.m_sel_start = Score_pos(1, 0, 1, 0);
+    with.selection().setStart(Score_pos(1, 0, 1, 0));
     with.m_midi_input->onUndo();
     EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 0, 1, 0)));
-    with.m_sel_start = Score_pos(1, 1, 2, 0);
+    with.selection().setStart(Score_pos(1, 1, 2, 0));
     with.m_midi_input->onRedo();
     EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 2, 0)));
 }

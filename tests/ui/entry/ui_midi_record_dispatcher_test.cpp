@@ -107,12 +107,12 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     Score_part& part = firstPart(*model);
     Score_layout layout;
     UI_state state;
-    state.m_sel_part_id = static_cast<std::int32_t>(part.partId());
-    state.m_sel_staff_num = 1;
+    state.selection().setPartId(static_cast<std::int32_t>(part.partId()));
+    state.selection().setStaffNum(1);
     Stamped_midi_in midi;
     UI_midi_entry entry{[&] { return static_cast<Ply_midi_in*>(&midi); }};
     const Score_pos start(model->metapart().firstMarker(), 0, 1, 0);
-    entry.engageRecord(*model, layout, state, state.m_sel_part_id, 1, start, false);
+    entry.engageRecord(*model, layout, state, state.selection().partId(), 1, start, false);
     ASSERT_EQ(state.m_uimode, kModeRecordEngaged);
     entry.startRecord(*model, state);
     ASSERT_EQ(state.m_uimode, kModeRecord);

@@ -149,8 +149,8 @@ protected:
         model = recordScore(6);
         part = &firstPart(*model);
         layout.m_trigger_part = part->partId();
-        state.m_sel_part_id = static_cast<std::int32_t>(part->partId());
-        state.m_sel_staff_num = 1;
+        state.selection().setPartId(static_cast<std::int32_t>(part->partId()));
+        state.selection().setStaffNum(1);
     }
     bool drain(std::vector<std::int32_t>* out = nullptr)
     {
@@ -184,7 +184,7 @@ protected:
     std::vector<std::string> timeline()
     {
         std::vector<std::string> out;
-        Score_part* p = model->findPart(state.m_sel_part_id);
+        Score_part* p = model->findPart(state.selection().partId());
         for (auto c = p->timelineList().cursor(); c.next();)
             out.push_back(describeTimeline(*c.packet()));
         return out;
@@ -253,7 +253,7 @@ TEST_F(MidiControllerTest, EngagedAndTempoDubModesOnlyReportHeldNotes)
 
 TEST_F(MidiControllerTest, LearningTakesNotesIntoTheLearnSetInsteadOfEntry)
 {
-    ASSERT_TRUE(entry.startStepEntry(*model, state, state.m_sel_part_id, {1}, 1, measureStart(1)));
+    ASSERT_TRUE(entry.startStepEntry(*model, state, state.selection().partId(), {1}, 1, measureStart(1)));
     state.m_controller_learn = true;
     midi.push(144, 0, 62, 90, 0);
     midi.push(144, 1, 64, 90, 1);
@@ -418,7 +418,7 @@ TEST_F(MidiControllerTest, MissingPartAtTheFinishDropsTheTakeAndLeavesRecording)
     delta.pushBack(remove);
     Core_packet_list inverse;
     model->applyDelta(delta, inverse, true);
-    ASSERT_EQ(model->findPart(state.m_sel_part_id), nullptr);
+    ASSERT_EQ(model->findPart(state.selection().partId()), nullptr);
     EXPECT_FALSE(entry.finishRecord(*model, state));
     EXPECT_EQ(state.m_uimode, kModeSelect);
     EXPECT_TRUE(entry.recordedTake().empty());
@@ -464,7 +464,7 @@ protected:
                                  chord(1, 4, {u"F4"})}});
         part = &firstPart(*model);
         layout.m_trigger_part = part->partId();
-        state.m_sel_part_id = static_cast<std::int32_t>(part->partId());
+        state.selection().setPartId(static_cast<std::int32_t>(part->partId()));
     }
     Score_pos beat(std::uint32_t n) { return Score_pos(measureStart(1).m_marker, n - 1, 4, 0); }
     void stroke(const Score_pos& at, std::uint8_t velocity, std::vector<std::int32_t>* actions = nullptr)
@@ -477,7 +477,7 @@ protected:
 
 TEST_F(OverdubTest, VelocityDubWithoutAStrokeChangesNothing)
 {
-    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.m_sel_part_id, 1, beat(1)));
+    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.selection().partId(), 1, beat(1)));
     EXPECT_EQ(state.m_uimode, kModeVelocityDub);
     EXPECT_FALSE(entry.finishVelocityDub(*model, state));
     EXPECT_EQ(state.m_uimode, kModeSelect);
@@ -486,7 +486,7 @@ TEST_F(OverdubTest, VelocityDubWithoutAStrokeChangesNothing)
 
 TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlaceIsDropped)
 {
-    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.m_sel_part_id, 1, beat(1)));
+    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.selection().partId(), 1, beat(1)));
     EXPECT_EQ(control.callsStartingWith("requestPlay"),
               std::vector<std::string>{"requestPlay " + Recording_control::pos(beat(1)) + " 0/0/1/0"});
     control.playing = true;
@@ -509,7 +509,7 @@ TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlace
 TEST_F(OverdubTest, AStrokeAfterTheEndStopsTheDub)
 {
     state.m_midi_input = std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); });
-    state.m_sel_start = beat(2);
+    state.selection().setStart(beat(2));
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENVD);
     ASSERT_EQ(state.m_uimode, kModeVelocityDub);
     control.playing = false;
@@ -651,7 +651,7 @@ TEST(HostTimeToRTime, InterpolatesWithinTheWindowAndFailsPastTheLastPair)
 TEST_F(MidiControllerTest, TransportEngagesStartsAndStopsARecording)
 {
     makeSequence(*part);
-    state.m_sel_start = measureStart(2);
+    state.selection().setStart(measureStart(2));
     state.m_midi_input = std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); });
     auto& input = static_cast<UI_midi_entry&>(*state.m_midi_input);
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENGC);

@@ -60,9 +60,10 @@ struct Paste_marks : testing::Test {
             entry.m_data_staff_count = 1;
             set.addStaff(entry);
         }
-        state.m_sel_start = state.m_sel_end = Score_pos(2, 0, 1, 0);
-        state.m_sel_part_id = ids[0];
-        state.m_sel_staff_num = 1;
+        state.selection().setEnd(Score_pos(2, 0, 1, 0));
+        state.selection().setStart(state.selection().end());
+        state.selection().setPartId(ids[0]);
+        state.selection().setStaffNum(1);
     }
     void TearDown() override
     {

@@ -258,7 +258,8 @@ TEST_F(Area_drawing, ScreenTakesTheHitTestSwitchAndThePasteMarks)
 {
     UI_state state;
     state.setUIMode(kModeSelect);
-    state.m_sel_start = state.m_sel_end = Score_pos(1, 0, kLcm, 0);
+    state.selection().setEnd(Score_pos(1, 0, kLcm, 0));
+    state.selection().setStart(state.selection().end());
     Area_view view;
     view.visible = page_area;
     setPasteStaffLister(&listNoStaves);
@@ -289,9 +290,9 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
     view.visible = page_area;
     const float x = page_area.x + 100.0f;
     const float y = page_area.y + 700.0f;
-    state.addInkStroke({{x, y, 0.0f}, {x + 30.0f, y + 1.0f, 3.0f}, {x + 60.0f, y + 2.0f, 0.0f}});
-    state.addInkPoint(x, y - 40.0f, 0.0f);
-    state.addInkPoint(x + 5.0f, y - 41.0f, 0.0f);
+    state.pointer().addInkStroke({{x, y, 0.0f}, {x + 30.0f, y + 1.0f, 3.0f}, {x + 60.0f, y + 2.0f, 0.0f}});
+    state.pointer().addInkPoint(x, y - 40.0f, 0.0f);
+    state.pointer().addInkPoint(x + 5.0f, y - 41.0f, 0.0f);
     const auto drawnIn = [&](std::uint32_t mode) {
         state.setUIMode(mode);
         return dumped(true, [&](Canvas_output& canvas) {
@@ -341,7 +342,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     const auto previewIn = [&](std::uint32_t mode, std::uint32_t end_marker) {
         state.setUIMode(mode);
         state.m_stretch_start = over(1, 0);
-        state.m_pointer_info = over(end_marker, 2);
+        state.pointer().setPointerInfo(over(end_marker, 2));
         return dumped(true,
                       [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     };
@@ -367,7 +368,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     // One position: no slur, but a trill line still shows.
     state.setUIMode(kModeSlurSecond);
     state.m_stretch_start = over(1, 0);
-    state.m_pointer_info = over(1, 0);
+    state.pointer().setPointerInfo(over(1, 0));
     const std::string single =
         dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(single, "*** slur"), 0u);

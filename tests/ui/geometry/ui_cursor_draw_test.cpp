@@ -189,9 +189,9 @@ TEST_F(Cursor_drawing, RepeatTypeThreePutsTheDotsLeftOfTheThickLine)
 TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
 {
     state.m_play_pos = Score_pos(1, 1, 4);
-    state.m_sel_start = state.m_play_pos;
-    state.m_sel_end = state.m_sel_start;
-    state.m_sel_part_id = 7;
+    state.selection().setStart(state.m_play_pos);
+    state.selection().setEnd(state.selection().start());
+    state.selection().setPartId(7);
     struct Case {
         bool drag;
         TPoint end;
@@ -203,15 +203,15 @@ TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
         {true, {0.0f, 3.0f}, false},
     };
     for (const Case& c : cases) {
-        state.m_in_drag = c.drag;
-        state.m_drag_start = TPoint{0, 0};
-        state.m_drag_end = c.end;
+        state.pointer().setInDrag(c.drag);
+        state.pointer().setDragStart(TPoint{0, 0});
+        state.pointer().setDragEnd(c.end);
         canvas.elements.clear();
         drawInsertionCursor(painter, state);
         EXPECT_EQ(canvas.usedElement(ENUM_OUTPUT_ELEMENT_SPBR), c.bar) << c.end.x << "," << c.end.y;
     }
     // Not dragging: the part box of part 7 follows the bar.
-    state.m_in_drag = false;
+    state.pointer().setInDrag(false);
     canvas.elements.clear();
     drawInsertionCursor(painter, state);
     EXPECT_TRUE(canvas.usedElement(ENUM_OUTPUT_ELEMENT_PTBR));
@@ -261,8 +261,8 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         point(c.mode);
-        state.m_sel_start = Score_pos(1, 1, 4);
-        state.m_sel_end = c.end;
+        state.selection().setStart(Score_pos(1, 1, 4));
+        state.selection().setEnd(c.end);
         setPasteStaffLister(c.registered ? &listStaves : nullptr);
         g_list_calls = 0;
         canvas.segments.clear();
@@ -275,7 +275,7 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
             continue;
         }
         float left = 0.0f, width = 0.0f;
-        barCursorExtent(&canvas, *layout, state.m_sel_start, false, left, width);
+        barCursorExtent(&canvas, *layout, state.selection().start(), false, left, width);
         // On the top lines (centre + 2 spaces) of staves 0 and 2 only.
         const auto marked = dots();
         ASSERT_EQ(marked.size(), 2u);
@@ -290,9 +290,10 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
     // No document to paste into, or a caret whose measure is not laid out.
     setPasteStaffLister(&listStaves);
     g_list_calls = 0;
-    state.m_sel_end = state.m_sel_start;
+    state.selection().setEnd(state.selection().start());
     drawSelectionStaffMarks(painter, state, nullptr);
-    state.m_sel_start = state.m_sel_end = Score_pos(9, 0, 1);
+    state.selection().setEnd(Score_pos(9, 0, 1));
+    state.selection().setStart(state.selection().end());
     drawSelectionStaffMarks(painter, state, &document);
     EXPECT_EQ(g_list_calls, 0);
     setPasteStaffLister(nullptr);
@@ -301,12 +302,12 @@ TEST_F(Cursor_drawing, SelectionStaffMarksDotTheStavesAPasteWouldFill)
 TEST_F(Cursor_drawing, HiddenCursorAndMissingCursorObjectDrawNothing)
 {
     point(kModeNote);
-    state.setHasFocus(false);
+    state.pointer().setHasFocus(false);
     canvas.elements.clear();
     drawCursor(painter, state);
     EXPECT_TRUE(canvas.elements.empty());
-    state.setHasFocus(true);
-    state.clearCursorObject();
+    state.pointer().setHasFocus(true);
+    state.pointer().clearCursorObject();
     canvas.segments.clear();
     drawCursorObject(painter, state);
     EXPECT_TRUE(canvas.segments.empty());

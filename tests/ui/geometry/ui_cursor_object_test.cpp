@@ -39,7 +39,7 @@ struct Cursor_case : testing::Test {
         state.setUIMode(mode);
         setCursorInfo(state, &document, layout.get(), x, y);
         makeCursorObject(nullptr, *layout, state, &document);
-        return state.m_cursor_object.get();
+        return state.pointer().cursorObject().get();
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
     EXPECT_FALSE(state.m_cursor_changed);
     // A second build replaces the first.
     makeCursorObject(nullptr, *layout, state, &document);
-    EXPECT_TRUE(state.hasCursorObject());
+    EXPECT_TRUE(state.pointer().hasCursorObject());
 
     state.keys().setShift(true);
     Score_object* rest = build(kModeNote);
@@ -80,13 +80,13 @@ TEST_F(Cursor_case, EmptyExpressionBufferReadsPlaceholder)
 TEST_F(Cursor_case, DraggedSlurBuildsNothingAndHiddenModesNone)
 {
     Core_packet slur(PACKET_SLUR);
-    state.m_in_drag = true;
-    state.m_drag_packet = &slur;
+    state.pointer().setInDrag(true);
+    state.pointer().setDragPacket(&slur);
     EXPECT_EQ(build(kModeNote), nullptr);
-    state.m_in_drag = false;
-    state.m_drag_packet = nullptr;
+    state.pointer().setInDrag(false);
+    state.pointer().setDragPacket(nullptr);
     EXPECT_EQ(build(kModeSelect), nullptr);
-    state.setHasFocus(false);
+    state.pointer().setHasFocus(false);
     EXPECT_EQ(build(kModeDynamic), nullptr);
 }
 

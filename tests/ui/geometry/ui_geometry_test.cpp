@@ -59,8 +59,8 @@ TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
     const auto barX = [&](const Score_pos& p) { return getBarBounds(*layout, p, false, {0, 0}, false).x; };
     UI_state state;
     state.m_play_pos = Score_pos(1, 0, 4, 1);
-    state.m_sel_start = state.m_play_pos;
-    state.m_sel_end = state.m_play_pos;
+    state.selection().setStart(state.m_play_pos);
+    state.selection().setEnd(state.m_play_pos);
     EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(1, 0, 4, 1)));
 
     Ply_display playing;
@@ -79,8 +79,8 @@ TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
 
     // With a range selected it goes back to the range's start.
     state.applyPlaybackStatus(playing);
-    state.m_sel_start = Score_pos(1, 2, 4);
-    state.m_sel_end = Score_pos(2, 0, 2);
+    state.selection().setStart(Score_pos(1, 2, 4));
+    state.selection().setEnd(Score_pos(2, 0, 2));
     state.applyPlaybackStatus(stopped);
     EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(1, 2, 4)));
 }
@@ -89,8 +89,8 @@ TEST(UiGeometry, CursorBoundsByMode)
 {
     UI_state state;
     state.setUIMode(kModeNote);
-    state.m_pointer_x = 50.0f;
-    state.m_pointer_y = -20.0f;
+    state.pointer().setPointerX(50.0f);
+    state.pointer().setPointerY(-20.0f);
     Score_layout no_systems;
     EXPECT_EQ(getCursorBounds(nullptr, no_systems, state).width, 0.0f);
 
@@ -101,7 +101,7 @@ TEST(UiGeometry, CursorBoundsByMode)
     // Off every system in 'endg': 3 space above and below the pointer and
     // 13.25 space to its right, 1.75 to its left.
     state.setUIMode(kModeEnding);
-    state.m_pointer_y = -115.0f;
+    state.pointer().setPointerY(-115.0f);
     TRect r = getCursorBounds(nullptr, *layout, state);
     EXPECT_FLOAT_EQ(r.x, 50.0f - 1.75f * kSpace);
     EXPECT_FLOAT_EQ(r.x + r.width, 50.0f + 13.25f * kSpace);
@@ -110,7 +110,7 @@ TEST(UiGeometry, CursorBoundsByMode)
 
     // On the system in note mode: the system's height and 1.25 space more.
     state.setUIMode(kModeNote);
-    state.m_pointer_y = -20.0f;
+    state.pointer().setPointerY(-20.0f);
     r = getCursorBounds(nullptr, *layout, state);
     EXPECT_FLOAT_EQ(r.y, -100.0f - 1.25f * kSpace);
     EXPECT_FLOAT_EQ(r.y + r.height, 0.0f + 1.25f * kSpace);
@@ -157,7 +157,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
         layout->m_page_mode = mode;
         for (const TRect& v : visible) {
             for (const std::uint32_t marker : {1u, 2u, 3u}) {
-                state.m_visible_rect = v;
+                state.pointer().setVisibleRect(v);
                 state.m_play_pos = Score_pos(marker, 1, 4);
                 TPoint out{-1.0f, 1.0f};
                 getPlaybackReposition(*layout, state, 0, {7, 1}, marker == 2, out);
@@ -171,7 +171,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
     // the system (moved right so that the target is not clamped).
     layout->m_page_mode = kPageModeDown;
     layout->m_systems[0].m_bounds.left = 100.0f;
-    state.m_visible_rect = TRect{0, -100, 50, 100};
+    state.pointer().setVisibleRect(TRect{0, -100, 50, 100});
     state.m_play_pos = Score_pos(1, 2, 4);
     getPlaybackReposition(*layout, state, 0, {7, 1}, false, origin);
     EXPECT_FLOAT_EQ(origin.x, 100.0f - 12.0f * kSpace);
@@ -181,18 +181,18 @@ TEST(UiGeometry, VisibleMeasuresAndStaves)
 {
     const auto layout = makeLayout();
     UI_state state;
-    state.m_visible_rect = TRect{30, -60, 60, 60};
+    state.pointer().setVisibleRect(TRect{30, -60, 60, 60});
     visibleMeasureRange(*layout, state);
-    EXPECT_EQ(state.m_first_visible_marker, 1u);
-    EXPECT_EQ(state.m_last_visible_marker, 1u);
-    state.m_visible_rect = TRect{0, -300, 300, 300};
+    EXPECT_EQ(state.pointer().firstVisibleMarker(), 1u);
+    EXPECT_EQ(state.pointer().lastVisibleMarker(), 1u);
+    state.pointer().setVisibleRect(TRect{0, -300, 300, 300});
     visibleMeasureRange(*layout, state);
-    EXPECT_EQ(state.m_first_visible_marker, 1u);
-    EXPECT_EQ(state.m_last_visible_marker, 3u);
+    EXPECT_EQ(state.pointer().firstVisibleMarker(), 1u);
+    EXPECT_EQ(state.pointer().lastVisibleMarker(), 3u);
 
     // The upper system fills most of the rectangle; its first staff whose
     // centre lies below the visible top (-40) is the lower staff of part 7.
-    state.m_visible_rect = TRect{0, -120, 200, 80};
+    state.pointer().setVisibleRect(TRect{0, -120, 200, 80});
     EXPECT_EQ(staffOfVisibleArea(*layout, state), (UI_staff_id{7, 2}));
     std::int32_t index = -1;
     UI_staff_id staff;
@@ -214,7 +214,7 @@ TEST(UiPointer, CursorChangesOnlyWhenThePlaceDoes)
     EXPECT_FALSE(state.m_cursor_changed);
     setCursorInfo(state, &document, layout.get(), 150.0f, -22.0f);
     EXPECT_TRUE(state.m_cursor_changed);
-    EXPECT_TRUE(state.hasPointerInfo());
+    EXPECT_TRUE(state.pointer().hasPointerInfo());
 
     // Note mode: one staff degree up at the same position moves it.
     state.setUIMode(kModeNote);
@@ -227,33 +227,33 @@ TEST(UiPointer, CursorChangesOnlyWhenThePlaceDoes)
 
     // Without a layout nothing changes.
     setCursorInfo(state, &document, nullptr, 10.0f, 10.0f);
-    EXPECT_EQ(state.m_pointer_x, 50.0f);
+    EXPECT_EQ(state.pointer().pointerX(), 50.0f);
 
     // A rebuilt layout invalidates what was found.
-    state.invalidatePointerInfo();
-    EXPECT_TRUE(state.m_info_found);
-    EXPECT_FALSE(state.hasPointerInfo());
+    state.pointer().invalidatePointerInfo();
+    EXPECT_TRUE(state.pointer().infoFound());
+    EXPECT_FALSE(state.pointer().hasPointerInfo());
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
-    EXPECT_TRUE(state.hasPointerInfo());
+    EXPECT_TRUE(state.pointer().hasPointerInfo());
 
     EXPECT_TRUE(updatePointInfo(state, *layout, 150.0f, -20.0f));
-    EXPECT_EQ(state.m_context_info.m_bound_pos.m_marker, 2u);
+    EXPECT_EQ(state.pointer().contextInfo().m_bound_pos.m_marker, 2u);
     EXPECT_FALSE(updatePointInfo(state, *layout, 150.0f, -115.0f));
-    EXPECT_FALSE(state.m_context_found);
+    EXPECT_FALSE(state.pointer().contextFound());
 }
 
 TEST(UiPointer, VisibleRectAndPlacement)
 {
     UI_state state;
-    state.m_visible_rect = TRect{};
-    state.m_pointer_x = -1000.0f;
-    state.m_pointer_y = 1000.0f;
-    EXPECT_TRUE(state.isPointerInVisibleRect());
-    state.m_visible_rect = TRect{0, -50, 100, 50};
-    EXPECT_FALSE(state.isPointerInVisibleRect());
-    state.m_pointer_x = 100.0f;
-    state.m_pointer_y = -50.0f;
-    EXPECT_TRUE(state.isPointerInVisibleRect());
+    state.pointer().setVisibleRect(TRect{});
+    state.pointer().setPointerX(-1000.0f);
+    state.pointer().setPointerY(1000.0f);
+    EXPECT_TRUE(state.pointer().isPointerInVisibleRect());
+    state.pointer().setVisibleRect(TRect{0, -50, 100, 50});
+    EXPECT_FALSE(state.pointer().isPointerInVisibleRect());
+    state.pointer().setPointerX(100.0f);
+    state.pointer().setPointerY(-50.0f);
+    EXPECT_TRUE(state.pointer().isPointerInVisibleRect());
 
     auto layout = makeLayout();
     Score_document document;
@@ -265,7 +265,7 @@ TEST(UiPointer, VisibleRectAndPlacement)
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
     state.setUIMode(kModeTimeSignature);
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
-    state.invalidatePointerInfo();
+    state.pointer().invalidatePointerInfo();
     state.setUIMode(kModeDynamic);
     EXPECT_TRUE(isPlacementAllowed(state, *layout));
 }
@@ -278,7 +278,7 @@ TEST(UiPointer, BackwardsTwoClickRangeEqualsTheForwardOne)
     state.setUIMode(kModeSlurSecond);
     const auto rangeOf = [&](float first_x, float second_x) {
         setCursorInfo(state, &document, layout.get(), first_x, -20.0f);
-        state.m_stretch_start = state.m_pointer_info;
+        state.m_stretch_start = state.pointer().pointerInfo();
         setCursorInfo(state, &document, layout.get(), second_x, -20.0f);
         state.m_screen_break = true;
         Score_pos start, end;
@@ -307,9 +307,9 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     Score_document document;
     UI_state state;
     state.setUIMode(kModeSlurSecond);
-    state.m_sel_part_id = 7;
-    state.m_sel_staff_num = 1;
-    state.m_sel_start = Score_pos(1, 1, 4, 0);
+    state.selection().setPartId(7);
+    state.selection().setStaffNum(1);
+    state.selection().setStart(Score_pos(1, 1, 4, 0));
     struct Case {
         const char* name;
         Score_pos end;
@@ -347,7 +347,7 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.m_sel_end = c.end;
+        state.selection().setEnd(c.end);
         std::vector<std::pair<std::int32_t, std::int32_t>> asked;
         const auto object_at = [&](std::int32_t part, std::int32_t staff, const Score_pos& position) {
             asked.emplace_back(part, staff);
@@ -362,10 +362,10 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
         EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, Score_pos(1, 1, 4, 0)));
         EXPECT_EQ(state.m_stretch_start.m_part_id, 7u);
         EXPECT_EQ(state.m_stretch_start.m_staff_deg, c.mark_above ? 100 : 0);
-        EXPECT_FLOAT_EQ(state.m_pointer_y, -10.0f);
-        EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, c.expected_end))
-            << state.m_pointer_info.m_over_pos.m_marker << "/" << state.m_pointer_info.m_over_pos.m_count << " x "
-            << state.m_pointer_x;
+        EXPECT_FLOAT_EQ(state.pointer().pointerY(), -10.0f);
+        EXPECT_TRUE(positionsEqual(state.pointer().pointerInfo().m_over_pos, c.expected_end))
+            << state.pointer().pointerInfo().m_over_pos.m_marker << "/" << state.pointer().pointerInfo().m_over_pos.m_count << " x "
+            << state.pointer().pointerX();
         ASSERT_FALSE(asked.empty());
         for (const auto& a : asked)
             EXPECT_EQ(a, std::make_pair(7, 1));
@@ -387,17 +387,17 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     span.start = Score_pos(1, 1, 4, 0);
     span.end = Score_pos(2, 0, 2, 0);
     ASSERT_TRUE(placeStretchOverSpan(state, &document, *layout, span, true, on({span.start, span.end})));
-    EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, span.end));
+    EXPECT_TRUE(positionsEqual(state.pointer().pointerInfo().m_over_pos, span.end));
     span.start = Score_pos(1, 2, 4, 0);
     span.end = span.start;
     ASSERT_TRUE(placeStretchOverSpan(state, &document, *layout, span, true, on({span.start})));
     EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, span.start));
-    EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, span.start));
+    EXPECT_TRUE(positionsEqual(state.pointer().pointerInfo().m_over_pos, span.start));
 
     // A range ending in a measure that no system shows places nothing more.
-    state.m_sel_end = Score_pos(9, 0, 1, 0);
+    state.selection().setEnd(Score_pos(9, 0, 1, 0));
     EXPECT_FALSE(placeStretchFromSelection(state, &document, *layout, false, nullptr));
-    state.m_sel_start = Score_pos(9, 0, 1, 0);
+    state.selection().setStart(Score_pos(9, 0, 1, 0));
     EXPECT_FALSE(placeStretchFromSelection(state, &document, *layout, false, nullptr));
 }
 

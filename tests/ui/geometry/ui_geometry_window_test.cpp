@@ -72,11 +72,11 @@ public:
         const float x = static_cast<float>(event.x + kOriginX);
         const float y = -static_cast<float>(event.y + kOriginY);
         setCursorInfo(state, &m_model, &m_layout, x, y);
-        if (event.action == PointerAction::down && state.hasPointerInfo()) {
-            const TPoint_info& info = state.m_pointer_info;
+        if (event.action == PointerAction::down && state.pointer().hasPointerInfo()) {
+            const TPoint_info& info = state.pointer().pointerInfo();
             state.m_play_pos = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_upcoming_pos;
-            state.m_sel_start = state.m_play_pos;
-            state.m_sel_end = state.m_sel_start;
+            state.selection().setStart(state.m_play_pos);
+            state.selection().setEnd(state.selection().start());
             ++clicks;
         }
         makeCursorObject(nullptr, m_layout, state, &m_model);
@@ -124,10 +124,10 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
 
     Score_window listener(model, layout, resources);
     UI_state& state = listener.state;
-    state.m_sel_part_id = system.m_staves.front().m_part_id;
+    state.selection().setPartId(system.m_staves.front().m_part_id);
     state.initSelection(model, layout);
     state.setUIMode(kModeNote);
-    state.m_visible_rect = Score_window::unitsOf(0, 0, kWidth, kHeight);
+    state.pointer().setVisibleRect(Score_window::unitsOf(0, 0, kWidth, kHeight));
     WindowOptions options;
     options.title = "score";
     options.frame = Rect{0, 0, kWidth, kHeight};
@@ -150,9 +150,9 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     // Over the first staff in the second measure, a space above the centre.
     const Point first_point = pixelOf(second->m_x + second->actualWidth() * 0.3f, staff.m_center + staff.m_spc);
     input->moveToWindow(*window, first_point.x, first_point.y);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_info_found && state.hasCursorObject(); }, 5000));
-    EXPECT_EQ(state.m_pointer_info.m_bound_pos.m_marker, static_cast<std::uint32_t>(second->m_marker));
-    EXPECT_EQ(state.m_pointer_info.m_staff_deg, 2);
+    ASSERT_TRUE(display->runUntil([&] { return state.pointer().infoFound() && state.pointer().hasCursorObject(); }, 5000));
+    EXPECT_EQ(state.pointer().pointerInfo().m_bound_pos.m_marker, static_cast<std::uint32_t>(second->m_marker));
+    EXPECT_EQ(state.pointer().pointerInfo().m_staff_deg, 2);
     test_support::settle(*display);
     auto first_cursor = window->readPixels();
     ASSERT_TRUE(first_cursor);
@@ -163,11 +163,11 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     const int moves_before = listener.moves;
     input->moveToWindow(*window, second_point.x, second_point.y);
     ASSERT_TRUE(display->runUntil(
-        [&] { return listener.moves > moves_before && state.m_pointer_info.m_staff_deg == -4; }, 5000));
-    EXPECT_TRUE(state.hasCursorObject());
+        [&] { return listener.moves > moves_before && state.pointer().pointerInfo().m_staff_deg == -4; }, 5000));
+    EXPECT_TRUE(state.pointer().hasCursorObject());
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return listener.clicks > 0; }, 5000));
-    EXPECT_EQ(state.m_sel_start.m_marker, static_cast<std::uint32_t>(second->m_marker));
+    EXPECT_EQ(state.selection().start().m_marker, static_cast<std::uint32_t>(second->m_marker));
     test_support::settle(*display);
 
     auto pixels = window->readPixels();
@@ -193,15 +193,15 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     ASSERT_NE(third, nullptr);
     state.setUIMode(kModeSlurSecond);
     input->moveToWindow(*window, first_point.x, first_point.y);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_pointer_info.m_staff_deg == 2; }, 5000));
-    state.m_stretch_start = state.m_pointer_info;
+    ASSERT_TRUE(display->runUntil([&] { return state.pointer().pointerInfo().m_staff_deg == 2; }, 5000));
+    state.m_stretch_start = state.pointer().pointerInfo();
     const Point third_point = pixelOf(third->m_x + third->actualWidth() * 0.6f, staff.m_center + staff.m_spc);
     const int moves_then = listener.moves;
     input->moveToWindow(*window, third_point.x, third_point.y);
     ASSERT_TRUE(display->runUntil(
         [&] {
             return listener.moves > moves_then &&
-                   state.m_pointer_info.m_bound_pos.m_marker == static_cast<std::uint32_t>(third->m_marker);
+                   state.pointer().pointerInfo().m_bound_pos.m_marker == static_cast<std::uint32_t>(third->m_marker);
         },
         5000));
     test_support::settle(*display);
@@ -210,7 +210,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     // Its twin: the pointer where it is, the slur started there too, so
     // there is no range to preview.
     const TPoint_info slur_start = state.m_stretch_start;
-    state.m_stretch_start = state.m_pointer_info;
+    state.m_stretch_start = state.pointer().pointerInfo();
     window->invalidateAll();
     test_support::settle(*display);
     auto no_preview = window->readPixels();

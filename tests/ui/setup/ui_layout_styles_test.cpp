@@ -151,8 +151,8 @@ TEST(LayoutStyles, PageNumberTextReplacesTheOldOneInItsLayout)
     EXPECT_EQ(objnumAt(*model, 3), 501u);
     EXPECT_EQ(objnumAt(*model, 4), next);  // the last page text of layout 0
     EXPECT_EQ(objnumAt(*model, 6), 502u);
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects.begin()->m_packet_objnum, next);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects().begin()->m_packet_objnum, next);
 }
 
 TEST(LayoutStyles, PageTextWithoutStyleCountsAsPageNumbersOnlyWhenAdded)

@@ -48,8 +48,8 @@ std::unique_ptr<Score_model> scoreWithMeasures(const std::vector<Core_packet>& f
 struct Context_state {
     explicit Context_state(std::uint32_t marker, bool found = true)
     {
-        m_state.m_context_found = found;
-        m_state.m_context_info.m_bound_pos.m_marker = marker;
+        m_state.pointer().setContextFound(found);
+        m_state.pointer().contextInfoForUpdate().m_bound_pos.m_marker = marker;
     }
     operator const UI_state&() const { return m_state; }
     UI_state m_state;

@@ -240,7 +240,7 @@ const std::vector<std::string> kArchiveOrder = {"m_entry_inplace",
 void fillBusyState(UI_state& state)
 {
     state.m_uimode = kModeNote;
-    state.m_pointer_x = 12.25f;
+    state.pointer().setPointerX(12.25f);
     state.keys().setModifierCount(-3);
     state.keys().setSequence(u"g\u00e9");
     UI_key_mapping binding;
@@ -248,26 +248,26 @@ void fillBusyState(UI_state& state)
     binding.m_keyboard_seq = u"tn";
     binding.m_keymode_playing = true;
     state.keys().addMapping(binding);
-    state.m_pointer_info.m_over_pos = Score_pos(3, 2, 8, 801);
-    state.m_pointer_info.m_staff_deg = -7;
-    state.m_context_info.m_rtime = 0.1;
-    state.m_cursor_invalid_staffs = {3, 1};
-    state.m_visible_rect = TRect{1.5f, -200.0f, 600.0f, 400.0f};
+    state.pointer().pointerInfoForUpdate().m_over_pos = Score_pos(3, 2, 8, 801);
+    state.pointer().pointerInfoForUpdate().m_staff_deg = -7;
+    state.pointer().contextInfoForUpdate().m_rtime = 0.1;
+    state.pointer().setCursorInvalidStaffs({3, 1});
+    state.pointer().setVisibleRect(TRect{1.5f, -200.0f, 600.0f, 400.0f});
     state.m_audition_notes = {60, 64, 67};
     state.m_trigger_intensity = 0.75f;
-    state.m_drag_start = TPoint{4, 5};
-    state.m_drag_object_offset = TPoint{-1.5f, 2};
-    state.m_drag_area.m_area_id = 17;
-    state.m_drag_area.addItem(std::make_shared<UI_item_text>());
+    state.pointer().setDragStart(TPoint{4, 5});
+    state.pointer().setDragObjectOffset(TPoint{-1.5f, 2});
+    state.pointer().dragAreaForUpdate().m_area_id = 17;
+    state.pointer().dragAreaForUpdate().addItem(std::make_shared<UI_item_text>());
     state.m_debug.m_show_markers = true;
     state.m_play_pos = Score_pos(4, 1, 4, 0);
-    state.m_return_pos = Score_pos(2, 0, 1, 0);
-    state.m_sel_staffs = {TStaff_ident{2, 1}, TStaff_ident{1, 2}};
+    state.selection().setReturnPos(Score_pos(2, 0, 1, 0));
+    state.selection().setStaffs({TStaff_ident{2, 1}, TStaff_ident{1, 2}});
     Score_selection sel;
     sel.m_sel_type = 1;
     sel.m_packet_objnum = 77;
     sel.m_packet_objsub = 1750;
-    state.m_sel_objects.push_back(sel);
+    state.selection().appendObject(sel);
     auto shared = std::make_shared<UI_interface_area>();
     shared->m_uicmd = 42;
     auto text = std::make_shared<UI_item_text>();
@@ -278,13 +278,13 @@ void fillBusyState(UI_state& state)
     shared->m_area_bg_items.push_back(std::make_shared<UI_item_sprite>());
     auto own = std::make_shared<UI_interface_area>();
     own->m_value = 0.5f;
-    state.m_sel_areas.push_back(shared);
-    state.m_input_areas.push_back(own);
-    state.m_input_areas.push_back(shared);
-    state.m_sel_info.m_note_count = 9;
-    state.m_sel_info.m_markers = {4, 2};
-    state.m_sel_cache = {{77, 1}, {77, 1750}, {5, 1}};
-    state.m_sel_barline_cache = {8};
+    state.selection().appendArea(shared);
+    state.pointer().appendInputArea(own);
+    state.pointer().appendInputArea(shared);
+    state.selection().infoForUpdate().m_note_count = 9;
+    state.selection().infoForUpdate().m_markers = {4, 2};
+    state.selection().setObjectCache({{77, 1}, {77, 1750}, {5, 1}});
+    state.selection().setBarlineCache({8});
     state.m_inplace_bounds = TRect{1, 2, 3, 4};
     state.m_inplace_range.m_page_idx = 2;
     state.m_entry_range.m_packet_objnum = 555;
@@ -312,7 +312,7 @@ void fillBusyState(UI_state& state)
     state.m_meter_beaming_counts_str = u"2+2";
     state.m_meter_beaming_counts = {2, 2};
     state.m_stempo_channel = 16;
-    state.m_sel_playlink = 1;
+    state.selection().setPlaylink(1);
     state.m_num_barlines_to_insert = 4;
 }
 
@@ -364,13 +364,13 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
 
     UI_state back;
     Core_packet dragged;
-    back.m_drag_packet = &dragged;
-    back.m_sel_areas.push_back(std::make_shared<UI_interface_area>());
+    back.pointer().setDragPacket(&dragged);
+    back.selection().appendArea(std::make_shared<UI_interface_area>());
     std::string error;
     ASSERT_TRUE(readInto(xml, back, error)) << error;
     EXPECT_EQ(writeUiStateXml(back), xml) << "some member did not come back";
 
-    EXPECT_EQ(back.m_drag_packet, nullptr);
+    EXPECT_EQ(back.pointer().dragPacket(), nullptr);
     EXPECT_EQ(back.m_uimode, kModeNote);
     EXPECT_EQ(back.keys().sequence(), u"g\u00e9");
     EXPECT_EQ(back.m_entry_userules_name, u"Swing <&> \u00e9");
@@ -378,18 +378,18 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
     EXPECT_EQ(back.m_entry_accidental, -2);
     EXPECT_EQ(back.m_tremolo_number, 255);
     EXPECT_EQ(back.m_entry_tab_tuning.capo(), 3);
-    EXPECT_EQ(back.m_drag_area.m_area_id, 17);
-    ASSERT_EQ(back.m_sel_areas.size(), 1u);
-    ASSERT_EQ(back.m_input_areas.size(), 2u);
-    EXPECT_EQ(back.m_sel_areas[0], back.m_input_areas[1]) << "an area in both lists stays one area";
-    EXPECT_NE(back.m_input_areas[0], back.m_input_areas[1]);
-    ASSERT_EQ(back.m_sel_areas[0]->m_ui_items.size(), 3u);
-    ASSERT_TRUE(back.m_sel_areas[0]->m_ui_items[0]->isText());
-    EXPECT_EQ(static_cast<const UI_item_text&>(*back.m_sel_areas[0]->m_ui_items[0]).m_text, u"Vol\u00e9");
-    EXPECT_TRUE(back.m_sel_areas[0]->m_ui_items[1]->isImage());
-    EXPECT_TRUE(back.m_sel_areas[0]->m_ui_items[2]->isBreak());
-    EXPECT_EQ(back.m_sel_areas[0]->m_area_bg_items.size(), 1u);
-    EXPECT_EQ(back.m_sel_areas[0]->m_ui_interface, nullptr);
+    EXPECT_EQ(back.pointer().dragArea().m_area_id, 17);
+    ASSERT_EQ(back.selection().areas().size(), 1u);
+    ASSERT_EQ(back.pointer().inputAreas().size(), 2u);
+    EXPECT_EQ(back.selection().areas()[0], back.pointer().inputAreas()[1]) << "an area in both lists stays one area";
+    EXPECT_NE(back.pointer().inputAreas()[0], back.pointer().inputAreas()[1]);
+    ASSERT_EQ(back.selection().areas()[0]->m_ui_items.size(), 3u);
+    ASSERT_TRUE(back.selection().areas()[0]->m_ui_items[0]->isText());
+    EXPECT_EQ(static_cast<const UI_item_text&>(*back.selection().areas()[0]->m_ui_items[0]).m_text, u"Vol\u00e9");
+    EXPECT_TRUE(back.selection().areas()[0]->m_ui_items[1]->isImage());
+    EXPECT_TRUE(back.selection().areas()[0]->m_ui_items[2]->isBreak());
+    EXPECT_EQ(back.selection().areas()[0]->m_area_bg_items.size(), 1u);
+    EXPECT_EQ(back.selection().areas()[0]->m_ui_interface, nullptr);
 }
 
 TEST(UiStateXml, TheLaterEntryRangeWins)

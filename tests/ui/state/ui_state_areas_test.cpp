@@ -92,12 +92,12 @@ TEST(UiStateAreas, RangeInOneMeasureOfOneStaffGivesOneSelectedArea)
     useSpaceOfOne(layout);
     layout.m_systems.push_back(systemOf(1, 2, 10.0f, {{1, 1}}));
     UI_state state;
-    state.m_sel_start = Score_pos(1, 1, 4);
-    state.m_sel_end = Score_pos(1, 3, 4);
-    state.m_sel_staffs = {{1, 1}};
+    state.selection().setStart(Score_pos(1, 1, 4));
+    state.selection().setEnd(Score_pos(1, 3, 4));
+    state.selection().setStaffs({{1, 1}});
     state.buildSelectionAreas(layout, nullptr);
-    ASSERT_EQ(state.m_sel_areas.size(), 1u);
-    const UI_interface_area& area = *state.m_sel_areas[0];
+    ASSERT_EQ(state.selection().areas().size(), 1u);
+    const UI_interface_area& area = *state.selection().areas()[0];
     EXPECT_EQ(area.m_group_id, 27);
     EXPECT_EQ(area.m_outelem, 27) << "filled in the theme's selection colour";
     EXPECT_TRUE(area.m_selected);
@@ -111,16 +111,16 @@ TEST(UiStateAreas, RangeInOneMeasureOfOneStaffGivesOneSelectedArea)
     // in a later frame raises the top.
     layout.m_systems[0].m_frames[0].m_xmap[0] = 1.0f;
     layout.m_systems[0].m_frames[1].m_boxes[0].m_above = 5.0f;
-    state.m_sel_start = Score_pos(1, 0, 1);
-    state.m_sel_end = Score_pos(2, 1, 4);
+    state.selection().setStart(Score_pos(1, 0, 1));
+    state.selection().setEnd(Score_pos(2, 1, 4));
     state.buildSelectionAreas(layout, nullptr);
-    ASSERT_EQ(state.m_sel_areas.size(), 1u);
-    expectRect(boundsOf(*state.m_sel_areas[0]), 11.0f, -15.25f, 63.0f - 11.0f, 8.5f);
+    ASSERT_EQ(state.selection().areas().size(), 1u);
+    expectRect(boundsOf(*state.selection().areas()[0]), 11.0f, -15.25f, 63.0f - 11.0f, 8.5f);
 
     // No range: no areas, and the old ones go.
-    state.m_sel_end = state.m_sel_start;
+    state.selection().setEnd(state.selection().start());
     state.buildSelectionAreas(layout, nullptr);
-    EXPECT_TRUE(state.m_sel_areas.empty());
+    EXPECT_TRUE(state.selection().areas().empty());
 }
 
 TEST(UiStateAreas, StavesOutsideTheSelectionAreShownUnselected)
@@ -129,15 +129,15 @@ TEST(UiStateAreas, StavesOutsideTheSelectionAreShownUnselected)
     useSpaceOfOne(layout);
     layout.m_systems.push_back(systemOf(1, 2, 10.0f, {{1, 1}, {1, 2}, {2, 1}}));
     UI_state state;
-    state.m_sel_start = Score_pos(1, 1, 4);
-    state.m_sel_end = Score_pos(1, 3, 4);
-    state.m_sel_staffs = {{1, 2}};
+    state.selection().setStart(Score_pos(1, 1, 4));
+    state.selection().setEnd(Score_pos(1, 3, 4));
+    state.selection().setStaffs({{1, 2}});
     state.buildSelectionAreas(layout, nullptr);
-    ASSERT_EQ(state.m_sel_areas.size(), 3u);
+    ASSERT_EQ(state.selection().areas().size(), 3u);
     const std::int32_t groups[] = {28, 27, 28};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const UI_interface_area& area = *state.m_sel_areas[i];
+        const UI_interface_area& area = *state.selection().areas()[i];
         EXPECT_EQ(area.m_group_id, groups[i]);
         EXPECT_EQ(area.m_outelem, groups[i]);
         EXPECT_EQ(area.m_selected, groups[i] == 27);
@@ -147,7 +147,7 @@ TEST(UiStateAreas, StavesOutsideTheSelectionAreShownUnselected)
     // A hidden staff gets no area.
     layout.m_systems[0].m_staves[2].m_is_hidden = true;
     state.buildSelectionAreas(layout, nullptr);
-    EXPECT_EQ(state.m_sel_areas.size(), 2u);
+    EXPECT_EQ(state.selection().areas().size(), 2u);
 }
 
 TEST(UiStateAreas, RangeOverTwoSystemsIsClippedToEach)
@@ -158,17 +158,17 @@ TEST(UiStateAreas, RangeOverTwoSystemsIsClippedToEach)
     layout.m_systems.push_back(systemOf(3, 4, 10.0f, {{1, 1}}, -100.0f));
     layout.m_systems.push_back(systemOf(5, 6, 10.0f, {{1, 1}}, -200.0f));
     UI_state state;
-    state.m_sel_start = Score_pos(2, 2, 4);
-    state.m_sel_end = Score_pos(3, 1, 4);
-    state.m_sel_staffs = {{1, 1}};
+    state.selection().setStart(Score_pos(2, 2, 4));
+    state.selection().setEnd(Score_pos(3, 1, 4));
+    state.selection().setStaffs({{1, 1}});
     state.buildSelectionAreas(layout, nullptr);
-    ASSERT_EQ(state.m_sel_areas.size(), 2u);
+    ASSERT_EQ(state.selection().areas().size(), 2u);
     // From the start (second measure at 50, beat 3 at 74) to the system's
     // end (90).
-    expectRect(boundsOf(*state.m_sel_areas[0]), 73.0f, -15.25f, 89.0f - 73.0f, 6.5f);
+    expectRect(boundsOf(*state.selection().areas()[0]), 73.0f, -15.25f, 89.0f - 73.0f, 6.5f);
     // From the system's start (the grace position before beat 1 at 14) to
     // the end (beat 2 at 24).
-    expectRect(boundsOf(*state.m_sel_areas[1]), 13.0f, -115.25f, 23.0f - 13.0f, 6.5f);
+    expectRect(boundsOf(*state.selection().areas()[1]), 13.0f, -115.25f, 23.0f - 13.0f, 6.5f);
 }
 
 TEST(UiStateAreas, MissingMeasureFrameSkipsOnlyItsSystem)
@@ -180,13 +180,13 @@ TEST(UiStateAreas, MissingMeasureFrameSkipsOnlyItsSystem)
     // Measure 2 lost its frame.
     layout.m_systems[0].m_frames.pop_back();
     UI_state state;
-    state.m_sel_start = Score_pos(2, 2, 4);
-    state.m_sel_end = Score_pos(3, 1, 4);
-    state.m_sel_staffs = {{1, 1}};
+    state.selection().setStart(Score_pos(2, 2, 4));
+    state.selection().setEnd(Score_pos(3, 1, 4));
+    state.selection().setStaffs({{1, 1}});
     platform::CrashLog::instance().clear();
     state.buildSelectionAreas(layout, nullptr);
-    ASSERT_EQ(state.m_sel_areas.size(), 1u);
-    expectRect(boundsOf(*state.m_sel_areas[0]), 13.0f, -115.25f, 10.0f, 6.5f);
+    ASSERT_EQ(state.selection().areas().size(), 1u);
+    expectRect(boundsOf(*state.selection().areas()[0]), 13.0f, -115.25f, 10.0f, 6.5f);
     const auto entries = platform::CrashLog::instance().entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().text, u"Selection position does not exist anymore");
@@ -205,14 +205,14 @@ TEST(UiStateAreas, ClickOrDragByHowFarThePointerMoved)
     };
     for (const auto& c : cases) {
         UI_state state;
-        state.m_drag_start = c.start;
-        state.m_drag_end = c.end;
-        EXPECT_EQ(state.isClickNotDrag(), c.click) << c.end.x << ", " << c.end.y;
+        state.pointer().setDragStart(c.start);
+        state.pointer().setDragEnd(c.end);
+        EXPECT_EQ(state.pointer().isClickNotDrag(), c.click) << c.end.x << ", " << c.end.y;
     }
     UI_state state;
-    state.m_drag_start = {20, 5};
-    state.m_drag_end = {12, 9};
-    const TRect rect = state.dragRect(1.5f);
+    state.pointer().setDragStart({20, 5});
+    state.pointer().setDragEnd({12, 9});
+    const TRect rect = state.pointer().dragRect(1.5f);
     EXPECT_FLOAT_EQ(rect.x, 10.5f);
     EXPECT_FLOAT_EQ(rect.y, 3.5f);
     EXPECT_FLOAT_EQ(rect.width, 11.0f);
@@ -264,14 +264,14 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
         UI_state state;
         state.m_midi_input = std::make_unique<Recording_input>();
         state.m_uimode = c.mode;
-        state.m_sel_part_id = 1;
-        state.m_sel_start = Score_pos(1, 2, 4);
+        state.selection().setPartId(1);
+        state.selection().setStart(Score_pos(1, 2, 4));
         state.m_play_pos = Score_pos(2, 1, 4);
         state.buildInputAreas(document, layout, nullptr);
-        ASSERT_EQ(state.m_input_areas.size(), c.lefts.size());
+        ASSERT_EQ(state.pointer().inputAreas().size(), c.lefts.size());
         for (std::size_t i = 0; i < c.lefts.size(); ++i) {
             SCOPED_TRACE(i);
-            const UI_interface_area& area = *state.m_input_areas[i];
+            const UI_interface_area& area = *state.pointer().inputAreas()[i];
             EXPECT_EQ(area.m_group_id, c.group);
             EXPECT_EQ(area.m_outelem, c.group);
             EXPECT_TRUE(area.m_passive_overlay);
@@ -287,16 +287,16 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
     // Without a recording start nothing is drawn.
     UI_state state;
     state.m_uimode = kModeRecord;
-    state.m_sel_part_id = 1;
+    state.selection().setPartId(1);
     state.buildInputAreas(document, layout, nullptr);
-    EXPECT_TRUE(state.m_input_areas.empty());
+    EXPECT_TRUE(state.pointer().inputAreas().empty());
     // No shown staff of the current part: no area for that system.
     state.m_uimode = kModeStep;
-    state.m_sel_part_id = 2;
-    state.m_sel_start = Score_pos(1, 2, 4);
+    state.selection().setPartId(2);
+    state.selection().setStart(Score_pos(1, 2, 4));
     layout.m_systems[1].m_staves[1].m_is_hidden = true;
     state.buildInputAreas(document, layout, nullptr);
-    EXPECT_EQ(state.m_input_areas.size(), 1u);
+    EXPECT_EQ(state.pointer().inputAreas().size(), 1u);
 }
 
 }  // namespace

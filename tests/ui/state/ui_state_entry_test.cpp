@@ -104,7 +104,7 @@ TEST(UiStateEntry, FretDigitsTypedWithinASecondMakeOneNumber)
         EXPECT_DOUBLE_EQ(state.m_entry_tab_time, g_fake_clock / 1000.0);
         EXPECT_EQ(state.m_uimode, kModeTabNote);
         EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-        EXPECT_EQ(state.m_cursor_invalid_staffs, (std::set<std::int32_t>{1, 2, 4, 5}));
+        EXPECT_EQ(state.pointer().cursorInvalidStaffs(), (std::set<std::int32_t>{1, 2, 4, 5}));
     }
     // A duration already set stays.
     UI_state state;
@@ -296,11 +296,11 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
 {
     UI_state state;
     state.m_entry_voices = {2};
-    state.m_pointer_info.m_staff_num = 2;
+    state.pointer().pointerInfoForUpdate().m_staff_num = 2;
     EXPECT_EQ(state.currentVoice(0), 6);
     // A hint of staff 1 wins over the pointer.
     EXPECT_EQ(state.currentVoice(1), 2);
-    state.m_pointer_info.m_staff_num = 1;
+    state.pointer().pointerInfoForUpdate().m_staff_num = 1;
     EXPECT_EQ(state.currentVoice(0), 2);
     EXPECT_EQ(state.currentVoice(2), 6);
     state.m_entry_voices = {1, 3};
@@ -314,8 +314,8 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
     auto input = std::make_unique<Held_chord_input>();
     Held_chord_input& held = *input;
     state.m_midi_input = std::move(input);
-    state.m_sel_part_id = 4;
-    state.m_sel_staff_num = 2;
+    state.selection().setPartId(4);
+    state.selection().setStaffNum(2);
     const struct {
         std::int32_t command;
         std::vector<std::uint8_t> voices;
@@ -480,12 +480,12 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
         SCOPED_TRACE(c.what);
         UI_state state;
         state.m_uimode = kModeStep;
-        state.m_cursor_invalid_staffs = {1};
+        state.pointer().setCursorInvalidStaffs({1});
         c.set(state);
         EXPECT_EQ(state.m_uimode, c.mode);
         EXPECT_TRUE(state.m_uimode_changed);
         EXPECT_TRUE(state.m_needs_ui_instrument_update);
-        EXPECT_EQ(state.m_cursor_invalid_staffs, c.invalid);
+        EXPECT_EQ(state.pointer().cursorInvalidStaffs(), c.invalid);
         EXPECT_TRUE(c.stored(state));
     }
 }

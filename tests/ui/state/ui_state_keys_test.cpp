@@ -220,19 +220,19 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
     const auto none = [](UI_key_mapping&) {};
     const Case cases[] = {
         {"arrow in select mode with nothing selected", none, [](UI_state&) {}, true},
-        {"arrow with an object selected", none, [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
+        {"arrow with an object selected", none, [](UI_state& s) { s.selection().setObjects({anItem()}); }, false},
         {"arrow in reng", none, mode(kModeRecordEngaged), true},
         {"arrow in note mode", none, mode(kModeNote), false},
         {"selected with an object selected", [](UI_key_mapping& m) { m.m_keymode_selected = true; },
-         [](UI_state& s) { s.m_sel_objects = {anItem()}; }, true},
+         [](UI_state& s) { s.selection().setObjects({anItem()}); }, true},
         {"range selected with a range",
          [](UI_key_mapping& m) {
              m.m_keymode_arrow = false;
              m.m_keymode_range_selected = true;
          },
          [](UI_state& s) {
-             s.m_sel_start = Score_pos(2, 0, 1);
-             s.m_sel_end = Score_pos(3, 0, 1);
+             s.selection().setStart(Score_pos(2, 0, 1));
+             s.selection().setEnd(Score_pos(3, 0, 1));
          },
          true},
         {"range selected with only an object",
@@ -240,7 +240,7 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
              m.m_keymode_arrow = false;
              m.m_keymode_range_selected = true;
          },
-         [](UI_state& s) { s.m_sel_objects = {anItem()}; }, false},
+         [](UI_state& s) { s.selection().setObjects({anItem()}); }, false},
         {"entry in an object mode", [](UI_key_mapping& m) { m.m_keymode_entry = true; }, mode(kModeClef), true},
         {"note entry in grac", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode(kModeGrace), true},
         {"note entry in step", [](UI_key_mapping& m) { m.m_keymode_note_entry = true; }, mode(kModeStep), false},
@@ -348,8 +348,8 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
         EXPECT_EQ(state.matchKey(key, kCharacter, kDown), command) << static_cast<char>(key);
     }
     // A range selected: the lines over it.
-    state.m_sel_start = Score_pos(1, 0, 1, 1);
-    state.m_sel_end = Score_pos(2, 0, 1, 1);
+    state.selection().setStart(Score_pos(1, 0, 1, 1));
+    state.selection().setEnd(Score_pos(2, 0, 1, 1));
     const std::pair<char16_t, std::int32_t> lines[] = {{u's', 42}, {u't', 43}, {u'<', 1095}, {u'>', 1096}};
     for (const auto& [key, command] : lines) {
         state.keys().setSequence(ustring());

@@ -63,7 +63,7 @@ TEST(UiStateModes, LeavingStepOrDrumEntryRefreshesTheInstrumentPalette)
 TEST(UiStateModes, EveryModeChangeRaisesTheRefreshFlags)
 {
     UI_state state;
-    state.m_cursor_invalid_staffs = {3};
+    state.pointer().setCursorInvalidStaffs({3});
     // The current mode again runs every step again.
     state.setUIMode(kModeSelect);
     EXPECT_TRUE(state.m_uimode_changed);
@@ -71,7 +71,7 @@ TEST(UiStateModes, EveryModeChangeRaisesTheRefreshFlags)
     EXPECT_TRUE(state.m_needs_interface_refresh);
     EXPECT_TRUE(state.m_needs_redraw);
     EXPECT_TRUE(state.m_input_areas_changed);
-    EXPECT_TRUE(state.m_cursor_invalid_staffs.empty());
+    EXPECT_TRUE(state.pointer().cursorInvalidStaffs().empty());
 }
 
 TEST(UiStateModes, PartsControlEmptiesTheSelection)
@@ -80,11 +80,11 @@ TEST(UiStateModes, PartsControlEmptiesTheSelection)
     Score_selection item;
     item.m_sel_type = 1;
     item.m_packet_objnum = 4;
-    state.m_sel_objects.push_back(item);
-    state.m_sel_staffs.insert(TStaff_ident(1, 1));
+    state.selection().appendObject(item);
+    state.selection().insertStaff(TStaff_ident(1, 1));
     state.setUIMode(kModePartsControl);
-    EXPECT_TRUE(state.m_sel_objects.empty());
-    EXPECT_TRUE(state.m_sel_staffs.empty());
+    EXPECT_TRUE(state.selection().objects().empty());
+    EXPECT_TRUE(state.selection().staffs().empty());
     EXPECT_TRUE(state.isPartsControlMode());
 }
 

@@ -42,7 +42,7 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         SCOPED_TRACE(c.what);
         UI_state s;
         s.m_uimode = c.from;
-        s.m_cursor_invalid_staffs = {3};
+        s.pointer().setCursorInvalidStaffs({3});
         s.enterArticulationMode(7, true);
         EXPECT_EQ(s.m_uimode, kModeArticulation);
         EXPECT_EQ(s.m_entry_articulation, 7);
@@ -52,7 +52,7 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         EXPECT_TRUE(s.m_needs_redraw);
         EXPECT_TRUE(s.m_needs_interface_refresh);
         EXPECT_TRUE(s.m_input_areas_changed);
-        EXPECT_TRUE(s.m_cursor_invalid_staffs.empty());
+        EXPECT_TRUE(s.pointer().cursorInvalidStaffs().empty());
     }
     state.enterAccidentalMode(1, 0, true, false);
     EXPECT_EQ(state.m_uimode, kModeAccidental);
@@ -112,16 +112,16 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     EXPECT_TRUE(state.isSignatureForAllStaves());
 
     state.m_stretch_start.m_bound_pos.m_marker = 5;
-    state.m_pointer_info.m_bound_pos.m_marker = 5;
+    state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 5;
     EXPECT_TRUE(state.pointerAtOrAfterStretchStart());
-    state.m_pointer_info.m_bound_pos.m_marker = 4;
+    state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 4;
     EXPECT_FALSE(state.pointerAtOrAfterStretchStart());
 
     Score_selection chord;
     chord.m_score_obj_type = 5;
-    state.m_sel_objects = {chord};
+    state.selection().setObjects({chord});
     EXPECT_TRUE(state.singleChordSymbolSelected());
-    state.m_sel_objects.push_back(chord);
+    state.selection().appendObject(chord);
     EXPECT_FALSE(state.singleChordSymbolSelected());
 }
 

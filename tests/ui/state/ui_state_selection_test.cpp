@@ -38,16 +38,16 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     ASSERT_NE(first, 0u);
 
     UI_state state;
-    state.m_sel_part_id = layout.m_part_list[1];
+    state.selection().setPartId(layout.m_part_list[1]);
     state.initSelection(model, layout);
-    for (const Score_pos* pos : {&state.m_play_pos, &state.m_return_pos, &state.m_sel_start, &state.m_sel_end}) {
+    for (const Score_pos* pos : {&state.m_play_pos, &state.selection().returnPos(), &state.selection().start(), &state.selection().end()}) {
         EXPECT_EQ(pos->m_marker, first);
         EXPECT_EQ(pos->m_count, 0u);
         EXPECT_EQ(pos->m_divis, 1u);
         EXPECT_EQ(pos->m_grace_num, 1u);
     }
     // The second part is shown at the first measure: it stays current.
-    EXPECT_EQ(state.m_sel_part_id, layout.m_part_list[1]);
+    EXPECT_EQ(state.selection().partId(), layout.m_part_list[1]);
     EXPECT_FALSE(state.m_needs_sel_part_voice_update);
 
     // Hidden there, it is not kept: the first shown part takes over.
@@ -57,8 +57,8 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     ASSERT_NE(staff, nullptr);
     staff->m_is_hidden = true;
     state.initSelection(model, layout);
-    EXPECT_EQ(state.m_sel_part_id, layout.m_part_list[0]);
-    EXPECT_EQ(state.m_sel_staff_num, 1);
+    EXPECT_EQ(state.selection().partId(), layout.m_part_list[0]);
+    EXPECT_EQ(state.selection().staffNum(), 1);
     EXPECT_TRUE(state.m_needs_sel_part_voice_update);
 }
 
@@ -122,11 +122,11 @@ TEST(UiStateSelection, CurrentStaffFollowsWhatTheLayoutShows)
         c.change(layout);
         UI_state state;
         state.m_play_pos = Score_pos(c.marker, 0, 1, 1);
-        state.m_sel_part_id = c.part;
-        state.m_sel_staff_num = c.staff;
+        state.selection().setPartId(c.part);
+        state.selection().setStaffNum(c.staff);
         state.validateSelectedStaff(layout);
-        EXPECT_EQ(state.m_sel_part_id, c.part_after);
-        EXPECT_EQ(state.m_sel_staff_num, c.staff_after);
+        EXPECT_EQ(state.selection().partId(), c.part_after);
+        EXPECT_EQ(state.selection().staffNum(), c.staff_after);
         EXPECT_EQ(state.m_sel_part_changed, c.changed);
         EXPECT_EQ(state.m_needs_sel_part_voice_update, c.changed);
     }
@@ -151,9 +151,9 @@ TEST(UiStateSelection, RangeNeedsTheEndAfterTheStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_sel_start = c.start;
-        state.m_sel_end = c.end;
-        EXPECT_EQ(state.hasRangeSelection(), c.range);
+        state.selection().setStart(c.start);
+        state.selection().setEnd(c.end);
+        EXPECT_EQ(state.selection().hasRangeSelection(), c.range);
     }
 }
 
@@ -180,29 +180,29 @@ TEST(UiStateSelection, CachesHoldTheSelectedNumbersAndBarlines)
     other.m_sel_type = 3;
     other.m_screen_objnum = 50;
     other.m_packet_objnum = 50;
-    state.m_sel_objects = {note, mapped, barline, other};
+    state.selection().setObjects({note, mapped, barline, other});
     // Changing the list alone leaves the caches as they were.
-    EXPECT_FALSE(state.isObjectNumberSelected(10));
-    EXPECT_TRUE(state.hasSelectedObjects());
+    EXPECT_FALSE(state.selection().isObjectNumberSelected(10));
+    EXPECT_TRUE(state.selection().hasSelectedObjects());
 
-    state.rebuildSelectionCaches();
-    EXPECT_TRUE(state.isObjectNumberSelected(10));
-    EXPECT_TRUE(state.isObjectNumberSelected(30));
-    EXPECT_FALSE(state.isObjectNumberSelected(40));
-    EXPECT_FALSE(state.isObjectNumberSelected(50));
-    EXPECT_TRUE(state.isBarlineSelected(7));
-    EXPECT_FALSE(state.isBarlineSelected(40));
+    state.selection().rebuildSelectionCaches();
+    EXPECT_TRUE(state.selection().isObjectNumberSelected(10));
+    EXPECT_TRUE(state.selection().isObjectNumberSelected(30));
+    EXPECT_FALSE(state.selection().isObjectNumberSelected(40));
+    EXPECT_FALSE(state.selection().isObjectNumberSelected(50));
+    EXPECT_TRUE(state.selection().isBarlineSelected(7));
+    EXPECT_FALSE(state.selection().isBarlineSelected(40));
     std::vector<std::uint16_t> subs = {99};
-    state.selectedSubobjects(10, subs);
+    state.selection().selectedSubobjects(10, subs);
     EXPECT_EQ(subs, (std::vector<std::uint16_t>{1, 1002}));
-    state.selectedSubobjects(50, subs);
+    state.selection().selectedSubobjects(50, subs);
     EXPECT_TRUE(subs.empty());
 
-    state.m_sel_objects.clear();
-    state.rebuildSelectionCaches();
-    EXPECT_FALSE(state.isObjectNumberSelected(10));
-    EXPECT_FALSE(state.isBarlineSelected(7));
-    EXPECT_FALSE(state.hasSelectedObjects());
+    state.selection().clearObjects();
+    state.selection().rebuildSelectionCaches();
+    EXPECT_FALSE(state.selection().isObjectNumberSelected(10));
+    EXPECT_FALSE(state.selection().isBarlineSelected(7));
+    EXPECT_FALSE(state.selection().hasSelectedObjects());
 }
 
 }  // namespace
@@ -250,13 +250,13 @@ TEST(UiStateSelection, SingleItemTestsLookAtCountAndKind)
         UI_state state;
         std::uint32_t objnum = 10;
         for (const std::int32_t kind : c.kinds)
-            state.m_sel_objects.push_back(item(kind, objnum++));
-        EXPECT_EQ(state.singleSelectionKind(), c.single_kind);
-        EXPECT_EQ(state.isSingleObjectSelection(), c.single_object);
-        EXPECT_EQ(state.singleBarlineSelected(), c.single_barline);
-        EXPECT_EQ(state.singleKind2Selected(), c.single_kind2);
-        EXPECT_EQ(state.allSelectedOfKind2(), c.all_kind2);
-        const Score_selection single = state.singleSelectedObject();
+            state.selection().appendObject(item(kind, objnum++));
+        EXPECT_EQ(state.selection().singleSelectionKind(), c.single_kind);
+        EXPECT_EQ(state.selection().isSingleObjectSelection(), c.single_object);
+        EXPECT_EQ(state.selection().singleBarlineSelected(), c.single_barline);
+        EXPECT_EQ(state.selection().singleKind2Selected(), c.single_kind2);
+        EXPECT_EQ(state.selection().allSelectedOfKind2(), c.all_kind2);
+        const Score_selection single = state.selection().singleSelectedObject();
         if (c.single_kind) {
             EXPECT_EQ(single.m_packet_objnum, 10u);
             EXPECT_EQ(single.m_sel_type, c.kinds.front());
@@ -278,34 +278,34 @@ TEST(UiStateSelection, BarlineReplacesTheListAndEqualRecordsStayOnce)
     EXPECT_TRUE(state.m_needs_ui_instrument_update);
     // An equal record is found, not added.
     const Score_selection& found = state.addSelectedObject(item(1, 10));
-    EXPECT_EQ(&found, &state.m_sel_objects[0]);
-    ASSERT_EQ(state.m_sel_objects.size(), 2u);
-    EXPECT_TRUE(state.isObjectSelected(item(1, 11)));
-    EXPECT_FALSE(state.isObjectSelected(item(1, 12)));
+    EXPECT_EQ(&found, &state.selection().objects()[0]);
+    ASSERT_EQ(state.selection().objects().size(), 2u);
+    EXPECT_TRUE(state.selection().isObjectSelected(item(1, 11)));
+    EXPECT_FALSE(state.selection().isObjectSelected(item(1, 12)));
 
     Score_selection barline = item(4, 40);
     state.addSelectedObject(barline);
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 40u);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 40u);
     state.addSelectedObject(barline);
-    EXPECT_EQ(state.m_sel_objects.size(), 1u);
+    EXPECT_EQ(state.selection().objects().size(), 1u);
 
     // Toggling: a barline empties the list first, so toggling one that is
     // selected with others leaves it alone in the list.
-    state.m_sel_objects = {item(1, 10), barline};
+    state.selection().setObjects({item(1, 10), barline});
     state.toggleSelectedObject(barline);
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects[0].m_sel_type, 4);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects()[0].m_sel_type, 4);
 
-    state.m_sel_objects = {item(1, 10), item(1, 11), item(1, 12)};
+    state.selection().setObjects({item(1, 10), item(1, 11), item(1, 12)});
     state.m_needs_ui_instrument_update = false;
     state.toggleSelectedObject(item(1, 11));
     EXPECT_TRUE(state.m_needs_ui_instrument_update);
-    ASSERT_EQ(state.m_sel_objects.size(), 2u);
-    EXPECT_EQ(state.m_sel_objects[1].m_packet_objnum, 12u);
+    ASSERT_EQ(state.selection().objects().size(), 2u);
+    EXPECT_EQ(state.selection().objects()[1].m_packet_objnum, 12u);
     state.toggleSelectedObject(item(1, 11));
-    ASSERT_EQ(state.m_sel_objects.size(), 3u);
-    EXPECT_EQ(state.m_sel_objects[2].m_packet_objnum, 11u);
+    ASSERT_EQ(state.selection().objects().size(), 3u);
+    EXPECT_EQ(state.selection().objects()[2].m_packet_objnum, 11u);
 }
 
 TEST(UiStateSelection, DrawnNoteOrRestBecomesAnObjectRecord)
@@ -313,8 +313,8 @@ TEST(UiStateSelection, DrawnNoteOrRestBecomesAnObjectRecord)
     UI_state state;
     state.addDrawnObject(UI_drawn_object{31, Score_pos(5, 1, 8), true}, 2, 2);
     state.addDrawnObject(UI_drawn_object{32, Score_pos(5, 3, 8), false}, 2, 1);
-    ASSERT_EQ(state.m_sel_objects.size(), 2u);
-    const Score_selection& rest = state.m_sel_objects[0];
+    ASSERT_EQ(state.selection().objects().size(), 2u);
+    const Score_selection& rest = state.selection().objects()[0];
     EXPECT_EQ(rest.m_sel_type, 1);
     EXPECT_TRUE(positionsEqual(rest.m_from_pos, Score_pos(5, 1, 8)));
     EXPECT_EQ(rest.m_to_pos.m_marker, 0u);
@@ -328,18 +328,18 @@ TEST(UiStateSelection, DrawnNoteOrRestBecomesAnObjectRecord)
     EXPECT_EQ(rest.m_data_staff_num, 2);
     EXPECT_EQ(rest.m_score_obj_type, 3);
     EXPECT_FALSE(rest.m_mapped_object);
-    EXPECT_EQ(state.m_sel_objects[1].m_score_obj_type, 2);
+    EXPECT_EQ(state.selection().objects()[1].m_score_obj_type, 2);
 }
 
 TEST(UiStateSelection, SelectionChangeInvalidatesTheSummary)
 {
     UI_state state;
-    state.m_sel_info_valid = true;
+    state.selection().setInfoValid(true);
     state.setSelectionChanged(false);
-    EXPECT_TRUE(state.m_sel_info_valid);
+    EXPECT_TRUE(state.selection().isInfoValid());
     state.setSelectionChanged(true);
     EXPECT_TRUE(state.m_sel_changed);
-    EXPECT_FALSE(state.m_sel_info_valid);
+    EXPECT_FALSE(state.selection().isInfoValid());
     state.setSelectionChanged(false);
     EXPECT_FALSE(state.m_sel_changed);
 }
@@ -347,22 +347,22 @@ TEST(UiStateSelection, SelectionChangeInvalidatesTheSummary)
 TEST(UiStateSelection, StaffToggleKeepsTheMinimum)
 {
     UI_state state;
-    state.toggleSelectedStaff(2, 1, 1);
-    EXPECT_TRUE(state.isStaffSelected(2, 1));
+    state.selection().toggleSelectedStaff(2, 1, 1);
+    EXPECT_TRUE(state.selection().isStaffSelected(2, 1));
     // The only staff with minimum 1 stays.
-    state.toggleSelectedStaff(2, 1, 1);
-    EXPECT_TRUE(state.isStaffSelected(2, 1));
-    EXPECT_EQ(state.singleSelectedStaff(), TStaff_ident(2, 1));
-    state.toggleSelectedStaff(3, 1, 1);
-    EXPECT_EQ(state.singleSelectedStaff(), TStaff_ident(0, 0));
-    state.toggleSelectedStaff(2, 1, 1);
-    EXPECT_FALSE(state.isStaffSelected(2, 1));
-    state.toggleSelectedStaff(3, 1, 0);
-    EXPECT_TRUE(state.m_sel_staffs.empty());
-    const TStaff_ident& added = state.addSelectedStaff(4, 2);
-    EXPECT_EQ(&added, &*state.m_sel_staffs.begin());
-    state.addSelectedStaff(4, 2);
-    EXPECT_EQ(state.m_sel_staffs.size(), 1u);
+    state.selection().toggleSelectedStaff(2, 1, 1);
+    EXPECT_TRUE(state.selection().isStaffSelected(2, 1));
+    EXPECT_EQ(state.selection().singleSelectedStaff(), TStaff_ident(2, 1));
+    state.selection().toggleSelectedStaff(3, 1, 1);
+    EXPECT_EQ(state.selection().singleSelectedStaff(), TStaff_ident(0, 0));
+    state.selection().toggleSelectedStaff(2, 1, 1);
+    EXPECT_FALSE(state.selection().isStaffSelected(2, 1));
+    state.selection().toggleSelectedStaff(3, 1, 0);
+    EXPECT_TRUE(state.selection().staffs().empty());
+    const TStaff_ident& added = state.selection().addSelectedStaff(4, 2);
+    EXPECT_EQ(&added, &*state.selection().staffs().begin());
+    state.selection().addSelectedStaff(4, 2);
+    EXPECT_EQ(state.selection().staffs().size(), 1u);
 }
 
 TEST(UiStateSelection, StaffOperationsWorkInTheSystemOfTheStart)
@@ -371,67 +371,67 @@ TEST(UiStateSelection, StaffOperationsWorkInTheSystemOfTheStart)
     Score_layout layout;
     shownParts(layout);
     UI_state state;
-    state.m_sel_start = Score_pos(11, 0, 1, 1);
-    state.m_sel_end = Score_pos(12, 0, 1, 1);
+    state.selection().setStart(Score_pos(11, 0, 1, 1));
+    state.selection().setEnd(Score_pos(12, 0, 1, 1));
 
     hideStaff(layout, 2, 1);
-    state.selectAllShownStaves(layout);
-    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+    state.selection().selectAllShownStaves(layout);
+    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
 
     // The first and last selected shown staves bound the fill; hidden ones
     // are left out.
-    state.m_sel_staffs = {{1, 1}, {3, 1}};
-    state.fillStaffRange(layout);
-    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+    state.selection().setStaffs({{1, 1}, {3, 1}});
+    state.selection().fillStaffRange(layout);
+    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
     layout.m_systems[0].findStaff(2, 1)->m_is_hidden = false;
-    state.m_sel_staffs = {{2, 1}, {2, 2}};
-    state.fillStaffRange(layout);
-    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{2, 1}, {2, 2}}));
+    state.selection().setStaffs({{2, 1}, {2, 2}});
+    state.selection().fillStaffRange(layout);
+    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{2, 1}, {2, 2}}));
     // A staff hidden in another system inside the range is not filled in.
     Score_system later = layout.m_systems[0];
     later.m_first_marker = 14;
     later.m_last_marker = 15;
     later.findStaff(2, 1)->m_is_hidden = true;
     layout.m_systems.push_back(later);
-    state.m_sel_end = Score_pos(14, 1, 4);
-    state.m_sel_staffs = {{1, 1}, {3, 1}};
-    state.fillStaffRange(layout);
-    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
+    state.selection().setEnd(Score_pos(14, 1, 4));
+    state.selection().setStaffs({{1, 1}, {3, 1}});
+    state.selection().fillStaffRange(layout);
+    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{1, 1}, {2, 2}, {3, 1}}));
 
     // The first selected shown staff becomes the current one.
     hideStaff(layout, 1, 1);
-    state.m_sel_staffs = {{1, 1}, {3, 1}, {2, 2}};
-    state.m_sel_part_id = 3;
+    state.selection().setStaffs({{1, 1}, {3, 1}, {2, 2}});
+    state.selection().setPartId(3);
     state.m_needs_sel_part_voice_update = false;
     state.syncCurrentStaff(layout);
-    EXPECT_EQ(state.m_sel_part_id, 2);
-    EXPECT_EQ(state.m_sel_staff_num, 2);
+    EXPECT_EQ(state.selection().partId(), 2);
+    EXPECT_EQ(state.selection().staffNum(), 2);
     EXPECT_TRUE(state.m_needs_sel_part_voice_update);
 
     // Not in any system: nothing changes.
-    state.m_sel_start = Score_pos(30, 0, 1, 1);
-    state.m_sel_staffs.clear();
-    state.selectAllShownStaves(layout);
-    state.fillStaffRange(layout);
-    EXPECT_TRUE(state.m_sel_staffs.empty());
+    state.selection().setStart(Score_pos(30, 0, 1, 1));
+    state.selection().clearStaffs();
+    state.selection().selectAllShownStaves(layout);
+    state.selection().fillStaffRange(layout);
+    EXPECT_TRUE(state.selection().staffs().empty());
 }
 
 TEST(UiStateSelection, GrandStaffFlagNeedsBothStavesOfTheCurrentPart)
 {
     UI_state state;
-    state.m_sel_part_id = 2;
-    state.m_sel_staffs = {{2, 1}, {3, 1}};
-    state.countCurrentPartStaves();
-    EXPECT_FALSE(state.hasBothStavesSelected());
-    state.m_sel_staffs = {{2, 1}, {2, 2}, {3, 1}};
-    state.countCurrentPartStaves();
-    EXPECT_TRUE(state.hasBothStavesSelected());
+    state.selection().setPartId(2);
+    state.selection().setStaffs({{2, 1}, {3, 1}});
+    state.selection().countCurrentPartStaves();
+    EXPECT_FALSE(state.selection().hasBothStavesSelected());
+    state.selection().setStaffs({{2, 1}, {2, 2}, {3, 1}});
+    state.selection().countCurrentPartStaves();
+    EXPECT_TRUE(state.selection().hasBothStavesSelected());
     // Counting again never clears it.
-    state.m_sel_staffs = {{2, 1}};
-    state.countCurrentPartStaves();
-    EXPECT_TRUE(state.hasBothStavesSelected());
-    state.clearBothStavesSelected();
-    EXPECT_FALSE(state.hasBothStavesSelected());
+    state.selection().setStaffs({{2, 1}});
+    state.selection().countCurrentPartStaves();
+    EXPECT_TRUE(state.selection().hasBothStavesSelected());
+    state.selection().clearBothStavesSelected();
+    EXPECT_FALSE(state.selection().hasBothStavesSelected());
 }
 
 TEST(UiStateSelection, StaffRangeCoversEveryShownStaffUnderThePointer)
@@ -440,15 +440,15 @@ TEST(UiStateSelection, StaffRangeCoversEveryShownStaffUnderThePointer)
     shownParts(layout);
     Score_document document;
     UI_state state;
-    state.m_pointer_info.m_lox.m_system_idx = 0;
-    state.m_pointer_info.m_lox.m_is_valid = true;
-    state.m_sel_staffs = {{1, 1}, {2, 1}, {3, 1}};
+    state.pointer().pointerInfoForUpdate().m_lox.m_system_idx = 0;
+    state.pointer().pointerInfoForUpdate().m_lox.m_is_valid = true;
+    state.selection().setStaffs({{1, 1}, {2, 1}, {3, 1}});
     EXPECT_FALSE(state.isInStaffRange(&document, &layout));
     hideStaff(layout, 2, 2);
     EXPECT_TRUE(state.isInStaffRange(&document, &layout));
     EXPECT_FALSE(state.isInStaffRange(nullptr, &layout));
     EXPECT_FALSE(state.isInStaffRange(&document, nullptr));
-    state.m_pointer_info.m_lox.m_system_idx = 1;
+    state.pointer().pointerInfoForUpdate().m_lox.m_system_idx = 1;
     EXPECT_FALSE(state.isInStaffRange(&document, &layout));
 }
 
@@ -457,32 +457,32 @@ TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
     Score_layout layout;
     shownParts(layout);
     UI_state state;
-    state.m_sel_part_id = 2;
-    state.m_sel_staff_num = 2;
-    state.m_sel_start = Score_pos(10, 1, 4);
-    state.m_sel_end = Score_pos(10, 1, 4);
-    state.m_sel_info_valid = true;
+    state.selection().setPartId(2);
+    state.selection().setStaffNum(2);
+    state.selection().setStart(Score_pos(10, 1, 4));
+    state.selection().setEnd(Score_pos(10, 1, 4));
+    state.selection().setInfoValid(true);
 
     state.m_play_pos = Score_pos(20, 1, 4);
     EXPECT_EQ(state.selectMeasureAtPlayPos(layout), nullptr);
-    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(10, 1, 4)));
-    EXPECT_TRUE(positionsEqual(state.m_sel_end, Score_pos(10, 1, 4)));
-    EXPECT_TRUE(state.m_sel_staffs.empty());
-    EXPECT_TRUE(state.m_sel_info_valid);
+    EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(10, 1, 4)));
+    EXPECT_TRUE(positionsEqual(state.selection().end(), Score_pos(10, 1, 4)));
+    EXPECT_TRUE(state.selection().staffs().empty());
+    EXPECT_TRUE(state.selection().isInfoValid());
     EXPECT_FALSE(state.m_sel_changed);
 
     state.m_play_pos = Score_pos(12, 1, 4);
     EXPECT_EQ(state.selectMeasureAtPlayPos(layout), &layout.m_systems[0]);
-    EXPECT_EQ(state.m_sel_start.m_marker, 12u);
-    EXPECT_EQ(state.m_sel_start.m_count, 0u);
-    EXPECT_EQ(state.m_sel_start.m_divis, 1u);
-    EXPECT_EQ(state.m_sel_start.m_grace_num, 1u);
-    EXPECT_EQ(state.m_sel_end.m_marker, 12u);
-    EXPECT_EQ(state.m_sel_end.m_count, kMeasureEndCount);
-    EXPECT_EQ(state.m_sel_end.m_grace_num, 0u);
-    EXPECT_TRUE(state.hasRangeSelection());
-    EXPECT_EQ(state.m_sel_staffs, (std::set<TStaff_ident>{{2, 2}}));
-    EXPECT_FALSE(state.m_sel_info_valid);
+    EXPECT_EQ(state.selection().start().m_marker, 12u);
+    EXPECT_EQ(state.selection().start().m_count, 0u);
+    EXPECT_EQ(state.selection().start().m_divis, 1u);
+    EXPECT_EQ(state.selection().start().m_grace_num, 1u);
+    EXPECT_EQ(state.selection().end().m_marker, 12u);
+    EXPECT_EQ(state.selection().end().m_count, kMeasureEndCount);
+    EXPECT_EQ(state.selection().end().m_grace_num, 0u);
+    EXPECT_TRUE(state.selection().hasRangeSelection());
+    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{2, 2}}));
+    EXPECT_FALSE(state.selection().isInfoValid());
     EXPECT_TRUE(state.m_sel_changed);
 }
 
@@ -519,10 +519,10 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
         SCOPED_TRACE(c.what);
         UI_state state;
         state.m_play_pos = c.before;
-        state.m_sel_start = c.before;
-        state.m_sel_end = c.before;
+        state.selection().setStart(c.before);
+        state.selection().setEnd(c.before);
         state.repairPositions(document);
-        for (const Score_pos* pos : {&state.m_play_pos, &state.m_sel_start, &state.m_sel_end}) {
+        for (const Score_pos* pos : {&state.m_play_pos, &state.selection().start(), &state.selection().end()}) {
             EXPECT_EQ(pos->m_marker, c.marker_after);
             EXPECT_EQ(pos->m_count, c.moved ? 0u : c.before.m_count);
             EXPECT_EQ(pos->m_divis, c.moved ? 1u : c.before.m_divis);
@@ -531,14 +531,14 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
     }
     // One selected object keeps every position.
     UI_state state;
-    state.m_sel_start = Score_pos(3, 3, 8);
-    state.m_sel_objects = {item(1, 10)};
+    state.selection().setStart(Score_pos(3, 3, 8));
+    state.selection().setObjects({item(1, 10)});
     state.repairPositions(document);
-    EXPECT_EQ(state.m_sel_start.m_marker, 3u);
+    EXPECT_EQ(state.selection().start().m_marker, 3u);
     // Two do not.
-    state.m_sel_objects.push_back(item(1, 11));
+    state.selection().appendObject(item(1, 11));
     state.repairPositions(document);
-    EXPECT_EQ(state.m_sel_start.m_marker, 2u);
+    EXPECT_EQ(state.selection().start().m_marker, 2u);
 }
 
 TEST(UiStateSelection, ObjectMapRenamesSelectedItems)
@@ -563,16 +563,16 @@ TEST(UiStateSelection, ObjectMapRenamesSelectedItems)
     missing_part.m_screen_objnum = 0;
     Score_selection indexed = item(2, 77, 7);
     indexed.m_screen_objnum = 0;
-    state.m_sel_objects = {by_packet, by_drawn, metapart_item, missing_part, indexed};
-    state.remapAndRebuildCaches(document);
+    state.selection().setObjects({by_packet, by_drawn, metapart_item, missing_part, indexed});
+    state.selection().remapAndRebuildCaches(document);
 
-    const Score_selection& a = state.m_sel_objects[0];
+    const Score_selection& a = state.selection().objects()[0];
     EXPECT_EQ(a.m_screen_objnum, 500u);
     EXPECT_EQ(a.m_screen_objsub, 1003);
     EXPECT_EQ(a.m_packet_objnum, 77u);
     EXPECT_EQ(a.m_packet_objsub, 1);
     EXPECT_FALSE(a.m_mapped_object);
-    const Score_selection& b = state.m_sel_objects[1];
+    const Score_selection& b = state.selection().objects()[1];
     EXPECT_EQ(b.m_packet_objnum, 77u);
     EXPECT_EQ(b.m_packet_objsub, 1);
     EXPECT_EQ(b.m_screen_objnum, 500u);
@@ -580,13 +580,13 @@ TEST(UiStateSelection, ObjectMapRenamesSelectedItems)
     EXPECT_TRUE(b.m_mapped_object);
     for (std::size_t i = 2; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(state.m_sel_objects[i].m_screen_objnum, 0u);
-        EXPECT_EQ(state.m_sel_objects[i].m_packet_objnum, 77u);
+        EXPECT_EQ(state.selection().objects()[i].m_screen_objnum, 0u);
+        EXPECT_EQ(state.selection().objects()[i].m_packet_objnum, 77u);
     }
     // The caches follow the new numbers.
-    EXPECT_TRUE(state.isObjectNumberSelected(500));
-    EXPECT_TRUE(state.isObjectNumberSelected(77));
-    EXPECT_FALSE(state.isObjectNumberSelected(12));
+    EXPECT_TRUE(state.selection().isObjectNumberSelected(500));
+    EXPECT_TRUE(state.selection().isObjectNumberSelected(77));
+    EXPECT_FALSE(state.selection().isObjectNumberSelected(12));
 }
 
 }  // namespace
@@ -627,7 +627,7 @@ TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
     Score_selection symbol = item(1, objnum, static_cast<std::int32_t>(part.partId()));
     symbol.m_from_pos = Score_pos(1, 0, 1);
     symbol.m_score_obj_type = 5;
-    state.m_sel_objects = {symbol};
+    state.selection().setObjects({symbol});
     // What the packet lacks comes back as the defaults, whatever was there.
     TChord_diagram read;
     read.m_has_over = true;
@@ -635,7 +635,7 @@ TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
     read.m_options = kChordOptionsMinimal;
     read.m_extensions = {kChordExt9};
     read.m_label = u"old";
-    ASSERT_TRUE(state.selectedChordSymbol(document, read));
+    ASSERT_TRUE(state.selection().selectedChordSymbol(document, read));
     EXPECT_EQ(read.m_root, 6);
     EXPECT_FALSE(read.m_root_missing);
     EXPECT_FALSE(read.m_has_over);
@@ -653,17 +653,17 @@ TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
         {"another object number", [&](UI_state& s) { s.m_sel_objects[0].m_packet_objnum = objnum + 100; }},
         {"not a chord symbol", [](UI_state& s) { s.m_sel_objects[0].m_score_obj_type = 2; }},
         {"a missing part", [](UI_state& s) { s.m_sel_objects[0].m_part_id = 99; }},
-        {"two items", [](UI_state& s) { s.m_sel_objects.push_back(s.m_sel_objects[0]); }},
+        {"two items", [](UI_state& s) { s.selection().appendObject(s.selection().objects()[0]); }},
         {"a walk from after the chord", [](UI_state& s) { s.m_sel_objects[0].m_from_pos = Score_pos(3, 0, 1); }},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         UI_state other;
-        other.m_sel_objects = {symbol};
+        other.selection().setObjects({symbol});
         c.change(other);
         TChord_diagram untouched;
         untouched.m_root = 9;
-        EXPECT_FALSE(other.selectedChordSymbol(document, untouched));
+        EXPECT_FALSE(other.selection().selectedChordSymbol(document, untouched));
         EXPECT_EQ(untouched.m_root, 9);
     }
 }

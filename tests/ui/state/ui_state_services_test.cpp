@@ -59,8 +59,8 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     ASSERT_TRUE(dispatcher.copyDisplay(playing));
 
     UI_state state;
-    state.m_sel_start = Score_pos(2, 0, 1);
-    state.m_sel_end = Score_pos(4, 0, 1);
+    state.selection().setStart(Score_pos(2, 0, 1));
+    state.selection().setEnd(Score_pos(4, 0, 1));
     state.applyPlaybackStatus(playing);
     EXPECT_TRUE(state.isPlaying());
     EXPECT_TRUE(positionsEqual(state.m_play_pos, Score_pos(3, 1, 4)));
@@ -82,8 +82,8 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     // Without one it stays where playback stopped.
     UI_state other;
     other.m_is_playing = true;
-    other.m_sel_start = Score_pos(2, 0, 1);
-    other.m_sel_end = Score_pos(2, 0, 1);
+    other.selection().setStart(Score_pos(2, 0, 1));
+    other.selection().setEnd(Score_pos(2, 0, 1));
     other.applyPlaybackStatus(stopped);
     EXPECT_TRUE(positionsEqual(other.m_play_pos, Score_pos(3, 1, 4)));
     // Nothing changed: no mode flag.
@@ -173,21 +173,21 @@ TEST(UiStateServices, EqualChordsAreUsedOnceWithTheLaterNumber)
 TEST(UiStateServices, InkKeepsStrokesAndTheStrokeBeingDrawn)
 {
     UI_state state;
-    EXPECT_FALSE(state.hasInkStrokes());
-    state.addInkPoint(1, 2, 0.5f);
-    state.addInkPoint(3, 4, 0.7f);
-    EXPECT_TRUE(state.hasInkStroke());
-    EXPECT_EQ(state.finishInkStroke(), 1u);
-    state.clearInkStroke();
-    EXPECT_FALSE(state.hasInkStroke());
-    state.addInkStroke({{5, 6, 0}});
-    ASSERT_EQ(state.ink().strokes().size(), 2u);
-    EXPECT_EQ(state.ink().strokes()[0], (UI_stroke{{1, 2, 0.5f}, {3, 4, 0.7f}}));
-    state.removeLastInkStroke();
-    EXPECT_EQ(state.ink().strokes().size(), 1u);
-    state.clearInk();
-    EXPECT_FALSE(state.hasInkStrokes());
-    state.removeLastInkStroke();
+    EXPECT_FALSE(state.pointer().hasInkStrokes());
+    state.pointer().addInkPoint(1, 2, 0.5f);
+    state.pointer().addInkPoint(3, 4, 0.7f);
+    EXPECT_TRUE(state.pointer().hasInkStroke());
+    EXPECT_EQ(state.pointer().finishInkStroke(), 1u);
+    state.pointer().clearInkStroke();
+    EXPECT_FALSE(state.pointer().hasInkStroke());
+    state.pointer().addInkStroke({{5, 6, 0}});
+    ASSERT_EQ(state.pointer().ink().strokes().size(), 2u);
+    EXPECT_EQ(state.pointer().ink().strokes()[0], (UI_stroke{{1, 2, 0.5f}, {3, 4, 0.7f}}));
+    state.pointer().removeLastInkStroke();
+    EXPECT_EQ(state.pointer().ink().strokes().size(), 1u);
+    state.pointer().clearInk();
+    EXPECT_FALSE(state.pointer().hasInkStrokes());
+    state.pointer().removeLastInkStroke();
 
     state.m_scratch_packets.pushBack(Core_packet(PACKET_NOTES));
     state.clearScratchPackets();

@@ -114,17 +114,17 @@ TEST(UiStateTargets, RangeGivesOneTargetPerStaffInPartAndStaffOrder)
 {
     Target_score score;
     UI_state state;
-    state.m_sel_start = Score_pos(2, 1, 4);
-    state.m_sel_end = Score_pos(3, 1, 2);
-    state.m_sel_staffs = {{score.b, 1}, {score.a, 2}, {score.a, 1}};
+    state.selection().setStart(Score_pos(2, 1, 4));
+    state.selection().setEnd(Score_pos(3, 1, 2));
+    state.selection().setStaffs({{score.b, 1}, {score.a, 2}, {score.a, 1}});
     std::vector<Score_selection> targets = {Score_selection()};
     state.collectTargets(score.document(), score.layout, true, false, targets);
     ASSERT_EQ(staffOrder(targets), (std::vector<TStaff_ident>{{0, 0}, {score.a, 1}, {score.a, 2}, {score.b, 1}}));
     for (const Score_selection& target : targets) {
         SCOPED_TRACE(target.m_part_id * 10 + target.m_staff_num);
         EXPECT_EQ(target.m_sel_type, 0);
-        EXPECT_TRUE(positionsEqual(target.m_from_pos, state.m_sel_start));
-        EXPECT_TRUE(positionsEqual(target.m_to_pos, state.m_sel_end));
+        EXPECT_TRUE(positionsEqual(target.m_from_pos, state.selection().start()));
+        EXPECT_TRUE(positionsEqual(target.m_to_pos, state.selection().end()));
         EXPECT_EQ(target.m_data_staff_num, target.m_staff_num);
         EXPECT_FALSE(target.m_part_tm);
         // The box of the start's measure on the staff.
@@ -143,14 +143,14 @@ TEST(UiStateTargets, RangeGivesOneTargetPerStaffInPartAndStaffOrder)
 
     // All staves: every staff of every part, whatever is selected; the
     // sequence part's target says its packets are in the timeline list.
-    state.m_sel_staffs = {{score.b, 1}};
+    state.selection().setStaffs({{score.b, 1}});
     state.collectTargets(score.document(), score.layout, false, true, targets);
     ASSERT_EQ(staffOrder(targets), (std::vector<TStaff_ident>{{score.a, 1}, {score.a, 2}, {score.b, 1}, {score.c, 1}}));
     EXPECT_TRUE(targets[3].m_part_tm);
     EXPECT_FALSE(targets[2].m_part_tm);
 
     // Keys past a part's staves, or of no part, give nothing.
-    state.m_sel_staffs = {{score.b, 2}, {score.b, 1}, {99, 1}};
+    state.selection().setStaffs({{score.b, 2}, {score.b, 1}, {99, 1}});
     state.collectTargets(score.document(), score.layout, false, false, targets);
     EXPECT_EQ(staffOrder(targets), (std::vector<TStaff_ident>{{score.b, 1}}));
 }
@@ -191,10 +191,10 @@ TEST(UiStateTargets, ItemsComeBackSortedWhileTheSelectionKeepsItsOrder)
         return record;
     };
     UI_state state;
-    state.m_sel_objects = {
+    state.selection().setObjects({
         item(score.b, 1, {1, 0, 1}, 1), item(score.a, 2, {2, 0, 1}, 2), item(score.a, 1, {2, 3, 4}, 3),
         item(score.a, 1, {2, 1, 4}, 4), item(score.a, 1, {1, 1, 2}, 5),
-    };
+    });
     std::vector<Score_selection> targets;
     state.collectTargets(score.document(), score.layout, true, true, targets);
     std::vector<std::uint32_t> order;
@@ -202,7 +202,7 @@ TEST(UiStateTargets, ItemsComeBackSortedWhileTheSelectionKeepsItsOrder)
         order.push_back(target.m_packet_objnum);
     EXPECT_EQ(order, (std::vector<std::uint32_t>{5, 4, 3, 2, 1}));
     std::vector<std::uint32_t> kept;
-    for (const Score_selection& selected : state.m_sel_objects)
+    for (const Score_selection& selected : state.selection().objects())
         kept.push_back(selected.m_packet_objnum);
     EXPECT_EQ(kept, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
 }
@@ -242,8 +242,8 @@ TEST(UiStateTargets, ContextPacketsStandInWhenNothingIsSelected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_sel_part_id = score.a;
-        state.m_sel_staff_num = c.staff;
+        state.selection().setPartId(score.a);
+        state.selection().setStaffNum(c.staff);
         state.m_entry_voices = c.voices;
         state.m_play_pos = c.play;
         EXPECT_EQ(state.contextHasNotes(score.document()), c.notes);
@@ -252,21 +252,21 @@ TEST(UiStateTargets, ContextPacketsStandInWhenNothingIsSelected)
 
     // On the second staff, voice 1 itself fails the voice test.
     UI_state state;
-    state.m_sel_part_id = score.a;
-    state.m_sel_staff_num = 2;
+    state.selection().setPartId(score.a);
+    state.selection().setStaffNum(2);
     state.m_play_pos = Score_pos(2, 1, 2);
     state.collectContextPackets(score.document());
     EXPECT_EQ(contextVoices(state), (std::vector<std::int32_t>{}));
     // The one-staff part keeps its voices.
-    state.m_sel_part_id = score.b;
+    state.selection().setPartId(score.b);
     state.m_play_pos = Score_pos(1, 0, 1);
     state.collectContextPackets(score.document());
     EXPECT_EQ(contextVoices(state), (std::vector<std::int32_t>{1}));
     // No part, or no play position: the packets stay as they were.
-    state.m_sel_part_id = 99;
+    state.selection().setPartId(99);
     state.collectContextPackets(score.document());
     EXPECT_EQ(state.m_context_packets.size(), 1u);
-    state.m_sel_part_id = score.b;
+    state.selection().setPartId(score.b);
     state.m_play_pos = Score_pos(0, 0, 1);
     state.collectContextPackets(score.document());
     EXPECT_EQ(state.m_context_packets.size(), 1u);
@@ -276,8 +276,8 @@ TEST(UiStateTargets, ContextPacketsBecomeObjectTargets)
 {
     Target_score score;
     UI_state state;
-    state.m_sel_part_id = score.a;
-    state.m_sel_staff_num = 1;
+    state.selection().setPartId(score.a);
+    state.selection().setStaffNum(1);
     state.m_entry_voices = {1, 2};
     state.m_play_pos = Score_pos(2, 0, 1);
     state.collectContextPackets(score.document());
@@ -310,7 +310,7 @@ TEST(UiStateTargets, ContextPacketsBecomeObjectTargets)
     Score_selection selected;
     selected.m_sel_type = 1;
     selected.m_packet_objnum = 4242;
-    state.m_sel_objects = {selected};
+    state.selection().setObjects({selected});
     state.collectTargets(score.document(), score.layout, true, false, targets);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].m_packet_objnum, 4242u);

@@ -39,31 +39,31 @@ TEST(UiState, NewStateStartsAsAFreshWindow)
     EXPECT_EQ(state.m_entry_voices, std::vector<std::uint8_t>{1});
     EXPECT_EQ(state.m_entry_duration.m_count, 0u);
     EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
-    EXPECT_EQ(state.m_targets, UI_target_types());
-    EXPECT_TRUE(state.m_targets.m_upper_voice);
+    EXPECT_EQ(state.selection().targets(), UI_target_types());
+    EXPECT_TRUE(state.selection().targets().m_upper_voice);
     EXPECT_EQ(state.m_entry_chord.m_label, u"7");
     EXPECT_EQ(state.m_entry_chord.m_root, 2);
     EXPECT_EQ(state.m_entry_chord.m_flavor, 2);
     EXPECT_EQ(state.m_entry_chord.m_options, 1);
     EXPECT_EQ(state.m_entry_tab_tuning.stringCount(), 6u);
-    EXPECT_TRUE(state.m_has_focus);
+    EXPECT_TRUE(state.pointer().hasFocus());
     EXPECT_TRUE(state.m_is_score_empty);
-    EXPECT_TRUE(state.m_cursor_over_score);
-    EXPECT_EQ(state.m_sel_staff_num, 1);
-    EXPECT_EQ(state.m_sel_playlink, 3);
+    EXPECT_TRUE(state.pointer().cursorOverScore());
+    EXPECT_EQ(state.selection().staffNum(), 1);
+    EXPECT_EQ(state.selection().playlink(), 3);
     EXPECT_EQ(state.m_bracketing_type, 3);
     EXPECT_EQ(state.m_key_tonic, 2);
     EXPECT_EQ(state.m_key_mode, 1);
     EXPECT_EQ(state.m_quantize.m_split_point, 60);
     EXPECT_EQ(state.m_quantize.m_chord_looseness, 2);
     EXPECT_EQ(state.m_num_barlines_to_insert, 1u);
-    EXPECT_EQ(state.m_sel_context_key, 1u);
-    EXPECT_EQ(state.m_sel_start.m_divis, 1u);
+    EXPECT_EQ(state.selection().contextKey(), 1u);
+    EXPECT_EQ(state.selection().start().m_divis, 1u);
     // The reset's clearing of the selection does not leave a request behind.
     EXPECT_FALSE(state.m_needs_ui_instrument_update);
     EXPECT_FALSE(state.m_needs_redraw);
     EXPECT_EQ(state.m_midi_input, nullptr);
-    EXPECT_EQ(state.m_drag_packet, nullptr);
+    EXPECT_EQ(state.pointer().dragPacket(), nullptr);
 }
 
 TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
@@ -75,30 +75,30 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
     } cases[] = {
         {"1/4 against 2/8 is no range",
          [](UI_state& s) {
-             s.m_sel_start = Score_pos(5, 1, 4);
-             s.m_sel_end = Score_pos(5, 2, 8);
+             s.selection().setStart(Score_pos(5, 1, 4));
+             s.selection().setEnd(Score_pos(5, 2, 8));
          },
          false},
         {"a grace number makes a range",
          [](UI_state& s) {
-             s.m_sel_start = Score_pos(5, 1, 4);
-             s.m_sel_end = Score_pos(5, 1, 4, 1);
+             s.selection().setStart(Score_pos(5, 1, 4));
+             s.selection().setEnd(Score_pos(5, 1, 4, 1));
          },
          true},
         {"another measure",
          [](UI_state& s) {
-             s.m_sel_start = Score_pos(5, 0, 1);
-             s.m_sel_end = Score_pos(6, 0, 1);
+             s.selection().setStart(Score_pos(5, 0, 1));
+             s.selection().setEnd(Score_pos(6, 0, 1));
          },
          true},
         {"an unset end is no range",
          [](UI_state& s) {
-             s.m_sel_start = Score_pos(5, 0, 1);
-             s.m_sel_end = Score_pos(0, 3, 4);
+             s.selection().setStart(Score_pos(5, 0, 1));
+             s.selection().setEnd(Score_pos(0, 3, 4));
          },
          false},
-        {"a selected item", [](UI_state& s) { s.m_sel_objects.push_back(noteItem(9)); }, true},
-        {"a selected staff", [](UI_state& s) { s.m_sel_staffs.insert(TStaff_ident(1, 1)); }, true},
+        {"a selected item", [](UI_state& s) { s.selection().appendObject(noteItem(9)); }, true},
+        {"a selected staff", [](UI_state& s) { s.selection().insertStaff(TStaff_ident(1, 1)); }, true},
         {"never selected", [](UI_state&) {}, false},
     };
     for (const auto& c : cases) {
@@ -107,24 +107,24 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
         c.select(state);
         state.m_sel_cache.emplace(9, 1);
         state.m_sel_barline_cache.insert(3);
-        state.m_sel_areas.push_back(std::make_shared<UI_interface_area>());
-        state.m_sel_info_valid = true;
-        state.m_object_draw_option1 = 7;
+        state.selection().appendArea(std::make_shared<UI_interface_area>());
+        state.selection().setInfoValid(true);
+        state.pointer().setObjectDrawOption1(7);
         state.clearSelection();
         EXPECT_EQ(state.m_needs_redraw, c.redraw);
         EXPECT_TRUE(state.m_needs_ui_instrument_update);
         // Collapsed onto the start, field by field.
-        EXPECT_EQ(state.m_sel_end.m_marker, state.m_sel_start.m_marker);
-        EXPECT_EQ(state.m_sel_end.m_count, state.m_sel_start.m_count);
-        EXPECT_EQ(state.m_sel_end.m_divis, state.m_sel_start.m_divis);
-        EXPECT_EQ(state.m_sel_end.m_grace_num, state.m_sel_start.m_grace_num);
-        EXPECT_TRUE(state.m_sel_objects.empty());
-        EXPECT_TRUE(state.m_sel_staffs.empty());
-        EXPECT_TRUE(state.m_sel_cache.empty());
-        EXPECT_TRUE(state.m_sel_barline_cache.empty());
-        EXPECT_TRUE(state.m_sel_areas.empty());
-        EXPECT_FALSE(state.m_sel_info_valid);
-        EXPECT_EQ(state.m_object_draw_option1, 2);
+        EXPECT_EQ(state.selection().end().m_marker, state.selection().start().m_marker);
+        EXPECT_EQ(state.selection().end().m_count, state.selection().start().m_count);
+        EXPECT_EQ(state.selection().end().m_divis, state.selection().start().m_divis);
+        EXPECT_EQ(state.selection().end().m_grace_num, state.selection().start().m_grace_num);
+        EXPECT_TRUE(state.selection().objects().empty());
+        EXPECT_TRUE(state.selection().staffs().empty());
+        EXPECT_TRUE(state.selection().objectCache().empty());
+        EXPECT_TRUE(state.selection().barlineCache().empty());
+        EXPECT_TRUE(state.selection().areas().empty());
+        EXPECT_FALSE(state.selection().isInfoValid());
+        EXPECT_EQ(state.pointer().objectDrawOption1(), 2);
     }
 }
 
@@ -143,12 +143,12 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     state.m_key_all_staffs = false;
     state.m_quantize.m_split_point = 48;
     state.m_quantize.m_use_tuplets = true;
-    state.m_return_pos = Score_pos(4, 0, 1);
-    state.m_move_pos = Score_pos(6, 0, 1);
+    state.selection().setReturnPos(Score_pos(4, 0, 1));
+    state.selection().setMovePos(Score_pos(6, 0, 1));
     // And what a reset puts back.
     state.setUIMode(kModeNote);
-    state.m_sel_start = Score_pos(3, 0, 1);
-    state.m_sel_objects.push_back(noteItem(1));
+    state.selection().setStart(Score_pos(3, 0, 1));
+    state.selection().appendObject(noteItem(1));
     state.m_debug.m_show_markers = true;
     state.m_count_in_measures = 2;
     state.keys().setSequence(u"g");
@@ -164,18 +164,18 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     EXPECT_FALSE(state.m_key_all_staffs);
     EXPECT_EQ(state.m_quantize.m_split_point, 48);
     EXPECT_TRUE(state.m_quantize.m_use_tuplets);
-    EXPECT_EQ(state.m_return_pos.m_marker, 4u);
-    EXPECT_EQ(state.m_move_pos.m_marker, 6u);
+    EXPECT_EQ(state.selection().returnPos().m_marker, 4u);
+    EXPECT_EQ(state.selection().movePos().m_marker, 6u);
 
     EXPECT_TRUE(state.isSelectMode());
-    EXPECT_EQ(state.m_sel_start.m_marker, 0u);
-    EXPECT_TRUE(state.m_sel_objects.empty());
+    EXPECT_EQ(state.selection().start().m_marker, 0u);
+    EXPECT_TRUE(state.selection().objects().empty());
     EXPECT_EQ(state.m_debug, UI_debug_options());
     EXPECT_EQ(state.m_count_in_measures, 0);
     EXPECT_TRUE(state.keys().sequence().empty());
     EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
-    EXPECT_EQ(state.m_sel_context_key, 1u);
-    EXPECT_TRUE(state.m_sel_contexts.empty());
+    EXPECT_EQ(state.selection().contextKey(), 1u);
+    EXPECT_TRUE(state.selection().contexts().empty());
     // The selection it cleared asks for a redraw.
     EXPECT_TRUE(state.m_needs_redraw);
     EXPECT_FALSE(state.m_uimode_changed);
@@ -187,13 +187,13 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     UI_state state;
     const auto refresh = [&] { state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId())); };
     const auto select = [&](std::uint32_t objnum, std::uint32_t marker) {
-        state.m_sel_objects = {noteItem(objnum)};
+        state.selection().setObjects({noteItem(objnum)});
         auto area = std::make_shared<UI_interface_area>();
         area->m_area_id = static_cast<std::int32_t>(objnum);
-        state.m_sel_areas = {area};
-        state.m_sel_start = Score_pos(marker, 0, 1, 1);
-        state.m_sel_end = state.m_sel_start;
-        state.m_sel_part_id = static_cast<std::int32_t>(objnum);
+        state.selection().setAreas({area});
+        state.selection().setStart(Score_pos(marker, 0, 1, 1));
+        state.selection().setEnd(state.selection().start());
+        state.selection().setPartId(static_cast<std::int32_t>(objnum));
     };
 
     select(10, 2);
@@ -201,8 +201,8 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     model.pushUndo(Core_packet_list());  // an edit
     refresh();
     // After the edit the selection stays and is kept under the new number.
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 10u);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
     EXPECT_FALSE(state.m_sel_changed);
     select(20, 3);
     refresh();
@@ -210,22 +210,22 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     ASSERT_TRUE(model.undo());
     state.m_input_areas_changed = false;
     refresh();
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 10u);
-    EXPECT_EQ(state.m_sel_start.m_marker, 2u);
-    EXPECT_EQ(state.m_sel_part_id, 10);
-    ASSERT_EQ(state.m_sel_areas.size(), 1u);
-    EXPECT_EQ(state.m_sel_areas[0]->m_area_id, 10) << "the selection areas travel with the context";
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
+    EXPECT_EQ(state.selection().start().m_marker, 2u);
+    EXPECT_EQ(state.selection().partId(), 10);
+    ASSERT_EQ(state.selection().areas().size(), 1u);
+    EXPECT_EQ(state.selection().areas()[0]->m_area_id, 10) << "the selection areas travel with the context";
     EXPECT_TRUE(state.m_sel_changed);
     EXPECT_TRUE(state.m_input_areas_changed);
-    EXPECT_FALSE(state.m_sel_info_valid);
+    EXPECT_FALSE(state.selection().isInfoValid());
 
     ASSERT_TRUE(model.redo());
     state.m_sel_changed = false;
     refresh();
-    ASSERT_EQ(state.m_sel_objects.size(), 1u);
-    EXPECT_EQ(state.m_sel_objects[0].m_packet_objnum, 20u);
-    EXPECT_EQ(state.m_sel_start.m_marker, 3u);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 20u);
+    EXPECT_EQ(state.selection().start().m_marker, 3u);
     EXPECT_TRUE(state.m_sel_changed);
 }
 
