@@ -332,7 +332,7 @@ void QelScoreWindow::clearSpecialCommand()
         if (voice && item)
             break;
     }
-    UI_target_types& targets = state.m_targets;
+    UI_target_types targets = state.selection().targets();
     bool* const fields[] = {
         &targets.m_accidentals,   &targets.m_articulations,  &targets.m_notes,           &targets.m_rests,
         &targets.m_double_bars,   &targets.m_dynamics,       &targets.m_endings_repeats, &targets.m_intensities,
@@ -344,6 +344,7 @@ void QelScoreWindow::clearSpecialCommand()
     static_assert(std::size(fields) + 1 == kSpecialFlagCount);
     for (std::size_t i = 0; i < std::size(fields); ++i)
         *fields[i] = flags[i];
+    state.selection().setTargets(targets);
     state.m_clear_hidden_staves = flags[kSpecialHiddenStaves];
     performAction(ENUM_UI_COMMAND_CLSP, true);
     state.clearSelection();

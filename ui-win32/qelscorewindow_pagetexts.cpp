@@ -149,7 +149,9 @@ void QelScoreWindow::addPageTextCommand()
                     i = shown->m_pages.size() - 1;
                     break;
                 }
-    m_ui_state->m_sel_objects.front().m_page_idx = reference.m_page_idx;
+    Score_selection first = m_ui_state->selection().objects().front();
+    first.m_page_idx = reference.m_page_idx;
+    m_ui_state->selection().replaceObject(0, first);
     startPageTextInplaceEditing(reference, 1);
 }
 

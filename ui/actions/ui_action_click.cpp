@@ -190,7 +190,9 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
                 Score_pos play = state.m_play_pos;
                 play.keepEarlier(start);
                 state.setPlayPos(play);
-                state.m_sel_start.keepEarlier(start);
+                Score_pos sel_start = state.selection().start();
+                sel_start.keepEarlier(start);
+                state.selection().setStart(sel_start);
                 state.selection().setEnd(later(state.selection().end(), end));
             } else {
                 state.clearSelection();

@@ -374,9 +374,8 @@ bool actClearKinds(UI_action_call& call)
 {
     if (call.m_layout == nullptr)
         return false;
-    UI_target_types& targets = call.m_state.m_targets;
     if (call.m_action == ENUM_UI_COMMAND_CLRS) {
-        targets = UI_target_types{};
+        call.m_state.selection().setTargets(UI_target_types{});
     } else if (call.m_action == ENUM_UI_COMMAND_CLAR || call.m_action == ENUM_UI_COMMAND_CLDY) {
         UI_target_types only;
         for (bool* each :
@@ -389,7 +388,7 @@ bool actClearKinds(UI_action_call& call)
               &only.m_basic})
             *each = false;
         (call.m_action == ENUM_UI_COMMAND_CLAR ? only.m_articulations : only.m_dynamics) = true;
-        targets = only;
+        call.m_state.selection().setTargets(only);
     }
     return clearSelectedKinds(call.m_document, *call.m_layout, call.m_state);
 }

@@ -5,6 +5,7 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
+#include "score/queries/score_marker_queries.h"
 #include "score_tools/score_chord_diagram.h"
 
 #include <algorithm>
@@ -111,6 +112,28 @@ Score_selection UI_selection::singleSelectedObject() const
 bool UI_selection::isObjectSelected(const Score_selection& record) const
 {
     return std::find(m_sel_objects.begin(), m_sel_objects.end(), record) != m_sel_objects.end();
+}
+
+const Score_selection& UI_selection::addSelectedObject(const Score_selection& record)
+{
+    if (record.m_sel_type == kItemBarline)
+        m_sel_objects.clear();
+    const auto found = std::find(m_sel_objects.begin(), m_sel_objects.end(), record);
+    if (found != m_sel_objects.end())
+        return *found;
+    m_sel_objects.push_back(record);
+    return m_sel_objects.back();
+}
+
+void UI_selection::toggleSelectedObject(const Score_selection& record)
+{
+    if (record.m_sel_type == kItemBarline)
+        m_sel_objects.clear();
+    const auto found = std::find(m_sel_objects.begin(), m_sel_objects.end(), record);
+    if (found != m_sel_objects.end())
+        m_sel_objects.erase(found);
+    else
+        m_sel_objects.push_back(record);
 }
 
 bool UI_selection::isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const

@@ -132,6 +132,11 @@ public:
     // The only item when singleSelectionKind, else the empty record.
     Score_selection singleSelectedObject() const;
     bool isObjectSelected(const Score_selection& record) const;
+    // A barline (kind 4) first empties the list; an equal record is not
+    // added twice. The element stays valid until the list changes.
+    const Score_selection& addSelectedObject(const Score_selection& record);
+    // Adds the record, or removes the equal one already selected.
+    void toggleSelectedObject(const Score_selection& record);
     // The kind-1 items follow their parts' object maps, then the caches are
     // rebuilt.
     void remapAndRebuildCaches(Score_document& document);

@@ -10,9 +10,8 @@
 
 namespace {
 
-// Selection kinds that the state's own operations make or test.
+// The selection kind of a drawn note or rest.
 constexpr std::int32_t kSelectionObject = 1;
-constexpr std::int32_t kSelectionBarline = 4;
 
 // Score object kinds of a selection record.
 constexpr std::int32_t kObjectKindNotes = 2;
@@ -89,25 +88,13 @@ bool UI_state::isInStaffRange(const Score_document* document, const Score_layout
 const Score_selection& UI_state::addSelectedObject(const Score_selection& record)
 {
     m_needs_ui_instrument_update = true;
-    if (record.m_sel_type == kSelectionBarline)
-        m_selection.clearObjects();
-    const auto found = std::find(m_selection.objects().begin(), m_selection.objects().end(), record);
-    if (found != m_selection.objects().end())
-        return *found;
-    m_selection.appendObject(record);
-    return m_selection.objects().back();
+    return m_selection.addSelectedObject(record);
 }
 
 void UI_state::toggleSelectedObject(const Score_selection& record)
 {
     m_needs_ui_instrument_update = true;
-    if (record.m_sel_type == kSelectionBarline)
-        m_selection.clearObjects();
-    const auto found = std::find(m_selection.objects().begin(), m_selection.objects().end(), record);
-    if (found != m_selection.objects().end())
-        m_sel_objects.erase(found);
-    else
-        m_selection.appendObject(record);
+    m_selection.toggleSelectedObject(record);
 }
 
 void UI_state::addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num)
@@ -167,11 +154,14 @@ void UI_state::repairPositions(const Score_document& document)
     if (m_selection.singleSelectionKind())
         return;
     const Score_part& metapart = document.metapart();
-    for (Score_pos* position : {&m_play_pos, &m_selection.start(), &m_selection.end()}) {
-        const std::uint32_t marker = position->m_marker;
+    const auto repaired = [&metapart](const Score_pos& position) {
+        const std::uint32_t marker = position.m_marker;
         if (marker == kNoMarker || metapart.hasMarker(marker))
-            continue;
+            return position;
         const std::uint32_t before = markerBefore(metapart, marker);
-        *position = measureStart(before != kNoMarker ? before : metapart.firstMarker());
-    }
+        return measureStart(before != kNoMarker ? before : metapart.firstMarker());
+    };
+    m_play_pos = repaired(m_play_pos);
+    m_selection.setStart(repaired(m_selection.start()));
+    m_selection.setEnd(repaired(m_selection.end()));
 }

@@ -34,9 +34,10 @@ struct Audition_window : Window {
     void select(std::uint32_t n, std::uint16_t objsub)
     {
         selectObject(PACKET_NOTES, n, objsub);
-        Score_selection& target = state.m_sel_objects.back();
+        Score_selection target = state.selection().objects().back();
         target.m_from_pos = Score_pos(1, n, 4, 0);
         target.m_to_pos = target.m_from_pos;
+        state.selection().replaceObject(state.selection().objects().size() - 1, target);
     }
     Calls started(const Recording_control& control) const { return control.callsStartingWith("startPitch"); }
 };

@@ -18,8 +18,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
+
+// Changes the first selected item through a copy: the list is the selection's own.
+void editFirstItem(UI_state& state, const std::function<void(Score_selection&)>& edit)
+{
+    Score_selection item = state.selection().objects().at(0);
+    edit(item);
+    state.selection().replaceObject(0, item);
+}
 
 TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
 {
@@ -40,7 +49,8 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     UI_state state;
     state.selection().setPartId(layout.m_part_list[1]);
     state.initSelection(model, layout);
-    for (const Score_pos* pos : {&state.m_play_pos, &state.selection().returnPos(), &state.selection().start(), &state.selection().end()}) {
+    for (const Score_pos* pos : std::initializer_list<const Score_pos*>{
+             &state.m_play_pos, &state.selection().returnPos(), &state.selection().start(), &state.selection().end()}) {
         EXPECT_EQ(pos->m_marker, first);
         EXPECT_EQ(pos->m_count, 0u);
         EXPECT_EQ(pos->m_divis, 1u);
@@ -522,7 +532,8 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
         state.selection().setStart(c.before);
         state.selection().setEnd(c.before);
         state.repairPositions(document);
-        for (const Score_pos* pos : {&state.m_play_pos, &state.selection().start(), &state.selection().end()}) {
+        for (const Score_pos* pos : std::initializer_list<const Score_pos*>{
+                 &state.m_play_pos, &state.selection().start(), &state.selection().end()}) {
             EXPECT_EQ(pos->m_marker, c.marker_after);
             EXPECT_EQ(pos->m_count, c.moved ? 0u : c.before.m_count);
             EXPECT_EQ(pos->m_divis, c.moved ? 1u : c.before.m_divis);
@@ -650,11 +661,14 @@ TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
         const char* what;
         std::function<void(UI_state&)> change;
     } refused[] = {
-        {"another object number", [&](UI_state& s) { s.m_sel_objects[0].m_packet_objnum = objnum + 100; }},
-        {"not a chord symbol", [](UI_state& s) { s.m_sel_objects[0].m_score_obj_type = 2; }},
-        {"a missing part", [](UI_state& s) { s.m_sel_objects[0].m_part_id = 99; }},
+        {"another object number",
+         [&](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_packet_objnum = objnum + 100; }); }},
+        {"not a chord symbol",
+         [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_score_obj_type = 2; }); }},
+        {"a missing part", [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_part_id = 99; }); }},
         {"two items", [](UI_state& s) { s.selection().appendObject(s.selection().objects()[0]); }},
-        {"a walk from after the chord", [](UI_state& s) { s.m_sel_objects[0].m_from_pos = Score_pos(3, 0, 1); }},
+        {"a walk from after the chord",
+         [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_from_pos = Score_pos(3, 0, 1); }); }},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

@@ -105,8 +105,8 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
         SCOPED_TRACE(c.what);
         UI_state state;
         c.select(state);
-        state.m_sel_cache.emplace(9, 1);
-        state.m_sel_barline_cache.insert(3);
+        state.selection().setObjectCache({{9, 1}});
+        state.selection().setBarlineCache({3});
         state.selection().appendArea(std::make_shared<UI_interface_area>());
         state.selection().setInfoValid(true);
         state.pointer().setObjectDrawOption1(7);
