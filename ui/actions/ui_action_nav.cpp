@@ -27,16 +27,6 @@ constexpr std::int32_t kAnchorBottom = 1;
 // Space left of the previous measure's end where the cursor lands.
 constexpr float kStepBackSpaces = 1.5f;
 
-std::int32_t& horizontalAnchor(UI_state& state)
-{
-    return state.pointer().objectDrawOption1();
-}
-
-std::int32_t& verticalAnchor(UI_state& state)
-{
-    return state.pointer().objectDrawOption2();
-}
-
 Score_pos measureStart(std::uint32_t marker)
 {
     return Score_pos(marker, 0, 1, 1);
@@ -171,7 +161,7 @@ void removeFirstStaff(UI_state& state, It begin, It end)
         }
     }
     if (state.selection().staffs().size() == 1)
-        verticalAnchor(state) = kAnchorNone;
+        state.pointer().setObjectDrawOption2(kAnchorNone);
 }
 
 // The pointer's staff degree on the staff of another system; y unchanged on
@@ -369,9 +359,9 @@ void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& stat
     if (part == nullptr)
         return;
     const Score_part& metapart = document.metapart();
-    std::int32_t& anchor = horizontalAnchor(state);
+    const std::int32_t anchor = state.pointer().objectDrawOption1();
     if (anchor == kAnchorStart || anchor == kAnchorNone) {
-        anchor = kAnchorStart;
+        state.pointer().setObjectDrawOption1(kAnchorStart);
         Score_pos start;
         if (state.keys().shift()) {
             const std::uint32_t marker = state.selection().start().m_count != 0
@@ -405,9 +395,9 @@ void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& sta
     if (document.findPart(state.selection().partId()) == nullptr)
         return;
     const Score_part& metapart = document.metapart();
-    std::int32_t& anchor = horizontalAnchor(state);
+    const std::int32_t anchor = state.pointer().objectDrawOption1();
     if (anchor == kAnchorEnd || anchor == kAnchorNone) {
-        anchor = kAnchorEnd;
+        state.pointer().setObjectDrawOption1(kAnchorEnd);
         Score_pos end;
         if (state.keys().shift()) {
             const std::uint32_t marker = isMeasureEnd(state.selection().end())
@@ -441,9 +431,9 @@ void extendRangeRight(Score_model& document, Score_layout& layout, UI_state& sta
 void extendRangeUp(Score_model& document, Score_layout& layout, UI_state& state)
 {
     const std::vector<TStaff_ident> staves = viewStaves(document, layout);
-    std::int32_t& anchor = verticalAnchor(state);
+    const std::int32_t anchor = state.pointer().objectDrawOption2();
     if (anchor == kAnchorTop || anchor == kAnchorNone) {
-        anchor = kAnchorTop;
+        state.pointer().setObjectDrawOption2(kAnchorTop);
         addNextStaff(layout, state, staves.rbegin(), staves.rend());
     } else {
         removeFirstStaff(state, staves.rbegin(), staves.rend());
@@ -453,9 +443,9 @@ void extendRangeUp(Score_model& document, Score_layout& layout, UI_state& state)
 void extendRangeDown(Score_model& document, Score_layout& layout, UI_state& state)
 {
     const std::vector<TStaff_ident> staves = viewStaves(document, layout);
-    std::int32_t& anchor = verticalAnchor(state);
+    const std::int32_t anchor = state.pointer().objectDrawOption2();
     if (anchor == kAnchorBottom || anchor == kAnchorNone) {
-        anchor = kAnchorBottom;
+        state.pointer().setObjectDrawOption2(kAnchorBottom);
         addNextStaff(layout, state, staves.begin(), staves.end());
     } else {
         removeFirstStaff(state, staves.begin(), staves.end());

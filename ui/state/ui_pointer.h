@@ -62,6 +62,8 @@ public:
     // Staff-type codes on which the current mode places nothing.
     const std::set<std::int32_t>& cursorInvalidStaffs() const { return m_cursor_invalid_staffs; }
     void setCursorInvalidStaffs(const std::set<std::int32_t>& staffs) { m_cursor_invalid_staffs = staffs; }
+    void addCursorInvalidStaff(std::int32_t staff_type) { m_cursor_invalid_staffs.insert(staff_type); }
+    void clearCursorInvalidStaffs() { m_cursor_invalid_staffs.clear(); }
     // Drawn at the pointer in the placement modes.
     const std::unique_ptr<Score_object>& cursorObject() const { return m_cursor_object; }
     void setCursorObject(std::unique_ptr<Score_object> object);

@@ -337,7 +337,7 @@ public:
     {
         Unarchived_drag_packet* packet = nullptr;
         m_ar >> boost::serialization::make_nvp(name, packet);
-        Members::holder<UI_pointer>(m_state).m_drag_packet = nullptr;
+        Members::holder<UI_pointer>(m_state).setDragPacket(nullptr);
     }
 
 private:
@@ -361,7 +361,7 @@ public:
         (*this)(name, member);
     }
     void text(const char* name, ustring UI_state::*member) { (*this)(name, member); }
-    void dragPacket(const char*) { Members::holder<UI_pointer>(m_to).m_drag_packet = nullptr; }
+    void dragPacket(const char*) { Members::holder<UI_pointer>(m_to).setDragPacket(nullptr); }
 
 private:
     UI_state& m_from;
