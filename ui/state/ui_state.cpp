@@ -32,8 +32,6 @@ std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner)
 
 UI_state::UI_state()
 {
-    m_entry_tab_tuning.setStandardGuitarTuning();
-    m_entry_chord.m_label = u"7";
     reset();
     m_midi_input = makeMidiInput(*this);
 }
@@ -76,7 +74,6 @@ void UI_state::reset()
     m_is_vamping = false;
     m_is_play_waiting = false;
     m_is_play_caesura = false;
-    m_trigger_intensity = -1.0f;
     m_count_in_measures = 0;
     m_preroll = false;
     m_preroll_click = false;
@@ -106,58 +103,18 @@ void UI_state::reset()
     clearSelection();
 
     // 6. Entry values.
-    m_inplace_active = false;
-    m_entry_duration = Score_dur(0, 0);
-    m_entry_dots = 0;
-    m_entry_note_symbol = 0;
-    m_entry_accidental = 0;
-    m_entry_accd_quarter = 0;
-    m_entry_is_rhythm_slash = false;
-    m_entry_articulation = 1;
-    m_ghost_note_entry = false;
-    m_entry_rhythm_slash_has_stem = false;
-    m_entry_accd_force_natural = false;
-    m_entry_tab_number = 0;
-    m_entry_tab_time = 0.0;
-    m_entry_voices = {1};
-    m_entry_pause = 1;
-    m_entry_arpeggio = 1;
-    m_echo_entry = false;
-    m_echo_selection = false;
-    m_entry_tuplet_fits = 0;
-    m_entry_tuplet_into = 0;
-    m_entry_tuplet_duration = Score_dur(0, 0);
-    m_entry_lyric_verse_num = 0;
-    m_jazz_bend_entry = 1;
-    m_entry_userules_rules_id = 0;
+    m_entry.reset();
     m_selection.setEditRulesId(0);
     m_selection.setSelectSpecialVoice(1);
     m_selection.setPasteSpecialVoice(1);
-    m_paste_lyrics_verse = 1;
-    m_paste_lyrics_text.clear();
-    m_bracketing_type = 3;
-    m_show_tuplet_ratio = false;
-    m_entry_chord.m_root = 2;
-    m_entry_chord.m_root_missing = false;
-    m_entry_chord.m_label = u"7";
-    m_entry_chord.m_has_over = false;
-    m_entry_chord.m_over = 2;
 
     // 7.
-    m_last_transpose_to = 2;
-    m_last_transpose_dir = 1;
-    m_last_transpose_octaves = 0;
-    m_fretboard_clicked_string = 0;
-    m_fretboard_clicked_fret = 0;
-    m_ui_instrument_single_note_entry = true;
-    m_ui_guitar_melody_mode = false;
     m_pointer.setFirstVisibleMarker(0);
     m_pointer.setLastVisibleMarker(0);
     m_selection.setMoveForceLeft(false);
     m_selection.setTargets(UI_target_types());
     m_selection.setAllParts(false);
     m_clear_hidden_staves = false;
-    m_custom_data_from_ui = 0;
     m_layout_index = 0;
     m_timeline_serial = 0;
     m_mixer_serial = 0;
@@ -167,13 +124,7 @@ void UI_state::reset()
     m_chord_history_serial = 0;
 
     // 8.
-    m_entry_inplace = false;
     m_pointer.setContextFound(false);
-    m_inplace_initial = false;
-    m_entry_swing_all = false;
-    m_xp_valid = false;
-    m_xp_begin = false;
-    m_hairpin_as_text = false;
     m_pointer.setPointerInfoInvalid(false);
     m_stempo_channel = 0;
     m_needs_ui_instrument_update = false;
@@ -187,8 +138,6 @@ void UI_state::reset()
     // 9.
     m_selection.setContextKey(1);
     m_selection.clearContexts();
-    m_tempo_change_factor = 1.0;
-    m_num_barlines_to_insert = 1;
 
     // 10.
     adoptInterfacePreferences();

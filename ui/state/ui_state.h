@@ -27,6 +27,7 @@
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_key_input.h"
+#include "ui/state/ui_entry.h"
 #include "ui/state/ui_load_report.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
@@ -55,9 +56,6 @@ struct Ply_display;
 class UI_midi_input;
 struct Score_system;
 
-// The last pitch of the pointer audition when none sounded (diatone byte 207).
-inline constexpr Score_pitch kNoEchoedPitch{-49, 0};
-
 // Whether the mode is one of the codes.
 constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
 {
@@ -72,31 +70,9 @@ constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t>
 inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;
 inline constexpr std::int32_t kPerformanceDisplayWhilePlaying = 2;
 
-// A MIDI key held down, with its spelled pitch; equal pitches are one key.
-struct UI_held_note {
-    std::uint8_t m_key = 0;
-    Score_pitch m_pitch;
-
-    friend bool operator<(const UI_held_note& a, const UI_held_note& b) { return a.m_pitch < b.m_pitch; }
-};
-
-// A note held on the on-screen piano or fretboard.
-struct UI_palette_note {
-    Score_pitch m_pitch;
-    // 1-based string on the fretboard; 0 on the piano.
-    std::uint8_t m_tab_string = 0;
-};
-
-// A chord symbol that occurs in the score.
-struct UI_used_chord {
-    TChord_diagram m_chord;
-    std::uint32_t m_objnum = 0;
-};
-
 class UI_state {
 public:
-    // Every member at its start value, m_entry_tab_tuning the standard guitar
-    // tuning, then reset. Reads nothing from disk.
+    // Every member at its start value, then reset. Reads nothing from disk.
     UI_state();
     UI_state(const UI_state&) = delete;
     UI_state& operator=(const UI_state&) = delete;
@@ -106,6 +82,11 @@ public:
     UI_key_input& keys() { return m_keys; }
     const UI_key_input& keys() const { return m_keys; }
 
+    // ---- the parts of the state
+    // The values the next entry takes, the in-place edit, the typed
+    // expression and the notes sounding and held.
+    UI_entry& entry() { return m_entry; }
+    const UI_entry& entry() const { return m_entry; }
     // Back to a fresh window's state. The return and move positions, the key
     // bindings and map names, the meter strings, the key-signature values
     // and the copies of the recording preferences survive it. Takes a copy
@@ -156,9 +137,6 @@ public:
     bool isVamping() const { return m_is_vamping; }
     bool isPlayWaiting() const { return m_is_playing && m_is_play_waiting; }
     bool isPlayCaesura() const { return m_is_playing && m_is_play_caesura; }
-    void setEchoEntry(bool on) { m_echo_entry = on; }
-    void setEchoSelection(bool on) { m_echo_selection = on; }
-    bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
 
     // ---- the parts it holds
     UI_selection& selection() { return m_selection; }
@@ -227,7 +205,7 @@ public:
     // or the entry values too; the rest is the pointer's own (pointer()).
     // When true the cursor object is neither built nor drawn.
     bool hidesCursorObject() const;
-    // The range a two-click object covers between m_stretch_start and the
+    // The range a two-click object covers between the entry's stretchStart() and the
     // pointer, earliest first; clears m_screen_break.
     void twoClickRange(Score_pos& start, Score_pos& end);
 
@@ -317,13 +295,10 @@ public:
     // Steps through 1/4, 1/8, 1/16, 1/32 in 'grac'.
     void nextGraceDuration();
     void setEntryDots(std::int32_t dots, bool enter);
-    // 1/4 with one dot is 3/8, with two 7/16.
-    Score_dur entryDurationWithDots() const;
     void setNoteSymbol(std::uint8_t symbol);
     void setRhythmSlash(bool with_stem);
     void toggleGhostEntry();
     void setGhostEntry(bool ghost);
-    bool isGhostEntry() const { return m_ghost_note_entry; }
     // 'note' and 'rest' swap; other modes stay.
     void toggleNoteRest();
     // Only in the note-like modes and 'step'; the tuplet takes the entry
@@ -355,7 +330,7 @@ public:
     void setFlowEntry(std::int32_t direction);
     void setMeasureRepeatEntry(std::int32_t kind);
     void setRepeatEntry(std::int32_t type);
-    // Endings and repeats share m_entry_repeat_type.
+    // Endings and repeats share the entry's repeatType().
     void setEndingEntry(std::int32_t type);
     void setJazzBendEntry(std::int32_t kind);
     void setSlideEntry(std::int32_t direction);
@@ -365,24 +340,14 @@ public:
     void setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end);
     void setVolumeAdjustEntry(const ustring& label, float amount, bool end);
     void setTempoAdjustEntry(const ustring& label, double factor, bool end);
-    // The texts as typed for a time signature; null counts or divisors
-    // change nothing. False for a bad token or divisors that fit neither one
-    // for all counts nor one per count; the lists keep what was parsed.
-    bool setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,
-                       bool all_staves);
     // The MIDI input's controller actions from the per-user
     // "ControllerActions.tpk", copied from the shipped list when missing.
     void loadControllerActions();
 
     // ---- typed expressions (ui_state_expressions.cpp)
-    // Space, '-', digits and ASCII letters.
-    static bool isExpressionChar(char16_t c);
     // Up to 20 characters; the buffer is matched after each.
     void typeExpressionChar(char16_t c);
     void resetExpressionBuffer();
-    // The best entry of the expression list's typing shortcuts, or the buffer
-    // itself shown when none matches.
-    void matchTypedExpression();
 
     // ---- other window services (ui_state_services.cpp)
     // The dispatcher's status after a play-position message: position and
@@ -390,13 +355,9 @@ public:
     // the start of a selected range.
     void applyPlaybackStatus(const Ply_display& status);
     // A note-on adds the key; a note-off or a note-on of velocity 0 removes
-    // every record of it; other messages are ignored. While m_controller_learn
-    // holds, m_learn_notes follows the same way.
+    // every record of it; other messages are ignored. While the entry's
+    // controllerLearn() holds, its learnNotes() follow the same way.
     void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
-    // Every part's chord symbols join m_used_chords in score order, each
-    // replacing an entry of the same object number or an equal chord.
-    void collectUsedChords(Score_document& document);
-    void clearScratchPackets() { m_scratch_packets.clear(); }
     // The chosen preset technique (m_chosen_preset of the preset group
     // m_chosen_preset_group) looked up in the window's preset list.
     bool presetExpression(UI_preset_entry& out) const;
@@ -414,7 +375,6 @@ public:
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
     // ---- archived members, in archive order
-    bool m_entry_inplace = false;
     std::uint32_t m_uimode = kModeSelect;
     bool m_kinder = false;
     bool m_trigger_active = false;
@@ -430,9 +390,6 @@ public:
     bool m_is_vamping = false;
     bool m_is_play_waiting = false;
     bool m_is_play_caesura = false;
-    std::list<std::uint32_t> m_audition_notes;
-    // -1 when none is given.
-    float m_trigger_intensity = -1.0f;
     bool m_needs_ui_instrument_update = false;
     bool m_needs_tooltips_reload = false;
     bool m_is_score_empty = true;
@@ -442,121 +399,6 @@ public:
     Score_pos m_play_pos;
     bool m_sel_changed = false;
     bool m_input_areas_changed = false;
-    // Paste Lyrics: the verse (1-9) and the clipboard text, which the
-    // paste empties once applied.
-    std::uint32_t m_paste_lyrics_verse = 1;
-    ustring m_paste_lyrics_text;
-    bool m_inplace_active = false;
-    bool m_inplace_initial = false;
-    TRect m_inplace_bounds;
-    // The working copy of the edited packet; not archived.
-    Core_packet m_inplace_packet;
-    Score_selection m_inplace_range;
-    // Archived twice, the later copy winning on reading.
-    Score_selection m_entry_range;
-    Score_dur m_entry_duration{0, 0};
-    std::int32_t m_entry_dots = 0;
-    std::uint8_t m_entry_note_symbol = 0;
-    std::int8_t m_entry_accidental = 0;
-    std::int8_t m_entry_accd_quarter = 0;
-    bool m_entry_is_rhythm_slash = false;
-    bool m_entry_rhythm_slash_has_stem = false;
-    bool m_entry_accd_force_natural = false;
-    std::int32_t m_entry_tab_number = 0;
-    // System-clock seconds of the last fret digit typed.
-    double m_entry_tab_time = 0.0;
-    std::vector<std::uint8_t> m_entry_voices{1};
-    std::vector<std::uint32_t> m_entry_useinst_track_refs;
-    std::uint32_t m_entry_useinst_channel = 0;
-    std::int32_t m_entry_useinst_apply = 0;
-    std::uint32_t m_entry_userules_rules_id = 0;
-    std::int32_t m_entry_userules_apply = 0;
-    ustring m_entry_userules_name;
-    std::int32_t m_entry_dynamic = 0;
-    std::int32_t m_entry_clef_type = 0;
-    std::int32_t m_entry_articulation = 1;
-    Score_expression_def m_entry_expression;
-    std::int32_t m_entry_swing_div = 0;
-    bool m_entry_swing_all = false;
-    float m_entry_swing_percent = 0.0f;
-    std::int32_t m_entry_pause = 1;
-    std::int32_t m_entry_arpeggio = 1;
-    std::int32_t m_entry_repeat_type = 0;
-    std::int32_t m_entry_flow_dir = 0;
-    std::int32_t m_entry_measure_repeat = 0;
-    std::int32_t m_entry_slidedir = 0;
-    std::int32_t m_entry_bend_type = 0;
-    std::int32_t m_entry_guitartechnique = 0;
-    std::int32_t m_entry_guitartietechnique = 0;
-    std::uint32_t m_entry_tuplet_fits = 0;
-    std::uint32_t m_entry_tuplet_into = 0;
-    std::int32_t m_bracketing_type = 3;
-    bool m_show_tuplet_ratio = false;
-    Score_dur m_entry_tuplet_duration{0, 0};
-    float m_change_dyn_delta = 0.0f;
-    TChord_diagram m_entry_chord;
-    // The chord the last chord action applied, without "Score objnum".
-    Core_packet m_last_applied_chord{PACKET_CHORD_SYMBOL};
-    // The chord library's diagrams go with the chords the palette builds.
-    bool m_chord_diagrams_from_library = false;
-    // The drum pad's chosen pattern: a drum-library score (null when none is
-    // chosen) and the pattern's selection in it.
-    std::shared_ptr<Score_model> m_drum_pattern_document;
-    Score_selection m_drum_pattern_selection;
-    std::uint32_t m_entry_lyric_verse_num = 0;
-    Score_selection m_entry_lyric_range;
-    bool m_xp_valid = false;
-    bool m_xp_begin = false;
-    ustring m_xp_buffer;
-    ustring m_xp_display;
-    Score_expression_def m_xp_expression;
-    bool m_echo_entry = false;
-    bool m_echo_selection = false;
-    std::vector<std::uint32_t> m_echo_playing;
-    ustring m_meter_counts_str = u"4";
-    ustring m_meter_divisors_str = u"4";
-    std::vector<std::uint32_t> m_meter_counts;
-    std::vector<std::uint32_t> m_meter_divisors;
-    bool m_meter_as_common = false;
-    bool m_meter_all_staffs = true;
-    std::int32_t m_key_tonic = 2;
-    std::int32_t m_key_mode = 1;
-    bool m_key_all_staffs = true;
-    bool m_key_concert = false;
-    bool m_key_show_cautionary_naturals = false;
-    // The first click of a two-click object.
-    TPoint_info m_stretch_start;
-    std::uint8_t m_stretch_start_voice = 0;
-    std::int32_t m_hairpin_dir = 0;
-    bool m_hairpin_as_text = false;
-    std::int32_t m_octave_type = 0;
-    double m_tempo_bpm = 0.0;
-    ustring m_tempo_text;
-    std::uint32_t m_tempo_beat_count = 0;
-    std::uint32_t m_tempo_beat_divis = 0;
-    bool m_tempo_show_mm = false;
-    bool m_tempo_show_parens = false;
-    std::int32_t m_tempochg_type = 0;
-    std::int32_t m_trill_accidental = 0;
-    std::int32_t m_tremolo_type = 0;
-    std::uint8_t m_tremolo_number = 0;
-    std::int32_t m_gliss_type = 0;
-    std::int32_t m_last_transpose_to = 2;
-    std::int32_t m_last_transpose_dir = 1;
-    std::uint32_t m_last_transpose_octaves = 0;
-    Score_tab_tuning m_entry_tab_tuning;
-    bool m_tab_tuning_show_sounding_pitch = false;
-    bool m_tab_tuning_show_tuning = false;
-    bool m_tab_tuning_show_capo = false;
-    std::uint8_t m_fretboard_clicked_string = 0;
-    std::uint32_t m_fretboard_clicked_fret = 0;
-    // The on-screen instrument clicked last: 1 piano keyboard, 2 fretboard,
-    // 3 drum pad; and the MIDI key of the piano key or pad.
-    std::int32_t m_instrument_click_source = 0;
-    std::int32_t m_instrument_click_key = 0;
-    std::uint32_t m_timeline_clicked_marker = 0;
-    // Handed from an interface control to its action.
-    std::uint32_t m_custom_data_from_ui = 0;
     bool m_show_docked_palette = false;
     bool m_show_docked_chord_library = false;
     bool m_show_docked_fretboard = false;
@@ -569,15 +411,10 @@ public:
     std::uint32_t m_plugin_serial = 0;
     std::uint32_t m_rehearsal_serial = 0;
     std::uint32_t m_chord_history_serial = 0;
-    std::vector<std::uint32_t> m_meter_beaming_counts;
-    ustring m_meter_beaming_counts_str;
     bool m_clear_hidden_staves = false;
     // MIDI channel of the tempo-tapping input.
     std::uint8_t m_stempo_channel = 0;
     bool m_needs_sel_part_voice_update = false;
-    bool m_ui_instrument_single_note_entry = true;
-    bool m_ui_guitar_melody_mode = false;
-    std::uint32_t m_num_barlines_to_insert = 1;
 
     // ---- not archived: working state of the window
     // Seconds from the start of the score at m_play_pos.
@@ -613,9 +450,6 @@ public:
     UI_quantize_settings m_quantize;
     // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
     std::int32_t m_performance_display = 0;
-    bool m_ghost_note_entry = false;
-    std::int32_t m_jazz_bend_entry = 1;
-    double m_tempo_change_factor = 1.0;
     // The current part was changed by the selection code.
     bool m_sel_part_changed = false;
     // The window's copy of the interface preferences.
@@ -628,29 +462,8 @@ public:
     ustring m_attached_audio_relative;
     ustring m_attached_audio_name;
 
-    // The next pitch, volume and tempo adjustment marks: label, amount, and
-    // whether the mark ends the adjustment.
-    ustring m_pitch_adjust_label;
-    std::int8_t m_pitch_adjust_step = 0;
-    bool m_pitch_adjust_end = false;
-    ustring m_volume_adjust_label;
-    float m_volume_adjust_amount = 0.0f;
-    bool m_volume_adjust_end = false;
-    ustring m_tempo_adjust_label;
-    double m_tempo_adjust_factor = 1.0;
-    bool m_tempo_adjust_end = false;
-
-    // MIDI keys held down, and whether they changed since the window looked.
-    std::multiset<UI_held_note> m_held_notes;
+    // The held MIDI keys changed since the window looked.
     bool m_held_notes_changed = false;
-    // Set while the performance-commands panel is open: MIDI notes then only
-    // keep m_learn_notes, the note numbers held on the device, for the panel.
-    bool m_controller_learn = false;
-    std::set<std::uint8_t> m_learn_notes;
-    // The chord symbols of the score, in the order collectUsedChords met them.
-    std::vector<UI_used_chord> m_used_chords;
-    // Packets the part set-up prepares for an action.
-    Core_packet_list m_scratch_packets;
     // Display toggles of the view: voice colours, notes out of the
     // instrument's range, drag handles.
     bool m_show_voice_colors = false;
@@ -662,18 +475,6 @@ public:
     // rather than on the score.
     bool m_show_handwriting_panel = false;
     bool m_handwriting_view = false;
-    // The on-screen instrument being inserted from: 1 piano, 2 fretboard,
-    // 3 drum pad, 0 none.
-    std::int32_t m_instrument_insert_state = 0;
-    // An insert key or click is held down in note entry.
-    bool m_insert_held = false;
-    // The pitch the pointer audition (m_echo_playing) sounds last.
-    Score_pitch m_echo_pitch = kNoEchoedPitch;
-    // The note ids the on-screen instruments are sounding.
-    std::vector<std::int32_t> m_onscreen_notes;
-    // The notes held on the on-screen piano or fretboard, which the
-    // audition keys sound.
-    std::vector<UI_palette_note> m_palette_chord;
 
 private:
     UI_key_input m_keys;
@@ -682,10 +483,11 @@ private:
     UI_selection m_selection;
     UI_pointer m_pointer;
 
+    // The archive reads and writes the parts' members in its own order.
+    friend struct UI_state_archive_access;
+    UI_entry m_entry;
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);
-    // Fits, into and the tuplet duration to none.
-    void clearEntryTuplet();
     bool voicesOfSecondStaff(std::uint8_t staff_hint) const;
 };
 
@@ -694,10 +496,3 @@ private:
 ustring instrumentSourceName(std::int32_t kind);
 // The trigger command of a key the keyboard hook sees: 176, 177, 178 or 1.
 std::int32_t triggerCommandForKey(char16_t c);
-// A typed buffer against one text of the expression list: the characters
-// matched in order, plus 100 when the whole text was matched; 0 for a buffer
-// longer than the text.
-std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate);
-// The first entry with the highest positive score; null when none scores.
-const Score_expression_entry* bestTypedExpression(const ustring& typed,
-                                                  const std::vector<Score_expression_entry>& entries);

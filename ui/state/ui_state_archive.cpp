@@ -74,6 +74,8 @@ struct UI_state_archive_members {
             return state.m_selection;
         else if constexpr (std::is_same_v<Owner, UI_key_input>)
             return state.m_keys;
+        else if constexpr (std::is_same_v<Owner, UI_entry>)
+            return state.m_entry;
         else if constexpr (std::is_same_v<Owner, UI_pointer>)
             return state.m_pointer;
         else
@@ -91,7 +93,7 @@ struct UI_state_archive_members {
 template <class Visit>
 void UI_state_archive_members::visit(Visit& v)
 {
-    v("m_entry_inplace", &UI_state::m_entry_inplace);
+    v("m_entry_inplace", &UI_entry::m_entry_inplace);
     v("m_uimode", &UI_state::m_uimode);
     v("m_kinder", &UI_state::m_kinder);
     v("m_trigger_active", &UI_state::m_trigger_active);
@@ -126,8 +128,8 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_is_vamping", &UI_state::m_is_vamping);
     v("m_is_play_waiting", &UI_state::m_is_play_waiting);
     v("m_is_play_caesura", &UI_state::m_is_play_caesura);
-    v("m_audition_notes", &UI_state::m_audition_notes);
-    v("m_trigger_intensity", &UI_state::m_trigger_intensity);
+    v("m_audition_notes", &UI_entry::m_audition_notes);
+    v("m_trigger_intensity", &UI_entry::m_trigger_intensity);
     v("m_needs_ui_instrument_update", &UI_state::m_needs_ui_instrument_update);
     v("m_needs_tooltips_reload", &UI_state::m_needs_tooltips_reload);
     v("m_is_score_empty", &UI_state::m_is_score_empty);
@@ -164,101 +166,101 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_editrules_rules_id", &UI_selection::m_editrules_rules_id);
     v("m_select_special_voice", &UI_selection::m_select_special_voice);
     v("m_paste_special_voice", &UI_selection::m_paste_special_voice);
-    v("m_inplace_active", &UI_state::m_inplace_active);
-    v("m_inplace_initial", &UI_state::m_inplace_initial);
-    v.template as<Rect_form>("m_inplace_bounds", &UI_state::m_inplace_bounds);
-    v("m_inplace_range", &UI_state::m_inplace_range);
-    v("m_entry_range", &UI_state::m_entry_range);
-    v("m_entry_duration", &UI_state::m_entry_duration);
-    v("m_entry_dots", &UI_state::m_entry_dots);
-    v("m_entry_note_symbol", &UI_state::m_entry_note_symbol);
-    v("m_entry_accidental", &UI_state::m_entry_accidental);
-    v("m_entry_accd_quarter", &UI_state::m_entry_accd_quarter);
-    v("m_entry_is_rhythm_slash", &UI_state::m_entry_is_rhythm_slash);
-    v("m_entry_rhythm_slash_has_stem", &UI_state::m_entry_rhythm_slash_has_stem);
-    v("m_entry_accd_force_natural", &UI_state::m_entry_accd_force_natural);
-    v("m_entry_tab_number", &UI_state::m_entry_tab_number);
-    v("m_entry_range", &UI_state::m_entry_range);
-    v("m_entry_tab_time", &UI_state::m_entry_tab_time);
-    v("m_entry_voices", &UI_state::m_entry_voices);
-    v("m_entry_useinst_track_refs", &UI_state::m_entry_useinst_track_refs);
-    v("m_entry_useinst_channel", &UI_state::m_entry_useinst_channel);
-    v("m_entry_useinst_apply", &UI_state::m_entry_useinst_apply);
-    v("m_entry_userules_rules_id", &UI_state::m_entry_userules_rules_id);
-    v("m_entry_userules_apply", &UI_state::m_entry_userules_apply);
-    v.text("m_entry_userules_name", &UI_state::m_entry_userules_name);
-    v("m_entry_dynamic", &UI_state::m_entry_dynamic);
-    v("m_entry_clef_type", &UI_state::m_entry_clef_type);
-    v("m_entry_articulation", &UI_state::m_entry_articulation);
-    v("m_entry_expression", &UI_state::m_entry_expression);
-    v("m_entry_swing_div", &UI_state::m_entry_swing_div);
-    v("m_entry_swing_all", &UI_state::m_entry_swing_all);
-    v("m_entry_swing_percent", &UI_state::m_entry_swing_percent);
-    v("m_entry_pause", &UI_state::m_entry_pause);
-    v("m_entry_arpeggio", &UI_state::m_entry_arpeggio);
-    v("m_entry_repeat_type", &UI_state::m_entry_repeat_type);
-    v("m_entry_flow_dir", &UI_state::m_entry_flow_dir);
-    v("m_entry_measure_repeat", &UI_state::m_entry_measure_repeat);
-    v("m_entry_slidedir", &UI_state::m_entry_slidedir);
-    v("m_entry_bend_type", &UI_state::m_entry_bend_type);
-    v("m_entry_guitartechnique", &UI_state::m_entry_guitartechnique);
-    v("m_entry_guitartietechnique", &UI_state::m_entry_guitartietechnique);
-    v("m_entry_tuplet_fits", &UI_state::m_entry_tuplet_fits);
-    v("m_entry_tuplet_into", &UI_state::m_entry_tuplet_into);
-    v("m_bracketing_type", &UI_state::m_bracketing_type);
-    v("m_show_tuplet_ratio", &UI_state::m_show_tuplet_ratio);
-    v("m_entry_tuplet_duration", &UI_state::m_entry_tuplet_duration);
-    v("m_change_dyn_delta", &UI_state::m_change_dyn_delta);
-    v("m_entry_chord", &UI_state::m_entry_chord);
-    v("m_entry_lyric_verse_num", &UI_state::m_entry_lyric_verse_num);
-    v("m_entry_lyric_range", &UI_state::m_entry_lyric_range);
-    v("m_xp_valid", &UI_state::m_xp_valid);
-    v("m_xp_begin", &UI_state::m_xp_begin);
-    v("m_xp_buffer", &UI_state::m_xp_buffer);
-    v("m_xp_display", &UI_state::m_xp_display);
-    v("m_xp_expression", &UI_state::m_xp_expression);
-    v("m_echo_entry", &UI_state::m_echo_entry);
-    v("m_echo_selection", &UI_state::m_echo_selection);
-    v("m_echo_playing", &UI_state::m_echo_playing);
-    v.text("m_meter_counts_str", &UI_state::m_meter_counts_str);
-    v.text("m_meter_divisors_str", &UI_state::m_meter_divisors_str);
-    v("m_meter_counts", &UI_state::m_meter_counts);
-    v("m_meter_divisors", &UI_state::m_meter_divisors);
-    v("m_meter_as_common", &UI_state::m_meter_as_common);
-    v("m_meter_all_staffs", &UI_state::m_meter_all_staffs);
-    v("m_key_tonic", &UI_state::m_key_tonic);
-    v("m_key_mode", &UI_state::m_key_mode);
-    v("m_key_all_staffs", &UI_state::m_key_all_staffs);
-    v("m_key_concert", &UI_state::m_key_concert);
-    v("m_key_show_cautionary_naturals", &UI_state::m_key_show_cautionary_naturals);
-    v("m_stretch_start", &UI_state::m_stretch_start);
-    v("m_stretch_start_voice", &UI_state::m_stretch_start_voice);
-    v("m_hairpin_dir", &UI_state::m_hairpin_dir);
-    v("m_hairpin_as_text", &UI_state::m_hairpin_as_text);
-    v("m_octave_type", &UI_state::m_octave_type);
-    v("m_tempo_bpm", &UI_state::m_tempo_bpm);
-    v("m_tempo_text", &UI_state::m_tempo_text);
-    v("m_tempo_beat_count", &UI_state::m_tempo_beat_count);
-    v("m_tempo_beat_divis", &UI_state::m_tempo_beat_divis);
-    v("m_tempo_show_mm", &UI_state::m_tempo_show_mm);
-    v("m_tempo_show_parens", &UI_state::m_tempo_show_parens);
-    v("m_tempochg_type", &UI_state::m_tempochg_type);
-    v("m_trill_accidental", &UI_state::m_trill_accidental);
-    v("m_tremolo_type", &UI_state::m_tremolo_type);
-    v("m_tremolo_number", &UI_state::m_tremolo_number);
-    v("m_gliss_type", &UI_state::m_gliss_type);
-    v("m_last_transpose_to", &UI_state::m_last_transpose_to);
-    v("m_last_transpose_dir", &UI_state::m_last_transpose_dir);
-    v("m_last_transpose_octaves", &UI_state::m_last_transpose_octaves);
-    v.template as<Tuning_form>("m_entry_tab_tuning", &UI_state::m_entry_tab_tuning);
-    v("m_tab_tuning_show_sounding_pitch", &UI_state::m_tab_tuning_show_sounding_pitch);
-    v("m_tab_tuning_show_tuning", &UI_state::m_tab_tuning_show_tuning);
-    v("m_tab_tuning_show_capo", &UI_state::m_tab_tuning_show_capo);
+    v("m_inplace_active", &UI_entry::m_inplace_active);
+    v("m_inplace_initial", &UI_entry::m_inplace_initial);
+    v.template as<Rect_form>("m_inplace_bounds", &UI_entry::m_inplace_bounds);
+    v("m_inplace_range", &UI_entry::m_inplace_range);
+    v("m_entry_range", &UI_entry::m_entry_range);
+    v("m_entry_duration", &UI_entry::m_entry_duration);
+    v("m_entry_dots", &UI_entry::m_entry_dots);
+    v("m_entry_note_symbol", &UI_entry::m_entry_note_symbol);
+    v("m_entry_accidental", &UI_entry::m_entry_accidental);
+    v("m_entry_accd_quarter", &UI_entry::m_entry_accd_quarter);
+    v("m_entry_is_rhythm_slash", &UI_entry::m_entry_is_rhythm_slash);
+    v("m_entry_rhythm_slash_has_stem", &UI_entry::m_entry_rhythm_slash_has_stem);
+    v("m_entry_accd_force_natural", &UI_entry::m_entry_accd_force_natural);
+    v("m_entry_tab_number", &UI_entry::m_entry_tab_number);
+    v("m_entry_range", &UI_entry::m_entry_range);
+    v("m_entry_tab_time", &UI_entry::m_entry_tab_time);
+    v("m_entry_voices", &UI_entry::m_entry_voices);
+    v("m_entry_useinst_track_refs", &UI_entry::m_entry_useinst_track_refs);
+    v("m_entry_useinst_channel", &UI_entry::m_entry_useinst_channel);
+    v("m_entry_useinst_apply", &UI_entry::m_entry_useinst_apply);
+    v("m_entry_userules_rules_id", &UI_entry::m_entry_userules_rules_id);
+    v("m_entry_userules_apply", &UI_entry::m_entry_userules_apply);
+    v.text("m_entry_userules_name", &UI_entry::m_entry_userules_name);
+    v("m_entry_dynamic", &UI_entry::m_entry_dynamic);
+    v("m_entry_clef_type", &UI_entry::m_entry_clef_type);
+    v("m_entry_articulation", &UI_entry::m_entry_articulation);
+    v("m_entry_expression", &UI_entry::m_entry_expression);
+    v("m_entry_swing_div", &UI_entry::m_entry_swing_div);
+    v("m_entry_swing_all", &UI_entry::m_entry_swing_all);
+    v("m_entry_swing_percent", &UI_entry::m_entry_swing_percent);
+    v("m_entry_pause", &UI_entry::m_entry_pause);
+    v("m_entry_arpeggio", &UI_entry::m_entry_arpeggio);
+    v("m_entry_repeat_type", &UI_entry::m_entry_repeat_type);
+    v("m_entry_flow_dir", &UI_entry::m_entry_flow_dir);
+    v("m_entry_measure_repeat", &UI_entry::m_entry_measure_repeat);
+    v("m_entry_slidedir", &UI_entry::m_entry_slidedir);
+    v("m_entry_bend_type", &UI_entry::m_entry_bend_type);
+    v("m_entry_guitartechnique", &UI_entry::m_entry_guitartechnique);
+    v("m_entry_guitartietechnique", &UI_entry::m_entry_guitartietechnique);
+    v("m_entry_tuplet_fits", &UI_entry::m_entry_tuplet_fits);
+    v("m_entry_tuplet_into", &UI_entry::m_entry_tuplet_into);
+    v("m_bracketing_type", &UI_entry::m_bracketing_type);
+    v("m_show_tuplet_ratio", &UI_entry::m_show_tuplet_ratio);
+    v("m_entry_tuplet_duration", &UI_entry::m_entry_tuplet_duration);
+    v("m_change_dyn_delta", &UI_entry::m_change_dyn_delta);
+    v("m_entry_chord", &UI_entry::m_entry_chord);
+    v("m_entry_lyric_verse_num", &UI_entry::m_entry_lyric_verse_num);
+    v("m_entry_lyric_range", &UI_entry::m_entry_lyric_range);
+    v("m_xp_valid", &UI_entry::m_xp_valid);
+    v("m_xp_begin", &UI_entry::m_xp_begin);
+    v("m_xp_buffer", &UI_entry::m_xp_buffer);
+    v("m_xp_display", &UI_entry::m_xp_display);
+    v("m_xp_expression", &UI_entry::m_xp_expression);
+    v("m_echo_entry", &UI_entry::m_echo_entry);
+    v("m_echo_selection", &UI_entry::m_echo_selection);
+    v("m_echo_playing", &UI_entry::m_echo_playing);
+    v.text("m_meter_counts_str", &UI_entry::m_meter_counts_str);
+    v.text("m_meter_divisors_str", &UI_entry::m_meter_divisors_str);
+    v("m_meter_counts", &UI_entry::m_meter_counts);
+    v("m_meter_divisors", &UI_entry::m_meter_divisors);
+    v("m_meter_as_common", &UI_entry::m_meter_as_common);
+    v("m_meter_all_staffs", &UI_entry::m_meter_all_staffs);
+    v("m_key_tonic", &UI_entry::m_key_tonic);
+    v("m_key_mode", &UI_entry::m_key_mode);
+    v("m_key_all_staffs", &UI_entry::m_key_all_staffs);
+    v("m_key_concert", &UI_entry::m_key_concert);
+    v("m_key_show_cautionary_naturals", &UI_entry::m_key_show_cautionary_naturals);
+    v("m_stretch_start", &UI_entry::m_stretch_start);
+    v("m_stretch_start_voice", &UI_entry::m_stretch_start_voice);
+    v("m_hairpin_dir", &UI_entry::m_hairpin_dir);
+    v("m_hairpin_as_text", &UI_entry::m_hairpin_as_text);
+    v("m_octave_type", &UI_entry::m_octave_type);
+    v("m_tempo_bpm", &UI_entry::m_tempo_bpm);
+    v("m_tempo_text", &UI_entry::m_tempo_text);
+    v("m_tempo_beat_count", &UI_entry::m_tempo_beat_count);
+    v("m_tempo_beat_divis", &UI_entry::m_tempo_beat_divis);
+    v("m_tempo_show_mm", &UI_entry::m_tempo_show_mm);
+    v("m_tempo_show_parens", &UI_entry::m_tempo_show_parens);
+    v("m_tempochg_type", &UI_entry::m_tempochg_type);
+    v("m_trill_accidental", &UI_entry::m_trill_accidental);
+    v("m_tremolo_type", &UI_entry::m_tremolo_type);
+    v("m_tremolo_number", &UI_entry::m_tremolo_number);
+    v("m_gliss_type", &UI_entry::m_gliss_type);
+    v("m_last_transpose_to", &UI_entry::m_last_transpose_to);
+    v("m_last_transpose_dir", &UI_entry::m_last_transpose_dir);
+    v("m_last_transpose_octaves", &UI_entry::m_last_transpose_octaves);
+    v.template as<Tuning_form>("m_entry_tab_tuning", &UI_entry::m_entry_tab_tuning);
+    v("m_tab_tuning_show_sounding_pitch", &UI_entry::m_tab_tuning_show_sounding_pitch);
+    v("m_tab_tuning_show_tuning", &UI_entry::m_tab_tuning_show_tuning);
+    v("m_tab_tuning_show_capo", &UI_entry::m_tab_tuning_show_capo);
     v("m_update_sel_after_insert", &UI_selection::m_update_sel_after_insert);
-    v("m_fretboard_clicked_string", &UI_state::m_fretboard_clicked_string);
-    v("m_fretboard_clicked_fret", &UI_state::m_fretboard_clicked_fret);
-    v("m_timeline_clicked_marker", &UI_state::m_timeline_clicked_marker);
-    v("m_custom_data_from_ui", &UI_state::m_custom_data_from_ui);
+    v("m_fretboard_clicked_string", &UI_entry::m_fretboard_clicked_string);
+    v("m_fretboard_clicked_fret", &UI_entry::m_fretboard_clicked_fret);
+    v("m_timeline_clicked_marker", &UI_entry::m_timeline_clicked_marker);
+    v("m_custom_data_from_ui", &UI_entry::m_custom_data_from_ui);
     v("m_show_docked_palette", &UI_state::m_show_docked_palette);
     v("m_show_docked_chord_library", &UI_state::m_show_docked_chord_library);
     v("m_show_docked_fretboard", &UI_state::m_show_docked_fretboard);
@@ -270,16 +272,16 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_plugin_serial", &UI_state::m_plugin_serial);
     v("m_rehearsal_serial", &UI_state::m_rehearsal_serial);
     v("m_chord_history_serial", &UI_state::m_chord_history_serial);
-    v("m_meter_beaming_counts", &UI_state::m_meter_beaming_counts);
-    v.text("m_meter_beaming_counts_str", &UI_state::m_meter_beaming_counts_str);
+    v("m_meter_beaming_counts", &UI_entry::m_meter_beaming_counts);
+    v.text("m_meter_beaming_counts_str", &UI_entry::m_meter_beaming_counts_str);
     v("m_clear_hidden_staves", &UI_state::m_clear_hidden_staves);
     v("m_stempo_channel", &UI_state::m_stempo_channel);
     v("m_needs_sel_part_voice_update", &UI_state::m_needs_sel_part_voice_update);
     v("m_sel_instrument_id", &UI_selection::m_sel_instrument_id);
     v("m_sel_playlink", &UI_selection::m_sel_playlink);
-    v("m_ui_instrument_single_note_entry", &UI_state::m_ui_instrument_single_note_entry);
-    v("m_ui_guitar_melody_mode", &UI_state::m_ui_guitar_melody_mode);
-    v("m_num_barlines_to_insert", &UI_state::m_num_barlines_to_insert);
+    v("m_ui_instrument_single_note_entry", &UI_entry::m_ui_instrument_single_note_entry);
+    v("m_ui_guitar_melody_mode", &UI_entry::m_ui_guitar_melody_mode);
+    v("m_num_barlines_to_insert", &UI_entry::m_num_barlines_to_insert);
 }
 
 namespace {
@@ -301,9 +303,10 @@ public:
         const Form form{const_cast<T&>(Members::holder<Owner>(m_state).*member)};
         m_ar << boost::serialization::make_nvp(name, form);
     }
-    void text(const char* name, ustring UI_state::*member)
+    template <class Owner>
+    void text(const char* name, ustring Owner::*member)
     {
-        ustring copy = m_state.*member;
+        ustring copy = Members::holder<Owner>(m_state).*member;
         archive_io::wideMember(m_ar, name, copy);
     }
     void dragPacket(const char* name)
@@ -332,7 +335,11 @@ public:
         Form form{Members::holder<Owner>(m_state).*member};
         m_ar >> boost::serialization::make_nvp(name, form);
     }
-    void text(const char* name, ustring UI_state::*member) { archive_io::wideMember(m_ar, name, m_state.*member); }
+    template <class Owner>
+    void text(const char* name, ustring Owner::*member)
+    {
+        archive_io::wideMember(m_ar, name, Members::holder<Owner>(m_state).*member);
+    }
     void dragPacket(const char* name)
     {
         Unarchived_drag_packet* packet = nullptr;
@@ -360,7 +367,11 @@ public:
     {
         (*this)(name, member);
     }
-    void text(const char* name, ustring UI_state::*member) { (*this)(name, member); }
+    template <class Owner>
+    void text(const char* name, ustring Owner::*member)
+    {
+        (*this)(name, member);
+    }
     void dragPacket(const char*) { Members::holder<UI_pointer>(m_to).setDragPacket(nullptr); }
 
 private:

@@ -1,7 +1,7 @@
 // What the next click or key places: durations, dots, noteheads, tuplets,
-// voices, fret numbers and the values of the placement modes; the meter
-// typed for a time signature; the names of instrument sources, the keys of
-// the keyboard hook and the MIDI controller actions.
+// voices, fret numbers and the values of the placement modes; the names of
+// instrument sources, the keys of the keyboard hook and the MIDI controller
+// actions.
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -29,8 +29,6 @@ namespace {
 constexpr std::uint8_t kSecondStaffVoices = 4;
 // Two fret digits typed within this many seconds make one number.
 constexpr double kTabDigitSeconds = 1.0;
-// Meter tokens: counts and beaming groups, and the divisors a meter takes.
-constexpr std::int32_t kMeterCountMax = 64;
 
 bool modeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> modes)
 {
@@ -51,48 +49,6 @@ double clockSeconds()
     return platform::millisecondClock() / 1000.0;
 }
 
-// Tokens at blanks, '+' and ','; each the value of its leading signed
-// decimal number, 0 without one.
-std::vector<std::int64_t> meterTokens(const char16_t* text)
-{
-    std::vector<std::int64_t> values;
-    if (text == nullptr)
-        return values;
-    ustring token;
-    const auto flush = [&] {
-        if (token.empty())
-            return;
-        std::size_t i = 0;
-        bool negative = false;
-        if (token[0] == u'-' || token[0] == u'+') {
-            negative = token[0] == u'-';
-            ++i;
-        }
-        std::int64_t value = 0;
-        for (; i < token.size() && token[i] >= u'0' && token[i] <= u'9'; ++i)
-            value = std::min<std::int64_t>(value * 10 + (token[i] - u'0'), std::int64_t(1) << 40);
-        values.push_back(negative ? -value : value);
-        token.clear();
-    };
-    for (const char16_t* c = text; *c != 0; ++c) {
-        if (*c == u' ' || *c == u'+' || *c == u',')
-            flush();
-        else
-            token.push_back(*c);
-    }
-    flush();
-    return values;
-}
-
-bool isMeterDivisor(std::int64_t value)
-{
-    for (const std::int64_t divisor : {1, 2, 4, 8, 16, 32, 64}) {
-        if (value == divisor)
-            return true;
-    }
-    return false;
-}
-
 // A new duration's note starts plain: the ghost, the accidental (with its
 // quarter tone and forced natural) and the articulation a tool armed go.
 void clearEntryMarks(UI_state& state)
@@ -107,13 +63,6 @@ void clearEntryMarks(UI_state& state)
 }  // namespace
 
 // ---- durations, dots and noteheads
-
-void UI_state::clearEntryTuplet()
-{
-    m_entry_tuplet_fits = 0;
-    m_entry_tuplet_into = 0;
-    m_entry_tuplet_duration = Score_dur(0, 0);
-}
 
 void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter)
 {
@@ -180,17 +129,6 @@ void UI_state::setEntryDots(std::int32_t dots, bool enter)
         setEntryDuration(1, 4, true);
     m_entry_dots = dots;
     m_cursor_changed = true;
-}
-
-Score_dur UI_state::entryDurationWithDots() const
-{
-    Score_dur duration = m_entry_duration;
-    const std::uint32_t undotted = duration.m_count;
-    for (std::int32_t dot = 0; dot < m_entry_dots; ++dot) {
-        duration.m_divis *= 2;
-        duration.m_count = undotted + 2 * duration.m_count;
-    }
-    return duration;
 }
 
 void UI_state::setNoteSymbol(std::uint8_t symbol)
@@ -478,44 +416,6 @@ void UI_state::setTempoAdjustEntry(const ustring& label, double factor, bool end
     m_tempo_adjust_factor = factor;
     m_tempo_adjust_end = end;
     setUIMode(kModeAdjustTempo);
-}
-
-// ---- time signature
-
-bool UI_state::setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,
-                             bool all_staves)
-{
-    if (counts == nullptr || divisors == nullptr)
-        return false;
-    m_meter_counts_str = counts;
-    m_meter_divisors_str = divisors;
-    m_meter_beaming_counts_str = beaming != nullptr ? ustring(beaming) : ustring();
-    m_meter_counts.clear();
-    m_meter_divisors.clear();
-    m_meter_beaming_counts.clear();
-    m_meter_as_common = as_common;
-    m_meter_all_staffs = all_staves;
-    bool good = true;
-    for (const std::int64_t value : meterTokens(counts)) {
-        if (value >= 1 && value <= kMeterCountMax)
-            m_meter_counts.push_back(static_cast<std::uint32_t>(value));
-        else
-            good = false;
-    }
-    for (const std::int64_t value : meterTokens(divisors)) {
-        if (isMeterDivisor(value))
-            m_meter_divisors.push_back(static_cast<std::uint32_t>(value));
-        else
-            good = false;
-    }
-    for (const std::int64_t value : meterTokens(beaming)) {
-        if (value >= 1 && value <= kMeterCountMax)
-            m_meter_beaming_counts.push_back(static_cast<std::uint32_t>(value));
-        else
-            good = false;
-    }
-    return good && !m_meter_counts.empty() && !m_meter_divisors.empty() &&
-           (m_meter_divisors.size() == 1 || m_meter_divisors.size() == m_meter_counts.size());
 }
 
 // ---- instrument sources, keyboard hook keys, controller actions

@@ -36,11 +36,6 @@ std::int32_t typedMatchScore(const ustring& typed, const ustring& candidate)
 
 }  // namespace
 
-bool UI_state::isExpressionChar(char16_t c)
-{
-    return c == u' ' || c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
 void UI_state::typeExpressionChar(char16_t c)
 {
     if (m_xp_begin) {
@@ -59,19 +54,6 @@ void UI_state::resetExpressionBuffer()
     matchTypedExpression();
     m_xp_begin = true;
     m_cursor_changed = true;
-}
-
-void UI_state::matchTypedExpression()
-{
-    const Score_expression_entry* winner = bestTypedExpression(m_xp_buffer, expressionShortcuts());
-    if (winner != nullptr && winner->m_ident != 0) {
-        m_xp_valid = true;
-        m_xp_display = winner->m_text;
-        findExpressionDefById(winner->m_ident, m_xp_expression);
-    } else {
-        m_xp_valid = false;
-        m_xp_display = m_xp_buffer;
-    }
 }
 
 std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate)

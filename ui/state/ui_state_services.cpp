@@ -80,25 +80,6 @@ void UI_state::trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t
     m_held_notes_changed = true;
 }
 
-void UI_state::collectUsedChords(Score_document& document)
-{
-    for (Score_part& part : document.partsVector()) {
-        Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_CHORD_SYMBOL));
-        while (cursor.stepForward()) {
-            const Core_packet& packet = *cursor.packet();
-            UI_used_chord entry;
-            readChordSymbol(entry.m_chord, packet, part.tabTuningAt(cursor.position()));
-            packet.checkStatus(packet.getUInt32(PROP_SCORE_OBJNUM, entry.m_objnum), PROP_SCORE_OBJNUM);
-            const auto same = std::find_if(m_used_chords.begin(), m_used_chords.end(), [&](const UI_used_chord& used) {
-                return used.m_objnum == entry.m_objnum || used.m_chord == entry.m_chord;
-            });
-            if (same != m_used_chords.end())
-                m_used_chords.erase(same);
-            m_used_chords.push_back(std::move(entry));
-        }
-    }
-}
-
 bool UI_state::presetExpression(UI_preset_entry& out) const
 {
     return m_preset_list.findTechnique(m_chosen_preset_group, m_chosen_preset, out);
