@@ -33,7 +33,7 @@ std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner)
 UI_state::UI_state()
 {
     reset();
-    m_midi_input = makeMidiInput(*this);
+    m_modes.setMidiInput(makeMidiInput(*this));
 }
 
 // The cursor object, then the MIDI input through its virtual destructor,
@@ -41,21 +41,17 @@ UI_state::UI_state()
 UI_state::~UI_state()
 {
     m_pointer.clearCursorObject();
-    m_midi_input.reset();
+    m_modes.resetMidiInput();
 }
 
 void UI_state::reset()
 {
     // 1. Mode, pointer, keys and cursor flags.
-    m_uimode = kModeSelect;
-    m_kinder = false;
-    m_trigger_active = false;
-    m_damper_active = false;
+    m_modes.reset();
     m_pointer.setPointerX(0.0f);
     m_pointer.setPointerY(0.0f);
     m_keys.reset();
     m_pointer.setHasFocus(true);
-    m_erase_will_rewind = false;
     m_pointer.setPointerInfoInvalid(false);
     m_uimode_changed = false;
     m_cursor_changed = false;
@@ -69,18 +65,9 @@ void UI_state::reset()
     m_needs_redraw = false;
     m_needs_tl_gauge_update = false;
     m_needs_interface_refresh = false;
-    m_is_playing = false;
-    m_is_triggering = false;
-    m_is_vamping = false;
-    m_is_play_waiting = false;
-    m_is_play_caesura = false;
-    m_count_in_measures = 0;
-    m_preroll = false;
-    m_preroll_click = false;
     m_pointer.setInDrag(false);
 
     // 4. Positions and the current part.
-    m_play_pos = kUnsetPosition;
     m_selection.setStart(kUnsetPosition);
     m_selection.setEnd(kUnsetPosition);
     m_selection.setInfoValid(false);
@@ -94,11 +81,8 @@ void UI_state::reset()
     m_input_areas_changed = false;
     m_play_pos_changed = false;
     m_play_time_changed = false;
-    m_play_time = 0.0;
 
     // 5.
-    unpackDebugOptions(m_debug, 0);
-    m_screen_break = false;
     clearKeySequence();
     clearSelection();
 
@@ -114,8 +98,6 @@ void UI_state::reset()
     m_selection.setMoveForceLeft(false);
     m_selection.setTargets(UI_target_types());
     m_selection.setAllParts(false);
-    m_clear_hidden_staves = false;
-    m_layout_index = 0;
     m_timeline_serial = 0;
     m_mixer_serial = 0;
     m_instrument_serial = 0;
@@ -126,31 +108,15 @@ void UI_state::reset()
     // 8.
     m_pointer.setContextFound(false);
     m_pointer.setPointerInfoInvalid(false);
-    m_stempo_channel = 0;
     m_needs_ui_instrument_update = false;
     m_needs_tooltips_reload = false;
     m_needs_sel_part_voice_update = false;
-    m_interfaces_toggled = true;
-    m_is_score_empty = true;
     m_selection.setUpdatesAfterInsert(false);
     m_pointer.setPenInput(false);
 
     // 9.
     m_selection.setContextKey(1);
     m_selection.clearContexts();
-
-    // 10.
-    adoptInterfacePreferences();
-}
-
-void UI_state::publishInterfacePreferences() const
-{
-    withSharedInterfacePreferences([this](UI_preferences& shared) { shared = m_ui_preferences; });
-}
-
-void UI_state::adoptInterfacePreferences()
-{
-    withSharedInterfacePreferences([this](UI_preferences& shared) { m_ui_preferences = shared; });
 }
 
 void UI_state::setPlayPos(const Score_pos& position)

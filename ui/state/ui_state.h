@@ -30,6 +30,7 @@
 #include "ui/state/ui_entry.h"
 #include "ui/state/ui_load_report.h"
 #include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_modes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_pointer.h"
 #include "ui/state/ui_preset_list.h"
@@ -56,20 +57,6 @@ struct Ply_display;
 class UI_midi_input;
 struct Score_system;
 
-// Whether the mode is one of the codes.
-constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
-{
-    for (const std::uint32_t code : codes) {
-        if (code == mode)
-            return true;
-    }
-    return false;
-}
-
-// "ShowHUD": when the performance display shows.
-inline constexpr std::int32_t kPerformanceDisplayInPerformMode = 1;
-inline constexpr std::int32_t kPerformanceDisplayWhilePlaying = 2;
-
 class UI_state {
 public:
     // Every member at its start value, then reset. Reads nothing from disk.
@@ -87,19 +74,14 @@ public:
     // expression and the notes sounding and held.
     UI_entry& entry() { return m_entry; }
     const UI_entry& entry() const { return m_entry; }
+    // The mode, the playing status and what the window shows around them.
+    UI_modes& modes() { return m_modes; }
+    const UI_modes& modes() const { return m_modes; }
     // Back to a fresh window's state. The return and move positions, the key
     // bindings and map names, the meter strings, the key-signature values
     // and the copies of the recording preferences survive it. Takes a copy
     // of the process-wide interface preferences under their lock.
     void reset();
-
-    // ---- interface preferences (ui_state.cpp), copied under the lock of
-    // the process-wide copy
-    // This state's copy replaces the process-wide one (a drawn control
-    // changed a preference).
-    void publishInterfacePreferences() const;
-    // The process-wide copy replaces this state's.
-    void adoptInterfacePreferences();
 
     // ---- key maps (ui_state_keys.cpp)
     // Stores the name; a different name marks the tooltips for reloading.
@@ -128,15 +110,6 @@ public:
     // Collapses the selection to its start and empties the lists and caches;
     // asks for a redraw only when something was selected.
     void clearSelection();
-    void setTriggering(bool on) { m_is_triggering = on; }
-    void setVamping(bool on) { m_is_vamping = on; }
-    void setPlayWaiting(bool on) { m_is_play_waiting = on; }
-    void setPlayCaesura(bool on) { m_is_play_caesura = on; }
-    bool isPlaying() const { return m_is_playing; }
-    bool isTriggering() const { return m_is_triggering; }
-    bool isVamping() const { return m_is_vamping; }
-    bool isPlayWaiting() const { return m_is_playing && m_is_play_waiting; }
-    bool isPlayCaesura() const { return m_is_playing && m_is_play_caesura; }
 
     // ---- the parts it holds
     UI_selection& selection() { return m_selection; }
@@ -158,44 +131,13 @@ public:
     // 'note' and 'step' get a quarter duration when none is set, 'pctl' clears
     // the selection. Setting the current mode again runs every step again.
     void setUIMode(std::uint32_t code);
-    bool isSelectMode() const;
-    bool isStepMode() const;
-    bool isPerformMode() const;
-    bool isPartsControlMode() const;
-    bool isLaunchMode() const;
-    bool isGestureMode() const;
-    bool isHandwritingMode() const;
-    bool isGraceMode() const;
-    bool isTabEntryMode() const;
-    bool isTypedExpressionMode() const;
-    bool isRecordMode() const;
-    bool isRengMode() const;
-    bool isTempoDubMode() const;
-    bool isVelocityDubMode() const;
-    bool isRecordInputMode() const;
-    bool isRecordingMode() const;
-    bool isPitchEntryMode() const;
-    bool isDurationEntryMode() const;
-    bool isDurationCursorMode() const;
     // 'note' counts while Shift is held.
     bool isRestEntryMode() const;
-    bool isSystemObjectMode() const;
-    bool isBarlineKindMode() const;
     bool isBarlineEndMode() const;
-    bool isMarkingMode() const;
-    // A mode that places an object with the pointer.
-    bool isObjectMode() const;
     // The object of the current mode goes on every staff.
     bool isAllStavesMode() const;
-    // The UI command a click on the score performs.
-    std::int32_t clickCommand() const;
-    bool showsPerformanceDisplay() const;
     // With true, every layout of the document is asked to rebuild.
     void setEntryInplace(bool inplace, Score_model& document);
-    // Whether a UI command may run now (the window greys what may not).
-    bool isActionEnabled(std::int32_t command) const;
-    // Whether the window refreshes the view around the command.
-    static bool actionRefreshesView(std::int32_t command);
 
     // The modes that show a text label beside the pointer ('hpn2' only while
     // the hairpin is not entered as text); the cursor bounds widen in them.
@@ -206,7 +148,7 @@ public:
     // When true the cursor object is neither built nor drawn.
     bool hidesCursorObject() const;
     // The range a two-click object covers between the entry's stretchStart() and the
-    // pointer, earliest first; clears m_screen_break.
+    // pointer, earliest first; clears the modes' screenBreak().
     void twoClickRange(Score_pos& start, Score_pos& end);
 
     // ---- selection summary (ui_state_summary.cpp): the summary is computed
@@ -269,14 +211,8 @@ public:
     // its reason in error and false. A WAV or AIFF file (extension in lower
     // case) then enters 'atau'.
     bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
-    bool isBarlineMode() const;
-    // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
-    bool isNoteEntryMode() const;
     // 'tsig' or 'ksig' while the signature goes on every staff.
     bool isSignatureForAllStaves() const;
-    // The second click of a two-click object.
-    bool isSecondClickMode() const;
-    bool isHairpinSecondClick() const;
     // A hairpin counts only while it is placed as text.
     bool isLineSecondClickMode() const;
     // By measure markers, as unsigned numbers.
@@ -358,52 +294,21 @@ public:
     // every record of it; other messages are ignored. While the entry's
     // controllerLearn() holds, its learnNotes() follow the same way.
     void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
-    // The chosen preset technique (m_chosen_preset of the preset group
-    // m_chosen_preset_group) looked up in the window's preset list.
-    bool presetExpression(UI_preset_entry& out) const;
-    // Reloads the window's preset list, refills the process-wide user-preset
-    // instrument list (kind 6) from it and returns the error report.
-    ustring rebuildPresetList();
-    // The first valid preset whose display name is name.
-    bool findPresetByName(const ustring& name, UI_preset& out) const;
-    // The index in the list of the first valid preset that holds the chosen
-    // technique (m_chosen_preset_group and m_chosen_preset).
-    bool findCurrentPreset(std::size_t& index) const;
 
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
     // ---- archived members, in archive order
-    std::uint32_t m_uimode = kModeSelect;
-    bool m_kinder = false;
-    bool m_trigger_active = false;
-    bool m_damper_active = false;
-    bool m_erase_will_rewind = false;
     bool m_uimode_changed = false;
     bool m_cursor_changed = false;
     bool m_cursor_moved = false;
     bool m_needs_redraw = false;
     bool m_needs_tl_gauge_update = false;
-    bool m_is_playing = false;
-    bool m_is_triggering = false;
-    bool m_is_vamping = false;
-    bool m_is_play_waiting = false;
-    bool m_is_play_caesura = false;
     bool m_needs_ui_instrument_update = false;
     bool m_needs_tooltips_reload = false;
-    bool m_is_score_empty = true;
-    bool m_interfaces_toggled = true;
-    UI_debug_options m_debug;
-    bool m_screen_break = false;
-    Score_pos m_play_pos;
     bool m_sel_changed = false;
     bool m_input_areas_changed = false;
-    bool m_show_docked_palette = false;
-    bool m_show_docked_chord_library = false;
-    bool m_show_docked_fretboard = false;
-    bool m_show_docked_piano = false;
-    bool m_show_docked_drumpad = false;
     // Change counters.
     std::uint32_t m_timeline_serial = 0;
     std::uint32_t m_mixer_serial = 0;
@@ -411,81 +316,29 @@ public:
     std::uint32_t m_plugin_serial = 0;
     std::uint32_t m_rehearsal_serial = 0;
     std::uint32_t m_chord_history_serial = 0;
-    bool m_clear_hidden_staves = false;
-    // MIDI channel of the tempo-tapping input.
-    std::uint8_t m_stempo_channel = 0;
     bool m_needs_sel_part_voice_update = false;
 
     // ---- not archived: working state of the window
-    // Seconds from the start of the score at m_play_pos.
-    double m_play_time = 0.0;
     bool m_play_pos_changed = false;
     bool m_play_time_changed = false;
     // A second redraw request, raised with m_needs_redraw by mode changes.
     bool m_needs_interface_refresh = false;
-    // The view's layout index (the metapart's layout in parts control).
-    std::uint32_t m_layout_index = 0;
-    // Copies of "MetronomeInPlayback" and "MetronomeInRecord".
-    bool m_metronome_in_playback = false;
-    bool m_metronome_in_record = false;
-    // The layout view's "Perform part", taken when playback starts.
-    std::uint32_t m_perform_part_id = 0;
-    // The preset chosen in the presets pop-up.
-    std::int32_t m_chosen_preset = 0;
-    // The identifier of the preset the chosen technique belongs to.
-    ustring m_chosen_preset_group;
-    // The parts the "Show Resting Staves" dialog chose to show again.
-    std::vector<std::uint32_t> m_show_resting_part_ids;
-    // The instrument presets offered to this window.
-    UI_preset_list m_preset_list;
-    // What the last playback load found missing; reset keeps it.
-    UI_load_report m_load_report;
-    // None until the window's MIDI entry is set up.
-    std::unique_ptr<UI_midi_input> m_midi_input;
-    // Copies of the recording preferences.
-    std::int32_t m_count_in_measures = 0;
-    bool m_preroll = false;
-    bool m_preroll_click = false;
-    // The quantizing options, from the recording preferences.
-    UI_quantize_settings m_quantize;
-    // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
-    std::int32_t m_performance_display = 0;
     // The current part was changed by the selection code.
     bool m_sel_part_changed = false;
-    // The window's copy of the interface preferences.
-    UI_preferences m_ui_preferences;
-    // Copies of the packets at the play position (collectContextPackets).
-    std::vector<Core_packet> m_context_packets;
-    // The audio file attached last: its path, the path from the score's
-    // folder, and its name.
-    ustring m_attached_audio_path;
-    ustring m_attached_audio_relative;
-    ustring m_attached_audio_name;
 
     // The held MIDI keys changed since the window looked.
     bool m_held_notes_changed = false;
-    // Display toggles of the view: voice colours, notes out of the
-    // instrument's range, drag handles.
-    bool m_show_voice_colors = false;
-    bool m_show_out_of_range_colors = false;
-    // "Show Layout Handles": objects and staves show their handles, and a
-    // click on a barline gives its measure a width of the layout's own.
-    bool m_show_drag_handles = false;
-    // The handwriting panel is shown; the pen writes into the panel's view
-    // rather than on the score.
-    bool m_show_handwriting_panel = false;
-    bool m_handwriting_view = false;
 
 private:
-    UI_key_input m_keys;
+    // The archive reads and writes the parts' members in its own order.
     friend struct UI_state_archive_members;
 
+    UI_key_input m_keys;
     UI_selection m_selection;
     UI_pointer m_pointer;
-
-    // The archive reads and writes the parts' members in its own order.
-    friend struct UI_state_archive_access;
     UI_entry m_entry;
+    UI_modes m_modes;
+
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);
     bool voicesOfSecondStaff(std::uint8_t staff_hint) const;

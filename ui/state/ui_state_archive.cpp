@@ -74,6 +74,8 @@ struct UI_state_archive_members {
             return state.m_selection;
         else if constexpr (std::is_same_v<Owner, UI_key_input>)
             return state.m_keys;
+        else if constexpr (std::is_same_v<Owner, UI_modes>)
+            return state.m_modes;
         else if constexpr (std::is_same_v<Owner, UI_entry>)
             return state.m_entry;
         else if constexpr (std::is_same_v<Owner, UI_pointer>)
@@ -94,10 +96,10 @@ template <class Visit>
 void UI_state_archive_members::visit(Visit& v)
 {
     v("m_entry_inplace", &UI_entry::m_entry_inplace);
-    v("m_uimode", &UI_state::m_uimode);
-    v("m_kinder", &UI_state::m_kinder);
-    v("m_trigger_active", &UI_state::m_trigger_active);
-    v("m_damper_active", &UI_state::m_damper_active);
+    v("m_uimode", &UI_modes::m_uimode);
+    v("m_kinder", &UI_modes::m_kinder);
+    v("m_trigger_active", &UI_modes::m_trigger_active);
+    v("m_damper_active", &UI_modes::m_damper_active);
     v("m_pointer_x", &UI_pointer::m_pointer_x);
     v("m_pointer_y", &UI_pointer::m_pointer_y);
     v("m_keymod_shift", UI_key_input_members::shift);
@@ -109,7 +111,7 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_key_sequence", UI_key_input_members::sequence);
     v("m_key_mappings", UI_key_input_members::mappings);
     v("m_keep_keys", UI_key_input_members::keep_keys);
-    v("m_erase_will_rewind", &UI_state::m_erase_will_rewind);
+    v("m_erase_will_rewind", &UI_modes::m_erase_will_rewind);
     v("m_pointer_info", &UI_pointer::m_pointer_info);
     v("m_context_info", &UI_pointer::m_context_info);
     v("m_info_invalid", &UI_pointer::m_info_invalid);
@@ -123,17 +125,17 @@ void UI_state_archive_members::visit(Visit& v)
     v.template as<Rect_form>("m_visible_rect", &UI_pointer::m_visible_rect);
     v("m_needs_redraw", &UI_state::m_needs_redraw);
     v("m_needs_tl_gauge_update", &UI_state::m_needs_tl_gauge_update);
-    v("m_is_playing", &UI_state::m_is_playing);
-    v("m_is_triggering", &UI_state::m_is_triggering);
-    v("m_is_vamping", &UI_state::m_is_vamping);
-    v("m_is_play_waiting", &UI_state::m_is_play_waiting);
-    v("m_is_play_caesura", &UI_state::m_is_play_caesura);
+    v("m_is_playing", &UI_modes::m_is_playing);
+    v("m_is_triggering", &UI_modes::m_is_triggering);
+    v("m_is_vamping", &UI_modes::m_is_vamping);
+    v("m_is_play_waiting", &UI_modes::m_is_play_waiting);
+    v("m_is_play_caesura", &UI_modes::m_is_play_caesura);
     v("m_audition_notes", &UI_entry::m_audition_notes);
     v("m_trigger_intensity", &UI_entry::m_trigger_intensity);
     v("m_needs_ui_instrument_update", &UI_state::m_needs_ui_instrument_update);
     v("m_needs_tooltips_reload", &UI_state::m_needs_tooltips_reload);
-    v("m_is_score_empty", &UI_state::m_is_score_empty);
-    v("m_interfaces_toggled", &UI_state::m_interfaces_toggled);
+    v("m_is_score_empty", &UI_modes::m_is_score_empty);
+    v("m_interfaces_toggled", &UI_modes::m_interfaces_toggled);
     v("m_first_visible_marker", &UI_pointer::m_first_visible_marker);
     v("m_last_visible_marker", &UI_pointer::m_last_visible_marker);
     v("m_in_drag", &UI_pointer::m_in_drag);
@@ -143,9 +145,9 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_drag_area", &UI_pointer::m_drag_area);
     v.dragPacket("m_drag_packet");
     v("m_gesture", &UI_pointer::m_gesture);
-    v("m_debug", &UI_state::m_debug);
-    v("m_screen_break", &UI_state::m_screen_break);
-    v("m_play_pos", &UI_state::m_play_pos);
+    v("m_debug", &UI_modes::m_debug);
+    v("m_screen_break", &UI_modes::m_screen_break);
+    v("m_play_pos", &UI_modes::m_play_pos);
     v("m_return_pos", &UI_selection::m_return_pos);
     v("m_sel_start", &UI_selection::m_sel_start);
     v("m_sel_end", &UI_selection::m_sel_end);
@@ -261,11 +263,11 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_fretboard_clicked_fret", &UI_entry::m_fretboard_clicked_fret);
     v("m_timeline_clicked_marker", &UI_entry::m_timeline_clicked_marker);
     v("m_custom_data_from_ui", &UI_entry::m_custom_data_from_ui);
-    v("m_show_docked_palette", &UI_state::m_show_docked_palette);
-    v("m_show_docked_chord_library", &UI_state::m_show_docked_chord_library);
-    v("m_show_docked_fretboard", &UI_state::m_show_docked_fretboard);
-    v("m_show_docked_piano", &UI_state::m_show_docked_piano);
-    v("m_show_docked_drumpad", &UI_state::m_show_docked_drumpad);
+    v("m_show_docked_palette", &UI_modes::m_show_docked_palette);
+    v("m_show_docked_chord_library", &UI_modes::m_show_docked_chord_library);
+    v("m_show_docked_fretboard", &UI_modes::m_show_docked_fretboard);
+    v("m_show_docked_piano", &UI_modes::m_show_docked_piano);
+    v("m_show_docked_drumpad", &UI_modes::m_show_docked_drumpad);
     v("m_timeline_serial", &UI_state::m_timeline_serial);
     v("m_mixer_serial", &UI_state::m_mixer_serial);
     v("m_instrument_serial", &UI_state::m_instrument_serial);
@@ -274,8 +276,8 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_chord_history_serial", &UI_state::m_chord_history_serial);
     v("m_meter_beaming_counts", &UI_entry::m_meter_beaming_counts);
     v.text("m_meter_beaming_counts_str", &UI_entry::m_meter_beaming_counts_str);
-    v("m_clear_hidden_staves", &UI_state::m_clear_hidden_staves);
-    v("m_stempo_channel", &UI_state::m_stempo_channel);
+    v("m_clear_hidden_staves", &UI_modes::m_clear_hidden_staves);
+    v("m_stempo_channel", &UI_modes::m_stempo_channel);
     v("m_needs_sel_part_voice_update", &UI_state::m_needs_sel_part_voice_update);
     v("m_sel_instrument_id", &UI_selection::m_sel_instrument_id);
     v("m_sel_playlink", &UI_selection::m_sel_playlink);

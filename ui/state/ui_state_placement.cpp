@@ -93,31 +93,10 @@ bool UI_state::attachAudioFile(const Score_model& document, const std::vector<us
     return true;
 }
 
-bool UI_state::isBarlineMode() const
-{
-    return m_uimode == kModeBarline;
-}
-
-bool UI_state::isNoteEntryMode() const
-{
-    return uiModeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
-}
-
 bool UI_state::isSignatureForAllStaves() const
 {
     return (m_uimode == kModeTimeSignature && m_meter_all_staffs) ||
            (m_uimode == kModeKeySignature && m_key_all_staffs);
-}
-
-bool UI_state::isSecondClickMode() const
-{
-    return uiModeIn(m_uimode, {kModeOctaveSecond, kModeGlissandoSecond, kModeGuitarTechniqueSecond, kModeHairpinSecond,
-                               kModeSlurSecond, kModeTrillSecond});
-}
-
-bool UI_state::isHairpinSecondClick() const
-{
-    return m_uimode == kModeHairpinSecond;
 }
 
 bool UI_state::isLineSecondClickMode() const

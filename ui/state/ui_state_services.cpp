@@ -1,20 +1,14 @@
 // Small services of a window's editing state: the playing status taken from
-// the dispatcher, the MIDI keys held down, the chord symbols used in the
-// score, the pen ink and the instrument presets.
+// the dispatcher and the MIDI keys held down.
 #include "ui/state/ui_state.h"
 
 #include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_display.h"
 #include "score/document/score_document.h"
 #include "score/values/key_spelling.h"
-#include "score_tools/instruments/ui_instrument_list.h"
-#include "score_tools/score_chord_tab.h"
-
-#include <algorithm>
 
 namespace {
 
-constexpr std::int32_t kUserPresetListKind = 6;
 constexpr std::uint8_t kMidiNoteOff = 0x80;
 constexpr std::uint8_t kMidiNoteOn = 0x90;
 
@@ -78,47 +72,4 @@ void UI_state::trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t
         return;
     }
     m_held_notes_changed = true;
-}
-
-bool UI_state::presetExpression(UI_preset_entry& out) const
-{
-    return m_preset_list.findTechnique(m_chosen_preset_group, m_chosen_preset, out);
-}
-
-ustring UI_state::rebuildPresetList()
-{
-    m_preset_list.reload();
-    // One lock over the whole fill: refills from two windows never overlap,
-    // and a window reading the list it had keeps reading it.
-    UI_instrument_list::refill(kUserPresetListKind,
-                               [this](UI_instrument_list& list) { m_preset_list.fillInstrumentList(list); });
-    return m_preset_list.errorReport();
-}
-
-bool UI_state::findPresetByName(const ustring& name, UI_preset& out) const
-{
-    for (const UI_preset& preset : m_preset_list.presets()) {
-        if (preset.m_valid && preset.m_name == name) {
-            out = preset;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool UI_state::findCurrentPreset(std::size_t& index) const
-{
-    const std::vector<UI_preset>& presets = m_preset_list.presets();
-    for (std::size_t i = 0; i < presets.size(); ++i) {
-        const UI_preset& preset = presets[i];
-        if (!preset.m_valid || preset.m_identifier != m_chosen_preset_group)
-            continue;
-        for (const UI_preset_entry& technique : preset.m_techniques) {
-            if (technique.m_number == m_chosen_preset) {
-                index = i;
-                return true;
-            }
-        }
-    }
-    return false;
 }
