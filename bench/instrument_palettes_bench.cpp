@@ -40,8 +40,8 @@ struct Piano_window : Bench_panel_view {
             return false;
         window.setFramelessView(view.get());
         UI_state& state = window.uiState();
-        state.m_is_score_empty = false;
-        state.m_show_docked_piano = true;
+        state.modes().setScoreEmpty(false);
+        state.modes().setShowDockedPiano(true);
         panels->setDocument(&window.document()->model());
         panels->updateVisibility(state);
         panels->layout();
@@ -108,14 +108,14 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
     UI_state& ui = w.window.uiState();
     auto controller = std::make_unique<UI_midi_entry>([]() -> Ply_midi_in* { return nullptr; });
     UI_midi_entry& steps = *controller;
-    ui.m_midi_input = std::move(controller);
+    ui.modes().setMidiInput(std::move(controller));
     Score_model& model = w.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
     const Score_pos start(model.metapart().firstMarker(), 0, 1, 0);
     ui.selection().setPartId(part_id);
-    ui.m_entry_duration = {1, 4};
+    ui.entry().setDuration({1, 4});
     w.piano()->setMelodyMode(true);
-    ui.m_ui_instrument_single_note_entry = true;
+    ui.entry().setUiInstrumentSingleNoteEntry(true);
     float x = 0, y = 0;
     w.middleC(x, y);
     for (auto _ : state) {
@@ -162,13 +162,13 @@ void BM_PianoSyncTenHeldNotes(benchmark::State& state)
     std::int32_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ui.m_held_notes.clear();
+        ui.entry().clearHeldNotes();
         // Two held sets taken in turn: every round releases ten keys and presses ten.
         const std::int32_t base = round++ % 2 == 0 ? 48 : 60;
         for (std::int32_t i = 0; i < kHeldNotes; ++i) {
             UI_held_note note;
             note.m_pitch.spellInKey(std::uint8_t(base + i), 2, 1, false);
-            ui.m_held_notes.insert(note);
+            ui.entry().addHeldNote(note);
         }
         ui.m_held_notes_changed = true;
         state.ResumeTiming();

@@ -32,7 +32,7 @@ struct Palette_window : Bench_panel_view {
         if (!openWithPanels())
             return false;
         UI_state& state = window.uiState();
-        state.m_show_docked_palette = true;
+        state.modes().setShowDockedPalette(true);
         panels->layout();
         panels->updateVisibility(state);
         paintClient(surface->canvas());

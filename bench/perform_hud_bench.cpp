@@ -28,8 +28,8 @@ struct Hud_window : Bench_panel_view {
         if (!openWithPanels())
             return false;
         UI_state& state = window.uiState();
-        state.m_performance_display = kPerformanceDisplayInPerformMode;
-        state.m_uimode = kModePerform;
+        state.modes().setPerformanceDisplay(kPerformanceDisplayInPerformMode);
+        state.modes().setMode(kModePerform);
         panels->layout();
         panels->updateVisibility(state);
         paintClient(surface->canvas());

@@ -87,8 +87,8 @@ void pointAtMiddleMeasure(UI_state& state)
     info.m_staff_type = kStaffTypeStandard;
     info.m_staff_deg = 1;
     state.pointer().setInfoFound(true);
-    state.m_uimode = kModeNote;
-    state.m_entry_duration = Score_dur{1, 4};
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration(Score_dur{1, 4});
 }
 
 void BM_EnterNoteByClick(benchmark::State& bench)

@@ -63,7 +63,7 @@ void BM_ToolbarPlayClickToRepaint(benchmark::State& state)
         toolbar.onPointerUp(x, y, 1.0f);
         // The window runs the command; the state it leaves comes back.
         playing = !playing;
-        editing.m_is_playing = playing;
+        editing.modes().setPlaying(playing);
         toolbar.syncFromState(&editing);
         UI_rect dirty{};
         for (const UI_rect& r : toolbar.m_requests.m_dirty_rects)

@@ -201,11 +201,11 @@ void BM_StepNoteToRepaint(benchmark::State& state)
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
     UI_state& ui = entry.window.uiState();
-    ui.m_midi_input = std::move(controller);
+    ui.modes().setMidiInput(std::move(controller));
     Score_model& model = entry.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
     const Score_pos rest = entry.rest;
-    ui.m_entry_duration = {1, 4};
+    ui.entry().setDuration({1, 4});
     std::uint32_t clock = 1000;
     entry.repaint();
     entry.idle();

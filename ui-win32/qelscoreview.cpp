@@ -360,8 +360,8 @@ bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& can
 {
     layout.ensureStaffTitles(model);
     layout.cacheTextMetrics(canvas);
-    const bool changed =
-        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified, shown);
+    const bool changed = runPasteup(model, layout, canvas, state.modes().isPartsControlMode(),
+                                    state.modes().debug().m_show_unjustified, shown);
     if (changed) {
         state.m_sel_changed = true;
         state.m_input_areas_changed = true;
@@ -535,9 +535,9 @@ void QelScoreView::drawScorePart(Canvas_output& surface, const QelPixelRect& cli
 {
     Score_layout* layout = currentLayout();
     prepareSurface(surface);
-    const std::int32_t element = m_ui_state->isPartsControlMode() ? kBackgroundPartsControl
-                                 : layout->isContinuous()         ? kBackgroundContinuous
-                                                                  : kBackgroundPages;
+    const std::int32_t element = m_ui_state->modes().isPartsControlMode() ? kBackgroundPartsControl
+                                 : layout->isContinuous()                 ? kBackgroundContinuous
+                                                                          : kBackgroundPages;
     const Canvas_color fill = m_screen_resources->themeColors(element).m_fill;
     surface.clearToColor(colourByte(fill.red), colourByte(fill.green), colourByte(fill.blue));
     Area_view view;

@@ -150,9 +150,9 @@ void QelScoreView::onEditChanged()
     ustring text;
     m_edit->getText(text);
     Score_page_text pageText;
-    const bool isPageText = layout->findPageText(state.m_inplace_range, pageText);
+    const bool isPageText = layout->findPageText(state.entry().inplaceRange(), pageText);
     Core_packet packet;
-    if (!locateInplacePacket(doc->model(), state.m_inplace_range, packet))
+    if (!locateInplacePacket(doc->model(), state.entry().inplaceRange(), packet))
         return;
     Canvas_text_bounds extent;
     const float textWidth = measureText(text, static_cast<std::uint32_t>(defaultStyleIdForPacket(packet)), extent)
@@ -166,7 +166,7 @@ void QelScoreView::onEditChanged()
         m_edit_x = grownEditLeft(static_cast<std::int32_t>(pageText.m_horz_anchor), m_edit_x, m_edit_width, width);
     TRect box;
     placeEditControl(m_edit_x, m_edit_y, width, box);
-    state.m_inplace_bounds = TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f};
+    state.entry().setInplaceBounds(TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f});
     invalidateAll();
 }
 
@@ -177,19 +177,19 @@ void QelScoreView::commitEdit(bool advance)
     if (!m_edit || !m_edit_packet || doc == nullptr || layout == nullptr || m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    if (!state.m_inplace_active)
+    if (!state.entry().inplaceActive())
         return;
     if (m_edit->window() != nullptr)
         m_edit->window()->hide();
     ustring text;
     m_edit->getText(text);
     bool deleteWhenEmpty = true;
-    Core_packet written = state.m_inplace_packet;
-    if (!applyInplaceText(doc->model(), *layout, state.m_inplace_range, written, text, deleteWhenEmpty)) {
+    Core_packet written = state.entry().inplacePacket();
+    if (!applyInplaceText(doc->model(), *layout, state.entry().inplaceRange(), written, text, deleteWhenEmpty)) {
         m_edit->showAndFocus();
         return;
     }
-    state.m_inplace_packet = written;
+    state.entry().setInplacePacket(written);
     if (m_host)
         m_host->focus();
     bool changed = false;
@@ -203,17 +203,17 @@ void QelScoreView::commitEdit(bool advance)
     } else {
         UI_edit_command command(UI_edit_kind::commit_inplace);
         command.m_inplace_packet = written;
-        changed = command.execute(doc->model(), *layout, state, {state.m_inplace_range});
+        changed = command.execute(doc->model(), *layout, state, {state.entry().inplaceRange()});
     }
-    const bool fresh = state.m_inplace_initial;
-    state.m_inplace_active = false;
-    state.m_inplace_initial = false;
+    const bool fresh = state.entry().inplaceInitial();
+    state.entry().setInplaceActive(false);
+    state.entry().setInplaceInitial(false);
     if (changed || fresh) {
         m_window.documentChanged();
         m_window.refreshLayoutAndView();
     }
     invalidateAll();
-    const Score_selection edited = state.m_inplace_range;
+    const Score_selection edited = state.entry().inplaceRange();
     if (advance)
         editNextSyllable();
     if (!isLyricEntry())
@@ -222,7 +222,7 @@ void QelScoreView::commitEdit(bool advance)
 
 bool QelScoreView::isLyricEntry() const
 {
-    return m_ui_state != nullptr && m_ui_state->m_uimode == kModeLyric;
+    return m_ui_state != nullptr && m_ui_state->modes().mode() == kModeLyric;
 }
 
 bool QelScoreView::continuesWithLyrics() const
@@ -235,15 +235,15 @@ void QelScoreView::cancelEdit()
     if (m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    if (state.m_inplace_active) {
+    if (state.entry().inplaceActive()) {
         if (m_edit && m_edit->window() != nullptr)
             m_edit->window()->hide();
         if (m_host)
             m_host->focus();
-        state.m_inplace_active = false;
-        if (state.m_inplace_initial)
+        state.entry().setInplaceActive(false);
+        if (state.entry().inplaceInitial())
             takeBackInsertedObject();
-        state.m_inplace_initial = false;
+        state.entry().setInplaceInitial(false);
     }
     invalidateAll();
 }
@@ -272,7 +272,7 @@ void QelScoreView::editNextSyllable()
     if (doc == nullptr || m_ui_state == nullptr || !continuesWithLyrics())
         return;
     UI_state& state = *m_ui_state;
-    state.m_entry_range = state.m_entry_lyric_range;
+    state.entry().setRange(state.entry().lyricRange());
     bool created = false;
     if (!advanceLyricEntry(doc->model(), state, created))
         return;
@@ -281,7 +281,7 @@ void QelScoreView::editNextSyllable()
         m_window.documentChanged();
     m_window.refreshLayoutAndView();
     // A lyric made for an edit that cannot start is not left behind empty.
-    if (!m_window.startTextInplaceEditing(state.m_entry_lyric_range, start, false, 0.0f, 0.0f) && start != 0)
+    if (!m_window.startTextInplaceEditing(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
         takeBackInsertedObject();
 }
 

@@ -233,7 +233,7 @@ void QelScoreView::hitSystemConnectors(float x, float y, std::int32_t systemInde
         // point is drawn for real.
         Score_draw_opts outline;
         outline.m_outline_only = true;
-        outline.m_show_handles = m_ui_state->m_show_drag_handles;
+        outline.m_show_handles = m_ui_state->modes().showDragHandles();
         connector->draw(ctx, outline);
         if (outline.m_outline.empty())
             continue;
@@ -249,7 +249,7 @@ void QelScoreView::hitSystemConnectors(float x, float y, std::int32_t systemInde
             continue;
         surface->clearToColor(kHitGrey, kHitGrey, kHitGrey);
         Score_draw_opts options;
-        options.m_show_handles = m_ui_state->m_show_drag_handles;
+        options.m_show_handles = m_ui_state->modes().showDragHandles();
         surface->drawInit(options);
         connector->draw(ctx, options);
         const std::uint16_t hit = surface->pickIdAt(x, y);
@@ -270,7 +270,7 @@ void QelScoreView::hitSystemConnectors(float x, float y, std::int32_t systemInde
         }
         if (connector->isBeam() && connector->m_score_objnum == 0)
             addBeamObjnum(*connector);
-        if (barline != nullptr && m_ui_state->m_show_drag_handles)
+        if (barline != nullptr && m_ui_state->modes().showDragHandles())
             addMarkerWidthPacket(systemIndex, *barline);
         if (connector->m_score_objnum != 0) {
             Score_selection s;

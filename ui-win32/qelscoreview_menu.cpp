@@ -352,13 +352,15 @@ void QelScoreView::showContextMenu(win::Point screen)
 
 void QelScoreView::onContextMenu(win::Point screen)
 {
-    if (document() == nullptr || m_ui_state == nullptr || m_ui_state->isPlaying() || (screen.x == -1 && screen.y == -1))
+    if (document() == nullptr || m_ui_state == nullptr || m_ui_state->modes().isPlaying() ||
+        (screen.x == -1 && screen.y == -1))
         return;
     const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
     const win::Point client{screen.x - origin.x, screen.y - origin.y};
     updatePointer(&client);
     UI_state& state = *m_ui_state;
-    if (state.m_show_docked_palette || state.selection().hasRangeSelection() || state.selection().hasSelectedObjects()) {
+    if (state.modes().showDockedPalette() || state.selection().hasRangeSelection() ||
+        state.selection().hasSelectedObjects()) {
         showContextMenu(screen);
         return;
     }

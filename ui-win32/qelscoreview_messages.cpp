@@ -37,11 +37,11 @@ bool showsSystemPointer(const UI_state& state, bool focused)
         kModeGesture, kModeHandwriting,   kModeSelect, kModeLaunch,   kModePartsControl,
         kModeRecord,  kModeRecordEngaged, kModeStep,   kModeTempoDub, kModeVelocityDub};
     for (const std::uint32_t mode : kSystemPointerModes)
-        if (state.m_uimode == mode)
+        if (state.modes().mode() == mode)
             return true;
-    if (state.m_is_playing)
+    if (state.modes().isPlaying())
         return true;
-    return state.m_inplace_active || !focused || !state.pointer().cursorOverScore();
+    return state.entry().inplaceActive() || !focused || !state.pointer().cursorOverScore();
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 const QelScorePoint at = clientToScore(static_cast<float>(event.x), static_cast<float>(event.y));
                 m_ui_state->pointer().setPointerX(at.x);
                 m_ui_state->pointer().setPointerY(at.y);
-                if (m_ui_state->isSelectMode()) {
+                if (m_ui_state->modes().isSelectMode()) {
                     m_ui_state->clearKeySequence();
                     pointer.click_count = 1;
                     pointer.right_button = true;

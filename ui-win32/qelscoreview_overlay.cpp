@@ -108,7 +108,7 @@ std::unique_ptr<Canvas_output> QelScoreView::beginOverlay(platform::gfx::Canvas&
                                                     Canvas_device_rect{rect.left, rect.top, rect.right, rect.bottom},
                                                     pixelsPerUnit());
     canvas->setScreenMode(true);
-    if (m_ui_state != nullptr && !m_ui_state->m_debug.m_show_without_quantizing)
+    if (m_ui_state != nullptr && !m_ui_state->modes().debug().m_show_without_quantizing)
         canvas->setDevicePixel(1.0f / pixelsPerUnit());
     canvas->setAntialias(!panelsOnly);
     if (!panelsOnly)

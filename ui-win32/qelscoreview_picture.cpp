@@ -256,8 +256,9 @@ bool QelScoreView::staleSelectionShown()
         return false;
     const UI_state& state = *m_ui_state;
     // A range or whole staves are shaded across systems: drawn again whole.
-    const bool range = state.selection().start().m_marker != kNoMarker && state.selection().end().m_marker != kNoMarker &&
-                       (state.selection().start() < state.selection().end() || state.selection().end() < state.selection().start());
+    const bool range =
+        state.selection().start().m_marker != kNoMarker && state.selection().end().m_marker != kNoMarker &&
+        (state.selection().start() < state.selection().end() || state.selection().end() < state.selection().start());
     if (range || !state.selection().staffs().empty())
         return false;
     constexpr std::int32_t kPartObject = 1;
@@ -796,7 +797,7 @@ bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
 void QelScoreView::prepareSurface(Canvas_output& surface) const
 {
     surface.setScreenMode(true);
-    if (!m_ui_state->m_debug.m_show_without_quantizing)
+    if (!m_ui_state->modes().debug().m_show_without_quantizing)
         surface.setDevicePixel(1.0f / pixelsPerUnit());
     const double blackness = lockedAppPreferences()->m_screen_blackness;
     surface.setScreenBlackness(static_cast<float>(blackness));

@@ -70,7 +70,7 @@ void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
         return;
     }
     UI_state& state = *m_ui_state;
-    if (state.m_inplace_active) {
+    if (state.entry().inplaceActive()) {
         commitEdit(false);
         cancelEdit();
         return;
@@ -108,21 +108,21 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
     Score_model& model = document()->model();
     Score_layout* layout = currentLayout();
     const bool touchRefused = event.kind == kPointerTouch && !touchEntryAllowed();
-    if (state.isPlaying()) {
+    if (state.modes().isPlaying()) {
         if (layout != nullptr)
             clickWhilePlaying(model, *layout, state, event.x, event.y);
-    } else if (state.isSelectMode()) {
+    } else if (state.modes().isSelectMode()) {
         state.clearKeySequence();
         selectAtPointer(event);
-    } else if (state.isRengMode()) {
+    } else if (state.modes().isRengMode()) {
         if (layout != nullptr)
             clickRealtimeEntry(model, *layout, state, event.x, event.y);
-    } else if (state.isStepMode()) {
+    } else if (state.modes().isStepMode()) {
         if (layout != nullptr)
             clickStepEntry(model, *layout, state, event.x, event.y);
-    } else if (state.isGestureMode()) {
+    } else if (state.modes().isGestureMode()) {
         state.pointer().gestureForUpdate().addPoint(event.x, event.y);
-    } else if (state.isHandwritingMode()) {
+    } else if (state.modes().isHandwritingMode()) {
         if (!touchRefused) {
             if (m_stroke_timer != 0 && m_host)
                 m_host->killTimer(m_stroke_timer);
@@ -134,7 +134,7 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
             m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
             invalidateStroke();
         }
-    } else if (state.m_uimode == kModeEnharmonicTool) {
+    } else if (state.modes().mode() == kModeEnharmonicTool) {
         std::vector<Score_selection> hits;
         objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
@@ -147,7 +147,8 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         }
     } else if (!touchRefused) {
         m_pointer_mode = kPointerModeActionPressed;
-        runViewAction(state.m_uimode == kModePresetExpression ? ENUM_UI_COMMAND_PXPM : ENUM_UI_COMMAND_INSERT_START);
+        runViewAction(state.modes().mode() == kModePresetExpression ? ENUM_UI_COMMAND_PXPM
+                                                                    : ENUM_UI_COMMAND_INSERT_START);
     }
 }
 
@@ -163,7 +164,8 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     std::vector<Score_selection> hits;
     objectsAt(x, y, hits);
     bool wish = event.right_button || event.secondary;
-    if (!state.selection().hasSelectedObjects() && !state.selection().hasRangeSelection() && !state.m_show_docked_palette)
+    if (!state.selection().hasSelectedObjects() && !state.selection().hasRangeSelection() &&
+        !state.modes().showDockedPalette())
         wish = wish && !hits.empty();
     const bool menu = state.keys().control() || wish;
     clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
@@ -173,7 +175,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     if (event.click_count != 2 && !menu) {
         if (state.selection().singleSelectionKind())
             m_pointer_mode = kPointerModeObjectPressed;
-        else if (state.isSelectMode() && event.kind != kPointerTouch)
+        else if (state.modes().isSelectMode() && event.kind != kPointerTouch)
             m_pointer_mode = kPointerModeMarqueePressed;
     }
     hideTextFormatBar();
@@ -190,7 +192,8 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
             m_window.startTextInplaceEditing(single, 0, true, x, y))
             return;
-        if (state.selection().objects().size() == 1 && state.selection().objects().front().m_sel_type == kSelectionHeaderPacket)
+        if (state.selection().objects().size() == 1 &&
+            state.selection().objects().front().m_sel_type == kSelectionHeaderPacket)
             m_window.startPageTextInplaceEditing(state.selection().objects().front(), 0);
     }
     if (menu) {
@@ -300,7 +303,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     (void)event;
     const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     if (doc != nullptr)
-        state.m_audition_notes.clear();
+        state.entry().clearAuditionNotes();
     bool panelHandled = false;
     if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
         m_panels->pointerUp(at.x, at.y);
@@ -311,7 +314,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     // A click on a panel (the bar's own among them) offers nothing; the bar
     // comes up for a selected text only while it is hidden.
     if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_panels != nullptr &&
-        m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.m_entry_inplace)
+        m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.entry().inplace())
         offerObjectToTextFormatBar(state.selection().singleSelectedObject());
     if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
         switch (m_pointer_mode) {
@@ -331,7 +334,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
             break;
         case kPointerModeActionPressed:
         case kPointerModeActionMoved:
-            if (!panelHandled && state.m_uimode != kModeTabTuning) {
+            if (!panelHandled && state.modes().mode() != kModeTabTuning) {
                 runViewAction(ENUM_UI_COMMAND_INSERT);
                 runViewAction(ENUM_UI_COMMAND_INSERT_DONE);
             }
@@ -351,7 +354,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     releasePointerMode();
     if (doc == nullptr)
         return;
-    if (state.m_uimode == kModeTabTuning && !panelHandled)
+    if (state.modes().mode() == kModeTabTuning && !panelHandled)
         runViewAction(ENUM_UI_COMMAND_OTTD);
     if (m_click_hit_staff && state.keys().shift())
         runViewAction(ENUM_UI_COMMAND_SHSC);
@@ -373,7 +376,7 @@ bool QelScoreView::beginObjectDrag()
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
         return false;
     UI_state& state = *m_ui_state;
-    if (!state.selection().singleSelectionKind() || state.isPlaying())
+    if (!state.selection().singleSelectionKind() || state.modes().isPlaying())
         return false;
     const Score_selection record = state.selection().singleSelectedObject();
     Score_model& model = doc->model();
@@ -394,7 +397,7 @@ bool QelScoreView::beginObjectDrag()
         drag->in_tm = record.m_part_tm;
         list = record.m_part_tm ? &part->timelineList() : &part->packetList();
     } else if (record.m_sel_type == kSelectionMarker) {
-        if (!state.m_show_drag_handles ||
+        if (!state.modes().showDragHandles() ||
             !indexOfMarkerWidth(meta, record.m_from_pos.m_marker, layout->m_layout_index, layout->m_part_id, index))
             return false;
         list = &meta.packetList();
@@ -567,8 +570,8 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             object->dragpointDrag(ctx, drag.info);
         else
             connector->dragpointDrag(ctx, drag.info);
-        if (state.m_echo_selection && !(kept == drag.info.m_edited_packet))
-            state.m_audition_notes.clear();
+        if (state.entry().echoSelection() && !(kept == drag.info.m_edited_packet))
+            state.entry().clearAuditionNotes();
     } else {
         if (object != nullptr)
             object->dragpointDrop(ctx, drag.info);
@@ -583,7 +586,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         state.m_cursor_changed = true;
     }
     if (drop) {
-        state.m_audition_notes.clear();
+        state.entry().clearAuditionNotes();
         state.pointer().setDragPacket(nullptr);
         const std::uint32_t marker = record.m_from_pos.m_marker;
         if (drag.info.m_changed) {
@@ -742,7 +745,7 @@ void QelScoreView::setPointerCursor(std::int32_t hitCode)
 
 bool QelScoreView::typeXpCharacter(char16_t character)
 {
-    if (m_ui_state == nullptr || !m_ui_state->isTypedExpressionMode() || !UI_state::isExpressionChar(character))
+    if (m_ui_state == nullptr || !m_ui_state->modes().isTypedExpressionMode() || !UI_entry::isExpressionChar(character))
         return false;
     m_ui_state->typeExpressionChar(character);
     return true;

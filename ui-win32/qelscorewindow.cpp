@@ -95,7 +95,7 @@ void resetLaunchScreenShown(bool shown)
 
 bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool asTemplate)
 {
-    m_ui_state->m_layout_index = 0;
+    m_ui_state->modes().setLayoutIndex(0);
     auto doc = std::make_unique<QelScoreDoc>();
     ustring errorText;
     bool opened = false;
@@ -176,7 +176,7 @@ void QelScoreWindow::showOpenWarnings()
 void QelScoreWindow::loadPresets()
 {
     showProgressText(translate(u"Loading presets...", kWindowSource));
-    const ustring report = m_ui_state->rebuildPresetList();
+    const ustring report = m_ui_state->modes().rebuildPresetList();
     if (report.empty())
         return;
     // A screenshot run shows no box: the report goes to the log, as the open
@@ -221,7 +221,7 @@ bool QelScoreWindow::finishWindowSetup()
     m_ui_state->reset();
     loadSystemFontNames();
     applyPreferencesToState();
-    m_ui_state->m_is_score_empty = m_doc->model().partCount() == 0;
+    m_ui_state->modes().setScoreEmpty(m_doc->model().partCount() == 0);
     applyDebuggingFlags();
     if (Score_layout* layout = currentLayout())
         m_ui_state->initSelection(m_doc->model(), *layout);
@@ -299,7 +299,7 @@ void QelScoreWindow::applyDebuggingFlags()
             continue;
         std::uint32_t flags = 0;
         node->m_packet.getUInt32(PROP_DEBUGGING_FLAGS, flags);
-        unpackDebugOptions(m_ui_state->m_debug, flags);
+        unpackDebugOptions(m_ui_state->modes().mutableDebug(), flags);
         return;
     }
 }
@@ -309,7 +309,7 @@ void QelScoreWindow::loadDocumentPlayback()
     if (m_doc == nullptr)
         return;
     // The report fills as the dispatcher rebuilds the mixer and the instruments.
-    m_ui_state->m_load_report.clear();
+    m_ui_state->modes().mutableLoadReport().clear();
     showProgressText(translate(u"Loading plug-ins...", kWindowSource));
     m_playback->refreshPlaybackInstruments();
     showProgressText(translate(u"Loading instruments...", kWindowSource));
@@ -354,9 +354,9 @@ Score_layout* QelScoreWindow::currentLayout() const
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return nullptr;
-    if (m_ui_state->isPartsControlMode())
+    if (m_ui_state->modes().isPartsControlMode())
         return &m_doc->model().partsControlLayout();
-    return m_doc->model().layoutAt(m_ui_state->m_layout_index);
+    return m_doc->model().layoutAt(m_ui_state->modes().layoutIndex());
 }
 
 bool QelScoreWindow::hasPristineDocument() const
@@ -410,7 +410,7 @@ void QelScoreWindow::releaseDocument()
     if (Ply_control* dispatcher = getDispatcher();
         dispatcher != nullptr && dispatcher->isPlaying() && dispatcher->playingDocument() == id)
         dispatcher->stopNow();
-    if (m_ui_state != nullptr && m_ui_state->isPerformMode())
+    if (m_ui_state != nullptr && m_ui_state->modes().isPerformMode())
         m_ui_state->setUIMode(kModeSelect);
     QelDocumentPlayback* playback = documentPlayback();
     if (playback == nullptr)
@@ -520,7 +520,7 @@ void QelScoreWindow::resetForReopen()
 void QelScoreWindow::updateWindowTitle()
 {
     const ustring title = productTitle();
-    if (m_doc == nullptr || m_ui_state->isLaunchMode()) {
+    if (m_doc == nullptr || m_ui_state->modes().isLaunchMode()) {
         m_caption = title;
         if (m_has_packet_editor)
             m_packet_editor_caption = title;

@@ -32,7 +32,7 @@ constexpr std::int32_t kVariantWithWaitBox = 7;
 
 bool QelScoreWindow::actionAffectsScore(std::int32_t action)
 {
-    return UI_state::actionRefreshesView(action);
+    return UI_modes::actionRefreshesView(action);
 }
 
 bool QelScoreWindow::dispatchAction(std::int32_t action)
@@ -78,21 +78,21 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
     bool counted = changed || m_doc->model().currentStateId() != state_before;
     if (action == ENUM_UI_COMMAND_INSERT && refresh && changed) {
         UI_state& state = *m_ui_state;
-        const bool inplace = state.m_entry_inplace || state.m_inplace_initial;
-        if (inplace && state.m_entry_range.m_sel_type != 0) {
-            const Score_selection record = state.m_entry_range;
+        const bool inplace = state.entry().inplace() || state.entry().inplaceInitial();
+        if (inplace && state.entry().range().m_sel_type != 0) {
+            const Score_selection record = state.entry().range();
             state.clearSelection();
             state.addSelectedObject(record);
-            state.m_inplace_initial = false;
+            state.entry().setInplaceInitial(false);
         }
-        if (state.m_entry_inplace && state.m_entry_range.m_sel_type != 0) {
+        if (state.entry().inplace() && state.entry().range().m_sel_type != 0) {
             refreshLayoutAndView();
-            if (startTextInplaceEditing(state.m_entry_range))
+            if (startTextInplaceEditing(state.entry().range()))
                 counted = false;
         }
     }
     if (action != ENUM_UI_COMMAND_PLRT)
-        m_ui_state->m_erase_will_rewind = false;
+        m_ui_state->modes().setEraseWillRewind(false);
     if (changed && !m_ui_state->keys().keepKeys())
         m_ui_state->clearKeySequence();
     if (counted)
@@ -118,7 +118,7 @@ bool QelScoreWindow::startTextInplaceEditing(const Score_selection& record)
 
 bool QelScoreWindow::performWindowAction(std::int32_t action)
 {
-    if (m_doc == nullptr || m_ui_state == nullptr || !m_ui_state->isActionEnabled(action))
+    if (m_doc == nullptr || m_ui_state == nullptr || !m_ui_state->modes().isActionEnabled(action))
         return false;
     const Window_action handler = windowActionOf(action);
     if (handler == Window_action::none)
@@ -144,7 +144,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         // A start made here is the press's only one: the transport, finding
         // the dispatcher already playing, would take the same press for a
         // trigger and hold the playback at it.
-        if (!state.isPlaying() && !state.isPerformMode() && !state.isRecordingMode()) {
+        if (!state.modes().isPlaying() && !state.modes().isPerformMode() && !state.modes().isRecordingMode()) {
             m_playback->playCommand();
             return true;
         }
@@ -158,7 +158,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::toggle_play:
         // Engaged or running, a recording starts and stops as "Play or stop"
         // does; playing would leave it.
-        if (state.isRecordingMode())
+        if (state.modes().isRecordingMode())
             performAction(ENUM_UI_COMMAND_PLSP, true);
         else
             m_playback->togglePlayCommand();
@@ -176,7 +176,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::effect_editor:
         m_playback->refreshPlaybackSetup();
         refreshMixerConsole();
-        m_popups->openEffectEditor(state.m_custom_data_from_ui, 0);
+        m_popups->openEffectEditor(state.entry().customDataFromUi(), 0);
         return true;
     case Window_action::preset_menu:
         m_popups->showPresetMenu();
@@ -257,7 +257,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         hitPointCommand();
         return true;
     case Window_action::parts_control_escape:
-        if (!state.isPartsControlMode())
+        if (!state.modes().isPartsControlMode())
             return false;
         scoreSetupCommand();
         return true;
@@ -275,7 +275,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         pluginManagerCommand();
         return true;
     case Window_action::staff_settings:
-        staffSettingsCommand(std::int32_t(state.m_custom_data_from_ui));
+        staffSettingsCommand(std::int32_t(state.entry().customDataFromUi()));
         serviceInterfaces();
         return true;
     case Window_action::use_rules:

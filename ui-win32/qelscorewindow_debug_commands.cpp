@@ -272,7 +272,7 @@ void QelScoreWindow::toggleDebugFlagCommand(std::int32_t command)
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    if (!toggleDebugOption(m_ui_state->m_debug, std::uint32_t(command)))
+    if (!toggleDebugOption(m_ui_state->modes().mutableDebug(), std::uint32_t(command)))
         return;
     if (switchNeedsLayout(command))
         relayoutAndRedraw();
@@ -284,7 +284,7 @@ void QelScoreWindow::storeDebugFlagsCommand()
 {
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
-    if (!m_doc->model().setDebuggingFlags(packDebugOptions(m_ui_state->m_debug)))
+    if (!m_doc->model().setDebuggingFlags(packDebugOptions(m_ui_state->modes().debug())))
         return;
     m_doc->countChange();
     refreshPacketEditor();

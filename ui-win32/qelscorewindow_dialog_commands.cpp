@@ -162,7 +162,7 @@ void QelScoreWindow::tweakDynamicsCommand()
     float amount = 0.0f;
     if (!parseFloat(dialog.m_tweak, amount))
         return;
-    m_ui_state->m_change_dyn_delta = amount;
+    m_ui_state->entry().setChangeDynDelta(amount);
     performAction(ENUM_UI_COMMAND_DYNC, true);
 }
 
@@ -170,20 +170,20 @@ void QelScoreWindow::timeSignatureCommand()
 {
     UI_state& state = *m_ui_state;
     QelEditTimesigDlg dialog;
-    dialog.m_upper = state.m_meter_counts_str;
-    dialog.m_lower = state.m_meter_divisors_str;
-    dialog.m_commonOrCut = state.m_meter_as_common;
-    dialog.m_allStaves = state.m_meter_all_staffs;
+    dialog.m_upper = state.entry().meterCountsStr();
+    dialog.m_lower = state.entry().meterDivisorsStr();
+    dialog.m_commonOrCut = state.entry().meterAsCommon();
+    dialog.m_allStaves = state.entry().meterAllStaffs();
     // The texts the state refuses bring the dialog back with them.
     for (;;) {
         if (m_dialogs->runCommandDialog(dialog) != kIdOk)
             return;
-        if (state.setMeterEntry(dialog.m_upper.c_str(), dialog.m_lower.c_str(), dialog.m_beaming.c_str(),
-                                dialog.m_commonOrCut, dialog.m_allStaves))
+        if (state.entry().setMeterEntry(dialog.m_upper.c_str(), dialog.m_lower.c_str(), dialog.m_beaming.c_str(),
+                                        dialog.m_commonOrCut, dialog.m_allStaves))
             break;
     }
     Score_layout* layout = currentLayout();
-    if (state.isPartsControlMode()) {
+    if (state.modes().isPartsControlMode()) {
         if (m_doc != nullptr && layout != nullptr && setOpeningTimeSignature(m_doc->model(), *layout, state))
             documentChanged();
         refreshLayoutAndView();
@@ -197,18 +197,18 @@ void QelScoreWindow::keySignatureCommand()
 {
     UI_state& state = *m_ui_state;
     QelEditKeysigDlg dialog;
-    dialog.m_tonic = state.m_key_tonic;
-    dialog.m_mode = state.m_key_mode;
-    dialog.m_concertKey = state.m_key_concert;
-    dialog.m_allStaves = state.m_key_all_staffs;
+    dialog.m_tonic = state.entry().keyTonic();
+    dialog.m_mode = state.entry().keyMode();
+    dialog.m_concertKey = state.entry().keyConcert();
+    dialog.m_allStaves = state.entry().keyAllStaffs();
     if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
-    if (state.isPartsControlMode()) {
+    if (state.modes().isPartsControlMode()) {
         // The naturals choice is not stored here.
-        state.m_key_tonic = dialog.m_tonic;
-        state.m_key_mode = dialog.m_mode;
-        state.m_key_concert = dialog.m_concertKey;
-        state.m_key_all_staffs = dialog.m_allStaves;
+        state.entry().setKeyTonic(dialog.m_tonic);
+        state.entry().setKeyMode(dialog.m_mode);
+        state.entry().setKeyConcert(dialog.m_concertKey);
+        state.entry().setKeyAllStaffs(dialog.m_allStaves);
         Score_layout* layout = currentLayout();
         if (m_doc != nullptr && layout != nullptr && setOpeningKeySignature(m_doc->model(), *layout, state))
             documentChanged();
@@ -225,7 +225,7 @@ void QelScoreWindow::tabTuningAtPointerCommand()
     if (m_doc != nullptr) {
         const TPoint_info& info = m_ui_state->pointer().pointerInfo();
         if (const Score_part* part = m_doc->model().findPart(static_cast<std::int32_t>(info.m_part_id)))
-            m_ui_state->m_entry_tab_tuning = part->tabTuningAt(info.m_over_pos);
+            m_ui_state->entry().setTabTuning(part->tabTuningAt(info.m_over_pos));
     }
     tabTuningCommand();
 }
@@ -236,13 +236,13 @@ void QelScoreWindow::tabTuningCommand()
     const float x = state.pointer().pointerX();
     const float y = state.pointer().pointerY();
     QelTabTuningDlg dialog;
-    dialog.loadTuning(state.m_entry_tab_tuning);
+    dialog.loadTuning(state.entry().tabTuning());
     if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
-    state.m_entry_tab_tuning.setTuning(dialog.m_tuning.stringPitches(), dialog.m_tuning.capo(),
-                                       dialog.m_tuning.shortening());
-    state.m_tab_tuning_show_tuning = dialog.m_showStringTuning;
-    state.m_tab_tuning_show_capo = dialog.m_showCapoText;
+    state.entry().mutableTabTuning().setTuning(dialog.m_tuning.stringPitches(), dialog.m_tuning.capo(),
+                                               dialog.m_tuning.shortening());
+    state.entry().setTabTuningShowTuning(dialog.m_showStringTuning);
+    state.entry().setTabTuningShowCapo(dialog.m_showCapoText);
     state.setUIMode(kModeTabTuning);
     if (m_doc != nullptr)
         setCursorInfo(state, &m_doc->model(), currentLayout(), x, y);
@@ -345,7 +345,7 @@ void QelScoreWindow::clearSpecialCommand()
     for (std::size_t i = 0; i < std::size(fields); ++i)
         *fields[i] = flags[i];
     state.selection().setTargets(targets);
-    state.m_clear_hidden_staves = flags[kSpecialHiddenStaves];
+    state.modes().setClearHiddenStaves(flags[kSpecialHiddenStaves]);
     performAction(ENUM_UI_COMMAND_CLSP, true);
     state.clearSelection();
 }

@@ -213,7 +213,7 @@ void QelScoreWindow::copySettingsFromPreferences()
     const QelAppPrefs& prefs = *locked;
     for (const auto& [state, preference] : kMirroredSwitches)
         m_ui_state->*state = prefs.*preference;
-    m_ui_state->m_count_in_measures = prefs.m_count_in_measures;
+    m_ui_state->modes().setCountInMeasures(prefs.m_count_in_measures);
     m_merge_to_arrangio = prefs.m_merge_to_arrangio;
 }
 
@@ -223,7 +223,7 @@ void QelScoreWindow::copySettingsToPreferences() const
     QelAppPrefs& prefs = *locked;
     for (const auto& [state, preference] : kMirroredSwitches)
         prefs.*preference = m_ui_state->*state;
-    prefs.m_count_in_measures = m_ui_state->m_count_in_measures;
+    prefs.m_count_in_measures = m_ui_state->modes().countInMeasures();
     prefs.m_merge_to_arrangio = m_merge_to_arrangio;
 }
 

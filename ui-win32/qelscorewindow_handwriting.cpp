@@ -152,7 +152,7 @@ void QelScoreWindow::setUpHandwritingView()
     // taking the bottom of every window at start.
     QelAppPublic* app = QelAppCtl::instance();
     if (app == nullptr || !app->hasIntegratedPen())
-        m_ui_state->m_show_handwriting_panel = false;
+        m_ui_state->modes().setShowHandwritingPanel(false);
     hand->setDocument(&m_doc->model());
     hand->setEditingState(m_ui_state);
     hand->requestHostRelayout();
@@ -172,7 +172,7 @@ void QelScoreWindow::forgetHandwritingDocument()
     }
     if (host->isVisible()) {
         host->setVisible(false);
-        m_ui_state->m_show_handwriting_panel = false;
+        m_ui_state->modes().setShowHandwritingPanel(false);
         UpdateLayout();
     }
 }

@@ -34,7 +34,7 @@ constexpr char kInputSource[] = "qelscorewindow";
 
 void QelScoreWindow::processMidiInput()
 {
-    if (m_doc == nullptr || !m_ui_state->m_midi_input)
+    if (m_doc == nullptr || !m_ui_state->modes().midiInput())
         return;
     Score_layout* layout = currentLayout();
     if (layout == nullptr)
@@ -42,16 +42,17 @@ void QelScoreWindow::processMidiInput()
     std::vector<std::int32_t> actions;
     // Never waits: while the driver's thread holds the queue, the input
     // stays queued for the next message.
-    const bool changed = m_ui_state->m_midi_input->processQueuedInput(m_doc->model(), *layout, *m_ui_state, actions);
+    const bool changed =
+        m_ui_state->modes().midiInput()->processQueuedInput(m_doc->model(), *layout, *m_ui_state, actions);
     if (changed) {
         documentChanged();
         refreshLayoutAndView();
     }
-    if (m_ui_state->isStepMode())
-        scrollToPosition(m_ui_state->m_midi_input->stepPosition(), false);
+    if (m_ui_state->modes().isStepMode())
+        scrollToPosition(m_ui_state->modes().midiInput()->stepPosition(), false);
     for (const std::int32_t action : actions)
         performAction(action, true);
-    if (m_ui_state->m_controller_learn && m_panels->performancePanel() != nullptr)
+    if (m_ui_state->entry().controllerLearn() && m_panels->performancePanel() != nullptr)
         m_panels->performancePanel()->syncFromState();
     updateFromState();
 }
@@ -84,7 +85,7 @@ void QelScoreWindow::applyHandwritingResult(const UI_stroke_list& strokes, Score
     if (m_doc == nullptr || !m_recognizer)
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
-    const std::uint8_t voice = m_ui_state->m_entry_voices.empty() ? 1 : m_ui_state->m_entry_voices.front();
+    const std::uint8_t voice = m_ui_state->entry().voices().empty() ? 1 : m_ui_state->entry().voices().front();
     if (!m_recognizer->recognize(m_doc->model(), layout, canvas.get(), strokes, voice))
         return;
     m_recognizer->pasteRecognized(m_doc->model(), voice);

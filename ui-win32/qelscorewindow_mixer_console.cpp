@@ -74,7 +74,7 @@ void QelScoreWindow::showMixerCommand()
     }
     auto console = std::make_unique<UI_mixer_console>();
     console->setDocument(&m_doc->model());
-    console->setErrorTracks(m_ui_state->m_load_report.m_mixer_errors);
+    console->setErrorTracks(m_ui_state->modes().loadReport().m_mixer_errors);
     bool onTop = false;
     {
         const Locked_preferences prefs = lockedAppPreferences();
@@ -110,7 +110,7 @@ void QelScoreWindow::refreshMixerConsole()
     if (console == nullptr)
         return;
     console->setDocument(m_doc != nullptr ? &m_doc->model() : nullptr);
-    console->setErrorTracks(m_ui_state->m_load_report.m_mixer_errors);
+    console->setErrorTracks(m_ui_state->modes().loadReport().m_mixer_errors);
     console->requestHostRelayout();
     console->applyVisibility();
     console->requestAreaUpdate();
@@ -128,7 +128,7 @@ void QelScoreWindow::refreshMixerMeters()
 
 void QelScoreWindow::showMixerErrorsCommand()
 {
-    const UI_load_report& report = m_ui_state->m_load_report;
+    const UI_load_report& report = m_ui_state->modes().loadReport();
     ustring text = translate(u"Plug-ins/Instruments missing or disabled.", kMixerSource);
     text += u"\r\n";
     text += report.missingItemsText();
@@ -164,7 +164,7 @@ void QelScoreWindow::mixerTrackOutputsCommand()
 
 void QelScoreWindow::notePluginWarnings(const std::vector<ustring>& messages)
 {
-    ustring& warnings = m_ui_state->m_load_report.m_plugin_warnings;
+    ustring& warnings = m_ui_state->modes().mutableLoadReport().m_plugin_warnings;
     for (const ustring& message : messages)
         if (warnings.find(message) == ustring::npos)
             warnings += message;
@@ -174,7 +174,7 @@ void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
 {
     if (m_doc == nullptr)
         return;
-    UI_load_report& report = m_ui_state->m_load_report;
+    UI_load_report& report = m_ui_state->modes().mutableLoadReport();
     bool added = false;
     for (const std::int32_t ref : options.missing_tracks) {
         const auto track = std::uint32_t(ref);
@@ -197,7 +197,7 @@ void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
 
 void QelScoreWindow::showLoadWarnings()
 {
-    const UI_load_report& report = m_ui_state->m_load_report;
+    const UI_load_report& report = m_ui_state->modes().loadReport();
     const ustring caption = productTitle();
     if (report.hasErrors() && lockedAppPreferences()->m_alert_mixer_errors) {
         const ustring text = report.m_headline + u"\r\n" + report.m_detail_text;

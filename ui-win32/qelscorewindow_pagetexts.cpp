@@ -66,8 +66,8 @@ const Style_text* styleText(std::int32_t style)
 
 void storeInplaceBounds(UI_state& state, const TRect& box, std::int32_t start)
 {
-    state.m_inplace_bounds = TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f};
-    state.m_inplace_initial = start != 0;
+    state.entry().setInplaceBounds(TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f});
+    state.entry().setInplaceInitial(start != 0);
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ void QelScoreWindow::serviceInterfaces()
             panel->layout(canvas.get());
         }
         if (panel->m_want_apply_state)
-            panel->applyToState(&state, &state.m_ui_preferences);
+            panel->applyToState(&state, &state.modes().mutableUiPreferences());
         if (panel->m_command_has_value)
-            state.m_custom_data_from_ui = std::uint32_t(panel->m_command_value);
+            state.entry().setCustomDataFromUi(std::uint32_t(panel->m_command_value));
 
         const UI_request_record requests = panel->m_requests;
         const bool wholeView = panel->m_full_redraw;
@@ -88,7 +88,7 @@ void QelScoreWindow::serviceInterfaces()
         const std::int32_t next = panel->m_requested_command;
         if (next != kCommandNone && next != action) {
             if (panel->m_command_has_value)
-                state.m_custom_data_from_ui = std::uint32_t(panel->m_command_value);
+                state.entry().setCustomDataFromUi(std::uint32_t(panel->m_command_value));
             panel->clearRequests();
             performAction(next, true);
         }

@@ -29,7 +29,7 @@ std::size_t layoutIndexOf(const QelScoreWindow& window)
     const std::int32_t index = viewIndexOf(window.document()->model(), window.currentLayout());
     if (index >= 0)
         return std::size_t(index);
-    return window.uiState().m_layout_index;
+    return window.uiState().modes().layoutIndex();
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void QelScoreWindow::changeInstrumentCommand(std::int32_t partId)
         if (!m_dialogs->changeInstrumentDialogRunner()(partId, ref, channel, scope))
             return;
     } else {
-        QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->m_play_pos);
+        QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->modes().playPos());
         if (dialog.runModalOverActive() != kIdOk)
             return;
         ref = dialog.chosenTrackRef();

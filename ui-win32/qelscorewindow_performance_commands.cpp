@@ -12,13 +12,13 @@
 
 void QelScoreWindow::midiDeviceCommandsCommand()
 {
-    if (m_ui_state->isPerformMode())
+    if (m_ui_state->modes().isPerformMode())
         m_playback->stopCommand();
     m_panels->closePerformancePanel();
     QelPanelView* panel = m_panels->openPanel(std::make_unique<UI_performance_commands>(), true, true, true);
     if (panel == nullptr)
         return;
     m_panels->setPerformancePanel(panel);
-    m_ui_state->m_learn_notes.clear();
-    m_ui_state->m_controller_learn = true;
+    m_ui_state->entry().clearLearnNotes();
+    m_ui_state->entry().setControllerLearn(true);
 }

@@ -21,7 +21,7 @@ void QelScoreWindow::showPlaylistCommand()
 
 void QelScoreWindow::setUpLaunchScreen()
 {
-    if (!m_interfaces || !m_ui_state->isLaunchMode())
+    if (!m_interfaces || !m_ui_state->modes().isLaunchMode())
         return;
     showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
     std::vector<ustring> paths;

@@ -78,9 +78,9 @@ public:
         ustring preset;
         if (!pluginPresetInstrumentAtPointer(doc->model(), state, preset))
             return false;
-        state.m_chosen_preset_group = preset;
+        state.modes().setChosenPresetGroup(preset);
         std::vector<UI_preset_entry> techniques;
-        state.m_preset_list.techniquesOf(preset, techniques);
+        state.modes().presetList().techniquesOf(preset, techniques);
         presets.clear();
         for (const UI_preset_entry& technique : techniques)
             presets.push_back({technique.m_number, technique.m_text});
@@ -160,7 +160,7 @@ public:
             return false;
         Score_instrument instrument;
         const Score_rhythm_part_env env(*part);
-        if (!env.instrumentAt(state.currentVoice(state.selection().staffNum()), state.m_play_pos, instrument) ||
+        if (!env.instrumentAt(state.currentVoice(state.selection().staffNum()), state.modes().playPos(), instrument) ||
             instrument.m_track_ref == 0)
             return false;
         track = instrument.m_track_ref;

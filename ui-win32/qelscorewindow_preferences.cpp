@@ -168,9 +168,9 @@ void QelScoreWindow::preferencesCommand()
         return;
     if (m_ui_state != nullptr) {
         const Locked_preferences prefs = lockedAppPreferences();
-        prefs->m_count_in_measures = m_ui_state->m_count_in_measures;
-        prefs->m_preroll_in_record = m_ui_state->m_preroll;
-        prefs->m_preroll_click = m_ui_state->m_preroll_click;
+        prefs->m_count_in_measures = m_ui_state->modes().countInMeasures();
+        prefs->m_preroll_in_record = m_ui_state->modes().preroll();
+        prefs->m_preroll_click = m_ui_state->modes().prerollClick();
     }
     showPreferencesDialog(frame->display(), frame, programPrefsHost());
 }

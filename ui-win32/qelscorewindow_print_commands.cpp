@@ -32,7 +32,7 @@ std::int32_t currentViewIndex(const QelScoreWindow& window)
     const std::int32_t index = viewIndexOf(window.document()->model(), window.currentLayout());
     if (index >= 0)
         return index;
-    return static_cast<std::int32_t>(window.uiState().m_layout_index);
+    return static_cast<std::int32_t>(window.uiState().modes().layoutIndex());
 }
 
 // True once the job started; folder and stem are the chosen file's.

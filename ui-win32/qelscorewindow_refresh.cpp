@@ -62,7 +62,7 @@ void QelScoreWindow::updateFromState()
 {
     UI_state& state = *m_ui_state;
     if (m_doc == nullptr) {
-        state.m_is_score_empty = true;
+        state.modes().setScoreEmpty(true);
         if (state.m_needs_redraw) {
             state.m_needs_redraw = false;
             invalidateView();
@@ -71,7 +71,7 @@ void QelScoreWindow::updateFromState()
     }
     Score_model& model = m_doc->model();
     Score_layout* layout = currentLayout();
-    state.m_is_score_empty = model.partCount() == 0;
+    state.modes().setScoreEmpty(model.partCount() == 0);
     bool panelsChanged = false;
     QelScoreView* v = view();
 
@@ -120,7 +120,7 @@ void QelScoreWindow::updateFromState()
     }
     if (state.m_play_pos_changed) {
         state.m_play_pos_changed = false;
-        state.setPlayTime(realTimeAtPos(model, state.m_play_pos));
+        state.setPlayTime(realTimeAtPos(model, state.modes().playPos()));
         showHandwritingPosition();
         // Every window's video window shows the frame at its edit position.
         if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_video_window)
@@ -131,15 +131,15 @@ void QelScoreWindow::updateFromState()
         state.m_uimode_changed = false;
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
-        if ((state.isPartsControlMode() || state.isPerformMode()) && handwritingShown) {
+        if ((state.modes().isPartsControlMode() || state.modes().isPerformMode()) && handwritingShown) {
             m_handwriting_view->setVisible(false);
             UpdateLayout();
-            state.m_show_handwriting_panel = false;
+            state.modes().setShowHandwritingPanel(false);
             state.m_needs_interface_refresh = true;
         }
     }
-    if (state.m_interfaces_toggled) {
-        state.m_interfaces_toggled = false;
+    if (state.modes().interfacesToggled()) {
+        state.modes().setInterfacesToggled(false);
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
         // An on-screen instrument just shown takes the state of now.
@@ -150,12 +150,12 @@ void QelScoreWindow::updateFromState()
         }
         if (m_handwriting_view != nullptr) {
             const bool shown = m_handwriting_view->isVisible();
-            if (!shown && state.m_show_handwriting_panel) {
+            if (!shown && state.modes().showHandwritingPanel()) {
                 refreshHandwritingView();
                 m_handwriting_view->setVisible(true);
                 UpdateLayout();
                 state.m_needs_interface_refresh = true;
-            } else if (shown && !state.m_show_handwriting_panel) {
+            } else if (shown && !state.modes().showHandwritingPanel()) {
                 m_handwriting_view->setVisible(false);
                 UpdateLayout();
                 state.m_needs_interface_refresh = true;
@@ -226,7 +226,7 @@ void QelScoreWindow::updateToolbarFromState()
     Ply_display display;
     if (Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr)
         dispatcher->copyDisplay(display);
-    if (!m_ui_state->isPlaying()) {
+    if (!m_ui_state->modes().isPlaying()) {
         display.display_position = m_ui_state->selection().start();
         display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->selection().start());
     }
@@ -365,16 +365,16 @@ void QelScoreWindow::applyPreferencesToState()
         return;
     const QelAppPrefs prefs = appPreferencesCopy();
     UI_state& state = *m_ui_state;
-    state.setEchoEntry(prefs.m_echo_note_entry);
-    state.setEchoSelection(prefs.m_echo_selection);
+    state.entry().setEchoEntry(prefs.m_echo_note_entry);
+    state.entry().setEchoSelection(prefs.m_echo_selection);
     if (Ply_midi_in* input = getMidiInput())
         input->setEcho(prefs.m_echo_midi_input);
-    state.m_count_in_measures = prefs.m_count_in_measures;
-    state.m_preroll = prefs.m_preroll_in_record;
-    state.m_preroll_click = prefs.m_preroll_click;
-    state.m_quantize = recordQuantizeSettings(prefs);
-    state.m_performance_display = prefs.m_show_hud;
-    state.m_stempo_channel = static_cast<std::uint8_t>(prefs.m_stempo_channel);
+    state.modes().setCountInMeasures(prefs.m_count_in_measures);
+    state.modes().setPreroll(prefs.m_preroll_in_record);
+    state.modes().setPrerollClick(prefs.m_preroll_click);
+    state.modes().setQuantize(recordQuantizeSettings(prefs));
+    state.modes().setPerformanceDisplay(prefs.m_show_hud);
+    state.modes().setStempoChannel(static_cast<std::uint8_t>(prefs.m_stempo_channel));
     state.setKeyboardMap(prefs.m_keyboard_map);
     state.setNumpadMap(prefs.m_numpad_map);
     state.setStepEntryMap(prefs.m_step_entry_map);

@@ -15,11 +15,11 @@ void QelScoreWindow::scoreSetupCommand()
     if (m_doc == nullptr || m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    if (state.isPartsControlMode()) {
+    if (state.modes().isPartsControlMode()) {
         state.setUIMode(kModeSelect);
         m_playback->loadDocumentSamples(true);
-        if (state.m_layout_index >= m_doc->model().viewCount())
-            state.m_layout_index = 0;
+        if (state.modes().layoutIndex() >= m_doc->model().viewCount())
+            state.modes().setLayoutIndex(0);
     } else {
         state.setUIMode(kModePartsControl);
     }

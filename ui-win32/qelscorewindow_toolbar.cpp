@@ -137,7 +137,8 @@ public:
         Score_model* model = m_window.document() != nullptr ? &m_window.document()->model() : nullptr;
         const Score_part* part = nullptr;
         if (model != nullptr && state != nullptr)
-            part = state->isPartsControlMode() ? &model->metapart() : model->findPart(state->selection().partId());
+            part =
+                state->modes().isPartsControlMode() ? &model->metapart() : model->findPart(state->selection().partId());
         bar->setPartName(part != nullptr ? part->partName() : ustring());
     }
 
@@ -200,7 +201,7 @@ void QelScoreWindow::setUpToolbar()
         dispatcher->enableMeterFeed(true);
     bar->setMasterVolume(dispatcher != nullptr ? dispatcher->masterVolume() : lockedAppPreferences()->m_volume);
     bar->setTitle(m_toolbar_title);
-    bar->setLoadReport(m_ui_state->m_load_report);
+    bar->setLoadReport(m_ui_state->modes().loadReport());
     if (QelScoreView* v = view())
         m_toolbar_view->takeTheme(v->screenResources());
     m_toolbar_view->serviceRequests();

@@ -26,7 +26,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
         return;
     UI_state& state = *m_ui_state;
     // The keys belong to the text being edited in place.
-    if (state.m_inplace_active)
+    if (state.entry().inplaceActive())
         return;
     state.clearKeySequence();
     // Where the cursor and the selection are drawn now is drawn again; the
@@ -52,14 +52,14 @@ void QelScoreWindow::undoOrRedo(bool undo)
         refreshLayoutAndView();
         refreshRulesEditorTitles();
         if (m_interfaces) {
-            m_interfaces->onUndoRedo(state.m_uimode);
+            m_interfaces->onUndoRedo(state.modes().mode());
             serviceInterfaces();
         }
-        if (state.isStepMode() && state.m_midi_input) {
+        if (state.modes().isStepMode() && state.modes().midiInput()) {
             if (undo)
-                state.m_midi_input->onUndo();
+                state.modes().midiInput()->onUndo();
             else
-                state.m_midi_input->onRedo();
+                state.modes().midiInput()->onRedo();
         }
     }
     // The refresh drew afresh what the step changed (all of it when it

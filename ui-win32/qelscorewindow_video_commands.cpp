@@ -137,7 +137,7 @@ void QelScoreWindow::showVideoWindow()
         logMessage(1, u"Show Video: the video window was not made");
         return;
     }
-    window->requestSeek(m_ui_state->isPlaying(), m_ui_state->m_play_time);
+    window->requestSeek(m_ui_state->modes().isPlaying(), m_ui_state->modes().playTime());
     window->requestLoad();
     QelWindowPlacement placement;
     const bool stored = app->storedWindowPlacement(video_window::kPlacementName, placement);
@@ -163,7 +163,7 @@ bool QelScoreWindow::onVideoWindowMessage(std::uint32_t message, std::intptr_t w
         return true;
     case kMsgVideoForward:
         if (m_video_window)
-            m_video_window->requestSeek(m_ui_state->isPlaying(), m_ui_state->m_play_time);
+            m_video_window->requestSeek(m_ui_state->modes().isPlaying(), m_ui_state->modes().playTime());
         return true;
     case kMsgVideoWindowClosed:
         if (m_video_window && reinterpret_cast<std::intptr_t>(m_video_window.get()) == lParam)
@@ -189,7 +189,7 @@ void QelScoreWindow::hitPointCommand()
     Score_model& model = m_doc->model();
     QelHitpointDlg dialog;
     dialog.m_frameRate = videoFrameRate(model);
-    dialog.m_frame = timecodeText(m_ui_state->m_play_time, dialog.m_frameRate);
+    dialog.m_frame = timecodeText(m_ui_state->modes().playTime(), dialog.m_frameRate);
     if (m_dialogs->runCommandDialog(dialog) != kIdOk)
         return;
     Score_timecode timecode;

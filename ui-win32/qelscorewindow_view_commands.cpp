@@ -171,7 +171,7 @@ void QelScoreWindow::zoomStepCommand(std::int32_t direction)
     if (m_doc == nullptr || v == nullptr)
         return;
     platform::window::Point anchor;
-    if (m_ui_state->isPlaying()) {
+    if (m_ui_state->modes().isPlaying()) {
         Score_layout* layout = currentLayout();
         if (layout == nullptr)
             return;
@@ -209,9 +209,10 @@ void QelScoreWindow::midiEntryAtPointCommand()
     UI_state& state = *m_ui_state;
     updatePointInfo(state, *layout, m_context_point_x, m_context_point_y);
     state.clearSelection();
-    if (state.m_midi_input)
-        state.m_midi_input->startEntryAt(m_doc->model(), *layout, state, state.selection().partId(), state.selection().staffNum(),
-                                         state.pointer().contextInfo().m_over_pos, false);
+    if (state.modes().midiInput())
+        state.modes().midiInput()->startEntryAt(m_doc->model(), *layout, state, state.selection().partId(),
+                                                state.selection().staffNum(), state.pointer().contextInfo().m_over_pos,
+                                                false);
     if (QelScoreView* v = view()) {
         v->refreshCursorObject();
         v->invalidateAll();
@@ -225,7 +226,7 @@ void QelScoreWindow::selectLayoutViewCommand(std::int32_t id)
         m_doc->model().layoutAt(std::uint32_t(id - kDynamicPartsFirst)) == nullptr)
         return;
     // The selection lives in the state and goes over to the new layout.
-    m_ui_state->m_layout_index = static_cast<std::uint32_t>(id - kDynamicPartsFirst);
+    m_ui_state->modes().setLayoutIndex(static_cast<std::uint32_t>(id - kDynamicPartsFirst));
     showCurrentLayout();
     // Playing on, the parts the new view hides fall silent.
     m_playback->refreshPlayingParts();

@@ -25,7 +25,7 @@ Score_document* Score_window_view_owner::document()
 
 void Score_window_view_owner::setCommandArgument(std::int32_t value)
 {
-    m_window.uiState().m_custom_data_from_ui = static_cast<std::uint32_t>(value);
+    m_window.uiState().entry().setCustomDataFromUi(static_cast<std::uint32_t>(value));
 }
 
 void Score_window_view_owner::performAction(std::int32_t command, std::int32_t refresh)

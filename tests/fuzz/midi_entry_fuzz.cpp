@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Queue_input input;
     UI_midi_entry entry([&input]() -> Ply_midi_in* { return &input; });
     UI_state state;
-    state.m_entry_duration = {1, static_cast<std::uint32_t>(1u << (data[1] % 6))};
-    state.m_entry_dots = data[1] / 64;
+    state.entry().setDuration({1, static_cast<std::uint32_t>(1u << (data[1] % 6))});
+    state.entry().setDots(data[1] / 64);
     state.selection().setPartId(part_id);
     if (!entry.startStepEntry(model, state, part_id, {1}, 1, {1, 0, 1, 0}))
         std::abort();
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.setUIMode(mode);
     // The learn flag, and the tempo-tapping channel while playing, with two
     // controller notes mapped.
-    state.m_controller_learn = (data[0] / 8) % 5 == 1;
-    state.m_is_playing = (data[0] / 8) % 5 == 2;
-    state.m_stempo_channel = static_cast<std::uint8_t>(data[1] % 17);
+    state.entry().setControllerLearn((data[0] / 8) % 5 == 1);
+    state.modes().setPlaying((data[0] / 8) % 5 == 2);
+    state.modes().setStempoChannel(static_cast<std::uint8_t>(data[1] % 17));
     for (const std::uint8_t note : {std::uint8_t(60), std::uint8_t(data[1] & 0x7F)}) {
         Core_packet action(PACKET_CONTROLLER_ACTION);
         action.setEnumCode(PROP_UI_COMMAND, ENUM_UI_COMMAND_TRNX);
@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     entry.flushStepChord(model, state);
     // A recording writes its take: quantized into the notation part.
-    if (state.m_uimode == uiModeCode("recd")) {
+    if (state.modes().mode() == uiModeCode("recd")) {
         entry.finishRecord(model, state);
-        if (state.m_uimode != kModeSelect || !entry.recordedTake().empty())
+        if (state.modes().mode() != kModeSelect || !entry.recordedTake().empty())
             std::abort();
     }
     while (model.undo()) {

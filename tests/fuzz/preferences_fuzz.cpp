@@ -54,13 +54,13 @@ void fuzzKeyMap(const Core_packet_list& packets)
     appendKeyMappings(packets, mappings);
     state.keys().setMappings(std::move(mappings));
     for (const std::uint32_t mode : {kModeSelect, kModeNote, kModeStep, kModePartsControl, kModePerform}) {
-        state.m_uimode = mode;
+        state.modes().setMode(mode);
         for (const std::int32_t type : {1, 3, 6, 12, 42}) {
             state.keys().setShift(type == 12);
             state.matchKey(type == 1 ? u'g' : 0, type, 1);
             state.matchKey(u'A', type, 2);
         }
-        state.m_is_playing = !state.m_is_playing;
+        state.modes().setPlaying(!state.modes().isPlaying());
     }
 }
 

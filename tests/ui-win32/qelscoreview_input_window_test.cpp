@@ -332,7 +332,7 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     input->moveToWindow(*window.scoreClient(), at->x, at->y);
     input->click(win::Button::left);
     input->click(win::Button::left);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000)) << "a double click edits";
+    ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000)) << "a double click edits";
     ASSERT_NE(view.editControl(), nullptr);
     ustring shown;
     view.editControl()->getText(shown);
@@ -344,7 +344,7 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     input->tap(' ');
     input->tap('p');
     input->tap(kInputReturn);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     ustring typed;
     packetByObjnum(window, 0, objnum).getString(PROP_SCORE_TEXT, typed);
     EXPECT_EQ(typed, u"f p");
@@ -353,11 +353,11 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     input->moveToWindow(*window.scoreClient(), at->x, at->y);
     input->click(win::Button::left);
     input->click(win::Button::left);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000));
     window.actions.clear();
     input->tap(kInputBackSpace);
     input->tap(kInputReturn);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     EXPECT_EQ(window.actions, std::vector<std::int32_t>{64});
     closeDiscarding(window);
 }
@@ -372,7 +372,7 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     view.setPanels(&panels);
     int menus = 0;
     view.m_on_context_menu = [&](const Flat_menu&) { ++menus; };
-    state.m_show_docked_palette = false;
+    state.modes().setShowDockedPalette(false);
 
     // Nothing selected, the palette floating, empty space: no menu; the
     // palette pops up at the release.
@@ -549,7 +549,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
         return true;
     });
     window.onCommand(32911);
-    ASSERT_TRUE(state.m_inplace_active) << "editing starts on the new title";
+    ASSERT_TRUE(state.entry().inplaceActive()) << "editing starts on the new title";
     ASSERT_EQ(pageTexts().size(), count + 1);
     QelScoreView& view = *window.view();
     const float left = view.editX(), width = view.editWidth();
@@ -571,17 +571,17 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     for (int i = 0; i < 18; ++i)
         input->tap(kInputBackSpace);
     input->tap(kInputReturn);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     std::vector<ustring> texts = pageTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"Sonatina"), texts.end());
 
     const std::size_t undo = model.undoCount();
     const std::int32_t changes = window.document()->changeCount();
     window.onCommand(32911);
-    ASSERT_TRUE(state.m_inplace_active);
+    ASSERT_TRUE(state.entry().inplaceActive());
     EXPECT_EQ(pageTexts().size(), count + 2);
     input->tap(kInputEscape);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     EXPECT_EQ(pageTexts().size(), count + 1) << "Escape on a fresh text removes it";
     EXPECT_EQ(model.undoCount(), undo);
     EXPECT_EQ(model.redoCount(), 0u) << "and forgets the step";
@@ -620,7 +620,7 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     input->moveToWindow(*window.scoreClient(), at->x, at->y);
     input->click(win::Button::left);
     input->click(win::Button::left);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000)) << "a double click edits";
+    ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000)) << "a double click edits";
     ustring shown;
     view.editControl()->getText(shown);
     EXPECT_EQ(shown, u"la");
@@ -633,16 +633,16 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     // over a lyric made for it.
     ASSERT_TRUE(display->runUntil([&] { return fluteLyrics(window).size() == 2; }, 5000));
     EXPECT_EQ(fluteLyrics(window).front(), u"lu");
-    EXPECT_TRUE(state.m_inplace_active);
-    EXPECT_TRUE(state.m_inplace_initial) << "cancelling takes the made lyric back";
+    EXPECT_TRUE(state.entry().inplaceActive());
+    EXPECT_TRUE(state.entry().inplaceInitial()) << "cancelling takes the made lyric back";
     view.editControl()->getText(shown);
     EXPECT_EQ(shown, u"");
     EXPECT_EQ(model.undoCount(), undo + 2);
-    EXPECT_EQ(state.m_entry_lyric_range.m_from_pos.m_count * 4, state.m_entry_lyric_range.m_from_pos.m_divis)
+    EXPECT_EQ(state.entry().lyricRange().m_from_pos.m_count * 4, state.entry().lyricRange().m_from_pos.m_divis)
         << "the second quarter";
 
     input->tap(kInputEscape);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"lu"});
     EXPECT_EQ(model.undoCount(), undo + 1);
     closeDiscarding(window);
@@ -671,18 +671,18 @@ TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheM
         input->moveToWindow(*window.scoreClient(), at->x, at->y);
         input->click(win::Button::left);
         input->click(win::Button::left);
-        ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000));
+        ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000));
         ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCommitEdit, c.character, 0}));
         if (!c.goesOn) {
-            ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+            ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
             EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
             continue;
         }
         // The box opens again over a lyric made on the next note.
         ASSERT_TRUE(display->runUntil([&] { return fluteLyrics(window).size() == 2; }, 5000));
-        EXPECT_TRUE(state.m_inplace_active);
+        EXPECT_TRUE(state.entry().inplaceActive());
         ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCancelEdit, 27, 0}));
-        ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+        ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
         EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
         EXPECT_FALSE(view.editControl()->window()->visible());
     }
@@ -701,9 +701,9 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
         return true;
     });
     window.onCommand(32911);
-    ASSERT_TRUE(state.m_inplace_active);
+    ASSERT_TRUE(state.entry().inplaceActive());
     input->tap(kInputReturn);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     settle();
     ASSERT_EQ(state.selection().objects().size(), 1u);
     const Score_selection title = state.selection().objects().front();
@@ -786,10 +786,10 @@ TEST_F(ScoreViewInputTest, TextsGoToTheFormatBarAfterTheirClickAndTheirEdit)
     input->moveToWindow(*window.scoreClient(), text->x, text->y);
     input->click(win::Button::left);
     input->click(win::Button::left);
-    ASSERT_TRUE(display->runUntil([&] { return state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000));
     input->tap('p');
     input->tap(kInputReturn);
-    ASSERT_TRUE(display->runUntil([&] { return !state.m_inplace_active; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
     EXPECT_EQ(panels.barPackets, std::vector<std::int32_t>{PACKET_TEXT});
     view.setPanels(nullptr);
     closeDiscarding(window);
@@ -881,7 +881,7 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
         state.clearSelection();
         for (const Score_selection& s : c.selected)
             state.addSelectedObject(s);
-        state.m_show_drag_handles = c.handles;
+        state.modes().setShowDragHandles(c.handles);
         state.pointer().setInDrag(false);
         const bool began = view.beginObjectDrag();
         EXPECT_EQ(began, c.packet != 0) << c.what;
@@ -892,7 +892,7 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
         }
     }
     state.pointer().setInDrag(false);
-    state.m_show_drag_handles = false;
+    state.modes().setShowDragHandles(false);
     state.clearSelection();
     closeDiscarding(window);
 }

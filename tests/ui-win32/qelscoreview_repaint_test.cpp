@@ -680,7 +680,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
     UI_state& ui = window.uiState();
-    ui.m_midi_input = std::move(controller);
+    ui.modes().setMidiInput(std::move(controller));
     const auto firstSystemRest = [&]() -> std::optional<Score_pos> {
         for (const Score_frame& f : layout().m_systems.front().m_frames)
             if (f.m_marker > 0 && f.m_marker % 4 == 0)
@@ -767,7 +767,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
          [&] {
              window.undoCommand();
              const std::optional<Score_pos> rest = firstSystemRest();
-             ui.m_entry_duration = {1, 4};
+             ui.entry().setDuration({1, 4});
              const auto part = static_cast<std::int32_t>(window.document()->model().partAt(0)->partId());
              const bool started = rest && steps.startStepEntry(window.document()->model(), ui, part, {1}, 1, *rest);
              window.updateFromState();
@@ -796,13 +796,14 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
         EXPECT_LT(std::int64_t{damage.width} * damage.height, client) << "the whole client is painted again";
         EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
     }
-    ui.m_midi_input.reset();
+    ui.modes().resetMidiInput();
 
     // A forced break moves every line break after it: the frame is still a
     // fresh paint's.
     const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
     ui.pointer().setContextFound(true);
-    ui.pointer().contextInfoForUpdate().m_bound_pos.m_marker = static_cast<std::uint32_t>(layout().m_systems.front().m_first_marker + 1);
+    ui.pointer().contextInfoForUpdate().m_bound_pos.m_marker =
+        static_cast<std::uint32_t>(layout().m_systems.front().m_first_marker + 1);
     const std::size_t n = undoCount();
     window.performAction(kActionForceSystemBreak, true);
     ASSERT_EQ(undoCount(), n + 1) << "no break was set";

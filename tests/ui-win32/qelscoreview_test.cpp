@@ -255,8 +255,8 @@ TEST_F(ScoreViewTest, CursorAreaIsClippedToTheClient)
     // edges. The last system lies deep enough for both.
     Score_system& system = layout().m_systems.back();
     UI_state& state = window.uiState();
-    state.m_play_pos = Score_pos(static_cast<std::uint32_t>(system.m_first_marker), 0, 1, 0);
-    state.selection().setStart(state.m_play_pos);
+    state.modes().setPlayPos(Score_pos(static_cast<std::uint32_t>(system.m_first_marker), 0, 1, 0));
+    state.selection().setStart(state.modes().playPos());
     state.selection().setEnd(state.selection().start());
     const float middle = (system.m_bounds.top + system.m_bounds.bottom) / 2;
     ASSERT_GT(-middle, static_cast<float>(view->clientHeight()));
@@ -434,7 +434,7 @@ TEST_F(ScoreViewTest, BarlineClickAddsAMarkerWidthOnlyWithLayoutHandles)
     const std::int32_t changes = window.document()->changeCount();
     barline->m_score_objnum = 0;
 
-    window.uiState().m_show_drag_handles = false;
+    window.uiState().modes().setShowDragHandles(false);
     std::vector<Score_selection> found;
     view->hitSystemConnectors(x, y, 0, found);
     EXPECT_EQ(markerWidths(), widths);
@@ -442,7 +442,7 @@ TEST_F(ScoreViewTest, BarlineClickAddsAMarkerWidthOnlyWithLayoutHandles)
     for (const Score_selection& s : found)
         EXPECT_NE(s.m_sel_type, 1) << "no object number, no object record";
 
-    window.uiState().m_show_drag_handles = true;
+    window.uiState().modes().setShowDragHandles(true);
     found.clear();
     view->hitSystemConnectors(x, y, 0, found);
     EXPECT_EQ(markerWidths(), widths + 1);

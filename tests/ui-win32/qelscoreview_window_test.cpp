@@ -161,7 +161,8 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     state.pointer().setPointerY(-1.0f);
     state.pointer().setPointerX(state.pointer().pointerY());
     input->wheel(1);
-    EXPECT_TRUE(display->runUntil([&] { return state.pointer().pointerX() != -1.0f; }, 5000)) << "the pointer is updated";
+    EXPECT_TRUE(display->runUntil([&] { return state.pointer().pointerX() != -1.0f; }, 5000))
+        << "the pointer is updated";
     input->key(0xffe1, false);
     input->key(0xffe3, false);
     settle();

@@ -106,9 +106,9 @@ TEST_F(WindowActionsTest, DispatchedActionsClearEraseWillRewindButReturnPlayback
     };
     // 171 returns playback; 9 navigates; 35 (redo) is the window's own.
     for (const Case c : {Case{171, true}, Case{9, false}, Case{35, true}}) {
-        window.uiState().m_erase_will_rewind = true;
+        window.uiState().modes().setEraseWillRewind(true);
         window.performAction(c.action, true);
-        EXPECT_EQ(window.uiState().m_erase_will_rewind, c.kept) << c.action;
+        EXPECT_EQ(window.uiState().modes().eraseWillRewind(), c.kept) << c.action;
     }
 }
 
@@ -136,13 +136,13 @@ TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChang
         Score_selection record;
         record.m_sel_type = 1;
         record.m_packet_objnum = 77;
-        state.m_entry_inplace = inplace;
-        state.m_entry_range = record;
+        state.entry().setInplace(inplace);
+        state.entry().setRange(record);
         state.keys().setSequence(u"ab");
         const std::int32_t before = window.changeCount();
         EXPECT_TRUE(window.performAction(3, true));
         EXPECT_EQ(window.changeCount(), inplace ? before : before + 1);
-        EXPECT_EQ(state.m_inplace_range.m_packet_objnum, inplace ? 77u : 0u);
+        EXPECT_EQ(state.entry().inplaceRange().m_packet_objnum, inplace ? 77u : 0u);
         EXPECT_EQ(state.selection().isObjectSelected(record), inplace);
         EXPECT_TRUE(state.keys().sequence().empty());
     }
@@ -212,7 +212,7 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
 
     // While a text is edited in place nothing happens at all.
     state.addSelectedObject(record);
-    state.m_inplace_active = true;
+    state.entry().setInplaceActive(true);
     const int invalidations = window.wholeInvalidations;
     window.undoCommand();
     EXPECT_TRUE(state.selection().hasSelectedObjects());
@@ -227,7 +227,7 @@ TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInpu
     std::vector<std::string> log;
     auto input = std::make_unique<Fake_midi_input>();
     input->log = &log;
-    window.uiState().m_midi_input = std::move(input);
+    window.uiState().modes().setMidiInput(std::move(input));
     ASSERT_TRUE(window.document()->model().setDebuggingFlags(3));
     window.documentChanged();
     window.uiState().setUIMode(kModeStep);
@@ -276,7 +276,7 @@ TEST_F(WindowActionsTest, OutsidePlayRequestStartsOnlyInTheMainWindowAndNotWhile
         window.playback().onPlaybackStateChanged();
         const bool started = joined(control.calls).find("compile") != std::string::npos;
         EXPECT_EQ(started, c.starts) << c.main << c.playing;
-        EXPECT_EQ(window.uiState().isPerformMode(), c.starts);
+        EXPECT_EQ(window.uiState().modes().isPerformMode(), c.starts);
     }
 }
 
@@ -295,8 +295,8 @@ TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
     b.performAction(230, true);
     EXPECT_EQ(joined(control.calls),
               "trigger-off, compile, play@1, request-stop, stop-now, trigger-off, compile, play@1");
-    EXPECT_FALSE(a.uiState().isPerformMode());
-    EXPECT_TRUE(b.uiState().isPerformMode());
+    EXPECT_FALSE(a.uiState().modes().isPerformMode());
+    EXPECT_TRUE(b.uiState().modes().isPerformMode());
 
     // Play again in 'perf' starts nothing; stop outside 'perf' sends nothing.
     control.calls.clear();
@@ -331,7 +331,7 @@ TEST_F(WindowActionsTest, PieceAndRehearsalJumpsWhilePlayingReachTheDispatcher)
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     control.calls.clear();
-    window.uiState().m_is_playing = true;
+    window.uiState().modes().setPlaying(true);
     control.playing = true;
     std::intptr_t result = 0;
     for (const std::int32_t id : {33205, 33206, 33207, 33208})
@@ -344,9 +344,9 @@ TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
     Test_window window;
     open(window);
     window.performAction(232, true);
-    EXPECT_EQ(window.uiState().m_uimode, kModePerform);
+    EXPECT_EQ(window.uiState().modes().mode(), kModePerform);
     window.performAction(232, true);
-    EXPECT_EQ(window.uiState().m_uimode, kModeSelect);
+    EXPECT_EQ(window.uiState().modes().mode(), kModeSelect);
     EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1, request-stop");
 }
 
@@ -363,11 +363,11 @@ TEST_F(WindowActionsTest, PlayActionsFromStoppedStartOnceInTheWindow)
         control.calls.clear();
         window.log.clear();
         window.performAction(action, true);
-        EXPECT_TRUE(window.uiState().isPerformMode()) << action;
+        EXPECT_TRUE(window.uiState().modes().isPerformMode()) << action;
         EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1") << action;
         EXPECT_TRUE(window.log.empty()) << action << ": " << joined(window.log);
 
-        window.uiState().m_is_playing = true;
+        window.uiState().modes().setPlaying(true);
         window.performAction(action, true);
         ASSERT_FALSE(window.log.empty()) << action;
         EXPECT_EQ(window.log.back(), "action " + std::to_string(action) + " count 0");
@@ -383,27 +383,27 @@ TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThrou
     control.display.playing = true;
     control.display.display_position.m_marker = 3;
     window.playback().followPlayback(false);
-    EXPECT_TRUE(window.uiState().isPlaying());
-    EXPECT_EQ(window.uiState().m_play_pos.m_marker, 3u);
+    EXPECT_TRUE(window.uiState().modes().isPlaying());
+    EXPECT_EQ(window.uiState().modes().playPos().m_marker, 3u);
 
     // A record being written changes nothing.
     control.displayBusy = true;
     control.display.display_position.m_marker = 4;
     window.playback().followPlayback(false);
-    EXPECT_EQ(window.uiState().m_play_pos.m_marker, 3u);
+    EXPECT_EQ(window.uiState().modes().playPos().m_marker, 3u);
 
     // Marker 0: performance over.
     control.displayBusy = false;
     control.display.playing = false;
     control.display.display_position.m_marker = 0;
     window.playback().followPlayback(false);
-    EXPECT_FALSE(window.uiState().isPlaying());
-    EXPECT_EQ(window.uiState().m_uimode, kModeSelect);
+    EXPECT_FALSE(window.uiState().modes().isPlaying());
+    EXPECT_EQ(window.uiState().modes().mode(), kModeSelect);
     EXPECT_TRUE(window.log.empty());
 
     // Stopped at the end while recording: 222.
     window.uiState().setUIMode(kModeRecord);
-    window.uiState().m_is_playing = true;
+    window.uiState().modes().setPlaying(true);
     control.atEnd = true;
     window.playback().followPlayback(false);
     ASSERT_FALSE(window.log.empty());
@@ -435,7 +435,7 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     EXPECT_EQ(set.layouts, 1);
     EXPECT_EQ(window.wholeInvalidations, 1);
     EXPECT_EQ(window.log, std::vector<std::string>{"action 180 count 0"});
-    EXPECT_EQ(window.uiState().m_custom_data_from_ui, 42u);
+    EXPECT_EQ(window.uiState().entry().customDataFromUi(), 42u);
     ASSERT_EQ(window.rects.size(), 1u);
     EXPECT_FLOAT_EQ(window.rects[0].x, 105.0f);
     EXPECT_FLOAT_EQ(window.rects[0].width, 15.0f);
@@ -554,14 +554,14 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     window.document()->model().bumpRehearsalRevision();
     handwriting.visible = true;
     window.setHandwritingView(&handwriting);
-    window.uiState().m_show_handwriting_panel = true;
+    window.uiState().modes().setShowHandwritingPanel(true);
     window.uiState().setUIMode(kModePerform);
     window.updateFromState();
     EXPECT_EQ(set.playlistReloads, reloads + 1) << "a change of the marks reloads the playlist";
     window.updateFromState();
     EXPECT_EQ(set.playlistReloads, reloads + 1) << "only a change";
     EXPECT_FALSE(handwriting.visible);
-    EXPECT_FALSE(window.uiState().m_show_handwriting_panel);
+    EXPECT_FALSE(window.uiState().modes().showHandwritingPanel());
 }
 
 TEST(ScrollToPositionTest, ScrollsPastSeventyPercentOrOutsideOrWhenForced)
@@ -593,7 +593,7 @@ TEST_F(WindowActionsTest, MidiInputWaitsForAFreeLockAndRunsItsActionsAfterTheUpd
     midi.log = &log;
     midi.queued = {9, 10};
     midi.locked = true;
-    window.uiState().m_midi_input = std::move(input);
+    window.uiState().modes().setMidiInput(std::move(input));
     std::intptr_t result = 0;
     window.ProcessWindowMessage(0, kMsgMidiInputWaits, 0, 0, result);
     EXPECT_EQ(window.changeCount(), 0);
@@ -646,7 +646,7 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         recognizer.window = &window;
         recognizer.recognises = recognises;
         window.setRecognizer(std::move(owned));
-        window.uiState().m_entry_voices = {3, 1};
+        window.uiState().entry().setVoices({3, 1});
         Score_layout& layout = *window.currentLayout();
         UI_stroke_list strokes;
         strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
@@ -735,7 +735,7 @@ TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
     EXPECT_TRUE(sources->rehearsalMarks(model.documentId() + 1).empty()) << "another document";
 
     sources->goToMarker(listed.back().marker);
-    EXPECT_EQ(window.uiState().m_play_pos.m_marker, listed.back().marker);
+    EXPECT_EQ(window.uiState().modes().playPos().m_marker, listed.back().marker);
 
     // A plug-in output the engine offers is listed for this document only.
     Output_listing_control control;

@@ -115,7 +115,7 @@ TEST_F(ScoreWindowClipboardXTest, PasteLyricsTakesTheTextAnotherClientHolds)
         window.onCommand(kPasteLyricsVerse1);
     }
     EXPECT_EQ(lyricsOf(part), (std::vector<std::string>{"Glo/1", "ri/1", "a/1", "ex?/1", "cel/1"}));
-    EXPECT_TRUE(state.m_paste_lyrics_text.empty());
+    EXPECT_TRUE(state.entry().pasteLyricsText().empty());
 
     {
         window_tests::OwnerThread owner(server->displayName(), platform::window::SelectionName::clipboard, "two");

@@ -822,7 +822,7 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
         checkCommand(id, keyed.count(id) != 0 ? 1 : 0, greyed);
         // Score Setup entered the parts-control mode: the others run in
         // the selection mode.
-        if (window.uiState().isPartsControlMode())
+        if (window.uiState().modes().isPartsControlMode())
             window.uiState().setUIMode(kModeSelect);
     }
     EXPECT_FALSE(greyed.empty());
@@ -838,16 +838,16 @@ TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
 {
     UI_state& state = window.uiState();
     EXPECT_TRUE(window.command(33233, 0));
-    EXPECT_EQ(state.m_uimode, kModePartsControl);
-    state.m_layout_index = 99;
+    EXPECT_EQ(state.modes().mode(), kModePartsControl);
+    state.modes().setLayoutIndex(99);
     EXPECT_TRUE(window.command(33233, 0));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
-    EXPECT_EQ(state.m_layout_index, 0u);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
+    EXPECT_EQ(state.modes().layoutIndex(), 0u);
     // An index the score has stays.
     EXPECT_TRUE(window.command(33233, 0));
-    state.m_layout_index = 0;
+    state.modes().setLayoutIndex(0);
     EXPECT_TRUE(window.command(33233, 0));
-    EXPECT_EQ(state.m_layout_index, 0u);
+    EXPECT_EQ(state.modes().layoutIndex(), 0u);
 }
 
 // Each item sends the id whose route the table gives its text, and every

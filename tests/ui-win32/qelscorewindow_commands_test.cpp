@@ -844,18 +844,18 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     opened(tools);
     EXPECT_FALSE(itemWithCommand(tools, 33643)->grayed);
     EXPECT_FALSE(itemWithCommand(tools, 33644)->grayed);
-    window.uiState().m_uimode = kModePartsControl;
+    window.uiState().modes().setMode(kModePartsControl);
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
         ASSERT_TRUE(window.commands().commandStates().enabled(id));
         window.commands().updateCommandState(id);
         EXPECT_FALSE(window.commands().commandStates().enabled(id)) << id << " in parts control";
     }
-    window.uiState().m_uimode = kModeSelect;
+    window.uiState().modes().setMode(kModeSelect);
     window.commands().updateCommandState(32806);
     EXPECT_TRUE(window.commands().commandStates().enabled(32806));
 
     // Check marks: the layout handles follow the switch unless continuous.
-    window.uiState().m_show_drag_handles = true;
+    window.uiState().modes().setShowDragHandles(true);
     window.commands().updateCommandState(33609);
     EXPECT_EQ(window.commands().commandStates().checked(33609), !window.currentLayout()->isContinuous());
 }
@@ -977,7 +977,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     EXPECT_EQ(sources.chosen, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0, 1}}));
 
     sources.outputs.clear();
-    window.uiState().m_custom_data_from_ui = 301;
+    window.uiState().entry().setCustomDataFromUi(301);
     window.popups().showOutputsMenu(4);
     const Flat_menu& none = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(none), (std::vector<std::string>{"No ReWire outputs available", "-", "Delete Channel"}));
@@ -985,7 +985,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     EXPECT_EQ(sources.chosen.size(), 1u) << "the no-outputs item does nothing";
     window.popups().onMenuCommand(2, &none);
     EXPECT_EQ(sources.deleted, (std::vector<std::uint32_t>{301}));
-    window.uiState().m_custom_data_from_ui = 0;
+    window.uiState().entry().setCustomDataFromUi(0);
     window.popups().showOutputsMenu(3);
     EXPECT_EQ(shapeOf(*window.commands().popupSlot().menu), (std::vector<std::string>{"No VSTi outputs available"}));
 }
@@ -1005,7 +1005,7 @@ TEST_F(CommandMapTest, GoToAndMetronomeMenus)
     window.popups().onMenuCommand(1, &marks);
     EXPECT_EQ(sources.wentTo, (std::vector<std::uint32_t>{5}));
 
-    window.uiState().m_metronome_in_record = true;
+    window.uiState().modes().setMetronomeInRecord(true);
     window.popups().showMetronomeMenu();
     const Flat_menu& metronome = *window.commands().popupSlot().menu;
     EXPECT_EQ(shapeOf(metronome), (std::vector<std::string>{"Metronome During Playback", "*Metronome During Record"}));

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DebugCommandsTest, ObjectsSwitchesFlagsZeroAndOneTogether)
 {
-    const UI_debug_options& flags = window.uiState().m_debug;
+    const UI_debug_options& flags = window.uiState().modes().debug();
     window.onCommand(32787);
     EXPECT_TRUE(flags.m_show_object_bounds);
     EXPECT_TRUE(flags.m_show_conn_bounds);

@@ -232,9 +232,9 @@ TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)
     window.tupletCommand();
     EXPECT_TRUE(window.commands.empty());
     EXPECT_EQ(model().undoStack().size(), undoBefore) << "no packet changes";
-    EXPECT_EQ(state().m_entry_tuplet_fits, 5u);
-    EXPECT_EQ(state().m_entry_tuplet_into, 4u);
-    EXPECT_TRUE(state().m_show_tuplet_ratio);
+    EXPECT_EQ(state().entry().tupletFits(), 5u);
+    EXPECT_EQ(state().entry().tupletInto(), 4u);
+    EXPECT_TRUE(state().entry().showTupletRatio());
 }
 
 TEST_F(DialogCommandsTest, ArticulationKindAndTheRememberedChoice)
@@ -287,7 +287,7 @@ TEST_F(DialogCommandsTest, ClearSpecialAsksForAVoiceAndAnItemThenClears)
     EXPECT_TRUE(targets.m_lower_voice);
     EXPECT_FALSE(targets.m_upper_voice);
     EXPECT_FALSE(targets.m_notes) << "flags without a box stay off";
-    EXPECT_TRUE(state().m_clear_hidden_staves);
+    EXPECT_TRUE(state().modes().clearHiddenStaves());
     EXPECT_FALSE(state().selection().hasRangeSelection());
 
     // Cancel keeps what the user checked for the next run.
@@ -354,8 +354,8 @@ TEST_F(DialogCommandsTest, TimeSignatureTextThatDoesNotParseBringsTheDialogBack)
     });
     window.timeSignatureCommand();
     EXPECT_EQ(window.dialogsRun, 2);
-    EXPECT_EQ(state().m_meter_counts_str, u"3");
-    EXPECT_EQ(state().m_uimode, kModeTimeSignature);
+    EXPECT_EQ(state().entry().meterCountsStr(), u"3");
+    EXPECT_EQ(state().modes().mode(), kModeTimeSignature);
 }
 
 TEST_F(DialogCommandsTest, KeySignatureEntersItsModeWithTheNaturals)
@@ -367,25 +367,25 @@ TEST_F(DialogCommandsTest, KeySignatureEntersItsModeWithTheNaturals)
         return kIdOk;
     });
     window.keySignatureCommand();
-    EXPECT_EQ(state().m_key_tonic, 5);
-    EXPECT_EQ(state().m_key_mode, 2);
-    EXPECT_TRUE(state().m_key_show_cautionary_naturals);
-    EXPECT_EQ(state().m_uimode, kModeKeySignature);
+    EXPECT_EQ(state().entry().keyTonic(), 5);
+    EXPECT_EQ(state().entry().keyMode(), 2);
+    EXPECT_TRUE(state().entry().keyShowCautionaryNaturals());
+    EXPECT_EQ(state().modes().mode(), kModeKeySignature);
 }
 
 TEST_F(DialogCommandsTest, KeySignatureInThePartsControlLayoutKeepsTheNaturalsChoice)
 {
     state().setUIMode(kModePartsControl);
-    ASSERT_TRUE(state().isPartsControlMode());
-    state().m_key_show_cautionary_naturals = false;
+    ASSERT_TRUE(state().modes().isPartsControlMode());
+    state().entry().setKeyShowCautionaryNaturals(false);
     window.answer<QelEditKeysigDlg>([](QelEditKeysigDlg& d) {
         d.m_tonic = 11;
         d.m_cancellationNaturals = true;
         return kIdOk;
     });
     window.keySignatureCommand();
-    EXPECT_EQ(state().m_key_tonic, 11);
-    EXPECT_FALSE(state().m_key_show_cautionary_naturals);
+    EXPECT_EQ(state().entry().keyTonic(), 11);
+    EXPECT_FALSE(state().entry().keyShowCautionaryNaturals());
 }
 
 TEST_F(DialogCommandsTest, TweakDynamicsReadsTheNumberAtTheStartOfTheText)
@@ -397,7 +397,7 @@ TEST_F(DialogCommandsTest, TweakDynamicsReadsTheNumberAtTheStartOfTheText)
     } cases[] = {{u".5", true, 0.5f}, {u"2x", true, 2.0f}, {u"", false, 0.0f}, {u"up", false, 0.0f}};
     for (const auto& c : cases) {
         window.actions.clear();
-        state().m_change_dyn_delta = 0.0f;
+        state().entry().setChangeDynDelta(0.0f);
         window.answer<QelTweakDynamicsDlg>([&](QelTweakDynamicsDlg& d) {
             d.m_tweak = c.text;
             return kIdOk;
@@ -406,7 +406,7 @@ TEST_F(DialogCommandsTest, TweakDynamicsReadsTheNumberAtTheStartOfTheText)
         EXPECT_EQ(window.actions,
                   c.runs ? std::vector<std::int32_t>{ENUM_UI_COMMAND_DYNC} : std::vector<std::int32_t>{})
             << toUtf8(c.text);
-        EXPECT_FLOAT_EQ(state().m_change_dyn_delta, c.delta) << toUtf8(c.text);
+        EXPECT_FLOAT_EQ(state().entry().changeDynDelta(), c.delta) << toUtf8(c.text);
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(DialogCommandsTest, GoToMovesToTheMeasure)
         return kIdOk;
     });
     window.goToCommand();
-    EXPECT_EQ(state().m_play_pos.m_marker, 3u);
+    EXPECT_EQ(state().modes().playPos().m_marker, 3u);
 }
 
 TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval)
@@ -459,11 +459,11 @@ TEST_F(DialogCommandsTest, TabTuningTakesTheDialogsTuningAndPlacesIt)
         return kIdOk;
     });
     window.tabTuningCommand();
-    EXPECT_EQ(toUtf8(state().m_entry_tab_tuning.tabPitch(6).toString()), "D2");
-    EXPECT_EQ(state().m_entry_tab_tuning.capo(), 3);
-    EXPECT_TRUE(state().m_tab_tuning_show_tuning);
-    EXPECT_FALSE(state().m_tab_tuning_show_capo);
-    EXPECT_EQ(state().m_uimode, kModeTabTuning);
+    EXPECT_EQ(toUtf8(state().entry().tabTuning().tabPitch(6).toString()), "D2");
+    EXPECT_EQ(state().entry().tabTuning().capo(), 3);
+    EXPECT_TRUE(state().entry().tabTuningShowTuning());
+    EXPECT_FALSE(state().entry().tabTuningShowCapo());
+    EXPECT_EQ(state().modes().mode(), kModeTabTuning);
 }
 
 }  // namespace

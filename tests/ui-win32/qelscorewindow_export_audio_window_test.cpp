@@ -120,7 +120,7 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
-    window.uiState().m_ui_preferences.setInteger(kPrefBounceFormat, kBounceMp3);
+    window.uiState().modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceMp3);
     window.exportAudioCommand();
     UI_bounce* bounce = onlyBouncePanel(window);
     ASSERT_NE(bounce, nullptr);
@@ -222,7 +222,7 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     Probe_panel* b = second.get();
     ASSERT_NE(window.panels().openPanel(std::move(first), false, false, true), nullptr);
     ASSERT_NE(window.panels().openPanel(std::move(second), false, false, false), nullptr);
-    EXPECT_EQ(a->settings, &window.uiState().m_ui_preferences);
+    EXPECT_EQ(a->settings, &window.uiState().modes().mutableUiPreferences());
     window.onWindowTimer(kWindowFastTimer);
     window.onWindowTimer(kWindowFastTimer);
     for (Probe_panel* probe : {a, b}) {
@@ -234,7 +234,7 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     for (QelPanelView* view : window.panels().openPanels())
         if (view->panel() == a)
             view->serviceRequests();
-    EXPECT_EQ(a->preferences, &window.uiState().m_ui_preferences);
+    EXPECT_EQ(a->preferences, &window.uiState().modes().mutableUiPreferences());
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
 }

@@ -175,7 +175,7 @@ TEST_F(FileCommandsTest, RevertAsksAndStopsPlaybackBeforeTheDocumentGoes)
     EXPECT_FALSE(window.document()->isModified());
     EXPECT_FALSE(control.playing);
     EXPECT_EQ(std::count(control.calls.begin(), control.calls.end(), "stop-now"), 1);
-    EXPECT_FALSE(window.uiState().isPerformMode());
+    EXPECT_FALSE(window.uiState().modes().isPerformMode());
 }
 
 TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
@@ -261,7 +261,7 @@ TEST_F(FileCommandsTest, AttachingToAnUntitledScoreOnlyWarns)
         EXPECT_TRUE(command(saved, 33248));
         ASSERT_EQ(prompts.warnings.size(), 1u) << c.path;
         EXPECT_EQ(toUtf8(prompts.warnings[0]), c.warning);
-        EXPECT_TRUE(saved.uiState().m_attached_audio_path.empty()) << c.path;
+        EXPECT_TRUE(saved.uiState().modes().attachedAudioPath().empty()) << c.path;
     }
 }
 
@@ -457,7 +457,7 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
     // The last view is the second part's.
     const std::uint32_t partView = static_cast<std::uint32_t>(model.viewCount() - 1);
     ASSERT_TRUE(model.layoutAt(partView)->m_part_layout);
-    window.uiState().m_layout_index = partView;
+    window.uiState().modes().setLayoutIndex(partView);
     Score_model copy;
     copy = model;
     ustring error;

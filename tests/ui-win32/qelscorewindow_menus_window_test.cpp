@@ -115,7 +115,7 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
 
     // In-place text editing: table 138 stands aside, table 137 still serves.
     window.setPacketEditorKeys(nullptr);
-    window.uiState().m_inplace_active = true;
+    window.uiState().entry().setInplaceActive(true);
     EXPECT_FALSE(window.commands().translateAccelerators(key('c', win::kControl)));
     EXPECT_FALSE(window.commands().translateAccelerators(key('1', win::kAlt)));
     ASSERT_TRUE(window.document()->model().setDebuggingFlags(3));
@@ -125,7 +125,7 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps);
     EXPECT_TRUE(window.actions.empty());
 
-    window.uiState().m_inplace_active = false;
+    window.uiState().entry().setInplaceActive(false);
     EXPECT_TRUE(window.commands().translateAccelerators(key('z', win::kControl)));
     EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps - 1) << "Ctrl+Z undid the edit";
     EXPECT_TRUE(window.commands().translateAccelerators(key('c', win::kControl)));
@@ -306,7 +306,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
     });
     script->then([&] { return !window.actions.empty(); });
     script->then([&] {
-        EXPECT_TRUE(window.uiState().m_show_drag_handles) << "handles on";
+        EXPECT_TRUE(window.uiState().modes().showDragHandles()) << "handles on";
         openTitle(2);
         return true;
     });
@@ -343,7 +343,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
     script->then([&] { return window.actions.size() == 2; });
     ASSERT_TRUE(display->runUntil([&] { return script->finished(); }, 60000));
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{86, 86})) << "the menu item, then Ctrl+L";
-    EXPECT_FALSE(window.uiState().m_show_drag_handles) << "handles off again";
+    EXPECT_FALSE(window.uiState().modes().showDragHandles()) << "handles off again";
 }
 
 TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)

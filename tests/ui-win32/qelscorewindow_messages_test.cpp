@@ -130,20 +130,20 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     const UI_state& state = window.uiState();
-    EXPECT_TRUE(state.m_show_docked_piano);
-    EXPECT_FALSE(state.m_show_docked_palette);
-    EXPECT_TRUE(state.m_show_handwriting_panel);
-    EXPECT_FALSE(state.m_metronome_in_record);
-    EXPECT_TRUE(state.m_metronome_in_playback);
-    EXPECT_EQ(state.m_count_in_measures, 2);
-    EXPECT_TRUE(state.m_preroll);
-    EXPECT_TRUE(state.m_preroll_click);
+    EXPECT_TRUE(state.modes().showDockedPiano());
+    EXPECT_FALSE(state.modes().showDockedPalette());
+    EXPECT_TRUE(state.modes().showHandwritingPanel());
+    EXPECT_FALSE(state.modes().metronomeInRecord());
+    EXPECT_TRUE(state.modes().metronomeInPlayback());
+    EXPECT_EQ(state.modes().countInMeasures(), 2);
+    EXPECT_TRUE(state.modes().preroll());
+    EXPECT_TRUE(state.modes().prerollClick());
     EXPECT_TRUE(window.mergeToArrangio());
 
-    window.uiState().m_show_docked_piano = false;
-    window.uiState().m_show_docked_fretboard = true;
-    window.uiState().m_count_in_measures = 4;
-    window.uiState().m_metronome_in_record = true;
+    window.uiState().modes().setShowDockedPiano(false);
+    window.uiState().modes().setShowDockedFretboard(true);
+    window.uiState().modes().setCountInMeasures(4);
+    window.uiState().modes().setMetronomeInRecord(true);
     // Without a document WM_CLOSE copies them back before the window goes.
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
     EXPECT_TRUE(window.frameDestroyed());
@@ -194,7 +194,7 @@ TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEver
     }
     for (QelScoreWindow* window : {&first, &second}) {
         EXPECT_EQ(window->uiState().keys().keyboardMapName(), u"Custom Shortcuts");
-        EXPECT_FALSE(window->uiState().m_echo_entry);
+        EXPECT_FALSE(window->uiState().entry().echoEntry());
         EXPECT_NE(themeFills(*window), before) << "the dark theme is loaded";
     }
     EXPECT_EQ(themeFills(first), themeFills(second));
@@ -390,12 +390,12 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     UI_state& state = window.uiState();
-    auto* entry = dynamic_cast<UI_midi_entry*>(state.m_midi_input.get());
+    auto* entry = dynamic_cast<UI_midi_entry*>(state.modes().midiInput().get());
     ASSERT_NE(entry, nullptr) << "the window's state takes the registered controller";
     Score_model& model = window.document()->model();
     Score_part& part = *model.partAt(0);
     const auto part_id = static_cast<std::int32_t>(part.partId());
-    state.m_entry_duration = {1, 4};
+    state.entry().setDuration({1, 4});
 
     destroyMidiInput();
     auto sequencer = std::make_unique<platform::FakeMidiSequencer>();
@@ -417,7 +417,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     std::intptr_t result = 0;
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
     test_support::settle(*display);
-    ASSERT_EQ(state.m_uimode, kModeStep) << "Ctrl+E engages step entry";
+    ASSERT_EQ(state.modes().mode(), kModeStep) << "Ctrl+E engages step entry";
     const Score_pos at = entry->stepPosition();
     ASSERT_TRUE(positionsEqual(at, caret));
 
@@ -450,7 +450,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
         expected.push_back(p.toCode());
     }
     EXPECT_EQ(codes, expected);
-    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_EQ(state.modes().mode(), kModeStep);
     EXPECT_TRUE(at < entry->stepPosition()) << "entry moved on past the chord";
     destroyMidiInput();
 }
@@ -527,11 +527,11 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     // Ctrl+R's command engages; Start record plays.
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32927), 0, result, 0);
     test_support::settle(*display);
-    ASSERT_EQ(state.m_uimode, kModeRecordEngaged);
+    ASSERT_EQ(state.modes().mode(), kModeRecordEngaged);
     EXPECT_EQ(control.callsStartingWith("requestReposition"),
               std::vector<std::string>{"requestReposition " + Recording_control::pos(caret)});
     window.performAction(ENUM_UI_COMMAND_STRC, true);
-    ASSERT_EQ(state.m_uimode, kModeRecord);
+    ASSERT_EQ(state.modes().mode(), kModeRecord);
 
     // A quarter-note D from the start, each message drained as it arrives.
     const auto playAt = [&](double rtime, std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
@@ -543,11 +543,11 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     playAt(from, 0x90, 62, 100);
     playAt(from + 0.25, 0x80, 62, 0);
     control.rtime = from + 0.5;
-    auto* entry = dynamic_cast<UI_midi_entry*>(state.m_midi_input.get());
+    auto* entry = dynamic_cast<UI_midi_entry*>(state.modes().midiInput().get());
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->recordedTake().size(), 1u) << "the note is taken";
     window.performAction(ENUM_UI_COMMAND_STPC, true);
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 
     Score_pitch d;
     d.parseName(u"D4");

@@ -56,7 +56,7 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     ASSERT_TRUE(getInstrument(window.document()->model(), track, instrument));
     const std::string label = toUtf8(instrument.labelWithRef());
     EXPECT_TRUE(shown().empty()) << "nothing missing: no warning";
-    EXPECT_FALSE(window.uiState().m_load_report.hasErrors());
+    EXPECT_FALSE(window.uiState().modes().loadReport().hasErrors());
 
     // The link assignment finds the instrument without sounds; the box is
     // cleared in the warning.
@@ -70,7 +70,7 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     EXPECT_EQ(shown()[0].caption, productTitle());
     EXPECT_EQ(textOf(shown()[0]), "Plug-ins/Instruments missing or disabled.\r\nFlute sounds are not available.\r\n");
     EXPECT_FALSE(lockedAppPreferences()->m_alert_mixer_errors) << "the cleared box is stored";
-    const UI_load_report& report = window.uiState().m_load_report;
+    const UI_load_report& report = window.uiState().modes().loadReport();
     EXPECT_EQ(report.m_mixer_errors, (std::set<std::uint32_t>{track}));
     EXPECT_EQ(report.errorCount(), 1u);
     EXPECT_EQ(report.missingInstrumentCount(), 1u);
@@ -90,8 +90,8 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     // The instrument found again: the next load clears the report.
     control.missing = Ply_play_options();
     window.loadDocumentPlayback();
-    EXPECT_FALSE(window.uiState().m_load_report.hasErrors());
-    EXPECT_TRUE(window.uiState().m_load_report.m_detail_text.empty());
+    EXPECT_FALSE(window.uiState().modes().loadReport().hasErrors());
+    EXPECT_TRUE(window.uiState().modes().loadReport().m_detail_text.empty());
     EXPECT_EQ(shown().size(), 2u);
     window.performAction(269, true);
     ASSERT_EQ(shown().size(), 3u);

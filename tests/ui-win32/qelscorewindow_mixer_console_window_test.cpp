@@ -150,9 +150,9 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     // The toolbar takes a copy of the load report of its own.
     auto* bar = dynamic_cast<UI_toolbar*>(window.toolbarView()->panel());
     ASSERT_NE(bar, nullptr);
-    window.uiState().m_load_report.noteMissingTrack(77, u"Horn");
+    window.uiState().modes().mutableLoadReport().noteMissingTrack(77, u"Horn");
     window.setUpToolbar();
-    window.uiState().m_load_report.clear();
+    window.uiState().modes().mutableLoadReport().clear();
     EXPECT_EQ(bar->loadReport().m_mixer_errors, (std::set<std::uint32_t>{77}));
 
     // Closing the document closes the console and stores its switches.

@@ -101,10 +101,10 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
         });
     command(33592);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(window.uiState().m_uimode, kModeUseInstrument);
-    EXPECT_EQ(window.uiState().m_entry_useinst_track_refs, (std::vector<std::uint32_t>{10003}));
-    EXPECT_EQ(window.uiState().m_entry_useinst_channel, 5u);
-    EXPECT_EQ(window.uiState().m_entry_useinst_apply, 4);
+    EXPECT_EQ(window.uiState().modes().mode(), kModeUseInstrument);
+    EXPECT_EQ(window.uiState().entry().useinstTrackRefs(), (std::vector<std::uint32_t>{10003}));
+    EXPECT_EQ(window.uiState().entry().useinstChannel(), 5u);
+    EXPECT_EQ(window.uiState().entry().useinstApply(), 4);
 
     // A part the score does not have: no dialog.
     window.uiState().selection().setPartId(42);

@@ -204,7 +204,7 @@ TEST_F(ScorePerformancePanelXTest, WithoutCommandsOnlyTheHeaderAndFooterShow)
 {
     UI_performance_commands* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(w->uiState().m_controller_learn);
+    EXPECT_TRUE(w->uiState().entry().controllerLearn());
     EXPECT_TRUE(panel->m_row_items.empty());
     EXPECT_EQ(toUtf8(panel->title()), "MIDI Device Commands");
     EXPECT_TRUE(matchesPicture(panelWindow(), "performance_panel_empty.png", kTolerance));
@@ -260,16 +260,16 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
 
     click(panel->m_close_area);
     EXPECT_EQ(w->panels().performancePanel(), nullptr);
-    EXPECT_FALSE(w->uiState().m_controller_learn);
+    EXPECT_FALSE(w->uiState().entry().controllerLearn());
 
     // Closed, the window's MIDI input has the new bindings: while the score
     // plays, 64 on the tempo channel runs the command it was taught.
-    w->uiState().m_is_playing = true;
-    w->uiState().m_stempo_channel = 1;
+    w->uiState().modes().setPlaying(true);
+    w->uiState().modes().setStempoChannel(1);
     w->actions.clear();
     play({0x90, 64, 127});
     play({0x80, 64, 0});
-    w->uiState().m_is_playing = false;
+    w->uiState().modes().setPlaying(false);
     EXPECT_EQ(w->actions, std::vector<std::int32_t>{169});
 }
 

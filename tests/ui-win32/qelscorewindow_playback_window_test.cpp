@@ -158,7 +158,7 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     ASSERT_TRUE(display->runUntil([&] { return view.scrollBarHeld(); }, 5000));
     const int heldAt = view.scroll().offsetX();
     window.playback().followPlayback(false);
-    EXPECT_TRUE(state.isPlaying());
+    EXPECT_TRUE(state.modes().isPlaying());
     EXPECT_EQ(view.scroll().offsetX(), heldAt);
 
     // Let go, the next position scrolls the measure to the header's right edge.

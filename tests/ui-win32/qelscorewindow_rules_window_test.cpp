@@ -283,10 +283,10 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
 
     // No rule sets: an empty list, and "Use" only hides the dialog.
     EXPECT_TRUE(listedIds(dialog).empty());
-    const std::uint32_t modeBefore = state.m_uimode;
+    const std::uint32_t modeBefore = state.modes().mode();
     dialog.controlAs<Button_control>(kIdOk)->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(state.m_uimode, modeBefore);
+    EXPECT_EQ(state.modes().mode(), modeBefore);
     // Export and Delete without a selection do nothing; no dialog is scripted.
     dialog.controlAs<Button_control>(kUseRulesExport)->click();
     dialog.controlAs<Button_control>(kUseRulesDelete)->click();
@@ -345,8 +345,8 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
     list->setSelection(1);
     dialog.controlAs<Button_control>(kIdOk)->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(state.m_uimode, kModeUseRules);
-    EXPECT_EQ(state.m_entry_userules_rules_id, ids[2]);
-    EXPECT_EQ(state.m_entry_userules_apply, 4) << "\"Staff voice 1\"";
-    EXPECT_EQ(toUtf8(state.m_entry_userules_name), "Same");
+    EXPECT_EQ(state.modes().mode(), kModeUseRules);
+    EXPECT_EQ(state.entry().userulesRulesId(), ids[2]);
+    EXPECT_EQ(state.entry().userulesApply(), 4) << "\"Staff voice 1\"";
+    EXPECT_EQ(toUtf8(state.entry().userulesName()), "Same");
 }

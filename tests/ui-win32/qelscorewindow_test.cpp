@@ -78,7 +78,7 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     first.setFirstWindow(true);
     ASSERT_TRUE(first.openDocument(u"", false, false));
     EXPECT_TRUE(first.document()->m_is_new);
-    EXPECT_TRUE(first.uiState().isLaunchMode());
+    EXPECT_TRUE(first.uiState().modes().isLaunchMode());
     EXPECT_EQ(toUtf8(first.caption()), "Scrivo");  // launch mode shows no document name
     EXPECT_EQ(app.engineStarts, 1);
     EXPECT_EQ(app.engineWaits, 0);
@@ -88,12 +88,12 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     QelScoreWindow second;
     ASSERT_TRUE(second.openDocument(u"", false, false));
     EXPECT_EQ(app.engineWaits, 1);
-    EXPECT_TRUE(second.uiState().isPartsControlMode());
+    EXPECT_TRUE(second.uiState().modes().isPartsControlMode());
     EXPECT_EQ(second.currentLayout(), &second.document()->model().partsControlLayout());
 
     // A later document in the first window does not start the engine again.
     ASSERT_TRUE(first.openDocument(u"", false, false));
-    EXPECT_TRUE(first.uiState().isPartsControlMode());
+    EXPECT_TRUE(first.uiState().modes().isPartsControlMode());
     EXPECT_EQ(app.engineStarts, 1);
 }
 
@@ -158,9 +158,9 @@ TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)
     }
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(path, false, false));
-    EXPECT_TRUE(window.uiState().m_debug.m_show_object_bounds);
-    EXPECT_FALSE(window.uiState().m_debug.m_show_conn_bounds);
-    EXPECT_TRUE(window.uiState().m_debug.m_show_box_bounds);
+    EXPECT_TRUE(window.uiState().modes().debug().m_show_object_bounds);
+    EXPECT_FALSE(window.uiState().modes().debug().m_show_conn_bounds);
+    EXPECT_TRUE(window.uiState().modes().debug().m_show_box_bounds);
 }
 
 TEST_F(ScoreWindowTest, FailedOpenLeavesTheWindowHiddenAndEmpty)

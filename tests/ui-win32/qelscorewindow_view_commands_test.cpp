@@ -261,7 +261,8 @@ TEST_F(RestingStavesTest, PartsHiddenInTheSelectedSystemsAreListedOnceInLayoutOr
     };
     window.onCommand(33613);
     EXPECT_EQ(rowsShown, (std::vector<std::int32_t>{part(0), part(2)}));
-    EXPECT_EQ(state().m_show_resting_part_ids, (std::vector<std::uint32_t>{upart(0), upart(2)})) << "all start chosen";
+    EXPECT_EQ(state().modes().showRestingPartIds(), (std::vector<std::uint32_t>{upart(0), upart(2)}))
+        << "all start chosen";
     EXPECT_EQ(window.actionsRun, std::vector<std::int32_t>{88});
 }
 
@@ -274,21 +275,21 @@ TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList
         dialog.storeChoice();
         return kIdOk;
     };
-    state().m_show_resting_part_ids = {upart(0)};
+    state().modes().setShowRestingPartIds({upart(0)});
     window.onCommand(33613);
     EXPECT_EQ(rowsShown, std::vector<std::int32_t>{part(1)});
-    EXPECT_TRUE(state().m_show_resting_part_ids.empty());
+    EXPECT_TRUE(state().modes().showRestingPartIds().empty());
     EXPECT_EQ(window.document()->model().undoCount(), undo) << "nothing shown, the document as it was";
     EXPECT_EQ(window.document()->changeCount(), 0);
 
     window.actionsRun.clear();
-    state().m_show_resting_part_ids = {upart(2)};
+    state().modes().setShowRestingPartIds({upart(2)});
     answer = [](QelShowRestingStavesDlg& dialog) {
         dialog.chooseAll(false);
         return kIdCancel;
     };
     window.onCommand(33613);
-    EXPECT_EQ(state().m_show_resting_part_ids, std::vector<std::uint32_t>{upart(2)});
+    EXPECT_EQ(state().modes().showRestingPartIds(), std::vector<std::uint32_t>{upart(2)});
     EXPECT_TRUE(window.actionsRun.empty());
 }
 
@@ -301,10 +302,10 @@ TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
         dialog.storeChoice();
         return kIdOk;
     };
-    state().m_show_resting_part_ids = {upart(1)};
+    state().modes().setShowRestingPartIds({upart(1)});
     window.onCommand(33613);
     EXPECT_TRUE(rowsShown.empty());
-    EXPECT_TRUE(state().m_show_resting_part_ids.empty());
+    EXPECT_TRUE(state().modes().showRestingPartIds().empty());
 }
 
 }  // namespace
@@ -334,7 +335,7 @@ TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollaps
     auto input = std::make_unique<Entry_recording_input>();
     input->starts = &starts;
     UI_state& state = window.uiState();
-    state.m_midi_input = std::move(input);
+    state.modes().setMidiInput(std::move(input));
     // The context menu was opened over the flute's second measure.
     const std::int32_t flute = layout()->m_part_list[0];
     const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
@@ -350,7 +351,7 @@ TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollaps
     EXPECT_EQ(state.pointer().contextInfo().m_part_id, std::uint32_t(flute));
     EXPECT_FALSE(starts[0].last);
     EXPECT_FALSE(state.selection().hasRangeSelection()) << "the selection collapses";
-    state.m_midi_input.reset();
+    state.modes().resetMidiInput();
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ViewWindowXTest, ZoomInWhilePlayingKeepsThePlayingBarsCorner)
     // The cursor follows playback into the second measure.
     state.selection().setEnd(Score_pos(2, 0, 1));
     state.selection().setStart(state.selection().end());
-    state.m_is_playing = true;
+    state.modes().setPlaying(true);
     // Wider than the window, so that the view can scroll either way.
     view.setZoom(2.0f, true);
     const win::Point before = barCornerOnScreen();
@@ -119,5 +119,5 @@ TEST_F(ViewWindowXTest, ZoomInWhilePlayingKeepsThePlayingBarsCorner)
     window->onCommand(32815);
     EXPECT_LT(view.zoom(), zoomedIn);
     EXPECT_NEAR(view.zoom(), zoom, 0.1f) << "one step out, back on the pixel grid near where it was";
-    state.m_is_playing = false;
+    state.modes().setPlaying(false);
 }

@@ -402,9 +402,9 @@ TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
         panelWindow.listener()->onKey(panelWindow, event);
     };
     UI_state& state = window.uiState();
-    const std::string before = text(state.m_play_pos);
+    const std::string before = text(state.modes().playPos());
     press(win::kKeyRight, 0, 0);
-    EXPECT_NE(text(state.m_play_pos), before) << "the cursor moves as it does for the view's own Right";
+    EXPECT_NE(text(state.modes().playPos()), before) << "the cursor moves as it does for the view's own Right";
 
     ASSERT_EQ(text(state.selection().start()), text(state.selection().end()));
     press('a', win::kControl, 0x01);

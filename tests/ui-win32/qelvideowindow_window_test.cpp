@@ -217,7 +217,7 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
     EXPECT_TRUE(display->runUntil(
         [&] {
             input->tap(kVideoEscape);
-            return display->runUntil([&] { return window.uiState().isSelectMode(); }, 200);
+            return display->runUntil([&] { return window.uiState().modes().isSelectMode(); }, 200);
         },
         kWaitMs));
 
@@ -325,5 +325,5 @@ TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolumeAndPassesKeysToItsV
     escape.character = 0x1b;
     const auto packed = packVideoKey(escape);
     window.ProcessWindowMessage(0, kMsgVideoKey, packed.first, packed.second, result);
-    EXPECT_TRUE(window.uiState().isSelectMode());
+    EXPECT_TRUE(window.uiState().modes().isSelectMode());
 }

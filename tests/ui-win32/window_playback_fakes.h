@@ -225,7 +225,7 @@ public:
     // The edit box needs a laid-out object; these tests name records only.
     bool startTextInplaceEditing(const Score_selection& record) override
     {
-        uiState().m_inplace_range = record;
+        uiState().entry().setInplaceRange(record);
         return true;
     }
     std::int32_t changeCount() const;

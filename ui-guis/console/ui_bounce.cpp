@@ -230,7 +230,7 @@ void UI_bounce::performEdit(Score_document* document, Score_part*, UI_state* sta
         return;
     }
     // The format is the panel's: the opener may have set it.
-    readChoices(&state->m_ui_preferences);
+    readChoices(&state->modes().mutableUiPreferences());
     const std::int32_t mode = m_mode_choice == kBounceRealtime ? 1 : 2;
     std::int32_t format = 1;
     if (m_format == kBounceWav24)
@@ -263,8 +263,8 @@ void UI_bounce::performEdit(Score_document* document, Score_part*, UI_state* sta
         kind = kRenderAudioFlagged;
         control->writeSessionFile(*model, sessionPath(), m_targets);
     }
-    Score_layout* layout =
-        state->isPartsControlMode() ? &model->partsControlLayout() : model->layoutAt(state->m_layout_index);
+    Score_layout* layout = state->modes().isPartsControlMode() ? &model->partsControlLayout()
+                                                               : model->layoutAt(state->modes().layoutIndex());
     m_render_status_before = control->renderStatus();
     renderPlayback(*model, layout, *state, kind, format, mode, m_targets);
     // A request that never reached the dispatcher leaves the counter and the

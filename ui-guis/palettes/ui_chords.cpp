@@ -854,13 +854,13 @@ void UI_chords::applyToState(UI_state* state, UI_preferences*)
             TChord_diagram chosen = m_entries[m_selected_entry];
             if (!m_show_diagram)
                 chosen.m_diagram_strings.clear();
-            state->m_entry_chord = chosen;
+            state->entry().setChord(chosen);
         }
-        state->m_chord_diagrams_from_library = m_show_diagram;
+        state->entry().setChordDiagramsFromLibrary(m_show_diagram);
     } else if (m_shown_tab == 1) {
         // Every root the enumeration holds is written, C flat (1) included.
         if (m_recent_chord.m_root >= kLowestRoot && m_recent_chord.m_root <= kHighestRoot)
-            state->m_entry_chord = m_recent_chord;
+            state->entry().setChord(m_recent_chord);
     }
 }
 
@@ -869,7 +869,7 @@ void UI_chords::syncFromState(UI_state* state)
     if (state == nullptr)
         return;
     std::map<TChord_diagram, std::int32_t, Chord_record_less> history;
-    for (const UI_used_chord& used : state->m_used_chords)
+    for (const UI_used_chord& used : state->entry().usedChords())
         ++history[used.m_chord];
     if (state->m_chord_history_serial == m_history_serial && history.size() == m_chord_history.size() &&
         std::equal(history.begin(), history.end(), m_chord_history.begin(),

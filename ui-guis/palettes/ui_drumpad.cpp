@@ -638,44 +638,44 @@ void UI_drumpad::applyToState(UI_state* state, UI_preferences*)
 {
     if (state == nullptr)
         return;
-    if (m_held_pitches.empty() && state->m_midi_input)
-        state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
+    if (m_held_pitches.empty() && state->modes().midiInput())
+        state->modes().midiInput()->setEntryTemplate(Core_packet(PACKET_NOTES));
     UI_interface_area* pressed = m_pressed_area;
     if (pressed == nullptr) {
         // The note head a cymbal pad put in force goes back.
         if (m_cymbal_override) {
-            state->m_entry_note_symbol = m_saved_note_symbol;
+            state->entry().setNoteSymbol(m_saved_note_symbol);
             m_cymbal_override = false;
         }
         return;
     }
     const std::int32_t command = pressed->m_uicmd;
     if (command == ENUM_UI_COMMAND_UIDC || command == kCommandDrumLibraryEntry) {
-        state->m_instrument_click_key = pressed->m_uicmd_value;
+        state->entry().setInstrumentClickKey(pressed->m_uicmd_value);
         // Saved only while no cymbal's x note head is in force: a second
         // cymbal press must not make the x note head the one to go back to.
         if (!m_cymbal_override)
-            m_saved_note_symbol = state->m_entry_note_symbol;
+            m_saved_note_symbol = state->entry().noteSymbol();
         if (command == ENUM_UI_COMMAND_UIDC && isCymbalPitch(pressed->m_uicmd_value)) {
-            state->m_entry_note_symbol = kXNoteHead;
+            state->entry().setNoteSymbol(kXNoteHead);
             m_cymbal_override = true;
         } else if (m_cymbal_override) {
-            state->m_entry_note_symbol = m_saved_note_symbol;
+            state->entry().setNoteSymbol(m_saved_note_symbol);
             m_cymbal_override = false;
-        } else if (state->m_entry_note_symbol == kXNoteHead) {
-            state->m_entry_note_symbol = 0;
+        } else if (state->entry().noteSymbol() == kXNoteHead) {
+            state->entry().setNoteSymbol(0);
         }
     }
     if (command == kCommandDrumLibraryEntry) {
         auto score = m_library_scores.find(m_current_category);
         auto range = m_pattern_ranges.find({m_current_category, m_current_pattern});
         if (score != m_library_scores.end() && range != m_pattern_ranges.end()) {
-            state->m_drum_pattern_document = score->second;
-            state->m_drum_pattern_selection = range->second;
+            state->entry().setDrumPatternDocument(score->second);
+            state->entry().setDrumPatternSelection(range->second);
         }
     }
     if (command == ENUM_UI_COMMAND_UIDC || command == kCommandDrumLibraryEntry)
-        state->m_ui_instrument_single_note_entry = m_melody_mode;
+        state->entry().setUiInstrumentSingleNoteEntry(m_melody_mode);
 }
 
 void UI_drumpad::syncFromState(UI_state* state)
@@ -687,7 +687,7 @@ void UI_drumpad::syncFromState(UI_state* state)
         releaseAllPads();
         requestApplyToState();
     }
-    if (state->m_instrument_click_source == kDrumPadSource)
+    if (state->entry().instrumentClickSource() == kDrumPadSource)
         requestApplyToState();
     m_pad_images.clear();
     m_pad_areas.clear();
@@ -722,22 +722,22 @@ void UI_drumpad::syncFromState(UI_state* state)
             area->m_uicmd = kCommandNone;
         }
     }
-    if (state->m_uimode != kModeDrumLibrary && !m_current_pattern.empty()) {
+    if (state->modes().mode() != kModeDrumLibrary && !m_current_pattern.empty()) {
         if (auto found = m_pattern_areas.find(m_current_pattern); found != m_pattern_areas.end())
             setSelected(*found->second, false);
         m_current_pattern.clear();
     }
-    if (state->m_entry_voices.size() == 1) {
-        const std::int32_t v = state->m_entry_voices.front();
+    if (state->entry().voices().size() == 1) {
+        const std::int32_t v = state->entry().voices().front();
         for (std::int32_t i = 1; i <= m_voice_count; ++i) {
             auto& area = m_voice_areas[i];
             if (area->isSelected() != (i == v))
                 setSelected(*area, i == v);
         }
     }
-    setMelodyMode(state->m_ui_instrument_single_note_entry);
+    setMelodyMode(state->entry().uiInstrumentSingleNoteEntry());
     if (m_pencil_button) {
-        const bool step = state->isStepMode();
+        const bool step = state->modes().isStepMode();
         if (m_pencil_button->isSelected() != step) {
             setSelected(*m_pencil_button, step);
             flushAreaInvalidations();

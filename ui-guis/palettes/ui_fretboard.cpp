@@ -480,14 +480,14 @@ void UI_fretboard::applyToState(UI_state* state, UI_preferences*)
     // written pitch raised by the capo).
     const std::int32_t capo = m_tuning.capo();
     const std::int32_t fret = std::max(0, std::int32_t(m_clicked_fret) - capo);
-    state->m_fretboard_clicked_string = m_clicked_string;
-    state->m_fretboard_clicked_fret = std::uint32_t(fret);
+    state->entry().setFretboardClickedString(m_clicked_string);
+    state->entry().setFretboardClickedFret(std::uint32_t(fret));
     if (m_clicked_string != 0 && m_clicked_string <= m_tuning.stringCount()) {
-        const Score_pitch pitch = m_tuning.fretPitchWithoutCapo(fret, m_clicked_string, state->m_entry_note_symbol,
+        const Score_pitch pitch = m_tuning.fretPitchWithoutCapo(fret, m_clicked_string, state->entry().noteSymbol(),
                                                                 false, kFretTonic, kFretMode);
-        state->m_instrument_click_key = std::min(127, pitch.midiKey() + capo);
+        state->entry().setInstrumentClickKey(std::min(127, pitch.midiKey() + capo));
     }
-    if (state->m_instrument_click_source == kFretboardSource || state->selection().hasSelectedObjects()) {
+    if (state->entry().instrumentClickSource() == kFretboardSource || state->selection().hasSelectedObjects()) {
         std::vector<UI_palette_note> notes;
         for (const Score_note_item& item : m_last_notes) {
             UI_palette_note note;
@@ -495,11 +495,11 @@ void UI_fretboard::applyToState(UI_state* state, UI_preferences*)
             note.m_tab_string = item.m_tab_string;
             notes.push_back(note);
         }
-        state->m_palette_chord = notes;
-        if (notes.empty() && state->m_midi_input)
-            state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
+        state->entry().setPaletteChord(notes);
+        if (notes.empty() && state->modes().midiInput())
+            state->modes().midiInput()->setEntryTemplate(Core_packet(PACKET_NOTES));
     }
-    state->m_ui_guitar_melody_mode = m_melody_mode;
+    state->entry().setUiGuitarMelodyMode(m_melody_mode);
 }
 
 void UI_fretboard::syncFromState(UI_state* state)
@@ -509,18 +509,18 @@ void UI_fretboard::syncFromState(UI_state* state)
     if (state->m_held_notes_changed) {
         invalidateNoteMarks(m_shown_notes);
         m_shown_notes.clear();
-        for (const UI_held_note& held : state->m_held_notes) {
+        for (const UI_held_note& held : state->entry().heldNotes()) {
             Score_note_item item;
             item.m_pitch = held.m_pitch;
             m_shown_notes.push_back(item);
         }
         m_shown_notes.assignTabStrings(m_tuning);
         invalidateNoteMarks(m_shown_notes);
-    } else if (state->m_instrument_click_source != kFretboardSource && !state->selection().hasSelectedObjects()) {
+    } else if (state->entry().instrumentClickSource() != kFretboardSource && !state->selection().hasSelectedObjects()) {
         clearNotes();
     }
     if (m_edit_area) {
-        const bool step = state->isStepMode();
+        const bool step = state->modes().isStepMode();
         if (m_edit_area->isSelected() != step) {
             if (step)
                 m_edit_area->selectAll();

@@ -819,11 +819,11 @@ std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std:
         inRange(command, ENUM_UI_COMMAND_UCRC, ENUM_UI_COMMAND_CCHR))
         return {};
     std::vector<std::int32_t> list;
-    const std::uint32_t mode = state.m_uimode;
-    const auto& voices = state.m_entry_voices;
+    const std::uint32_t mode = state.modes().mode();
+    const auto& voices = state.entry().voices();
     if (mode == kModeGrace || mode == kModeMeasureRest || mode == kModeNote || mode == kModeRest ||
         mode == kModeTabNote || mode == kModeStep) {
-        const Score_dur d = state.m_entry_duration;
+        const Score_dur d = state.entry().duration();
         if (mode == kModeGrace) {
             if (d.m_count == 1)
                 for (std::uint32_t divisor = 4, c = ENUM_UI_COMMAND_CG4; divisor <= 32; divisor *= 2, ++c)
@@ -832,22 +832,22 @@ std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std:
         } else if (mode == kModeNote || mode == kModeStep || mode == kModeTabNote) {
             if (std::int32_t c = durationCommand(d, ENUM_UI_COMMAND_CND, ENUM_UI_COMMAND_CN1))
                 list.push_back(c);
-            if (state.m_entry_is_rhythm_slash)
-                list.push_back(state.m_entry_rhythm_slash_has_stem ? ENUM_UI_COMMAND_CRSS : ENUM_UI_COMMAND_CRSN);
+            if (state.entry().rhythmSlash())
+                list.push_back(state.entry().rhythmSlashHasStem() ? ENUM_UI_COMMAND_CRSS : ENUM_UI_COMMAND_CRSN);
         } else if (mode == kModeRest) {
             if (std::int32_t c = durationCommand(d, ENUM_UI_COMMAND_CRD, ENUM_UI_COMMAND_CR1))
                 list.push_back(c);
         }
-        if (state.m_entry_dots >= 0 && state.m_entry_dots <= 4)
-            list.push_back(ENUM_UI_COMMAND_CDT0 + state.m_entry_dots);
-        if (state.m_entry_tuplet_fits > 1)
-            list.push_back(state.m_entry_tuplet_fits == 3 ? ENUM_UI_COMMAND_CT32 : ENUM_UI_COMMAND_OTPD);
+        if (state.entry().dots() >= 0 && state.entry().dots() <= 4)
+            list.push_back(ENUM_UI_COMMAND_CDT0 + state.entry().dots());
+        if (state.entry().tupletFits() > 1)
+            list.push_back(state.entry().tupletFits() == 3 ? ENUM_UI_COMMAND_CT32 : ENUM_UI_COMMAND_OTPD);
         if (voices.size() == 1 && voices[0] >= 1 && voices[0] <= 4)
             list.push_back(ENUM_UI_COMMAND_USV1 + (voices[0] - 1));
         else if (voices.size() == 2)
             list.push_back(ENUM_UI_COMMAND_UV12);
-        if (!state.m_entry_is_rhythm_slash && state.m_entry_note_symbol >= 1 && state.m_entry_note_symbol <= 5)
-            list.push_back(ENUM_UI_COMMAND_CEKS + (state.m_entry_note_symbol - 1));
+        if (!state.entry().rhythmSlash() && state.entry().noteSymbol() >= 1 && state.entry().noteSymbol() <= 5)
+            list.push_back(ENUM_UI_COMMAND_CEKS + (state.entry().noteSymbol() - 1));
         return list;
     }
     if (command == ENUM_UI_COMMAND_CGLS || command == ENUM_UI_COMMAND_CSUP || command == ENUM_UI_COMMAND_CSDN ||
@@ -860,9 +860,9 @@ std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std:
             list.push_back(ENUM_UI_COMMAND_UV12);
     }
     if (mode == kModeFlow) {
-        if (state.m_entry_flow_dir == ENUM_FLOW_DIRECTION_CUT_START)
+        if (state.entry().flowDir() == ENUM_FLOW_DIRECTION_CUT_START)
             list.push_back(ENUM_UI_COMMAND_CCUT);
-        else if (state.m_entry_flow_dir == ENUM_FLOW_DIRECTION_CUT_END)
+        else if (state.entry().flowDir() == ENUM_FLOW_DIRECTION_CUT_END)
             list.push_back(ENUM_UI_COMMAND_CCND);
     }
     if (isArmedTool(command))

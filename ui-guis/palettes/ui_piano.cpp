@@ -543,22 +543,22 @@ void UI_piano::applyToState(UI_state* state, UI_preferences*)
 {
     if (state == nullptr)
         return;
-    if (state->m_instrument_click_source == kPianoSource && !state->selection().hasSelectedObjects()) {
+    if (state->entry().instrumentClickSource() == kPianoSource && !state->selection().hasSelectedObjects()) {
         std::vector<UI_palette_note> notes;
         for (const std::int32_t key : m_held_keys) {
             UI_palette_note note;
             note.m_pitch.spellInKey(std::uint8_t(key), kTonicC, kModeMajor, false);
             notes.push_back(note);
         }
-        state->m_palette_chord = notes;
-        if (notes.empty() && state->m_midi_input)
-            state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
+        state->entry().setPaletteChord(notes);
+        if (notes.empty() && state->modes().midiInput())
+            state->modes().midiInput()->setEntryTemplate(Core_packet(PACKET_NOTES));
     }
     if (m_pressed_area == nullptr)
         return;
     if (m_pressed_area->m_uicmd == ENUM_UI_COMMAND_UIPK)
-        state->m_instrument_click_key = m_pressed_area->m_uicmd_value;
-    state->m_ui_instrument_single_note_entry = m_melody_mode;
+        state->entry().setInstrumentClickKey(m_pressed_area->m_uicmd_value);
+    state->entry().setUiInstrumentSingleNoteEntry(m_melody_mode);
 }
 
 void UI_piano::syncFromState(UI_state* state)
@@ -595,11 +595,12 @@ void UI_piano::syncFromState(UI_state* state)
         }
     }
 
-    const bool fromPiano = state->m_instrument_click_source == kPianoSource && !state->selection().hasSelectedObjects();
+    const bool fromPiano =
+        state->entry().instrumentClickSource() == kPianoSource && !state->selection().hasSelectedObjects();
     if (state->m_held_notes_changed) {
         // Bit sets, not node sets: a MIDI keyboard's chord changes often.
         std::bitset<kMidiNotes> midiKeys;
-        for (const UI_held_note& held : state->m_held_notes)
+        for (const UI_held_note& held : state->entry().heldNotes())
             midiKeys.set(held.m_pitch.midiKey());
         std::vector<std::int32_t> stale;
         {
@@ -630,9 +631,9 @@ void UI_piano::syncFromState(UI_state* state)
         m_follow_pending = true;
     followRange(m_width);
 
-    setMelodyMode(state->m_ui_instrument_single_note_entry);
+    setMelodyMode(state->entry().uiInstrumentSingleNoteEntry());
     if (m_edit_area) {
-        const bool step = state->isStepMode();
+        const bool step = state->modes().isStepMode();
         if (m_edit_area->isSelected() != step) {
             if (step)
                 m_edit_area->selectAll();

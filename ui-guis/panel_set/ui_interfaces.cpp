@@ -90,8 +90,9 @@ constexpr std::int32_t kInstrumentPaletteKinds[] = {
 
 bool hudShown(const UI_state& state)
 {
-    return (state.m_performance_display == kPerformanceDisplayInPerformMode && state.m_uimode == kModePerform) ||
-           (state.m_performance_display == kPerformanceDisplayWhilePlaying && state.isPlaying());
+    return (state.modes().performanceDisplay() == kPerformanceDisplayInPerformMode &&
+            state.modes().mode() == kModePerform) ||
+           (state.modes().performanceDisplay() == kPerformanceDisplayWhilePlaying && state.modes().isPlaying());
 }
 
 // Hidden, then shown when asked; redrawn when that changed anything.
@@ -456,9 +457,9 @@ void UI_interfaces::onTimer()
 
 void UI_interfaces::refreshVisible(UI_state& state)
 {
-    if (m_perform_hud && state.m_performance_display == kPerformanceDisplayWhilePlaying &&
-        m_perform_hud->m_hidden == state.isPlaying()) {
-        showOnly(m_perform_hud, state.isPlaying());
+    if (m_perform_hud && state.modes().performanceDisplay() == kPerformanceDisplayWhilePlaying &&
+        m_perform_hud->m_hidden == state.modes().isPlaying()) {
+        showOnly(m_perform_hud, state.modes().isPlaying());
         if (!m_perform_hud->m_hidden)
             m_perform_hud->requestStateSync();
     }
@@ -513,8 +514,8 @@ void UI_interfaces::drawPanels(Canvas_output* canvas, const UI_rect& dirty, bool
 void UI_interfaces::updateVisibility(UI_state& state)
 {
     m_parts_mode = false;
-    bool editing = !state.m_is_score_empty;
-    const std::uint32_t mode = state.m_uimode;
+    bool editing = !state.modes().isScoreEmpty();
+    const std::uint32_t mode = state.modes().mode();
     updateModePanels(state);
     if (mode == kModePartsControl) {
         m_parts_mode = true;
@@ -577,7 +578,7 @@ void UI_interfaces::updateVisibility(UI_state& state)
     if (mode == kModePerform)
         docked = false;
     if (m_palette) {
-        if (state.m_show_docked_palette && (editing || forceDocked)) {
+        if (state.modes().showDockedPalette() && (editing || forceDocked)) {
             if (m_palette->m_hidden) {
                 m_palette->show();
                 m_palette->invalidate();
@@ -725,7 +726,7 @@ void UI_interfaces::requestHostRelayout()
 
 void UI_interfaces::updateModePanels(UI_state& state)
 {
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     showOnly(m_text_format, false);
     showOnly(m_launch_screen, mode == kModeLaunch);
     const bool hudWasHidden = m_perform_hud && m_perform_hud->m_hidden;

@@ -92,10 +92,10 @@ void UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked
         panel->invalidate();
         changed = true;
     };
-    follow(m_chords, state.m_show_docked_chord_library && docked);
-    follow(m_fretboard, state.m_show_docked_fretboard && docked);
-    follow(m_piano, state.m_show_docked_piano && docked);
-    follow(m_drumpad, state.m_show_docked_drumpad && docked);
+    follow(m_chords, state.modes().showDockedChordLibrary() && docked);
+    follow(m_fretboard, state.modes().showDockedFretboard() && docked);
+    follow(m_piano, state.modes().showDockedPiano() && docked);
+    follow(m_drumpad, state.modes().showDockedDrumpad() && docked);
     if (changed)
         layout();
 }
@@ -116,7 +116,7 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
 {
     if (!m_chords || !m_document)
         return;
-    if (state.m_uimode == kModeSelect) {
+    if (state.modes().mode() == kModeSelect) {
         if (state.selection().objects().size() != 1) {
             if (!m_chords->m_hidden) {
                 m_chords->requestStateSync();
@@ -149,9 +149,9 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
         return;
     Score_tab_tuning tuning;
     if (const Score_part* part = m_document->findPart(state.selection().partId()))
-        tuning = part->tabTuningAt(state.m_play_pos);
+        tuning = part->tabTuningAt(state.modes().playPos());
     Core_packet entry(PACKET_CHORD_SYMBOL);
-    writeChordSymbolPacket(entry, state.m_entry_chord);
+    writeChordSymbolPacket(entry, state.entry().chord());
     m_chords->setCurrentChord(entry, tuning);
     m_chords->requestStateSync();
     m_chords->requestAreaUpdate();
@@ -159,8 +159,8 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
 
 void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t command)
 {
-    if (m_chords && state.m_uimode_changed && state.m_uimode != uiModeCode("cdia") &&
-        state.m_uimode != uiModeCode("csym"))
+    if (m_chords && state.m_uimode_changed && state.modes().mode() != uiModeCode("cdia") &&
+        state.modes().mode() != uiModeCode("csym"))
         m_chords->clearDiagramChoice();
     if (m_drumpad && command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_UV12)
         m_drumpad->syncFromState(&state);
@@ -172,7 +172,7 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
         return;
     const bool single = state.selection().objects().size() == 1;
     const std::int32_t partId = single ? state.selection().objects().front().m_part_id : state.selection().partId();
-    const Score_pos position = single ? state.selection().objects().front().m_from_pos : state.m_play_pos;
+    const Score_pos position = single ? state.selection().objects().front().m_from_pos : state.modes().playPos();
     Score_part* part = m_document->findPart(partId);
     if (part && !part->isMetapart()) {
         Score_instrument instrument;
@@ -190,8 +190,8 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
         if (!heldOnly) {
             if (state.selection().objects().empty()) {
                 m_fretboard->updateFromPart(canvas, part, position);
-                if (state.m_midi_input)
-                    if (const Core_packet* held = state.m_midi_input->entryTemplate())
+                if (state.modes().midiInput())
+                    if (const Core_packet* held = state.modes().midiInput()->entryTemplate())
                         m_fretboard->showNotesPacket(*held);
             } else if (single) {
                 m_fretboard->updateFromPart(canvas, part, position);

@@ -291,7 +291,7 @@ void UI_perform_hud::syncFromState(UI_state*)
 
 void UI_perform_hud::runClock(const UI_state& state)
 {
-    if (m_hidden || !m_received || !state.isPlaying() || state.isPlayWaiting())
+    if (m_hidden || !m_received || !state.modes().isPlaying() || state.modes().isPlayWaiting())
         return;
     const std::int32_t kind = std::int32_t(m_info.frame_rate_kind);
     Score_timecode time;

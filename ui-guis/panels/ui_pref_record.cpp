@@ -94,18 +94,18 @@ void UI_pref_record::applyToState(UI_state* state, UI_preferences*)
     // The controls are bound to no preference: only the editing state takes them.
     if (!state || !m_countin_pulldown)
         return;
-    state->m_count_in_measures = m_countin_pulldown->selectedValue();
-    state->m_preroll = m_preroll_checkbox->isChecked();
-    state->m_preroll_click = m_preroll_click_checkbox->isChecked();
+    state->modes().setCountInMeasures(m_countin_pulldown->selectedValue());
+    state->modes().setPreroll(m_preroll_checkbox->isChecked());
+    state->modes().setPrerollClick(m_preroll_click_checkbox->isChecked());
 }
 
 void UI_pref_record::syncFromState(UI_state* state)
 {
     if (!state || !m_countin_pulldown)
         return;
-    m_countin_pulldown->selectValue(state->m_count_in_measures);
-    m_preroll_checkbox->setChecked(state->m_preroll);
-    m_preroll_click_checkbox->setChecked(state->m_preroll_click);
+    m_countin_pulldown->selectValue(state->modes().countInMeasures());
+    m_preroll_checkbox->setChecked(state->modes().preroll());
+    m_preroll_click_checkbox->setChecked(state->modes().prerollClick());
     requestAreaUpdate();
     invalidate();
 }

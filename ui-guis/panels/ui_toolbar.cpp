@@ -501,7 +501,7 @@ void UI_toolbar::onPointerUp(float x, float y, float scale)
 void UI_toolbar::applyToState(UI_state* state, UI_preferences*)
 {
     if (state)
-        state->m_timeline_clicked_marker = std::uint32_t(m_clicked_marker);
+        state->entry().setTimelineClickedMarker(std::uint32_t(m_clicked_marker));
 }
 
 // ---- what the toolbar shows
@@ -576,37 +576,37 @@ void UI_toolbar::syncFromState(UI_state* state)
 {
     if (!state)
         return;
-    m_state_playing = state->m_is_playing;
-    m_state_play_waiting = state->m_is_play_waiting;
-    const std::uint32_t mode = state->m_uimode;
-    if (m_timeline &&
-        m_timeline->setPositions(std::int32_t(state->m_play_pos.m_marker), std::int32_t(state->pointer().firstVisibleMarker()),
-                                 std::int32_t(state->pointer().lastVisibleMarker())))
+    m_state_playing = state->modes().isPlaying();
+    m_state_play_waiting = state->modes().playWaiting();
+    const std::uint32_t mode = state->modes().mode();
+    if (m_timeline && m_timeline->setPositions(std::int32_t(state->modes().playPos().m_marker),
+                                               std::int32_t(state->pointer().firstVisibleMarker()),
+                                               std::int32_t(state->pointer().lastVisibleMarker())))
         markChanged(m_timeline.get());
     // The window plays in 'perf' whether play or the performance button
     // started it: a performance is the playback that waits for triggers.
-    const bool perform = mode == kModePerform && state->m_is_triggering;
+    const bool perform = mode == kModePerform && state->modes().isTriggering();
     if (m_perform_button && m_perform_button->m_uicmd == kToolbarPerformMode)
         setOn(m_perform_button.get(), perform);
     setHighlighted(m_tempo_button.get(), perform);
     if (m_document) {
         setOn(m_step_button.get(), mode == kModeStep);
         setOn(m_tempo_button.get(), mode == kModeTempoDub);
-        setOn(m_metronome_button.get(), state->m_metronome_in_playback);
-        setHighlighted(m_metronome_button.get(), state->m_metronome_in_record);
+        setOn(m_metronome_button.get(), state->modes().metronomeInPlayback());
+        setHighlighted(m_metronome_button.get(), state->modes().metronomeInRecord());
         setOn(m_play_button.get(),
-              state->m_is_playing && !state->m_is_triggering &&
+              state->modes().isPlaying() && !state->modes().isTriggering() &&
                   !uiModeIn(mode, {kModeRecordEngaged, kModeRecord, kModeTempoDub, kModeVelocityDub}));
         setOn(m_record_button.get(), mode == kModeRecordEngaged || mode == kModeRecord);
     }
     setOn(m_setup_button.get(), mode == kModePartsControl);
-    const bool zoom = state->m_handwriting_view;
+    const bool zoom = state->modes().handwritingView();
     const auto panel = [this](UI_interface_area* area, bool on) { setOn(area, on && m_document); };
     panel(m_hand_button.get(), mode == kModeHandwriting || zoom);
-    panel(m_fretboard_button.get(), state->m_show_docked_fretboard);
-    panel(m_piano_button.get(), state->m_show_docked_piano);
-    panel(m_chordlib_button.get(), state->m_show_docked_chord_library);
-    panel(m_drumpad_button.get(), state->m_show_docked_drumpad);
+    panel(m_fretboard_button.get(), state->modes().showDockedFretboard());
+    panel(m_piano_button.get(), state->modes().showDockedPiano());
+    panel(m_chordlib_button.get(), state->modes().showDockedChordLibrary());
+    panel(m_drumpad_button.get(), state->modes().showDockedDrumpad());
     if (m_hand_zoom_button) {
         setOn(m_hand_zoom_button.get(), zoom);
         const bool shown = mode == kModeHandwriting || zoom;

@@ -159,7 +159,7 @@ bool QelWindowCommands::takeAccelerator(const Window_key_event& event)
             return true;
         if (editor->preTranslateKey(platformKeyEvent(event)))
             return true;
-    } else if (!m_window.uiState().m_inplace_active) {
+    } else if (!m_window.uiState().entry().inplaceActive()) {
         if (const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event)) {
             m_window.runKeyCommand(command);
             return true;

@@ -134,8 +134,8 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
             logMessage(kLogErrors, u"Paste lyrics: %S", error.c_str());
             return true;
         }
-        m_window.uiState().m_paste_lyrics_verse = static_cast<std::uint32_t>(value);
-        m_window.uiState().m_paste_lyrics_text = lyricTextFromUtf8(text.utf8);
+        m_window.uiState().entry().setPasteLyricsVerse(static_cast<std::uint32_t>(value));
+        m_window.uiState().entry().setPasteLyricsText(lyricTextFromUtf8(text.utf8));
         m_window.performAction(ENUM_UI_COMMAND_PSLY, true);
         return true;
     }
@@ -174,12 +174,13 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         return true;
     case Command_handler::playing_or_editing:
         m_window.performAction(
-            m_window.uiState().isPlaying() ? value : value + (ENUM_UI_COMMAND_PPBK - ENUM_UI_COMMAND_JPBK), true);
+            m_window.uiState().modes().isPlaying() ? value : value + (ENUM_UI_COMMAND_PPBK - ENUM_UI_COMMAND_JPBK),
+            true);
         return true;
     case Command_handler::transport: {
         if (QelScoreView* v = m_window.view())
             v->readHeldModifierKeys();
-        const bool step = m_window.uiState().isStepMode();
+        const bool step = m_window.uiState().modes().isStepMode();
         static constexpr std::int32_t kActions[] = {ENUM_UI_COMMAND_INVN, ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_INVN,
                                                     ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_BMUP, ENUM_UI_COMMAND_BMDN};
         std::int32_t action = kActions[id - entry.first];

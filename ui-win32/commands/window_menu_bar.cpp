@@ -154,7 +154,7 @@ void QelWindowCommands::checkDynamicPartsMenu()
     if (!m_menus->bar || m_window.document() == nullptr)
         return;
     ::checkDynamicPartsMenu(*m_menus->bar, m_window.document()->model().viewCount(),
-                            std::int64_t(m_window.uiState().m_layout_index));
+                            std::int64_t(m_window.uiState().modes().layoutIndex()));
 }
 
 void QelWindowCommands::resetDynamicPartsMenu()
@@ -178,14 +178,14 @@ void QelWindowCommands::onInitMenuPopup(Flat_menu& menu)
 
 bool QelWindowCommands::updateCommandState(std::int32_t id)
 {
-    if (m_window.document() == nullptr || m_window.uiState().isLaunchMode())
+    if (m_window.document() == nullptr || m_window.uiState().modes().isLaunchMode())
         return true;
     Command_states& states = m_menus->states;
     Score_model& model = m_window.document()->model();
     const UI_state& state = m_window.uiState();
     const UI_selection_info& info = state.selection().info();
     const Score_layout* layout = m_window.currentLayout();
-    const bool partsControl = state.isPartsControlMode();
+    const bool partsControl = state.modes().isPartsControlMode();
     const bool range = state.selection().hasRangeSelection();
     const auto enable = [&](bool on) { states.setEnabled(id, on); };
     const auto check = [&](bool on) { states.setChecked(id, on, true); };
@@ -274,30 +274,30 @@ bool QelWindowCommands::updateCommandState(std::int32_t id)
         break;
     case kCommandShowLayoutHandles: {
         const bool continuous = layout == nullptr || layout->isContinuous();
-        check(state.m_show_drag_handles && !continuous);
+        check(state.modes().showDragHandles() && !continuous);
         enable(!continuous);
         break;
     }
     case kCommandShowVoiceColors:
-        states.setChecked(id, state.m_show_voice_colors);
+        states.setChecked(id, state.modes().showVoiceColors());
         break;
     case kCommandShowOutOfRangeColor:
-        states.setChecked(id, state.m_show_out_of_range_colors);
+        states.setChecked(id, state.modes().showOutOfRangeColors());
         break;
     case kCommandShowPalette:
-        states.setChecked(id, state.m_show_docked_palette);
+        states.setChecked(id, state.modes().showDockedPalette());
         break;
     case kCommandShowFretboard:
-        states.setChecked(id, state.m_show_docked_fretboard);
+        states.setChecked(id, state.modes().showDockedFretboard());
         break;
     case kCommandShowDrumLibrary:
-        states.setChecked(id, state.m_show_docked_drumpad);
+        states.setChecked(id, state.modes().showDockedDrumpad());
         break;
     case kCommandShowKeyboard:
-        states.setChecked(id, state.m_show_docked_piano);
+        states.setChecked(id, state.modes().showDockedPiano());
         break;
     case kCommandShowChordLibrary:
-        states.setChecked(id, state.m_show_docked_chord_library);
+        states.setChecked(id, state.modes().showDockedChordLibrary());
         break;
     case kCommandFlashScreenUpdates:
         states.setChecked(id, m_window.flashUpdates());
@@ -305,7 +305,7 @@ bool QelWindowCommands::updateCommandState(std::int32_t id)
     default:
         for (const UI_debug_menu_item& toggle : debugMenuToggles())
             if (std::int32_t(toggle.m_command) == id)
-                states.setChecked(id, *debugOptionAt(state.m_debug, toggle.m_bit));
+                states.setChecked(id, *debugOptionAt(state.modes().debug(), toggle.m_bit));
         break;
     }
     return true;

@@ -44,10 +44,10 @@ void QelShowRestingStavesDlg::chooseAll(bool chosen)
 
 void QelShowRestingStavesDlg::storeChoice()
 {
-    m_state.m_show_resting_part_ids.clear();
+    m_state.modes().clearShowRestingPartIds();
     for (const Row& row : m_rows)
         if (row.chosen)
-            m_state.m_show_resting_part_ids.push_back(std::uint32_t(row.part_id));
+            m_state.modes().addShowRestingPartId(std::uint32_t(row.part_id));
 }
 
 bool QelShowRestingStavesDlg::onInitDialog()

@@ -45,8 +45,8 @@ public:
             return nullptr;
         return m_window.document()->model().findPart(m_window.uiState().selection().partId());
     }
-    UI_preferences* interfacePreferences() override { return &m_window.uiState().m_ui_preferences; }
-    void publishInterfacePreferences() override { m_window.uiState().publishInterfacePreferences(); }
+    UI_preferences* interfacePreferences() override { return &m_window.uiState().modes().mutableUiPreferences(); }
+    void publishInterfacePreferences() override { m_window.uiState().modes().publishInterfacePreferences(); }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
     void showPanelMessage(const ustring& caption, const ustring& text) override
@@ -259,8 +259,8 @@ void QelWindowPanels::onPanelClosed(QelPanelView* panel)
         m_tool_panel = nullptr;
     if (panel == m_performance_panel) {
         m_performance_panel = nullptr;
-        m_window.uiState().m_controller_learn = false;
-        m_window.uiState().m_learn_notes.clear();
+        m_window.uiState().entry().setControllerLearn(false);
+        m_window.uiState().entry().clearLearnNotes();
     }
     m_panels.erase(panel);
     unlistEffectWindow(panel);
@@ -306,6 +306,6 @@ void QelWindowPanels::closePerformancePanel()
     if (m_performance_panel != nullptr && m_performance_panel == m_tool_panel)
         closeToolPanel();
     m_performance_panel = nullptr;
-    m_window.uiState().m_controller_learn = false;
-    m_window.uiState().m_learn_notes.clear();
+    m_window.uiState().entry().setControllerLearn(false);
+    m_window.uiState().entry().clearLearnNotes();
 }

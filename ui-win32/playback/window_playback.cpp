@@ -39,7 +39,7 @@ QelWindowPlayback::~QelWindowPlayback() = default;
 
 void QelWindowPlayback::playCommand()
 {
-    if (m_window.document() == nullptr || m_window.uiState().isPerformMode())
+    if (m_window.document() == nullptr || m_window.uiState().modes().isPerformMode())
         return;
     // Every window in performance mode stops, this one included.
     if (QelAppPublic* app = QelAppCtl::instance())
@@ -48,13 +48,13 @@ void QelWindowPlayback::playCommand()
     m_window.uiState().setUIMode(kModePerform);
     // Untriggered: a triggered start waits for a trigger key, and the
     // shipped key maps bind none.
-    m_window.uiState().m_trigger_active = false;
+    m_window.uiState().modes().setTriggerActive(false);
     startPlayback(m_window.document()->model(), layout, m_window.uiState());
 }
 
 void QelWindowPlayback::stopCommand()
 {
-    if (m_window.document() == nullptr || !m_window.uiState().isPerformMode())
+    if (m_window.document() == nullptr || !m_window.uiState().modes().isPerformMode())
         return;
     m_window.uiState().setUIMode(kModeSelect);
     if (Ply_control* dispatcher = getDispatcher())
@@ -63,7 +63,7 @@ void QelWindowPlayback::stopCommand()
 
 void QelWindowPlayback::togglePlayCommand()
 {
-    if (m_window.document() != nullptr && m_window.uiState().isPerformMode())
+    if (m_window.document() != nullptr && m_window.uiState().modes().isPerformMode())
         stopCommand();
     else
         playCommand();
@@ -75,7 +75,7 @@ void QelWindowPlayback::followPlayback(bool force)
         return;
     UI_state& state = m_window.uiState();
     Ply_control* dispatcher = getDispatcher();
-    const bool wasPlaying = state.isPlaying();
+    const bool wasPlaying = state.modes().isPlaying();
     const bool dispatcherPlaying = dispatcher != nullptr && dispatcher->isPlaying();
     const bool ours =
         dispatcher != nullptr && dispatcher->playingDocument() == m_window.document()->model().documentId();
@@ -86,7 +86,7 @@ void QelWindowPlayback::followPlayback(bool force)
     if (ours && !dispatcher->copyDisplay(record))
         return;
     if (wasPlaying) {
-        if (state.isPerformMode() && record.display_position.m_marker == 0) {
+        if (state.modes().isPerformMode() && record.display_position.m_marker == 0) {
             state.setUIMode(kModeSelect);
             m_window.updateFromState();
         }
@@ -97,14 +97,14 @@ void QelWindowPlayback::followPlayback(bool force)
             }
         }
     }
-    if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.isRecordingMode() &&
+    if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.modes().isRecordingMode() &&
         record.display_position.m_marker == 0) {
         m_window.performAction(ENUM_UI_COMMAND_STPC, true);
         flushLogEcho();
     }
     if (Score_layout* layout = m_window.currentLayout())
         servePlayingFollow(*layout, record, force, wasPlaying);
-    if (state.isPlaying()) {
+    if (state.modes().isPlaying()) {
         if (m_window.toolbarView() != nullptr) {
             m_window.toolbarView()->showTransport(record, false);
             m_window.toolbarView()->serviceRequests();
@@ -147,7 +147,7 @@ void QelWindowPlayback::servePlayingFollow(Score_layout& layout, const Ply_displ
     m_window.invalidateViewRect(after.x, after.y, after.width, after.height);
     if (v != nullptr)
         v->refreshCursorObject();
-    if (state.isPlaying() != wasPlayingState) {
+    if (state.modes().isPlaying() != wasPlayingState) {
         m_window.updateFromState();
         m_window.invalidateView();
     }

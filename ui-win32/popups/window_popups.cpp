@@ -57,7 +57,8 @@ void QelWindowPopups::showOutputsMenu(std::int32_t kind)
     std::vector<Output_channel_entry> outputs;
     if (m_sources != nullptr)
         outputs = m_sources->outputChannels(m_window.document()->model().documentId());
-    buildOutputsMenu(m_window.commands().popupSlot(), kind, outputs, m_window.uiState().m_custom_data_from_ui != 0);
+    buildOutputsMenu(m_window.commands().popupSlot(), kind, outputs,
+                     m_window.uiState().entry().customDataFromUi() != 0);
     showPopup();
 }
 
@@ -76,8 +77,8 @@ void QelWindowPopups::showMetronomeMenu()
 {
     if (m_window.document() == nullptr)
         return;
-    buildMetronomeMenu(m_window.commands().popupSlot(), m_window.uiState().m_metronome_in_playback,
-                       m_window.uiState().m_metronome_in_record);
+    buildMetronomeMenu(m_window.commands().popupSlot(), m_window.uiState().modes().metronomeInPlayback(),
+                       m_window.uiState().modes().metronomeInRecord());
     showPopup();
 }
 
@@ -212,7 +213,7 @@ void QelWindowPopups::onMenuCommand(std::size_t position, const Flat_menu* menu)
     case kPopupOutputs: {
         if (m_window.document() == nullptr || m_sources == nullptr)
             break;
-        const std::uint32_t channel = m_window.uiState().m_custom_data_from_ui;
+        const std::uint32_t channel = m_window.uiState().entry().customDataFromUi();
         if (data == kOutputDeleteChannel) {
             if (channel != 0)
                 m_sources->deleteChannel(documentId, channel);
@@ -226,7 +227,7 @@ void QelWindowPopups::onMenuCommand(std::size_t position, const Flat_menu* menu)
             m_window.performAction(data == 0 ? ENUM_UI_COMMAND_TGMP : ENUM_UI_COMMAND_TGMR, true);
         break;
     case kPopupPresets:
-        m_window.uiState().m_chosen_preset = data;
+        m_window.uiState().modes().setChosenPreset(data);
         m_window.uiState().pointer().setPointerInfo(m_window.uiState().pointer().contextInfo());
         m_window.uiState().pointer().setInfoFound(m_window.uiState().pointer().contextFound());
         m_window.performAction(ENUM_UI_COMMAND_INSERT, true);

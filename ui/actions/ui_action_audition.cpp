@@ -79,7 +79,7 @@ bool hasInstrumentAt(Score_part& part, std::uint8_t voice, const Score_pos& at)
 void keepAuditionNote(UI_state& state, std::int32_t id)
 {
     if (id != 0)
-        state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
+        state.entry().addAuditionNote(static_cast<std::uint32_t>(id));
 }
 
 // Equal offsets by cross-multiplication and equal grace numbers.
@@ -174,18 +174,18 @@ Ply_play_event auditionEventAt(const Score_model& document, Score_part& part, st
 void auditionStop(UI_state& state)
 {
     if (Ply_control* dispatcher = getDispatcher())
-        for (const std::uint32_t id : state.m_audition_notes)
+        for (const std::uint32_t id : state.entry().auditionNotes())
             dispatcher->stopPitch(static_cast<std::int32_t>(id));
-    state.m_audition_notes.clear();
+    state.entry().clearAuditionNotes();
 }
 
 void auditionStart(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.m_palette_chord.empty()) {
+    if (!state.entry().paletteChord().empty()) {
         auditionPaletteChord(document, state);
         return;
     }
-    if (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == kModeNote) {
+    if (state.modes().isGraceMode() || state.modes().isTabEntryMode() || state.modes().mode() == kModeNote) {
         auditionAtPointer(document, layout, state);
         return;
     }
@@ -210,7 +210,7 @@ void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& st
 {
     const TPoint_info& info = state.pointer().pointerInfo();
     Ply_control* dispatcher = getDispatcher();
-    if (!state.m_audition_notes.empty() || info.m_part_id == 0 || dispatcher == nullptr)
+    if (!state.entry().auditionNotes().empty() || info.m_part_id == 0 || dispatcher == nullptr)
         return;
     Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
@@ -234,7 +234,7 @@ void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& st
     event.voice = 1;
     event.pitch = soundingPitch(pitch, octaves, capo);
     event.string_num = string;
-    event.articulation = state.m_entry_articulation;
+    event.articulation = state.entry().articulation();
     keepAuditionNote(state, dispatcher->startPitch(event));
 }
 
@@ -285,13 +285,13 @@ void auditionAtSelectionStart(Score_model& document, UI_state& state)
 void auditionPaletteChord(Score_model& document, UI_state& state)
 {
     Ply_control* dispatcher = getDispatcher();
-    if (dispatcher == nullptr || state.m_palette_chord.empty())
+    if (dispatcher == nullptr || state.entry().paletteChord().empty())
         return;
     const bool selected = state.selection().hasSelectedObjects();
     const Score_selection* object = selected ? &state.selection().objects().front() : nullptr;
     const std::int32_t part_id = object != nullptr ? object->m_part_id : state.selection().partId();
     std::uint8_t staff = object != nullptr ? object->m_staff_num : state.selection().staffNum();
-    const Score_pos at = object != nullptr ? object->m_from_pos : state.m_play_pos;
+    const Score_pos at = object != nullptr ? object->m_from_pos : state.modes().playPos();
     Score_part* part = document.findPart(part_id);
     if (part_id == 0 || staff == 0 || part == nullptr || part->isMetapart())
         return;
@@ -312,7 +312,7 @@ void auditionPaletteChord(Score_model& document, UI_state& state)
     }
     const std::int32_t octaves = octavesAt(*part, staff, at);
     const std::int32_t capo = part->tabTuningAt(at).capo();
-    std::vector<UI_palette_note> notes = state.m_palette_chord;
+    std::vector<UI_palette_note> notes = state.entry().paletteChord();
     std::stable_sort(notes.begin(), notes.end(),
                      [](const UI_palette_note& a, const UI_palette_note& b) { return a.m_pitch < b.m_pitch; });
     const Ply_play_event base = auditionEventAt(document, *part, 1, at);
@@ -354,61 +354,63 @@ void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state
         at = Score_pos(info.m_bound_pos.m_marker, 0, 1, 1);
     const Score_tab_tuning tuning = part->tabTuningAt(at);
     const std::uint8_t staff = view_staff->m_data_staff_num == 0 ? std::uint8_t(1) : view_staff->m_data_staff_num;
-    if (tab_staff && state.m_entry_note_symbol == kAuditionHarmonicSymbol && staff <= part->staves().size()) {
+    if (tab_staff && state.entry().noteSymbol() == kAuditionHarmonicSymbol && staff <= part->staves().size()) {
         TKeysig_info key;
         part->maps().keysigMap(staff).valueAt(at, key);
-        pitch = tuning.fretPitch(state.m_entry_tab_number, string, kAuditionHarmonicSymbol, false, key.m_tonic,
+        pitch = tuning.fretPitch(state.entry().tabNumber(), string, kAuditionHarmonicSymbol, false, key.m_tonic,
                                  key.m_tonic_mode);
     }
-    if (pitch == state.m_echo_pitch)
+    if (pitch == state.entry().echoPitch())
         return;
-    for (const std::uint32_t id : state.m_echo_playing)
+    for (const std::uint32_t id : state.entry().echoPlaying())
         dispatcher->stopPitch(static_cast<std::int32_t>(id));
-    state.m_echo_playing.clear();
+    state.entry().clearEchoPlaying();
 
     Ply_play_event event = auditionEventAt(document, *part, voice, at);
     event.pitch = soundingPitch(pitch, 0, tuning.capo());
     event.string_num = string;
-    event.note_symbol = state.m_entry_note_symbol;
+    event.note_symbol = state.entry().noteSymbol();
     const std::int32_t id = dispatcher->startPitch(event);
     if (id != 0) {
-        state.m_echo_playing.push_back(static_cast<std::uint32_t>(id));
-        state.m_echo_pitch = pitch;
+        state.entry().addEchoPlaying(static_cast<std::uint32_t>(id));
+        state.entry().setEchoPitch(pitch);
     }
 }
 
 void auditionWhileInserting(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (state.m_echo_entry && (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == kModeNote))
+    if (state.entry().echoEntry() &&
+        (state.modes().isGraceMode() || state.modes().isTabEntryMode() || state.modes().mode() == kModeNote))
         auditionNoteAtPointer(document, layout, state);
 }
 
 void stopAudition(UI_state& state)
 {
     if (Ply_control* dispatcher = getDispatcher())
-        for (const std::uint32_t id : state.m_echo_playing)
+        for (const std::uint32_t id : state.entry().echoPlaying())
             dispatcher->stopPitch(static_cast<std::int32_t>(id));
     forgetAudition(state);
 }
 
 void forgetAudition(UI_state& state)
 {
-    state.m_echo_playing.clear();
-    state.m_echo_pitch = kNoEchoedPitch;
+    state.entry().clearEchoPlaying();
+    state.entry().setEchoPitch(kNoEchoedPitch);
 }
 
 bool actInsertAudition(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (!state.isGraceMode() && !state.isTabEntryMode() && state.m_uimode != kModeNote)
+    if (!state.modes().isGraceMode() && !state.modes().isTabEntryMode() && state.modes().mode() != kModeNote)
         return false;
     if (call.m_action == kAuditionInsertDone) {
-        state.m_insert_held = false;
+        state.entry().setInsertHeld(false);
         stopAudition(state);
         return false;
     }
-    state.m_insert_held = true;
-    if (call.m_layout != nullptr && state.m_echo_entry && !state.isRestEntryMode() && !state.m_entry_is_rhythm_slash)
+    state.entry().setInsertHeld(true);
+    if (call.m_layout != nullptr && state.entry().echoEntry() && !state.isRestEntryMode() &&
+        !state.entry().rhythmSlash())
         auditionNoteAtPointer(call.m_document, *call.m_layout, state);
     return false;
 }

@@ -197,7 +197,7 @@ bool placeBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 
     const Core_packet& chord = *note.packet;
     const std::uint8_t note_voice = voiceOf(chord, PROP_VOICE);
-    const std::uint32_t type = static_cast<std::uint32_t>(state.m_entry_bend_type);
+    const std::uint32_t type = static_cast<std::uint32_t>(state.entry().bendType());
 
     Core_packet_list delta;
     Core_packet control(PACKET_DELTA_CONTROL);

@@ -142,7 +142,7 @@ void preEdit(TChord_diagram& chord, std::int32_t action)
 Core_packet entryChordPacket(const UI_state& state)
 {
     Core_packet packet(PACKET_CHORD_SYMBOL);
-    writeChordSymbolPacket(packet, state.m_entry_chord);
+    writeChordSymbolPacket(packet, state.entry().chord());
     return packet;
 }
 
@@ -205,15 +205,16 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
         tuning = place.part->tabTuningAt(place.position);
         readChordSymbol(chord, *place.packet, tuning);
     } else {
-        if (const Score_part* part = state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId()))
-            tuning = part->tabTuningAt(state.m_play_pos);
+        if (const Score_part* part =
+                state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId()))
+            tuning = part->tabTuningAt(state.modes().playPos());
         readChordSymbol(chord, entry, tuning);
     }
     preEdit(chord, static_cast<std::int32_t>(action));
     std::vector<std::int32_t> codes;
     chordToActions(codes, chord);
     codes.push_back(static_cast<std::int32_t>(action));
-    if (!showsDiagram(entry) && state.m_chord_diagrams_from_library)
+    if (!showsDiagram(entry) && state.entry().chordDiagramsFromLibrary())
         codes.push_back(kChordActionWithDiagram);
     TChord_diagram rebuilt;
     chordFromActions(rebuilt, codes, tuning);
@@ -221,8 +222,8 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
     writeChordSymbolPacket(packet, rebuilt);
 
     if (!score_mode) {
-        state.m_entry_chord = rebuilt;
-        state.m_last_applied_chord = packet;
+        state.entry().setChord(rebuilt);
+        state.entry().setLastAppliedChord(packet);
         enterChordMode(state, packet);
         return true;
     }
@@ -240,7 +241,7 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
     state.m_needs_ui_instrument_update = true;
     Chord_place changed;
     if (findChordSymbol(document, item.m_part_id, item.m_packet_objnum, changed))
-        state.m_last_applied_chord = withoutObjnum(*changed.packet);
+        state.entry().setLastAppliedChord(withoutObjnum(*changed.packet));
     state.setSelectionChanged(true);
     return true;
 }
@@ -251,7 +252,7 @@ bool applyEntryChord(Score_model* document, UI_state* state)
         return false;
     const Core_packet entry = entryChordPacket(*state);
     if (!state->selection().isSingleObjectSelection()) {
-        state->m_last_applied_chord = entry;
+        state->entry().setLastAppliedChord(entry);
         enterChordMode(*state, entry);
         return true;
     }
@@ -278,7 +279,7 @@ bool applyEntryChord(Score_model* document, UI_state* state)
     document->applyDelta(delta, inverse, true);
     document->pushUndo(inverse);
     state->m_needs_ui_instrument_update = true;
-    state->m_last_applied_chord = withoutObjnum(changed);
+    state->entry().setLastAppliedChord(withoutObjnum(changed));
     return true;
 }
 

@@ -98,7 +98,7 @@ void selectHits(Score_model& document, Score_layout& layout, UI_state& state, co
             state.toggleSelectedObject(hit);
         else
             state.addSelectedObject(hit);
-        if (!add && state.m_echo_selection)
+        if (!add && state.entry().echoSelection())
             auditionSelectedObject(document, layout, state, hit);
         if (!all_rests)
             break;
@@ -110,7 +110,8 @@ void grabHandle(const Score_layout& layout, UI_state& state, float x, float y)
     std::int32_t system_idx = 0;
     std::int32_t part_id = 0;
     std::int32_t staff_num = 0;
-    state.pointer().setHandleDrag(state.m_show_drag_handles && layout.staffHandleAtPoint(x, y, system_idx, part_id, staff_num));
+    state.pointer().setHandleDrag(state.modes().showDragHandles() &&
+                                  layout.staffHandleAtPoint(x, y, system_idx, part_id, staff_num));
     if (state.pointer().handleDrag()) {
         state.pointer().setHandleSystemIdx(system_idx);
         state.pointer().setHandlePartId(part_id);
@@ -187,7 +188,7 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
             const Score_pos start(info.m_bound_pos.m_marker, 0, 1, 1);
             const Score_pos end(info.m_bound_pos.m_marker, kMeasureEndCount, 1, 0);
             if (extend) {
-                Score_pos play = state.m_play_pos;
+                Score_pos play = state.modes().playPos();
                 play.keepEarlier(start);
                 state.setPlayPos(play);
                 Score_pos sel_start = state.selection().start();
@@ -220,16 +221,16 @@ void clickStepEntry(Score_model& document, Score_layout& layout, UI_state& state
     if (!getPointInfo(layout, x, y, 0, info))
         return;
     state.clearSelection();
-    if (state.m_midi_input != nullptr)
-        state.m_midi_input->setStepPosition(document, static_cast<std::int32_t>(info.m_part_id), state.m_entry_voices,
-                                            info.m_data_staff_num, clickPosition(info));
+    if (state.modes().midiInput() != nullptr)
+        state.modes().midiInput()->setStepPosition(document, static_cast<std::int32_t>(info.m_part_id),
+                                                   state.entry().voices(), info.m_data_staff_num, clickPosition(info));
     state.m_needs_sel_part_voice_update = true;
     state.m_needs_ui_instrument_update = true;
 }
 
 void clickWhilePlaying(Score_model& /*document*/, Score_layout& layout, UI_state& state, float x, float y)
 {
-    if (!state.isPlayWaiting())
+    if (!state.modes().isPlayWaiting())
         return;
     TPoint_info info;
     if (!getPointInfo(layout, x, y, 0, info))
@@ -245,7 +246,7 @@ void clickRealtimeEntry(Score_model& document, Score_layout& layout, UI_state& s
     if (!getPointInfo(layout, x, y, 0, info))
         return;
     state.clearSelection();
-    if (UI_midi_input* input = state.m_midi_input.get())
+    if (UI_midi_input* input = state.modes().midiInput().get())
         input->engageRecord(document, layout, state, static_cast<std::int32_t>(info.m_part_id), info.m_data_staff_num,
                             clickPosition(info), input->overdubFlag());
 }
@@ -255,7 +256,7 @@ void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
     if (state.pointer().isPointerInfoInvalid())
         return;
     if (!state.pointer().inDrag()) {
-        if (state.isPlaying())
+        if (state.modes().isPlaying())
             return;
         // The band starts where the button went down, also beside the
         // systems, where no point information is found: a corner kept from

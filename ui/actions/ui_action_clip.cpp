@@ -271,7 +271,7 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
         return changed;
 
     collapseSelection(state);
-    const std::uint32_t play = state.m_play_pos.m_marker;
+    const std::uint32_t play = state.modes().playPos().m_marker;
     if (!metapart.hasMarker(play) || !metapart.hasMarker(state.selection().start().m_marker)) {
         const Score_pos moved(nextMarkerAfter(metapart, play), 0, 1, 0);
         state.setPlayPos(moved);
@@ -290,10 +290,10 @@ bool joinAtSelectedBarline(Score_model& document, Score_layout& layout, UI_state
     UI_clipboard_set set;
     if (!joinMeasureWithNext(document, layout, state, m, set))
         return false;
-    if (following != state.m_play_pos.m_marker && following != state.selection().start().m_marker)
+    if (following != state.modes().playPos().m_marker && following != state.selection().start().m_marker)
         return true;
     const Score_dur offset =
-        addDurations(total, Score_dur(state.m_play_pos.m_count, std::max(1u, state.m_play_pos.m_divis)));
+        addDurations(total, Score_dur(state.modes().playPos().m_count, std::max(1u, state.modes().playPos().m_divis)));
     const Score_pos moved(m, offset.m_count, offset.m_divis, 0);
     state.setPlayPos(moved);
     state.selection().setStart(moved);

@@ -51,12 +51,12 @@ Core_packet lyricPacket(Score_document& document, const UI_lyric_syllable& sylla
 
 bool pasteLyrics(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_paste_lyrics_text.empty())
+    if (state.entry().pasteLyricsText().empty())
         return false;
     Score_part* part = document.findPart(state.selection().partId());
     if (part == nullptr || part->isMetapart())
         return false;
-    const std::vector<UI_lyric_syllable> syllables = splitLyricText(state.m_paste_lyrics_text);
+    const std::vector<UI_lyric_syllable> syllables = splitLyricText(state.entry().pasteLyricsText());
     const std::uint8_t staff = state.selection().staffNum();
     const std::uint8_t voice = state.currentVoice(staff);
     const std::uint32_t part_id = part->partId();
@@ -75,7 +75,7 @@ bool pasteLyrics(Score_model& document, Score_layout& /*layout*/, UI_state& stat
     for (const UI_lyric_syllable& syllable : syllables) {
         if (p.m_marker == kNoMarker)
             break;
-        const Core_packet lyric = lyricPacket(document, syllable, state.m_paste_lyrics_verse, voice, staff, p);
+        const Core_packet lyric = lyricPacket(document, syllable, state.entry().pasteLyricsVerse(), voice, staff, p);
         std::size_t index = 0;
         bool measure_missing = false;
         insertIndexAt(*part, p, 0, index, measure_missing);
@@ -100,7 +100,7 @@ bool pasteLyrics(Score_model& document, Score_layout& /*layout*/, UI_state& stat
         }
         p = noteAfter(*part, p, voice, std::max<std::uint32_t>(1, syllable.m_melisma_count));
     }
-    state.m_paste_lyrics_text.clear();
+    state.entry().clearPasteLyricsText();
     // A text of separators only changes nothing: no empty undo step.
     if (delta.count() == 0)
         return false;

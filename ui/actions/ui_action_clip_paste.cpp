@@ -149,7 +149,7 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
     UI_clipboard_set& set = UI_clipboard_set::global();
     set.beginUndoStep();
-    set.m_quantize_settings = state.m_quantize;
+    set.m_quantize_settings = state.modes().quantize();
     if (state.selection().start().m_marker == kNoMarker)
         return false;
     const std::int32_t revision = document.documentRevision();

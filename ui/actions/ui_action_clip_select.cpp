@@ -24,8 +24,9 @@ constexpr std::int32_t kSelectedObject = 1;
 
 bool singleBarlineOrDocumentObject(const UI_state& state)
 {
-    return state.selection().objects().size() == 1 && (state.selection().objects().front().m_sel_type == kSelectedBarline ||
-                                               state.selection().objects().front().m_sel_type == kSelectedDocumentObject);
+    return state.selection().objects().size() == 1 &&
+           (state.selection().objects().front().m_sel_type == kSelectedBarline ||
+            state.selection().objects().front().m_sel_type == kSelectedDocumentObject);
 }
 
 Score_selection recordOf(const Score_selection& target, const Core_packet& packet, const Score_pos& position)

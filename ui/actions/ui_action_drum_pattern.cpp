@@ -11,7 +11,7 @@
 
 bool placeDrumPattern(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    const std::shared_ptr<Score_model> pattern = state.m_drum_pattern_document;
+    const std::shared_ptr<Score_model> pattern = state.entry().drumPatternDocument();
     if (pattern == nullptr)
         return false;
     const TPoint_info& point = state.pointer().pointerInfo();
@@ -24,7 +24,7 @@ bool placeDrumPattern(Score_model& document, Score_layout& /*layout*/, UI_state&
     const auto& maps = part->maps().instrument_maps;
     if (maps.size() <= 1 || !maps[1].valueAt(at, instrument) || !instrument.baseIdIs680())
         return false;
-    const Score_selection& source = state.m_drum_pattern_selection;
+    const Score_selection& source = state.entry().drumPatternSelection();
     UI_clipboard_set set;
     // A library score opened without views is copied as its own layout.
     Score_layout blank;

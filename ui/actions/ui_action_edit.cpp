@@ -185,7 +185,7 @@ bool sameDuration(const Score_dur& a, const Score_dur& b)
 bool setNoteSymbolOfSelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
     UI_edit_command command(UI_edit_kind::note_symbol);
-    command.m_note_symbol = state.m_entry_note_symbol;
+    command.m_note_symbol = state.entry().noteSymbol();
     return command.execute(document, layout, state);
 }
 
@@ -214,7 +214,7 @@ bool setDurationOfSelection(Score_model& document, Score_layout& layout, UI_stat
 
 bool applyEntryDuration(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const Score_dur duration = state.entryDurationWithDots();
+    const Score_dur duration = state.entry().durationWithDots();
     return setDurationOfSelection(document, layout, state, duration.m_count, duration.m_divis);
 }
 
@@ -227,7 +227,7 @@ bool addArticulation(Score_model& document, Score_layout& layout, UI_state& stat
 
 bool togglePaletteArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation)
 {
-    state.m_entry_articulation = state.m_entry_articulation == articulation ? kArticulationNone : articulation;
+    state.entry().setArticulation(state.entry().articulation() == articulation ? kArticulationNone : articulation);
     UI_edit_command command(UI_edit_kind::toggle_articulation);
     command.m_articulation = articulation;
     return command.execute(document, layout, state);

@@ -91,24 +91,24 @@ bool in(std::uint32_t action, std::uint32_t first, std::uint32_t last)
 
 void setHairpin(UI_state& state, std::uint32_t index)
 {
-    state.m_hairpin_dir = index % 2 == 0 ? 1 : 2;
-    state.m_hairpin_as_text = index >= 2;
+    state.entry().setHairpinDir(index % 2 == 0 ? 1 : 2);
+    state.entry().setHairpinAsText(index >= 2);
 }
 
 void setTremolo(UI_state& state, std::uint32_t index)
 {
-    state.m_tremolo_type = index < 3 ? 2 : 3;
-    state.m_tremolo_number = static_cast<std::uint8_t>(index % 3 + 1);
+    state.entry().setTremoloType(index < 3 ? 2 : 3);
+    state.entry().setTremoloNumber(static_cast<std::uint8_t>(index % 3 + 1));
     state.setUIMode(kModeTremolo);
 }
 
 void setTempoTool(UI_state& state, const Tempo_word& word)
 {
-    state.m_tempo_bpm = word.m_bpm;
-    state.m_tempo_text = word.m_text;
-    state.m_tempo_beat_count = 1;
-    state.m_tempo_beat_divis = 4;
-    state.m_tempo_show_mm = true;
+    state.entry().setTempoBpm(word.m_bpm);
+    state.entry().setTempoText(word.m_text);
+    state.entry().setTempoBeatCount(1);
+    state.entry().setTempoBeatDivis(4);
+    state.entry().setTempoShowMm(true);
     state.setUIMode(kModeTempo);
 }
 
@@ -171,7 +171,7 @@ void startChordDiagramEntry(UI_state& state)
         entry.m_fingering = kChordFingerOpen;
         chord.m_diagram_strings.push_back(entry);
     }
-    state.m_entry_chord = chord;
+    state.entry().setChord(chord);
     state.setUIMode(kModeChordDiagramTypeIn);
 }
 
@@ -193,7 +193,7 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
         in(action, ENUM_UI_COMMAND_PCIR, ENUM_UI_COMMAND_HP6M))
         return setExpressionOf(state, action);
     if (action == ENUM_UI_COMMAND_PBAR) {
-        state.m_num_barlines_to_insert = 1;
+        state.entry().setNumBarlinesToInsert(1);
         state.setUIMode(kModeBarline);
     } else if (action == ENUM_UI_COMMAND_PDBR) {
         state.setUIMode(kModeDoubleBar);
@@ -206,7 +206,7 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
     } else if (in(action, ENUM_UI_COMMAND_PMS1, ENUM_UI_COMMAND_PMS2)) {
         state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PMS1 + 2));
     } else if (in(action, ENUM_UI_COMMAND_PTCA, ENUM_UI_COMMAND_PTCR)) {
-        state.m_tempochg_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PTCA + 2);
+        state.entry().setTempochgType(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PTCA + 2));
         state.setUIMode(kModeTempoChange);
     } else if (in(action, ENUM_UI_COMMAND_PPGO, ENUM_UI_COMMAND_PPGN)) {
         state.setArpeggioEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PPGO + 2));
@@ -215,7 +215,7 @@ bool setPaletteValue(UI_state& state, std::uint32_t action)
     } else if (in(action, ENUM_UI_COMMAND_PFTR, ENUM_UI_COMMAND_PFBK_1079)) {
         state.setClefEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PFTR + 1));
     } else if (in(action, ENUM_UI_COMMAND_PGLS, ENUM_UI_COMMAND_PPOT)) {
-        state.m_gliss_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PGLS + 2);
+        state.entry().setGlissType(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PGLS + 2));
         state.setUIMode(kModeGlissando);
     } else if (in(action, ENUM_UI_COMMAND_PYMP, ENUM_UI_COMMAND_PY5F)) {
         state.setDynamicEntry(kDynamics[action - ENUM_UI_COMMAND_PYMP]);
@@ -244,7 +244,7 @@ bool actEntryTool(UI_action_call& call)
     } else if (action == ENUM_UI_COMMAND_CEXP) {
         state.setTypedExpressionEntry();
     } else if (action == ENUM_UI_COMMAND_CBAR) {
-        state.m_num_barlines_to_insert = 1;
+        state.entry().setNumBarlinesToInsert(1);
         state.setUIMode(kModeBarline);
     } else if (in(action, ENUM_UI_COMMAND_CRPS, ENUM_UI_COMMAND_CRPE)) {
         state.setRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CRPS + 2));
@@ -257,7 +257,7 @@ bool actEntryTool(UI_action_call& call)
     } else if (action == ENUM_UI_COMMAND_CTMP) {
         setTempoTool(state, kTempoWords[0]);
     } else if (in(action, ENUM_UI_COMMAND_CTCA, ENUM_UI_COMMAND_CTCR)) {
-        state.m_tempochg_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CTCA + 2);
+        state.entry().setTempochgType(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CTCA + 2));
         state.setUIMode(kModeTempoChange);
     } else if (in(action, ENUM_UI_COMMAND_CTLE, ENUM_UI_COMMAND_CTPR)) {
         setTempoTool(state, kTempoWords[action - ENUM_UI_COMMAND_CTLE + 2]);
@@ -276,8 +276,8 @@ bool actEntryTool(UI_action_call& call)
         const Score_dur value(kActionValueCounts[action - ENUM_UI_COMMAND_CRD],
                               kActionValueDivisors[action - ENUM_UI_COMMAND_CRD]);
         state.setRestDuration(value.m_count, value.m_divis);
-        if (state.isStepMode() && state.m_midi_input != nullptr && call.m_layout != nullptr)
-            state.m_midi_input->stepRest(call.m_document, *call.m_layout, state, value);
+        if (state.modes().isStepMode() && state.modes().midiInput() != nullptr && call.m_layout != nullptr)
+            state.modes().midiInput()->stepRest(call.m_document, *call.m_layout, state, value);
     } else if (in(action, ENUM_UI_COMMAND_CG4, ENUM_UI_COMMAND_CG32)) {
         state.setGraceDuration(kGraceDivisors[action - ENUM_UI_COMMAND_CG4]);
     } else if (action == ENUM_UI_COMMAND_CGNX) {
@@ -315,13 +315,13 @@ bool actEntryTool(UI_action_call& call)
         setHairpin(state, action - ENUM_UI_COMMAND_CHCR);
         state.setUIMode(kModeHairpinFirst);
     } else if (in(action, ENUM_UI_COMMAND_C8VA, ENUM_UI_COMMAND_C15B)) {
-        state.m_octave_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_C8VA + 2);
+        state.entry().setOctaveType(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_C8VA + 2));
         state.setUIMode(kModeOctaveFirst);
     } else if (in(action, ENUM_UI_COMMAND_CSW8_507, ENUM_UI_COMMAND_CSTR_512)) {
         static constexpr std::int32_t kSwing[] = {2, 3, 1};
         state.setSwingEntry(kSwing[(action - ENUM_UI_COMMAND_CSW8_507) % 3], action >= ENUM_UI_COMMAND_CSW8_510);
     } else if (in(action, ENUM_UI_COMMAND_CGLS, ENUM_UI_COMMAND_CPOT)) {
-        state.m_gliss_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CGLS + 2);
+        state.entry().setGlissType(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CGLS + 2));
         state.setUIMode(kModeGlissandoFirst);
     } else if (in(action, ENUM_UI_COMMAND_CYMP, ENUM_UI_COMMAND_CY5F)) {
         state.setDynamicEntry(kDynamics[action - ENUM_UI_COMMAND_CYMP]);
@@ -331,7 +331,7 @@ bool actEntryTool(UI_action_call& call)
     } else if (action == ENUM_UI_COMMAND_MINUS_ATC) {
         state.enterArticulationMode(1, false);
     } else if (in(action, ENUM_UI_COMMAND_CTRN, ENUM_UI_COMMAND_CTRF)) {
-        state.m_trill_accidental = kTrillAccidentals[action - ENUM_UI_COMMAND_CTRN];
+        state.entry().setTrillAccidental(kTrillAccidentals[action - ENUM_UI_COMMAND_CTRN]);
         state.setUIMode(kModeTrillFirst);
     } else if (in(action, ENUM_UI_COMMAND_FERM, ENUM_UI_COMMAND_BRTH)) {
         state.setPauseEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_FERM + 2));
@@ -340,7 +340,7 @@ bool actEntryTool(UI_action_call& call)
     } else if (in(action, ENUM_UI_COMMAND_CSUP, ENUM_UI_COMMAND_CSDN)) {
         state.setSlideEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CSUP + 1));
     } else if (in(action, ENUM_UI_COMMAND_CPLM, ENUM_UI_COMMAND_CRKE)) {
-        state.m_entry_guitartechnique = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CPLM + 2);
+        state.entry().setGuitartechnique(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CPLM + 2));
         state.setUIMode(kModeGuitarTechniqueFirst);
     } else if (in(action, ENUM_UI_COMMAND_CTN0, ENUM_UI_COMMAND_CTN9)) {
         state.typeTabNumber(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CTN0));
@@ -372,8 +372,8 @@ bool actOpeningTempo(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     const Tempo_word& word = kTempoWords[call.m_action - ENUM_UI_COMMAND_ITMP];
-    state.m_tempo_bpm = word.m_bpm;
-    state.m_tempo_text = word.m_text;
+    state.entry().setTempoBpm(word.m_bpm);
+    state.entry().setTempoText(word.m_text);
     const UI_placement_routine routine = openingRoutines().m_tempo;
     return routine != nullptr && call.m_layout != nullptr && routine(call.m_document, *call.m_layout, state);
 }
@@ -381,7 +381,7 @@ bool actOpeningTempo(UI_action_call& call)
 bool actOpeningTimeSignature(UI_action_call& call)
 {
     const Meter_value& meter = kOpeningMeters[call.m_action - ENUM_UI_COMMAND_ITNO];
-    if (!call.m_state.setMeterEntry(meter.m_counts, meter.m_divisors, u"", meter.m_as_common, false))
+    if (!call.m_state.entry().setMeterEntry(meter.m_counts, meter.m_divisors, u"", meter.m_as_common, false))
         return false;
     const UI_placement_routine routine = openingRoutines().m_time_signature;
     return routine != nullptr && call.m_layout != nullptr && routine(call.m_document, *call.m_layout, call.m_state);
@@ -390,11 +390,11 @@ bool actOpeningTimeSignature(UI_action_call& call)
 bool actOpeningKeySignature(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_key_tonic = kOpeningTonics[call.m_action - ENUM_UI_COMMAND_IKNO];
-    state.m_key_mode = 1;
-    state.m_key_all_staffs = true;
-    state.m_key_concert = true;
-    state.m_key_show_cautionary_naturals = false;
+    state.entry().setKeyTonic(kOpeningTonics[call.m_action - ENUM_UI_COMMAND_IKNO]);
+    state.entry().setKeyMode(1);
+    state.entry().setKeyAllStaffs(true);
+    state.entry().setKeyConcert(true);
+    state.entry().setKeyShowCautionaryNaturals(false);
     const UI_placement_routine routine = openingRoutines().m_key_signature;
     return routine != nullptr && call.m_layout != nullptr && routine(call.m_document, *call.m_layout, state);
 }
@@ -415,8 +415,8 @@ bool actGraceValue(UI_action_call& call)
         return false;
     }
     const std::uint32_t divisor = kGraceDivisors[call.m_action - ENUM_UI_COMMAND_PG4];
-    if (call.m_action == ENUM_UI_COMMAND_PG4 && state.isGraceMode() && state.m_entry_duration.m_count == 1 &&
-        state.m_entry_duration.m_divis == 4)
+    if (call.m_action == ENUM_UI_COMMAND_PG4 && state.modes().isGraceMode() && state.entry().duration().m_count == 1 &&
+        state.entry().duration().m_divis == 4)
         return false;
     state.setGraceDuration(divisor);
     return false;
@@ -426,9 +426,9 @@ bool actPaletteDots(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     const std::int32_t value = static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PDT0);
-    state.m_entry_dots = value == 0 || state.m_entry_dots == value ? 0 : value;
+    state.entry().setDots(value == 0 || state.entry().dots() == value ? 0 : value);
     state.m_cursor_changed = true;
-    if (call.m_layout == nullptr || !(state.isSelectMode() || state.selection().singleSelectionKind()))
+    if (call.m_layout == nullptr || !(state.modes().isSelectMode() || state.selection().singleSelectionKind()))
         return false;
     return applyEntryDuration(call.m_document, *call.m_layout, state);
 }
@@ -445,8 +445,8 @@ bool actPaletteTuplet(UI_action_call& call)
 bool actPaletteNotehead(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_entry_note_symbol = static_cast<std::uint8_t>(call.m_action - ENUM_UI_COMMAND_PSTD);
-    state.m_entry_is_rhythm_slash = false;
+    state.entry().setNoteSymbol(static_cast<std::uint8_t>(call.m_action - ENUM_UI_COMMAND_PSTD));
+    state.entry().setRhythmSlash(false);
     state.m_cursor_changed = true;
     if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
@@ -456,7 +456,7 @@ bool actPaletteNotehead(UI_action_call& call)
 bool actPaletteGhost(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_ghost_note_entry = !state.m_ghost_note_entry;
+    state.entry().setGhostNoteEntry(!state.entry().ghostNoteEntry());
     state.m_cursor_changed = true;
     if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
@@ -466,21 +466,21 @@ bool actPaletteGhost(UI_action_call& call)
 bool actMeasureRestAtOnce(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    const std::int32_t dots = state.m_entry_dots;
+    const std::int32_t dots = state.entry().dots();
     state.setMeasureRestEntry();
-    state.m_entry_dots = dots;
+    state.entry().setDots(dots);
     if (call.m_layout == nullptr)
         return false;
     if (state.contextHasNotes(call.m_document)) {
         state.setUIMode(kModeRest);
         return insertWithCurrentMode(call.m_document, *call.m_layout, state);
     }
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     state.clearSelection();
-    if (state.m_midi_input != nullptr) {
-        state.m_midi_input->setStepPosition(call.m_document, state.selection().partId(), state.m_entry_voices,
-                                            state.selection().staffNum(), state.m_play_pos);
-        state.m_midi_input->stepRest(call.m_document, *call.m_layout, state, state.m_entry_duration);
+    if (state.modes().midiInput() != nullptr) {
+        state.modes().midiInput()->setStepPosition(call.m_document, state.selection().partId(), state.entry().voices(),
+                                                   state.selection().staffNum(), state.modes().playPos());
+        state.modes().midiInput()->stepRest(call.m_document, *call.m_layout, state, state.entry().duration());
     }
     state.setUIMode(mode);
     return false;

@@ -21,8 +21,8 @@ void escapeEntryLook(UI_state& state)
 {
     state.m_cursor_changed = true;
     state.m_needs_redraw = true;
-    state.m_entry_note_symbol = 0;
-    state.m_ghost_note_entry = false;
+    state.entry().setNoteSymbol(0);
+    state.entry().setGhostNoteEntry(false);
 }
 
 // Everything that sounds stops; the audition lists are forgotten with it, so
@@ -38,14 +38,15 @@ void escapeAllNotesOff(UI_state& state)
 void escapeResetWhenIdle(const UI_state& state)
 {
     Ply_control* dispatcher = getDispatcher();
-    if (dispatcher != nullptr && (!dispatcher->isPlaying() || state.isPlayWaiting()))
+    if (dispatcher != nullptr && (!dispatcher->isPlaying() || state.modes().isPlayWaiting()))
         dispatcher->requestReset();
 }
 
 bool escapePlayingOrRecording(const UI_state& state)
 {
     const Ply_control* dispatcher = getDispatcher();
-    return state.isPlaying() || (dispatcher != nullptr && dispatcher->isPlaying()) || state.isRecordingMode();
+    return state.modes().isPlaying() || (dispatcher != nullptr && dispatcher->isPlaying()) ||
+           state.modes().isRecordingMode();
 }
 
 bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels)
@@ -56,7 +57,7 @@ bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_stat
 // The notes still held for step entry are entered.
 bool escapeFlushStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
 {
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     return input != nullptr && layout != nullptr && input->flushPending(document, *layout, state);
 }
 
@@ -66,7 +67,7 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
 {
     escapeEntryLook(state);
     escapeAllNotesOff(state);
-    if (UI_midi_input* input = state.m_midi_input.get())
+    if (UI_midi_input* input = state.modes().midiInput().get())
         input->setEntryTemplate(Core_packet(PACKET_NOTES));
     state.m_needs_ui_instrument_update = true;
     escapeResetWhenIdle(state);
@@ -77,14 +78,14 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
     }
     if (escapePlayingOrRecording(state))
         return escapeStopPlayOrRecord(document, layout, state, panels);
-    if (state.isStepMode()) {
+    if (state.modes().isStepMode()) {
         const bool inserted = escapeFlushStepEntry(document, layout, state);
         state.setUIMode(kModeSelect);
         return inserted;
     }
-    if (state.isGestureMode() && !state.pointer().gesture().isEmpty()) {
+    if (state.modes().isGestureMode() && !state.pointer().gesture().isEmpty()) {
         state.pointer().gestureForUpdate().clear();
-    } else if (state.isSelectMode()) {
+    } else if (state.modes().isSelectMode()) {
         state.clearSelection();
         state.pointer().gestureForUpdate().clear();
         state.clearKeySequence();
@@ -102,7 +103,7 @@ bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& sta
     bool changed = false;
     // The stop ends step entry at the caret: the held notes are entered all
     // the same.
-    const bool step = state.isStepMode();
+    const bool step = state.modes().isStepMode();
     if (escapePlayingOrRecording(state))
         changed = escapeStopPlayOrRecord(document, layout, state, panels);
     if (step)

@@ -25,8 +25,8 @@ bool beginGlissando(Score_model& document, Score_layout& /*layout*/, UI_state& s
 {
     if (!state.pointer().hasPointerInfo())
         return false;
-    state.m_stretch_start = state.pointer().pointerInfo();
-    state.m_stretch_start_voice = state.currentVoice(0);
+    state.entry().setStretchStart(state.pointer().pointerInfo());
+    state.entry().setStretchStartVoice(state.currentVoice(0));
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
@@ -43,7 +43,7 @@ bool completeGlissando(Score_model& document, Score_layout& layout, UI_state& st
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    Core_packet gliss = glissFrom(state.m_stretch_start_voice, state.m_gliss_type);
+    Core_packet gliss = glissFrom(state.entry().stretchStartVoice(), state.entry().glissType());
     gliss.setUInt8(PROP_END_VOICE, state.currentVoice(0));
     if (!placeItemAt(document, layout, state, gliss, kPlacedItemKind, start))
         return false;
@@ -53,7 +53,7 @@ bool completeGlissando(Score_model& document, Score_layout& layout, UI_state& st
 
 bool placeGlissando(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    return placeItemAtPointer(document, layout, state, glissFrom(state.currentVoice(0), state.m_gliss_type),
+    return placeItemAtPointer(document, layout, state, glissFrom(state.currentVoice(0), state.entry().glissType()),
                               kPlacedItemKind);
 }
 

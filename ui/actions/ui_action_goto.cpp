@@ -41,7 +41,7 @@ Score_pos nextPlayPosition(Score_model& document, UI_state& state)
 {
     state.collectContextPackets(document);
     const Core_packet* last = nullptr;
-    for (const Core_packet& packet : state.m_context_packets) {
+    for (const Core_packet& packet : state.modes().contextPackets()) {
         if (isRhythmic(packet))
             last = &packet;
     }
@@ -50,9 +50,9 @@ Score_pos nextPlayPosition(Score_model& document, UI_state& state)
         const std::uint32_t count = readPacketUInt32(*last, PROP_DURATION_COUNT).value_or(0);
         const std::uint32_t divis = readPacketUInt32(*last, PROP_DURATION_DIVIS).value_or(0);
         if (divis != 0)
-            return posAfterDuration(metapart, state.m_play_pos, count, divis);
+            return posAfterDuration(metapart, state.modes().playPos(), count, divis);
     }
-    const std::uint32_t next = findNextMarker(metapart, state.m_play_pos.m_marker);
+    const std::uint32_t next = findNextMarker(metapart, state.modes().playPos().m_marker);
     return next == kNoMarker ? Score_pos{} : Score_pos(next, 0, 1, 0);
 }
 
@@ -64,7 +64,7 @@ Score_pos previousPlayPosition(Score_model& document, const UI_state& state)
     if (part == nullptr || part->isMetapart())
         return {};
     Score_part& metapart = document.metapart();
-    Score_pos limit = state.m_play_pos;
+    Score_pos limit = state.modes().playPos();
     if (limit.m_count == 0) {
         const std::uint32_t previous = findPreviousMarker(metapart, limit.m_marker);
         if (previous != kNoMarker) {
@@ -122,7 +122,7 @@ bool hasSuffix(const Score_part& metapart, std::uint32_t marker, const std::stri
 
 bool movePlayPosition(Score_model& document, Score_layout* /*layout*/, UI_state& state, std::uint32_t action)
 {
-    if (state.m_play_pos.m_marker == kNoMarker) {
+    if (state.modes().playPos().m_marker == kNoMarker) {
         const std::uint32_t first = document.metapart().firstMarker();
         if (first != kNoMarker)
             setPlayPosition(state, Score_pos(first, 0, 1, 1));
@@ -133,10 +133,10 @@ bool movePlayPosition(Score_model& document, Score_layout* /*layout*/, UI_state&
     if (target.m_marker != kNoMarker && target.m_marker != kEndMarker)
         setPlayPosition(state, target);
     state.collectContextPackets(document);
-    if (state.isStepMode() && state.m_midi_input != nullptr) {
-        const std::vector<std::uint8_t> voices = state.m_entry_voices;
-        state.m_midi_input->setStepPosition(document, state.selection().partId(), voices, state.selection().staffNum(),
-                                            state.m_play_pos);
+    if (state.modes().isStepMode() && state.modes().midiInput() != nullptr) {
+        const std::vector<std::uint8_t> voices = state.entry().voices();
+        state.modes().midiInput()->setStepPosition(document, state.selection().partId(), voices,
+                                                   state.selection().staffNum(), state.modes().playPos());
     }
     return false;
 }
@@ -146,7 +146,7 @@ bool goToMeasureText(Score_model& document, Score_layout* layout, UI_state& stat
 {
     Score_part& metapart = document.metapart();
     bool found = false;
-    const std::uint32_t section = numberingSection(metapart, state.m_play_pos, found);
+    const std::uint32_t section = numberingSection(metapart, state.modes().playPos(), found);
     if (!found)
         return false;
     const std::string measure = trimmed(measure_text);
@@ -185,7 +185,7 @@ bool actMovePlayPosition(UI_action_call& call)
 
 bool actTimelineClick(UI_action_call& call)
 {
-    if (call.m_state.m_timeline_clicked_marker != kNoMarker)
-        goToMarker(call.m_document, call.m_layout, call.m_state, call.m_state.m_timeline_clicked_marker);
+    if (call.m_state.entry().timelineClickedMarker() != kNoMarker)
+        goToMarker(call.m_document, call.m_layout, call.m_state, call.m_state.entry().timelineClickedMarker());
     return false;
 }

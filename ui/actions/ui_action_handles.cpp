@@ -104,12 +104,13 @@ void commitHandleDrag(Score_model& document, Score_layout& layout, UI_state& sta
     std::size_t index = 0;
     bool found = false;
     if (isStaffHandle(*system, state)) {
-        const Score_sys_staff* staff = system->findStaff(state.pointer().handlePartId(), state.pointer().handleStaffNum());
+        const Score_sys_staff* staff =
+            system->findStaff(state.pointer().handlePartId(), state.pointer().handleStaffNum());
         if (staff == nullptr)
             return;
         found = findStaffFormattingPacket(document, system_idx, layout.m_layout_index,
-                                          static_cast<std::uint32_t>(state.pointer().handlePartId()), state.pointer().handleStaffNum(),
-                                          index);
+                                          static_cast<std::uint32_t>(state.pointer().handlePartId()),
+                                          state.pointer().handleStaffNum(), index);
         packet = Core_packet(PACKET_STAFF_FORMATTING);
         packet.setUInt32(PROP_SYSTEM_INDEX, system_idx);
         packet.setUInt32(PROP_LAYOUT_ID, layout.m_layout_index);
@@ -184,8 +185,8 @@ bool actRemoveStaffSpacing(UI_action_call& call)
 
 bool actRemoveSystemSpacing(UI_action_call& call)
 {
-    return call.m_layout != nullptr &&
-           removeSystemSpacing(call.m_document, *call.m_layout, call.m_state.pointer().contextInfo().m_lox.m_system_idx);
+    return call.m_layout != nullptr && removeSystemSpacing(call.m_document, *call.m_layout,
+                                                           call.m_state.pointer().contextInfo().m_lox.m_system_idx);
 }
 
 bool actResetHandle(UI_action_call& call)

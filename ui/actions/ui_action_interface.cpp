@@ -101,7 +101,7 @@ void toggleRehearsalCut(Score_model& document, UI_state& state, Score_layout* la
     bool cut = false;
     if (!panels.currentRehearsalCut(marker, cut))
         return;
-    const bool stopped = state.isPlaying() || state.isPerformMode();
+    const bool stopped = state.modes().isPlaying() || state.modes().isPerformMode();
     if (stopped)
         performAction(document, layout, state, &panels, kStopPlayback);
     markRehearsalCut(document, marker, cut);
@@ -175,14 +175,14 @@ bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_stat
         return layout != nullptr && panels->textFormatFont(font) && applyCustomFont(document, *layout, state, font);
     }
     case kAddInstrument:
-        panels->addInstrumentPart(state.m_custom_data_from_ui, panels->selectedGap());
+        panels->addInstrumentPart(state.entry().customDataFromUi(), panels->selectedGap());
         panels->requestHostRelayout();
         return true;
     case kDeleteParts:
         if (panels->hasSelection())
             panels->deleteSelectedParts();
         else
-            panels->deletePart(state.m_custom_data_from_ui);
+            panels->deletePart(state.entry().customDataFromUi());
         panels->requestHostRelayout();
         return true;
     case kMoveParts:
@@ -191,7 +191,7 @@ bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_stat
         return true;
     case kHidePart:
     case kShowPart:
-        setPartHidden(document, state.m_custom_data_from_ui, action == kHidePart);
+        setPartHidden(document, state.entry().customDataFromUi(), action == kHidePart);
         panels->requestHostRelayout();
         return true;
     default:

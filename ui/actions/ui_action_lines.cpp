@@ -214,7 +214,7 @@ bool toggleLineOverStretch(Score_model& document, UI_state& state, std::int32_t 
     stretch(state, true);
     if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.entry().stretchStart().m_part_id));
     if (part == nullptr || !isLineType(packet_type))
         return false;
     const std::uint8_t staff = state.pointer().pointerInfo().m_staff_num;

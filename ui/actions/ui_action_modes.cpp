@@ -169,16 +169,16 @@ bool insertWithCurrentMode(Score_model& document, Score_layout& layout, UI_state
 {
     state.clearSelection();
     state.setEntryInplace(false, document);
-    state.m_entry_range = Score_selection{};
-    state.m_entry_lyric_range = Score_selection{};
-    state.m_entry_tab_time = 0.0;
+    state.entry().setRange(Score_selection{});
+    state.entry().setLyricRange(Score_selection{});
+    state.entry().setTabTime(0.0);
     if (!isPlacementAllowed(state, layout))
         return false;
     // The tools that mark notes (and the line tools, whose ends are notes)
     // take a click anywhere on a head as a click on that note.
     TPoint_info head;
-    if (aimsAtNotes(state.m_uimode) && state.pointer().hasPointerInfo() && pointInfoOverHead(layout, state, head))
+    if (aimsAtNotes(state.modes().mode()) && state.pointer().hasPointerInfo() && pointInfoOverHead(layout, state, head))
         state.pointer().setPointerInfo(head);
-    const UI_placement_routine routine = placementRoutine(state.m_uimode);
+    const UI_placement_routine routine = placementRoutine(state.modes().mode());
     return routine != nullptr && routine(document, layout, state);
 }

@@ -77,7 +77,7 @@ Score_pos previousNotePosition(Score_model& document, const Score_layout& layout
 // missing.
 bool cursorStaff(Score_layout& layout, const UI_state& state, std::int32_t& system_idx, std::int32_t& staff_idx)
 {
-    if (!layout.systemIndexAtPosition(state.m_play_pos, system_idx))
+    if (!layout.systemIndexAtPosition(state.modes().playPos(), system_idx))
         return false;
     const Score_system* system = layout.systemAt(system_idx);
     if (system == nullptr)
@@ -99,7 +99,7 @@ bool positionInSystem(const Score_layout& layout, const Score_system& from, cons
 
 void moveCursorTo(UI_state& state, const Score_pos& p)
 {
-    if (p.m_marker != kNoMarker && !positionsEqual(p, state.m_play_pos))
+    if (p.m_marker != kNoMarker && !positionsEqual(p, state.modes().playPos()))
         setCursor(state, p);
 }
 
@@ -262,7 +262,7 @@ bool moveCursor(Score_model& document, Score_layout& layout, UI_state& state, st
 {
     if (action == ENUM_UI_COMMAND_NALF || action == ENUM_UI_COMMAND_NART) {
         if (Score_part* part = cursorPart(document, state)) {
-            const Score_pos p = state.m_play_pos;
+            const Score_pos p = state.modes().playPos();
             Score_pos target;
             if (action == ENUM_UI_COMMAND_NALF) {
                 target = previousNotePosition(document, layout, *part, p);
@@ -281,10 +281,10 @@ bool moveCursor(Score_model& document, Score_layout& layout, UI_state& state, st
     } else if (action == ENUM_UI_COMMAND_NADN) {
         moveCursorDown(document, layout, state);
     }
-    if (!state.isStepMode() || state.m_midi_input == nullptr)
+    if (!state.modes().isStepMode() || state.modes().midiInput() == nullptr)
         return false;
-    state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices, state.selection().staffNum(),
-                                        state.m_play_pos);
+    state.modes().midiInput()->setStepPosition(document, state.selection().partId(), state.entry().voices(),
+                                               state.selection().staffNum(), state.modes().playPos());
     return true;
 }
 
@@ -295,12 +295,12 @@ void moveCursorUp(Score_model& /*document*/, Score_layout& layout, UI_state& sta
     if (!cursorStaff(layout, state, system_idx, staff_idx))
         return;
     const Score_system& system = *layout.systemAt(system_idx);
-    Score_pos target = state.m_play_pos;
+    Score_pos target = state.modes().playPos();
     if (static_cast<std::uint32_t>(staff_idx) <= system.firstShownStaffIndex()) {
         const Score_system* previous = layout.systemAt(system_idx - 1);
         const Score_sys_staff* last = previous != nullptr ? previous->lastShownStaff() : nullptr;
         Score_pos mapped;
-        if (last != nullptr && positionInSystem(layout, system, *previous, state.m_play_pos, mapped)) {
+        if (last != nullptr && positionInSystem(layout, system, *previous, state.modes().playPos(), mapped)) {
             target = mapped;
             state.selection().setPartId(last->m_part_id);
             state.selection().setStaffNum(last->m_staff_num);
@@ -326,7 +326,7 @@ void moveCursorDown(Score_model& /*document*/, Score_layout& layout, UI_state& s
     if (!cursorStaff(layout, state, system_idx, staff_idx))
         return;
     const Score_system& system = *layout.systemAt(system_idx);
-    Score_pos target = state.m_play_pos;
+    Score_pos target = state.modes().playPos();
     bool moved = false;
     for (std::size_t i = static_cast<std::size_t>(staff_idx) + 1; i < system.m_staves.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
@@ -343,7 +343,7 @@ void moveCursorDown(Score_model& /*document*/, Score_layout& layout, UI_state& s
         const Score_system* next = layout.systemAt(system_idx + 1);
         const Score_sys_staff* first = next != nullptr ? next->firstShownStaff() : nullptr;
         Score_pos mapped;
-        if (first != nullptr && positionInSystem(layout, system, *next, state.m_play_pos, mapped)) {
+        if (first != nullptr && positionInSystem(layout, system, *next, state.modes().playPos(), mapped)) {
             target = mapped;
             state.selection().setPartId(first->m_part_id);
             state.selection().setStaffNum(first->m_staff_num);
@@ -364,9 +364,10 @@ void extendRangeLeft(Score_model& document, Score_layout& layout, UI_state& stat
         state.pointer().setObjectDrawOption1(kAnchorStart);
         Score_pos start;
         if (state.keys().shift()) {
-            const std::uint32_t marker = state.selection().start().m_count != 0
-                                             ? state.selection().start().m_marker
-                                             : layout.findPreviousVisibleMarker(metapart, state.selection().start().m_marker);
+            const std::uint32_t marker =
+                state.selection().start().m_count != 0
+                    ? state.selection().start().m_marker
+                    : layout.findPreviousVisibleMarker(metapart, state.selection().start().m_marker);
             if (marker == kNoMarker)
                 return;
             start = measureStart(marker);

@@ -87,10 +87,10 @@ bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     Score_pos t(0, 0, 1, 0);
     Score_pos measure_start = bound;
     measure_start.m_count = 0;
-    const std::uint32_t mode = state.m_uimode;
-    if (state.isBarlineKindMode()) {
+    const std::uint32_t mode = state.modes().mode();
+    if (state.modes().isBarlineKindMode()) {
         std::uint32_t marker = bound.m_marker;
-        const bool to_next = mode != kModeRepeat || state.m_entry_repeat_type == 3 || state.m_entry_repeat_type == 4;
+        const bool to_next = mode != kModeRepeat || state.entry().repeatType() == 3 || state.entry().repeatType() == 4;
         if (to_next)
             marker = bound.m_marker == 0 ? 0 : findNextMarker(document.metapart(), bound.m_marker);
         if (marker == 0) {
@@ -101,12 +101,12 @@ bool placeItemAtPointer(Score_model& document, Score_layout& layout, UI_state& s
         t = Score_pos(marker, 0, 1, 0);
     }
     // The measure-start modes keep the start whatever column is pointed at.
-    const bool at_measure_start = !state.isBarlineKindMode() && state.isSystemObjectMode();
+    const bool at_measure_start = !state.modes().isBarlineKindMode() && state.modes().isSystemObjectMode();
     if (at_measure_start)
         t = measure_start;
-    else if (!state.isBarlineKindMode())
+    else if (!state.modes().isBarlineKindMode())
         t = over.m_marker != 0 ? over : prev.m_marker != 0 ? prev : measure_start;
-    if (!at_measure_start && positionsEqual(t, bound) && !state.isMarkingMode())
+    if (!at_measure_start && positionsEqual(t, bound) && !state.modes().isMarkingMode())
         t = prev.m_marker != 0 ? prev : measure_start;
     if (kind == kPlacedChordKind && over.m_marker == 0) {
         std::uint32_t count = 0;
@@ -160,9 +160,9 @@ bool placeItemAt(Score_model& document, Score_layout& /*layout*/, UI_state& stat
     });
 
     Core_packet_list delta;
-    if (state.m_uimode == kModeUseInstrument)
-        for (const Core_packet_node* node = state.m_scratch_packets.firstNode();
-             node != state.m_scratch_packets.endNode(); node = node->m_next)
+    if (state.modes().mode() == kModeUseInstrument)
+        for (const Core_packet_node* node = state.entry().scratchPackets().firstNode();
+             node != state.entry().scratchPackets().endNode(); node = node->m_next)
             delta.pushBack(node->m_packet);
     appendEditPart(delta, part_id);
     if (!conflicts.empty()) {
@@ -185,9 +185,9 @@ bool placeItemAt(Score_model& document, Score_layout& /*layout*/, UI_state& stat
     range.m_packet_objnum = objnum;
     range.m_screen_objnum = objnum;
     range.m_score_obj_type = kind;
-    state.m_entry_range = range;
+    state.entry().setRange(range);
     if (packet.type() == PACKET_LYRIC)
-        state.m_entry_lyric_range = range;
-    state.clearScratchPackets();
+        state.entry().setLyricRange(range);
+    state.entry().clearScratchPackets();
     return true;
 }

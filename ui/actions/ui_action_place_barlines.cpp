@@ -129,7 +129,7 @@ bool splitMeasureAt(Score_model& document, Score_layout& layout, UI_state& state
 
     UI_clipboard_set set;
     set.addEmptyMeasure(document, TStaff_ident(0, 0));
-    for (std::uint32_t i = 0; i < std::max(1u, state.m_num_barlines_to_insert); ++i)
+    for (std::uint32_t i = 0; i < std::max(1u, state.entry().numBarlinesToInsert()); ++i)
         for (const Score_part& part : document.partsVector())
             set.addEmptyMeasures(document, static_cast<std::int32_t>(part.partId()));
     const bool mid_measure = a.m_count != kMeasureEndCount && a.m_count != kMeasureStartCount;

@@ -47,7 +47,7 @@ bool placeBar(Score_model& document, Score_layout& layout, UI_state& state, std:
 Core_packet chordTemplate(const UI_state& state, bool diagram)
 {
     Core_packet packet(PACKET_CHORD_SYMBOL);
-    writeChordSymbolPacket(packet, state.m_entry_chord);
+    writeChordSymbolPacket(packet, state.entry().chord());
     packet.setBool(PROP_SHOW_DIAGRAM, diagram);
     if (!diagram) {
         packet.removeProperty(PROP_PITCHES);
@@ -82,27 +82,27 @@ bool placeFinalBarAtPointer(Score_model& document, Score_layout& layout, UI_stat
 
 bool placeExpressionSearchAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.m_xp_valid)
+    if (!state.entry().xpValid())
         return false;
-    const Score_expression_def& definition = state.m_xp_expression;
+    const Score_expression_def& definition = state.entry().xpExpression();
     Core_packet packet(PACKET_EXPRESSION);
     packet.setString(PROP_EXPRESSION_IDENT, definition.m_ident_str);
     if (definition.m_staff_side != kExpressionSideNone)
         setEnumIfValid(packet, PROP_STAFF_SIDE, definition.m_staff_side);
     setEnumIfValid(packet, PROP_ALIGNMENT, definition.m_alignment);
-    state.m_xp_begin = true;
+    state.entry().setXpBegin(true);
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
 bool placeUseInstrumentAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (state.m_entry_useinst_track_refs.empty())
+    if (state.entry().useinstTrackRefs().empty())
         return false;
     Core_packet packet(PACKET_USE_INSTRUMENT);
-    packet.setUInt32Vector(PROP_TRACK_REFS, state.m_entry_useinst_track_refs);
-    if (state.m_entry_useinst_channel != 0)
-        packet.setUInt32(PROP_INSTRUMENT_CHANNEL, state.m_entry_useinst_channel);
-    const std::int32_t apply = state.m_entry_useinst_apply;
+    packet.setUInt32Vector(PROP_TRACK_REFS, state.entry().useinstTrackRefs());
+    if (state.entry().useinstChannel() != 0)
+        packet.setUInt32(PROP_INSTRUMENT_CHANNEL, state.entry().useinstChannel());
+    const std::int32_t apply = state.entry().useinstApply();
     if (apply != kApplyNone)
         setEnumIfValid(packet, PROP_APPLY_TO_VOICE, apply);
     if (apply >= kApplyNone && apply <= kLastApplyAbove)
@@ -115,15 +115,15 @@ bool placeUseInstrumentAtPointer(Score_model& document, Score_layout& layout, UI
 bool placeUseRulesAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_USE_RULES);
-    packet.setUInt32(PROP_RULES_ID, state.m_entry_userules_rules_id);
-    setEnumIfValid(packet, PROP_APPLY_TO_VOICE, state.m_entry_userules_apply);
+    packet.setUInt32(PROP_RULES_ID, state.entry().userulesRulesId());
+    setEnumIfValid(packet, PROP_APPLY_TO_VOICE, state.entry().userulesApply());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
 bool placeDynamicAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_DYNAMIC);
-    setEnumIfValid(packet, PROP_DYNAMIC, state.m_entry_dynamic);
+    setEnumIfValid(packet, PROP_DYNAMIC, state.entry().dynamic());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
@@ -137,13 +137,13 @@ bool placeTextAtPointer(Score_model& document, Score_layout& layout, UI_state& s
 bool placeTempoAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_TEMPO);
-    if (!state.m_tempo_text.empty())
-        packet.setString(PROP_SCORE_TEXT, state.m_tempo_text);
-    packet.setUInt32(PROP_BEAT_COUNT, state.m_tempo_beat_count);
-    packet.setUInt32(PROP_BEAT_DIVIS, state.m_tempo_beat_divis);
-    packet.setDouble(PROP_BEATS_PER_MIN, state.m_tempo_bpm);
-    packet.setBool(PROP_SHOW_TEMPO_PARENS, state.m_tempo_show_parens);
-    packet.setBool(PROP_SHOW_TEMPO_MM, state.m_tempo_show_mm);
+    if (!state.entry().tempoText().empty())
+        packet.setString(PROP_SCORE_TEXT, state.entry().tempoText());
+    packet.setUInt32(PROP_BEAT_COUNT, state.entry().tempoBeatCount());
+    packet.setUInt32(PROP_BEAT_DIVIS, state.entry().tempoBeatDivis());
+    packet.setDouble(PROP_BEATS_PER_MIN, state.entry().tempoBpm());
+    packet.setBool(PROP_SHOW_TEMPO_PARENS, state.entry().tempoShowParens());
+    packet.setBool(PROP_SHOW_TEMPO_MM, state.entry().tempoShowMm());
     packet.setEnumCode(PROP_SHOW_ON_STAFFS, kShowOnStaffGroups);
     return placeWithInplace(document, layout, state, packet, kPlacedItemKind, true);
 }
@@ -151,17 +151,17 @@ bool placeTempoAtPointer(Score_model& document, Score_layout& layout, UI_state& 
 bool placeTempoChangeAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_TEMPO_CHANGE);
-    setEnumIfValid(packet, PROP_TEMPO_CHANGE_TYPE, state.m_tempochg_type);
-    const double factor = state.m_tempochg_type == kTempoChangeAccel    ? kAccelFactor
-                          : state.m_tempochg_type == kTempoChangeRitard ? kRitardFactor
-                                                                        : 1.0;
+    setEnumIfValid(packet, PROP_TEMPO_CHANGE_TYPE, state.entry().tempochgType());
+    const double factor = state.entry().tempochgType() == kTempoChangeAccel    ? kAccelFactor
+                          : state.entry().tempochgType() == kTempoChangeRitard ? kRitardFactor
+                                                                               : 1.0;
     packet.setDouble(PROP_ADJUST_BPM, factor);
     packet.setEnumCode(PROP_SHOW_ON_STAFFS, kShowOnStaffGroups);
     if (!placeWithInplace(document, layout, state, packet, kPlacedItemKind, true))
         return false;
     state.selection().setUpdatesAfterInsert(true);
     const auto& tempos = document.timeMaps().m_tempo_map;
-    auto in_force = tempos.upper_bound(state.m_entry_range.m_from_pos);
+    auto in_force = tempos.upper_bound(state.entry().range().m_from_pos);
     double bpm = kDefaultBpm;
     std::uint32_t beat_count = 0;
     std::uint32_t beat_divis = 1;
@@ -171,9 +171,9 @@ bool placeTempoChangeAtPointer(Score_model& document, Score_layout& layout, UI_s
         beat_count = tempo.m_beat_count;
         beat_divis = tempo.m_beat_divis;
     }
-    state.m_tempo_bpm = bpm;
-    state.m_tempo_beat_count = beat_count;
-    state.m_tempo_beat_divis = beat_divis;
+    state.entry().setTempoBpm(bpm);
+    state.entry().setTempoBeatCount(beat_count);
+    state.entry().setTempoBeatDivis(beat_divis);
     state.setUIMode(kModeTempo);
     return true;
 }
@@ -181,31 +181,31 @@ bool placeTempoChangeAtPointer(Score_model& document, Score_layout& layout, UI_s
 bool placeAdjustPitchAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_ADJUST_PITCH);
-    packet.setString(PROP_SCORE_TEXT, state.m_pitch_adjust_label);
-    packet.setInt8(PROP_ADJUST_HALF_STEPS, state.m_pitch_adjust_step);
-    if (state.m_pitch_adjust_end)
+    packet.setString(PROP_SCORE_TEXT, state.entry().pitchAdjustLabel());
+    packet.setInt8(PROP_ADJUST_HALF_STEPS, state.entry().pitchAdjustStep());
+    if (state.entry().pitchAdjustEnd())
         packet.setBool(PROP_ADJUST_RESET, true);
-    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.m_pitch_adjust_end);
+    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.entry().pitchAdjustEnd());
 }
 
 bool placeAdjustVolumeAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_ADJUST_VOLUME);
-    packet.setString(PROP_SCORE_TEXT, state.m_volume_adjust_label);
-    packet.setFloat(PROP_ADJUST_DECIBELS, state.m_volume_adjust_amount);
-    if (state.m_volume_adjust_end)
+    packet.setString(PROP_SCORE_TEXT, state.entry().volumeAdjustLabel());
+    packet.setFloat(PROP_ADJUST_DECIBELS, state.entry().volumeAdjustAmount());
+    if (state.entry().volumeAdjustEnd())
         packet.setBool(PROP_ADJUST_RESET, true);
-    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.m_volume_adjust_end);
+    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.entry().volumeAdjustEnd());
 }
 
 bool placeAdjustTempoAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_ADJUST_TEMPO);
-    packet.setString(PROP_SCORE_TEXT, state.m_tempo_adjust_label);
-    packet.setDouble(PROP_ADJUST_TEMPO, state.m_tempo_adjust_factor);
-    if (state.m_tempo_adjust_end)
+    packet.setString(PROP_SCORE_TEXT, state.entry().tempoAdjustLabel());
+    packet.setDouble(PROP_ADJUST_TEMPO, state.entry().tempoAdjustFactor());
+    if (state.entry().tempoAdjustEnd())
         packet.setBool(PROP_ADJUST_RESET, true);
-    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.m_tempo_adjust_end);
+    return placeWithInplace(document, layout, state, packet, kPlacedItemKind, !state.entry().tempoAdjustEnd());
 }
 
 bool placeTypedChordAtPointer(Score_model& document, Score_layout& layout, UI_state& state)

@@ -66,14 +66,14 @@ bool mayPlaceExpression(const Core_packet& packet, const UI_state& state, bool p
 {
     if (packet.type() != PACKET_EXPRESSION || part_is_kind_97)
         return true;
-    const std::int32_t command = state.m_entry_expression.m_ui_command;
+    const std::int32_t command = state.entry().expression().m_ui_command;
     return command < ENUM_UI_COMMAND_CNRN || command > ENUM_UI_COMMAND_CNRC;
 }
 
 bool placeLyric(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_LYRIC);
-    packet.setUInt32(PROP_LYRIC_VERSE_NUM, state.m_entry_lyric_verse_num);
+    packet.setUInt32(PROP_LYRIC_VERSE_NUM, state.entry().lyricVerseNum());
     state.setEntryInplace(true, document);
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
@@ -84,7 +84,7 @@ bool placeExpression(Score_model& document, Score_layout& layout, UI_state& stat
     const bool kind_97 = partIsSilent(document, state.pointer().pointerInfo().m_part_id);
     if (!mayPlaceExpression(packet, state, kind_97))
         return false;
-    writeExpressionPacket(state.m_entry_expression, packet);
+    writeExpressionPacket(state.entry().expression(), packet);
     packet.removeProperty(PROP_STAFF_SIDE);
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
@@ -92,7 +92,7 @@ bool placeExpression(Score_model& document, Score_layout& layout, UI_state& stat
 bool placePresetExpression(Score_model& document, Score_layout& layout, UI_state& state)
 {
     UI_preset_entry preset;
-    if (!state.presetExpression(preset))
+    if (!state.modes().presetExpression(preset))
         return false;
     Core_packet packet(PACKET_USER_TECHNIQUE);
     packet.setString(PROP_SCORE_TEXT, preset.m_text);
@@ -107,16 +107,16 @@ bool placeSwing(Score_model& document, Score_layout& layout, UI_state& state)
     Core_packet packet(PACKET_SWING);
     packet.setEnumCode(PROP_ALIGNMENT, ENUM_ALIGNMENT_TUCKED);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
-    setEnumIfValid(packet, PROP_SWING_DIVISION, state.m_entry_swing_div);
-    packet.setFloat(PROP_SWING_PERCENT, state.m_entry_swing_percent);
+    setEnumIfValid(packet, PROP_SWING_DIVISION, state.entry().swingDiv());
+    packet.setFloat(PROP_SWING_PERCENT, state.entry().swingPercent());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
 bool placePause(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_PAUSE);
-    setEnumIfValid(packet, PROP_PAUSE_TYPE, state.m_entry_pause);
-    if (state.m_entry_pause >= kFirstAbovePause && state.m_entry_pause <= kLastAbovePause)
+    setEnumIfValid(packet, PROP_PAUSE_TYPE, state.entry().pause());
+    if (state.entry().pause() >= kFirstAbovePause && state.entry().pause() <= kLastAbovePause)
         packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
@@ -132,13 +132,13 @@ bool placeHarpTuning(Score_model& document, Score_layout& layout, UI_state& stat
 bool placeFlow(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_FLOW);
-    setEnumIfValid(packet, PROP_FLOW_DIRECTION, state.m_entry_flow_dir);
+    setEnumIfValid(packet, PROP_FLOW_DIRECTION, state.entry().flowDir());
     if (!placeItemAtPointer(document, layout, state, packet, kPlacedItemKind))
         return false;
-    if (state.m_entry_flow_dir == kFlowCutStart)
-        state.m_entry_flow_dir = kFlowCutEnd;
-    else if (state.m_entry_flow_dir == kFlowCutEnd)
-        state.m_entry_flow_dir = kFlowCutStart;
+    if (state.entry().flowDir() == kFlowCutStart)
+        state.entry().setFlowDir(kFlowCutEnd);
+    else if (state.entry().flowDir() == kFlowCutEnd)
+        state.entry().setFlowDir(kFlowCutStart);
     state.setUIMode(kModeFlow);
     return true;
 }
@@ -146,7 +146,7 @@ bool placeFlow(Score_model& document, Score_layout& layout, UI_state& state)
 bool placeMeasureRepeat(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet packet(PACKET_MEASURE_REPEAT);
-    setEnumIfValid(packet, PROP_MEASURE_REPEAT, state.m_entry_measure_repeat);
+    setEnumIfValid(packet, PROP_MEASURE_REPEAT, state.entry().measureRepeat());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
@@ -155,7 +155,7 @@ bool placeRepeat(Score_model& document, Score_layout& layout, UI_state& state)
     if (!state.pointer().hasPointerInfo())
         return false;
     Core_packet packet(PACKET_SECTION_REPEAT);
-    setEnumIfValid(packet, PROP_REPEAT_TYPE, state.m_entry_repeat_type);
+    setEnumIfValid(packet, PROP_REPEAT_TYPE, state.entry().repeatType());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
@@ -165,9 +165,9 @@ bool placeAudioFile(Score_model& document, Score_layout& layout, UI_state& state
         return false;
     Core_packet packet(PACKET_AUDIO_FILE);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
-    packet.setString(PROP_SCORE_TEXT, state.m_attached_audio_name);
-    packet.setString(PROP_FILE_FULL_PATH, state.m_attached_audio_path);
-    packet.setString(PROP_FILE_RELATIVE_PATH, state.m_attached_audio_relative);
+    packet.setString(PROP_SCORE_TEXT, state.modes().attachedAudioName());
+    packet.setString(PROP_FILE_FULL_PATH, state.modes().attachedAudioPath());
+    packet.setString(PROP_FILE_RELATIVE_PATH, state.modes().attachedAudioRelative());
     return placeItemAtPointer(document, layout, state, packet, kPlacedItemKind);
 }
 
@@ -178,11 +178,11 @@ bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state
         return false;
     Core_packet packet(PACKET_GUITAR_TUNING);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);
-    writePitchList(state.m_entry_tab_tuning.stringPitches(), packet, PROP_TAB_TUNING);
-    packet.setUInt8(PROP_TAB_CAPO, state.m_entry_tab_tuning.capo());
-    packet.setBool(PROP_NOTATE_SOUNDING_PITCH, state.m_tab_tuning_show_sounding_pitch);
-    packet.setBool(PROP_SHOW_CAPO, state.m_tab_tuning_show_capo);
-    packet.setBool(PROP_SHOW_TUNING, state.m_tab_tuning_show_tuning);
+    writePitchList(state.entry().tabTuning().stringPitches(), packet, PROP_TAB_TUNING);
+    packet.setUInt8(PROP_TAB_CAPO, state.entry().tabTuning().capo());
+    packet.setBool(PROP_NOTATE_SOUNDING_PITCH, state.entry().tabTuningShowSoundingPitch());
+    packet.setBool(PROP_SHOW_CAPO, state.entry().tabTuningShowCapo());
+    packet.setBool(PROP_SHOW_TUNING, state.entry().tabTuningShowTuning());
     Score_pos start = state.pointer().pointerInfo().m_bound_pos;
     start.m_count = 0;
     return placeItemAt(document, layout, state, packet, kPlacedItemKind, start);

@@ -69,14 +69,14 @@ void writeDuration(Core_packet& packet, const Score_dur& d)
 // The tuplet group total of an entry tuplet.
 Score_dur tupletGroup(const UI_state& state, std::uint32_t fits, std::uint32_t into)
 {
-    return reduced(std::uint64_t(fits) * state.m_entry_tuplet_duration.m_count * into,
-                   std::uint64_t(state.m_entry_tuplet_duration.m_divis) * fits);
+    return reduced(std::uint64_t(fits) * state.entry().tupletDuration().m_count * into,
+                   std::uint64_t(state.entry().tupletDuration().m_divis) * fits);
 }
 
 void writeEntryTuplet(Core_packet& packet, const UI_state& state, bool show_ratio, std::uint16_t bracketing)
 {
-    const std::uint32_t fits = state.m_entry_tuplet_fits;
-    const std::uint32_t into = state.m_entry_tuplet_into;
+    const std::uint32_t fits = state.entry().tupletFits();
+    const std::uint32_t into = state.entry().tupletInto();
     packet.setUInt32(PROP_TUPLET_FITS, fits);
     packet.setUInt32(PROP_TUPLET_INTO, into);
     packet.setBool(PROP_SHOW_TUPLET_RATIO, show_ratio);
@@ -85,8 +85,8 @@ void writeEntryTuplet(Core_packet& packet, const UI_state& state, bool show_rati
     const Score_dur group = tupletGroup(state, fits, into);
     packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
     packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
-    writeDuration(packet, reduced(std::uint64_t(state.m_entry_duration.m_count) * into,
-                                  std::uint64_t(state.m_entry_duration.m_divis) * fits));
+    writeDuration(packet, reduced(std::uint64_t(state.entry().duration().m_count) * into,
+                                  std::uint64_t(state.entry().duration().m_divis) * fits));
 }
 
 struct Entry_pitch {
@@ -111,7 +111,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     if (view_staff == nullptr || part == nullptr || part->partType() == kPartTypeSequence)
         return false;
     const bool tab_staff = view_staff->m_staff_type == kStaffTypeTablature;
-    if (state.isTabEntryMode() && !tab_staff)
+    if (state.modes().isTabEntryMode() && !tab_staff)
         return false;
 
     std::vector<std::uint8_t> voices = state.entryVoices(tab_staff ? 1 : 0);
@@ -121,10 +121,10 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     }
     const std::uint8_t staff = view_staff->m_data_staff_num == 0 ? 1 : view_staff->m_data_staff_num;
     const bool rest = state.isRestEntryMode();
-    const bool grace = state.isGraceMode();
-    const bool pitched_mode = state.m_uimode == kModeNote || grace || state.isTabEntryMode();
-    const bool tuplet_entry = state.m_entry_tuplet_fits != 0;
-    const Score_dur dur = state.entryDurationWithDots();
+    const bool grace = state.modes().isGraceMode();
+    const bool pitched_mode = state.modes().mode() == kModeNote || grace || state.modes().isTabEntryMode();
+    const bool tuplet_entry = state.entry().tupletFits() != 0;
+    const Score_dur dur = state.entry().durationWithDots();
     const Score_tab_tuning tuning = part->tabTuningAt(info.m_upcoming_pos);
     const bool part_has_tab = part->tabStaff() != 0;
 
@@ -136,10 +136,10 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             Entry_pitch& p = pitches[i];
             if (!pitchAtPoint(document, layout, state, info, voices[i], p.m_pitch, p.m_string))
                 return false;
-            if (tab_staff && state.m_entry_note_symbol == kHarmonicSymbol) {
+            if (tab_staff && state.entry().noteSymbol() == kHarmonicSymbol) {
                 TKeysig_info key;
                 part->maps().keysigMap(staff).valueAt(info.m_upcoming_pos, key);
-                p.m_sounding = tuning.fretPitch(state.m_entry_tab_number, p.m_string, kHarmonicSymbol, false,
+                p.m_sounding = tuning.fretPitch(state.entry().tabNumber(), p.m_string, kHarmonicSymbol, false,
                                                 key.m_tonic, key.m_tonic_mode);
                 p.m_has_sounding = true;
             }
@@ -156,8 +156,8 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
         shift.m_part_id = part_id;
         shift.m_voice = state.currentVoice(tab_staff ? 1 : info.m_staff_num);
         shift.m_position = info.m_upcoming_pos;
-        shift.m_amount = tuplet_entry ? reduced(std::uint64_t(dur.m_count) * state.m_entry_tuplet_into,
-                                                std::uint64_t(dur.m_divis) * state.m_entry_tuplet_fits)
+        shift.m_amount = tuplet_entry ? reduced(std::uint64_t(dur.m_count) * state.entry().tupletInto(),
+                                                std::uint64_t(dur.m_divis) * state.entry().tupletFits())
                                       : dur;
         bool duration_changed = false;
 
@@ -196,21 +196,21 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                         (tab_staff ? item.m_tab_string == entered.m_string : item.m_pitch.m_diatone == pitch.m_diatone);
             if (tab_staff && entered.m_has_sounding && (there || !items.usesString(entered.m_string)))
                 pitch = entered.m_sounding;
-            const bool accidental = state.m_entry_accd_force_natural || state.m_entry_accidental != 0;
+            const bool accidental = state.entry().accdForceNatural() || state.entry().accidental() != 0;
             bool symbols_touched = false;
             if (there) {
                 for (Score_note_item& item : items) {
                     if (accidental && item.m_pitch.m_diatone == pitch.m_diatone) {
-                        item.m_pitch.m_chromat = state.m_entry_accidental;
-                        item.m_pitch.m_quarter = state.m_entry_accd_quarter;
+                        item.m_pitch.m_chromat = state.entry().accidental();
+                        item.m_pitch.m_quarter = state.entry().accdQuarter();
                     }
                 }
                 const bool has_symbols = existing->hasProperty(PROP_NOTE_SYMBOLS);
-                if (has_symbols || state.m_entry_note_symbol != 0) {
+                if (has_symbols || state.entry().noteSymbol() != 0) {
                     symbols_touched = true;
                     for (Score_note_item& item : items)
                         if (item.m_pitch == pitch)
-                            item.m_note_symbol = state.m_entry_note_symbol;
+                            item.m_note_symbol = state.entry().noteSymbol();
                         else if (!has_symbols)
                             item.m_note_symbol = 0;
                 }
@@ -218,8 +218,8 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 Score_note_item item;
                 item.m_pitch = pitch;
                 item.m_tab_string = entered.m_string;
-                item.m_note_symbol = state.m_entry_note_symbol;
-                item.m_ghost = state.m_ghost_note_entry;
+                item.m_note_symbol = state.entry().noteSymbol();
+                item.m_ghost = state.entry().ghostNoteEntry();
                 float intensity = 0.0f;
                 double start = 0.0;
                 double stop = 0.0;
@@ -262,14 +262,14 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 duration_changed = !sameDur(old, now);
             }
             const bool articulation_same =
-                state.m_entry_articulation == kNoArticulation || state.m_entry_articulation == old_articulation;
+                state.entry().articulation() == kNoArticulation || state.entry().articulation() == old_articulation;
             if (there && !accidental && !symbols_touched && articulation_same && sameDur(scaled, old) && !tuplet_entry)
                 continue;
             existing->getUInt32(PROP_SCORE_OBJNUM, range_objnum);
             range_sub = static_cast<std::uint16_t>(kChordNoteSub + items.size());
             appendMove(delta, static_cast<std::uint32_t>(index));
-            if (state.m_entry_articulation != kNoArticulation)
-                change.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
+            if (state.entry().articulation() != kNoArticulation)
+                change.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
             appendPropsetPair(change, delta);
         } else {
             Core_packet packet(rest ? PACKET_REST : PACKET_NOTES);
@@ -281,9 +281,9 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     packet.setBool(PROP_IS_GRACE_NOTE, true);
                     packet.setUInt32(PROP_GRACE_DUR_COUNT, kGraceDurCount);
                     packet.setUInt32(PROP_GRACE_DUR_DIVIS, kGraceDurDivis);
-                } else if (state.m_entry_is_rhythm_slash) {
+                } else if (state.entry().rhythmSlash()) {
                     packet.setBool(PROP_SHOW_AS_RHYTHM, true);
-                    packet.setBool(PROP_HIDE_STEM, !state.m_entry_rhythm_slash_has_stem);
+                    packet.setBool(PROP_HIDE_STEM, !state.entry().rhythmSlashHasStem());
                 }
             }
             std::uint32_t written_fits = 0;
@@ -302,13 +302,13 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 std::uint16_t bracketing = kBracketingAuto;
                 existing->getEnumCode(PROP_BRACKETING_TYPE, bracketing);
                 packet.setEnumCode(PROP_BRACKETING_TYPE, bracketing);
-                writeDuration(packet, reduced(std::uint64_t(state.m_entry_duration.m_count) * into,
-                                              std::uint64_t(state.m_entry_duration.m_divis) * old_fits));
+                writeDuration(packet, reduced(std::uint64_t(state.entry().duration().m_count) * into,
+                                              std::uint64_t(state.entry().duration().m_divis) * old_fits));
                 written_fits = old_fits;
             } else if (tuplet_entry) {
-                writeEntryTuplet(packet, state, state.m_show_tuplet_ratio,
-                                 static_cast<std::uint16_t>(state.m_bracketing_type));
-                written_fits = state.m_entry_tuplet_fits;
+                writeEntryTuplet(packet, state, state.entry().showTupletRatio(),
+                                 static_cast<std::uint16_t>(state.entry().bracketingType()));
+                written_fits = state.entry().tupletFits();
             } else {
                 writeDuration(packet, dur);
             }
@@ -316,18 +316,18 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 packet.setUInt8(PROP_VOICE, v);
             if (staff != 1)
                 packet.setUInt8(PROP_STAFF, staff);
-            if (!rest && !state.m_entry_is_rhythm_slash) {
+            if (!rest && !state.entry().rhythmSlash()) {
                 Score_note_items items;
                 Score_note_item item;
                 item.m_pitch = entered.m_has_sounding ? entered.m_sounding : entered.m_pitch;
                 item.m_tab_string = entered.m_string;
-                item.m_note_symbol = state.m_entry_note_symbol;
-                item.m_ghost = state.m_ghost_note_entry;
+                item.m_note_symbol = state.entry().noteSymbol();
+                item.m_ghost = state.entry().ghostNoteEntry();
                 items.push_back(item);
                 if (part_has_tab)
                     items.assignTabStrings(tuning);
-                if (state.m_entry_articulation != kNoArticulation)
-                    packet.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
+                if (state.entry().articulation() != kNoArticulation)
+                    packet.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
                 items.writeToPacket(packet);
             }
             if (written_fits != 0 || info.m_prev_pos.m_marker != 0)
@@ -387,7 +387,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 applyDeltaStep(document, moves, false);
         }
     }
-    if (changed && tab_staff && !state.isTabEntryMode()) {
+    if (changed && tab_staff && !state.modes().isTabEntryMode()) {
         state.setEntryInplace(true, document);
         Score_selection range;
         range.m_sel_type = 1;
@@ -401,7 +401,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
         range.m_packet_objsub = range_sub;
         range.m_screen_objsub = range_sub;
         range.m_score_obj_type = kTabNoteKind;
-        state.m_entry_range = range;
+        state.entry().setRange(range);
     }
     return changed;
 }

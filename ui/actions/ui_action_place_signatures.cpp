@@ -35,11 +35,11 @@ Score_pos measureStart(const TPoint_info& info)
 Core_packet timeSignature(const UI_state& state)
 {
     Core_packet packet(PACKET_TIME_SIGNATURE);
-    packet.setUInt32Vector(PROP_METER_COUNTS, state.m_meter_counts);
-    packet.setUInt32Vector(PROP_METER_DIVISORS, state.m_meter_divisors);
-    packet.setUInt32Vector(PROP_METER_BEAMING_COUNTS, state.m_meter_beaming_counts);
-    packet.setUInt32Vector(PROP_METER_BEAMING_DIVISORS, state.m_meter_divisors);
-    packet.setBool(PROP_METER_AS_COMMON, state.m_meter_as_common);
+    packet.setUInt32Vector(PROP_METER_COUNTS, state.entry().meterCounts());
+    packet.setUInt32Vector(PROP_METER_DIVISORS, state.entry().meterDivisors());
+    packet.setUInt32Vector(PROP_METER_BEAMING_COUNTS, state.entry().meterBeamingCounts());
+    packet.setUInt32Vector(PROP_METER_BEAMING_DIVISORS, state.entry().meterDivisors());
+    packet.setBool(PROP_METER_AS_COMMON, state.entry().meterAsCommon());
     return packet;
 }
 
@@ -130,7 +130,7 @@ bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/
     const Score_pos t = first ? kOpening : start;
     Core_packet_list delta;
     std::int32_t part_id = static_cast<std::int32_t>(info.m_part_id);
-    if (state.m_meter_all_staffs) {
+    if (state.entry().meterAllStaffs()) {
         appendSignatureRemovals(document, t, PACKET_TIME_SIGNATURE, delta);
         // A signature at the first measure's start would outrule the opening one.
         if (first)
@@ -165,7 +165,7 @@ bool placeKeySignatureAtPointer(Score_model& document, Score_layout& layout, UI_
     const std::uint32_t first = document.metapart().firstMarker();
     Core_packet_list delta;
     std::int32_t part_id = static_cast<std::int32_t>(info.m_part_id);
-    if (state.m_key_all_staffs) {
+    if (state.entry().keyAllStaffs()) {
         appendSignatureRemovals(document, t, PACKET_KEY_SIGNATURE, delta);
         if (t.m_marker == first)
             appendSignatureRemovals(document, kOpening, PACKET_KEY_SIGNATURE, delta);
@@ -174,8 +174,8 @@ bool placeKeySignatureAtPointer(Score_model& document, Score_layout& layout, UI_
     Score_part* part = document.findPart(part_id);
     if (part == nullptr)
         return false;
-    std::int32_t tonic = state.m_key_tonic;
-    if (!state.m_key_all_staffs && !state.m_key_concert &&
+    std::int32_t tonic = state.entry().keyTonic();
+    if (!state.entry().keyAllStaffs() && !state.entry().keyConcert() &&
         static_cast<std::int32_t>(layout.scoreTransposition()) == kScoreTranspositionTransposed) {
         Score_instrument instrument;
         if (part->maps().instrumentMap(state.currentVoice(0)).valueAt(t, instrument))
@@ -195,8 +195,8 @@ bool placeKeySignatureAtPointer(Score_model& document, Score_layout& layout, UI_
     }
     Core_packet packet(PACKET_KEY_SIGNATURE);
     setEnumIfValid(packet, PROP_TONIC, tonic);
-    setEnumIfValid(packet, PROP_TONIC_MODE, state.m_key_mode);
-    packet.setBool(PROP_SHOW_CANCEL_KEYSIG, state.m_key_show_cautionary_naturals);
+    setEnumIfValid(packet, PROP_TONIC_MODE, state.entry().keyMode());
+    packet.setBool(PROP_SHOW_CANCEL_KEYSIG, state.entry().keyShowCautionaryNaturals());
     writeSignature(document, delta, part_id, index, found, missing, info.m_bound_pos.m_marker, packet);
     return true;
 }
@@ -217,29 +217,29 @@ bool placeClefAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     if (t.m_marker == document.metapart().firstMarker() && t.m_count == 0)
         t = kOpening;
     Core_packet packet(PACKET_CLEF);
-    setEnumIfValid(packet, PROP_CLEF_TYPE, state.m_entry_clef_type);
+    setEnumIfValid(packet, PROP_CLEF_TYPE, state.entry().clefType());
     return placeItemAt(document, layout, state, packet, kPlacedItemKind, t);
 }
 
 bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == kModeTimeSignature)
+    if (state.modes().mode() == kModeTimeSignature)
         return false;
-    const bool write = !state.m_meter_counts.empty() && !state.m_meter_divisors.empty() &&
-                       state.m_meter_counts.front() != 0 && state.m_meter_divisors.front() != 0;
+    const bool write = !state.entry().meterCounts().empty() && !state.entry().meterDivisors().empty() &&
+                       state.entry().meterCounts().front() != 0 && state.entry().meterDivisors().front() != 0;
     replaceOpening(document, PACKET_TIME_SIGNATURE, write, [&] { return timeSignature(state); });
     return true;
 }
 
 bool setOpeningKeySignature(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == kModeKeySignature)
+    if (state.modes().mode() == kModeKeySignature)
         return false;
-    const bool write = state.m_key_tonic != 0 && state.m_key_mode != 0;
+    const bool write = state.entry().keyTonic() != 0 && state.entry().keyMode() != 0;
     replaceOpening(document, PACKET_KEY_SIGNATURE, write, [&] {
         Core_packet packet(PACKET_KEY_SIGNATURE);
-        setEnumIfValid(packet, PROP_TONIC, state.m_key_tonic);
-        setEnumIfValid(packet, PROP_TONIC_MODE, state.m_key_mode);
+        setEnumIfValid(packet, PROP_TONIC, state.entry().keyTonic());
+        setEnumIfValid(packet, PROP_TONIC_MODE, state.entry().keyMode());
         return packet;
     });
     return true;
@@ -247,7 +247,7 @@ bool setOpeningKeySignature(Score_model& document, Score_layout& /*layout*/, UI_
 
 bool setOpeningTempo(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    if (state.m_uimode == kModeTempo)
+    if (state.modes().mode() == kModeTempo)
         return false;
     Score_part& metapart = document.metapart();
     const std::uint32_t first = metapart.firstMarker();
@@ -270,7 +270,7 @@ bool setOpeningTempo(Score_model& document, Score_layout& /*layout*/, UI_state& 
         found = findPacketIndex(metapart, at, true, PACKET_TEMPO, 0, index, missing);
         break;
     }
-    const bool write = state.m_tempo_bpm != 0.0;
+    const bool write = state.entry().tempoBpm() != 0.0;
     if (found || write) {
         Core_packet_list delta;
         appendEditMetapart(delta);
@@ -281,11 +281,11 @@ bool setOpeningTempo(Score_model& document, Score_layout& /*layout*/, UI_state& 
             if (missing)
                 delta.pushBack(markerPoint(first));
             Core_packet packet(PACKET_TEMPO);
-            if (!state.m_tempo_text.empty())
-                packet.setString(PROP_SCORE_TEXT, state.m_tempo_text);
+            if (!state.entry().tempoText().empty())
+                packet.setString(PROP_SCORE_TEXT, state.entry().tempoText());
             packet.setUInt32(PROP_BEAT_COUNT, kTempoBeatCount);
             packet.setUInt32(PROP_BEAT_DIVIS, kTempoBeatDivis);
-            packet.setDouble(PROP_BEATS_PER_MIN, state.m_tempo_bpm);
+            packet.setDouble(PROP_BEATS_PER_MIN, state.entry().tempoBpm());
             packet.setBool(PROP_SHOW_TEMPO_PARENS, false);
             packet.setBool(PROP_SHOW_TEMPO_MM, true);
             packet.setEnumCode(PROP_SHOW_ON_STAFFS, kTempoOnStaffGroups);

@@ -185,8 +185,8 @@ bool setAccidentalAt(Score_model& document, Score_layout& layout, UI_state& stat
     const Score_pos h = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_next_pos;
     if (h.m_marker == 0)
         return false;
-    const std::int8_t alteration = state.m_entry_accidental;
-    const std::int8_t quarter = state.m_entry_accd_quarter;
+    const std::int8_t alteration = state.entry().accidental();
+    const std::int8_t quarter = state.entry().accdQuarter();
     const std::uint8_t voice = nearestVoiceAtPoint(document, layout, info, accidentalGlyph(alteration, quarter));
     const std::uint8_t staff = info.m_data_staff_num == 0 ? 1 : info.m_data_staff_num;
     Score_rhythm_table table;
@@ -304,7 +304,7 @@ bool setArticulationAtPointer(Score_model& document, Score_layout& layout, UI_st
     if (!findPacketIndex(*part, info.m_over_pos, true, PACKET_NOTES, voice, index, missing))
         return false;
     Core_packet change(PACKET_NOTES);
-    change.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
+    change.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
     change.setBool(PROP_HIDE_ARTICULATION, false);
     Core_packet_list delta;
     appendPropertyStep(part->partId(), static_cast<std::uint32_t>(index), change, delta);

@@ -62,7 +62,7 @@ void echoEnteredPitch(Score_model& document, UI_state& state, Score_part& part, 
     event.pitch = pitch;
     const std::int32_t id = dispatcher->startPitch(event);
     if (id != 0)
-        state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
+        state.entry().addAuditionNote(static_cast<std::uint32_t>(id));
 }
 
 }  // namespace
@@ -139,14 +139,14 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
 {
     if (action < ENUM_UI_COMMAND_SEPA || action >= ENUM_UI_COMMAND_SEPA + std::size(kLetterCodes))
         return false;
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     const Score_pos position = input->stepPosition();
     Score_pitch pitch;
     const bool entered =
         input->enterStepLetter(document, layout, state, kLetterCodes[action - ENUM_UI_COMMAND_SEPA], pitch);
-    if (entered && state.m_echo_entry) {
+    if (entered && state.entry().echoEntry()) {
         if (Score_part* part = document.findPart(input->stepPartId()))
             echoEnteredPitch(document, state, *part, state.currentVoice(input->stepStaff()), position, pitch);
     }
@@ -155,7 +155,7 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
 
 bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     Score_part* part = input != nullptr ? document.findPart(input->stepPartId()) : nullptr;
     if (part == nullptr)
         return false;
@@ -200,17 +200,17 @@ bool actStepEntryLetter(UI_action_call& call)
 bool actStepEntry(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     switch (call.m_action) {
     case ENUM_UI_COMMAND_STEN:
         return input->stepTie(call.m_document, state);
     case ENUM_UI_COMMAND_MREN:
-        return state.isStepMode() && call.m_layout != nullptr &&
-               input->stepRest(call.m_document, *call.m_layout, state, state.entryDurationWithDots());
+        return state.modes().isStepMode() && call.m_layout != nullptr &&
+               input->stepRest(call.m_document, *call.m_layout, state, state.entry().durationWithDots());
     case ENUM_UI_COMMAND_DLEN:
-        return state.isStepMode() && input->stepDelete(call.m_document, state);
+        return state.modes().isStepMode() && input->stepDelete(call.m_document, state);
     default:
         return false;
     }

@@ -31,8 +31,8 @@ bool systemSpan(Score_model& document, UI_state& state, Score_layout& layout, st
         return false;
     std::int32_t from = 0;
     std::int32_t to = 0;
-    if (!layout.systemIndexAtPosition(state.selection().start(), from) || !layout.systemIndexAtPosition(state.selection().end(), to) ||
-        from < 0 || to < 0)
+    if (!layout.systemIndexAtPosition(state.selection().start(), from) ||
+        !layout.systemIndexAtPosition(state.selection().end(), to) || from < 0 || to < 0)
         return false;
     first = static_cast<std::uint32_t>(from);
     last = static_cast<std::uint32_t>(to);
@@ -198,7 +198,7 @@ bool actHideRestingStavesOfSelection(UI_action_call& call)
 bool actShowChosenRestingStaves(UI_action_call& call)
 {
     return call.m_layout != nullptr &&
-           showRestingStaves(call.m_document, call.m_state, *call.m_layout, call.m_state.m_show_resting_part_ids);
+           showRestingStaves(call.m_document, call.m_state, *call.m_layout, call.m_state.modes().showRestingPartIds());
 }
 
 bool actHideRestingStaves(UI_action_call& call)

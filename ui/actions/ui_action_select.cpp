@@ -70,7 +70,7 @@ void replaceSelection(UI_state& state, const Score_selection& record)
 // With the selection echoed, what sounds stops and the new object sounds.
 void echoSelection(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& record)
 {
-    if (!state.m_echo_selection)
+    if (!state.entry().echoSelection())
         return;
     auditionStop(state);
     auditionSelectedObject(document, layout, state, record);
@@ -80,10 +80,11 @@ bool allInSequenceParts(Score_model& document, const UI_state& state)
 {
     if (state.selection().objects().empty())
         return false;
-    return std::all_of(state.selection().objects().begin(), state.selection().objects().end(), [&](const Score_selection& s) {
-        const Score_part* part = document.findPart(s.m_part_id);
-        return part != nullptr && part->partType() == ENUM_PART_TYPE_SEQUENCE;
-    });
+    return std::all_of(state.selection().objects().begin(), state.selection().objects().end(),
+                       [&](const Score_selection& s) {
+                           const Score_part* part = document.findPart(s.m_part_id);
+                           return part != nullptr && part->partType() == ENUM_PART_TYPE_SEQUENCE;
+                       });
 }
 
 // The first measure after marker, walking forward, whose items are not
@@ -289,7 +290,7 @@ bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state
         Score_part* part = document.findPart(state.selection().partId());
         if (part == nullptr)
             return false;
-        Score_pos from = state.m_play_pos;
+        Score_pos from = state.modes().playPos();
         from.m_grace_num = 0;
         state.clearSelection();
         selectItemsInRange(document, layout, *part, state.selection().staffNum(), state, from, Score_pos{}, 0);
@@ -334,7 +335,7 @@ bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state
 
 void selectByContext(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    if (!state.isSelectMode())
+    if (!state.modes().isSelectMode())
         state.setUIMode(kModeSelect);
     state.clearSelection();
     state.setSelectionChanged(true);
@@ -349,7 +350,8 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
         return;
     }
     if (action == ENUM_UI_COMMAND_SLAP) {
-        const Score_part* part = state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId());
+        const Score_part* part =
+            state.selection().partId() == 0 ? nullptr : document.findPart(state.selection().partId());
         if (part == nullptr || part->isMetapart())
             return;
         state.selection().setStart(scoreStart(document));
@@ -362,9 +364,11 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
     if (!state.pointer().contextFound() || marker == kNoMarker || part == nullptr || part->isMetapart())
         return;
     state.selection().setStart(action == ENUM_UI_COMMAND_SLPT ? scoreStart(document) : Score_pos(marker, 0, 1, 1));
-    state.selection().setEnd(action == ENUM_UI_COMMAND_SLPT ? scoreEnd(document) : Score_pos(marker, kMeasureEndCount, 1, 0));
+    state.selection().setEnd(action == ENUM_UI_COMMAND_SLPT ? scoreEnd(document)
+                                                            : Score_pos(marker, kMeasureEndCount, 1, 0));
     if (action == ENUM_UI_COMMAND_SSTM) {
-        state.selection().addSelectedStaff(static_cast<std::int32_t>(part->partId()), state.pointer().contextInfo().m_data_staff_num);
+        state.selection().addSelectedStaff(static_cast<std::int32_t>(part->partId()),
+                                           state.pointer().contextInfo().m_data_staff_num);
     } else if (action == ENUM_UI_COMMAND_SSYM) {
         for (const std::int32_t part_id : layout.m_part_list) {
             if (const Score_part* shown = document.findPart(part_id); shown != nullptr && !shown->isMetapart())

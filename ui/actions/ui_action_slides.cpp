@@ -188,7 +188,7 @@ bool placeSlide(Score_model& document, Score_layout& /*layout*/, UI_state& state
     const std::uint32_t bound = state.pointer().pointerInfo().m_bound_pos.m_marker;
     if (note.position.m_marker < bound && note.position.m_marker != findPreviousMarker(*part, bound))
         return false;
-    return toggleMarks(document, *part, note, {PACKET_SLIDE, PROP_SLIDE_DIRECTION, state.m_entry_slidedir});
+    return toggleMarks(document, *part, note, {PACKET_SLIDE, PROP_SLIDE_DIRECTION, state.entry().slidedir()});
 }
 
 bool placeJazzBend(Score_model& document, Score_layout& /*layout*/, UI_state& state)
@@ -198,8 +198,9 @@ bool placeJazzBend(Score_model& document, Score_layout& /*layout*/, UI_state& st
     Score_part* part = document.findPart(static_cast<std::int32_t>(state.pointer().pointerInfo().m_part_id));
     if (part == nullptr)
         return false;
-    const std::int32_t type = state.m_jazz_bend_entry;
-    const Target_note note = markedNoteAt(*part, state.currentVoice(0), jazzBendTarget(state.pointer().pointerInfo(), type));
+    const std::int32_t type = state.entry().jazzBendEntry();
+    const Target_note note =
+        markedNoteAt(*part, state.currentVoice(0), jazzBendTarget(state.pointer().pointerInfo(), type));
     if (note.packet == nullptr)
         return false;
     return toggleMarks(document, *part, note, {PACKET_JAZZ_BEND, PROP_JAZZ_BEND_TYPE, type});

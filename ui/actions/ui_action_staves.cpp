@@ -233,7 +233,8 @@ bool clearRecordedTempo(Score_model* document, Score_layout* layout, UI_state* s
         return false;
     const std::vector<std::uint8_t>& staves = tempo->staffNumbers();
     const std::uint8_t first = staves.empty() ? 1 : staves.front();
-    if (state->selection().hasRangeSelection() && state->selection().isStaffSelected(static_cast<std::int32_t>(tempo->partId()), first)) {
+    if (state->selection().hasRangeSelection() &&
+        state->selection().isStaffSelected(static_cast<std::int32_t>(tempo->partId()), first)) {
         UI_target_types only;
         for (bool* each :
              {&only.m_accidentals,   &only.m_articulations,  &only.m_notes,           &only.m_rests,

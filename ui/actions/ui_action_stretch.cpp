@@ -44,10 +44,10 @@ constexpr std::int32_t kPaletteTrillAccidentals[] = {1, 2, 4, 3};
 // Modes whose line may start and end at one position.
 bool allowsSingleLine(const UI_state& state)
 {
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     if (mode == kModeGuitarTechniqueSecond || mode == kModeOctaveSecond || mode == kModeTrillSecond)
         return true;
-    return mode == kModeHairpinSecond && state.m_hairpin_as_text;
+    return mode == kModeHairpinSecond && state.entry().hairpinAsText();
 }
 
 void setPosition(Core_packet& packet, const Score_pos& position)
@@ -94,10 +94,10 @@ bool completeLine(Score_model& document, Score_layout& layout, UI_state& state, 
 {
     if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.entry().stretchStart().m_part_id));
     if (part == nullptr)
         return false;
-    Score_region_list* regions = regionListOf(*part, begin.type(), state.m_stretch_start.m_staff_num);
+    Score_region_list* regions = regionListOf(*part, begin.type(), state.entry().stretchStart().m_staff_num);
     const std::uint16_t region_id = regions == nullptr ? 0 : regions->freeRegionId();
     if (region_id == 0)
         return false;
@@ -137,8 +137,8 @@ bool notesAtBothEnds(Score_model& document, UI_state& state, std::uint8_t voice)
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    const std::int32_t part_id = static_cast<std::int32_t>(state.m_stretch_start.m_part_id);
-    const std::uint8_t staff = state.m_stretch_start.m_data_staff_num;
+    const std::int32_t part_id = static_cast<std::int32_t>(state.entry().stretchStart().m_part_id);
+    const std::uint8_t staff = state.entry().stretchStart().m_data_staff_num;
     return hasItemAtPosition(document, part_id, staff, start, voice) &&
            hasItemAtPosition(document, part_id, staff, end, voice);
 }
@@ -162,8 +162,8 @@ bool beginLineStretch(Score_model& document, Score_layout& /*layout*/, UI_state&
 {
     if (!state.pointer().hasPointerInfo())
         return false;
-    state.m_stretch_start = state.pointer().pointerInfo();
-    if (state.m_uimode == kSlurModes.first) {
+    state.entry().setStretchStart(state.pointer().pointerInfo());
+    if (state.modes().mode() == kSlurModes.first) {
         Score_pos start;
         Score_pos end;
         state.twoClickRange(start, end);
@@ -173,7 +173,7 @@ bool beginLineStretch(Score_model& document, Score_layout& /*layout*/, UI_state&
         return false;
     }
     for (const Line_modes& modes : kAllModes)
-        if (state.m_uimode == modes.first)
+        if (state.modes().mode() == modes.first)
             state.setUIMode(modes.second);
     return false;
 }
@@ -188,7 +188,7 @@ bool completeSlur(Score_model& document, Score_layout& layout, UI_state& state)
     getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, second);
     std::uint8_t voice = 0;
     const std::uint32_t at_second = nearestVoiceOfPoint(document, layout, second, 1, voice);
-    const TPoint_info first = state.m_stretch_start;
+    const TPoint_info first = state.entry().stretchStart();
     const std::uint32_t at_first = nearestVoiceOfPoint(document, layout, first, 1, voice);
     std::int32_t side = kStaffSideNone;
     if (at_second > 1 || at_first > 1) {
@@ -205,23 +205,23 @@ bool slurSelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
     if (!state.pointer().hasPointerInfo())
         return false;
-    const std::uint8_t voice = state.m_entry_voices.empty() ? 1 : state.m_entry_voices.front();
+    const std::uint8_t voice = state.entry().voices().empty() ? 1 : state.entry().voices().front();
     if (!notesAtBothEnds(document, state, voice))
         return false;
     if (voice == 2)
         return completeSlurPair(document, layout, state, kStaffSideBelow, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2);
     // The side follows the stretch's hint, so that the selection cycle finds
     // the slur it laid: above, then below.
-    const std::int32_t side = state.m_stretch_start.m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove;
+    const std::int32_t side = state.entry().stretchStart().m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove;
     return completeSlurPair(document, layout, state, side, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1);
 }
 
 bool completeTrill(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet begin(PACKET_TRILL);
-    begin.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, static_cast<std::uint16_t>(state.m_trill_accidental));
+    begin.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, static_cast<std::uint16_t>(state.entry().trillAccidental()));
     if (state.pointer().hasPointerInfo()) {
-        const TPoint_info first = state.m_stretch_start;
+        const TPoint_info first = state.entry().stretchStart();
         const std::uint8_t voice = nearestVoiceAtPoint(document, layout, first, 0);
         if (voice != 0)
             begin.setUInt8(PROP_ATTACHED_VOICE, voice);
@@ -231,24 +231,25 @@ bool completeTrill(Score_model& document, Score_layout& layout, UI_state& state)
 
 bool completeHairpin(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (state.pointer().hasPointerInfo() && state.pointer().pointerInfo().m_staff_num != state.m_stretch_start.m_staff_num)
+    if (state.pointer().hasPointerInfo() &&
+        state.pointer().pointerInfo().m_staff_num != state.entry().stretchStart().m_staff_num)
         return false;
     Core_packet begin(PACKET_HAIRPIN);
-    begin.setEnumCode(PROP_HAIRPIN_DIRECTION, static_cast<std::uint16_t>(state.m_hairpin_dir));
-    begin.setBool(PROP_HAIRPIN_AS_TEXT, state.m_hairpin_as_text);
+    begin.setEnumCode(PROP_HAIRPIN_DIRECTION, static_cast<std::uint16_t>(state.entry().hairpinDir()));
+    begin.setBool(PROP_HAIRPIN_AS_TEXT, state.entry().hairpinAsText());
     return completeLine(document, layout, state, begin, Core_packet(PACKET_HAIRPIN), kHairpinModes.first);
 }
 
 bool completeOctaveLine(Score_model& document, Score_layout& layout, UI_state& state)
 {
     Core_packet begin(PACKET_OCTAVE);
-    begin.setEnumCode(PROP_OCTAVE_TYPE, static_cast<std::uint16_t>(state.m_octave_type));
+    begin.setEnumCode(PROP_OCTAVE_TYPE, static_cast<std::uint16_t>(state.entry().octaveType()));
     return completeLine(document, layout, state, begin, Core_packet(PACKET_OCTAVE), kOctaveModes.first);
 }
 
 bool completeGuitarTechnique(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const std::int32_t technique = state.m_entry_guitartechnique;
+    const std::int32_t technique = state.entry().guitartechnique();
     Core_packet begin(PACKET_GUITAR_TECHNIQUE);
     begin.setEnumCode(PROP_GUITAR_TECHNIQUE, static_cast<std::uint16_t>(technique));
     begin.setString(PROP_SCORE_TEXT, techniqueText(technique));
@@ -263,7 +264,7 @@ bool placeRegionPair(Score_model& document, Score_layout& /*layout*/, UI_state& 
 {
     if (!state.pointer().hasPointerInfo())
         return false;
-    Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_stretch_start.m_part_id));
+    Score_part* part = document.findPart(static_cast<std::int32_t>(state.entry().stretchStart().m_part_id));
     if (part == nullptr)
         return false;
     Score_pos start;
@@ -279,10 +280,10 @@ bool placeRegionPair(Score_model& document, Score_layout& /*layout*/, UI_state& 
         if (begin_template.getEnumCode(PROP_STAFF_SIDE, own) == 0)
             side = own;
     } else {
-        side = state.m_stretch_start.m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove;
+        side = state.entry().stretchStart().m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove;
     }
     // The replaced lines are looked up on the staff the pair goes to.
-    const std::uint8_t staff = state.m_stretch_start.m_staff_num;
+    const std::uint8_t staff = state.entry().stretchStart().m_staff_num;
     std::set<std::uint32_t> replaced;
     if (collectLinesInRangeOfType(*part, staff, side, type, start, end, replaced)) {
         Core_packet_list removal;
@@ -366,24 +367,24 @@ bool actLineOverSelection(UI_action_call& call)
         return placed || call.m_document.undoCount() != steps;
     }
     if (action == ENUM_UI_COMMAND_SADT) {
-        state.m_trill_accidental = ENUM_ORNAMENT_ACCIDENTAL_NONE;
+        state.entry().setTrillAccidental(ENUM_ORNAMENT_ACCIDENTAL_NONE);
         state.setUIMode(kTrillModes.second);
         type = PACKET_TRILL;
         complete = completeTrill;
     } else if (action >= ENUM_UI_COMMAND_SAPM && action <= ENUM_UI_COMMAND_SASL) {
-        state.m_entry_guitartechnique =
-            static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_SAPM + ENUM_GUITAR_TECHNIQUE_PALM_MUTE;
+        state.entry().setGuitartechnique(static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_SAPM +
+                                         ENUM_GUITAR_TECHNIQUE_PALM_MUTE);
         state.setUIMode(kGuitarModes.second);
         type = PACKET_GUITAR_TECHNIQUE;
         complete = completeGuitarTechnique;
     } else if (action >= ENUM_UI_COMMAND_PHCR && action <= ENUM_UI_COMMAND_PDMT) {
-        state.m_hairpin_dir = action % 2 == 1 ? 1 : 2;
-        state.m_hairpin_as_text = action >= ENUM_UI_COMMAND_PCRT;
+        state.entry().setHairpinDir(action % 2 == 1 ? 1 : 2);
+        state.entry().setHairpinAsText(action >= ENUM_UI_COMMAND_PCRT);
         state.setUIMode(kHairpinModes.first);
         type = PACKET_HAIRPIN;
         complete = completeHairpin;
     } else if (action >= ENUM_UI_COMMAND_P8VA && action <= ENUM_UI_COMMAND_P15B) {
-        state.m_octave_type = static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_P8VA + ENUM_OCTAVE_TYPE_8VA;
+        state.entry().setOctaveType(static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_P8VA + ENUM_OCTAVE_TYPE_8VA);
         state.setUIMode(kOctaveModes.first);
         type = PACKET_OCTAVE;
         complete = completeOctaveLine;
@@ -401,8 +402,8 @@ bool actTrillAtPointer(UI_action_call& call)
     if (call.m_layout == nullptr || call.m_action < ENUM_UI_COMMAND_PTRN || call.m_action > ENUM_UI_COMMAND_PTRF)
         return false;
     UI_state& state = call.m_state;
-    state.m_trill_accidental = kPaletteTrillAccidentals[call.m_action - ENUM_UI_COMMAND_PTRN];
+    state.entry().setTrillAccidental(kPaletteTrillAccidentals[call.m_action - ENUM_UI_COMMAND_PTRN]);
     state.setUIMode(kTrillModes.first);
     beginLineStretch(call.m_document, *call.m_layout, state);
-    return state.m_uimode == kTrillModes.second && completeTrill(call.m_document, *call.m_layout, state);
+    return state.modes().mode() == kTrillModes.second && completeTrill(call.m_document, *call.m_layout, state);
 }

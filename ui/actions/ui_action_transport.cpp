@@ -52,36 +52,36 @@ std::uint32_t transportCommand(std::uint32_t action, UI_state& state, bool playi
     switch (action) {
     case ENUM_UI_COMMAND_STRT:
         if (!playing)
-            state.m_trigger_active = false;
-        if (state.isRengMode())
+            state.modes().setTriggerActive(false);
+        if (state.modes().isRengMode())
             return ENUM_UI_COMMAND_STRC;
-        return playing || state.isPlayWaiting() ? ENUM_UI_COMMAND_TRRS : ENUM_UI_COMMAND_STRP;
+        return playing || state.modes().isPlayWaiting() ? ENUM_UI_COMMAND_TRRS : ENUM_UI_COMMAND_STRP;
     case ENUM_UI_COMMAND_PLSP:
-        if (state.isRengMode())
+        if (state.modes().isRengMode())
             return ENUM_UI_COMMAND_STRC;
         if (!playing) {
-            state.m_trigger_active = false;
+            state.modes().setTriggerActive(false);
             return ENUM_UI_COMMAND_STRP;
         }
-        if (state.isRecordingMode() && !state.isPlayWaiting())
+        if (state.modes().isRecordingMode() && !state.modes().isPlayWaiting())
             return ENUM_UI_COMMAND_STPC;
-        if (state.isPlayWaiting())
+        if (state.modes().isPlayWaiting())
             return ENUM_UI_COMMAND_TRRS;
-        if (state.isVamping())
+        if (state.modes().isVamping())
             return ENUM_UI_COMMAND_PLSV;
-        return state.isPerformMode() ? ENUM_UI_COMMAND_JSTP : ENUM_UI_COMMAND_STPP;
+        return state.modes().isPerformMode() ? ENUM_UI_COMMAND_JSTP : ENUM_UI_COMMAND_STPP;
     case ENUM_UI_COMMAND_STOP:
-        if (state.isPerformMode())
+        if (state.modes().isPerformMode())
             return ENUM_UI_COMMAND_JSTP;
-        return state.isRecordingMode() ? ENUM_UI_COMMAND_STPC : ENUM_UI_COMMAND_STPP;
+        return state.modes().isRecordingMode() ? ENUM_UI_COMMAND_STPC : ENUM_UI_COMMAND_STPP;
     case ENUM_UI_COMMAND_PLLY:
         return playing ? ENUM_UI_COMMAND_STRP : 0;
     case ENUM_UI_COMMAND_PLRT:
-        return state.isPerformMode() ? ENUM_UI_COMMAND_JRET : ENUM_UI_COMMAND_PLRT;
+        return state.modes().isPerformMode() ? ENUM_UI_COMMAND_JRET : ENUM_UI_COMMAND_PLRT;
     case ENUM_UI_COMMAND_PLRW:
-        return state.isPerformMode() ? ENUM_UI_COMMAND_JBEG : ENUM_UI_COMMAND_PLRW;
+        return state.modes().isPerformMode() ? ENUM_UI_COMMAND_JBEG : ENUM_UI_COMMAND_PLRW;
     case ENUM_UI_COMMAND_PLVM:
-        return state.isTriggering() ? ENUM_UI_COMMAND_TRVM : ENUM_UI_COMMAND_TGVM;
+        return state.modes().isTriggering() ? ENUM_UI_COMMAND_TRVM : ENUM_UI_COMMAND_TGVM;
     default:
         return action;
     }
@@ -104,7 +104,9 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
     if (playing)
         dispatcher.requestStop();
     const Score_pos score_start(document.metapart().firstMarker(), 0, 1, 1);
-    const Score_pos target = positionsEqual(state.m_play_pos, state.selection().returnPos()) ? score_start : state.selection().returnPos();
+    const Score_pos target = positionsEqual(state.modes().playPos(), state.selection().returnPos())
+                                 ? score_start
+                                 : state.selection().returnPos();
     state.clearSelection();
     placeEverythingAt(state, target);
     state.selection().setReturnPos(target);
@@ -115,10 +117,10 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
 // entry, the gathered chord written and entry left.
 bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
 {
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
-    if (state.isStepMode()) {
+    if (state.modes().isStepMode()) {
         const bool changed = layout != nullptr && input->flushPending(document, *layout, state);
         state.setUIMode(kModeSelect);
         return changed;
@@ -134,7 +136,7 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
             at = first.m_from_pos;
         }
     }
-    input->startStepEntry(document, state, part_id, state.m_entry_voices, staff, at);
+    input->startStepEntry(document, state, part_id, state.entry().voices(), staff, at);
     return false;
 }
 
@@ -142,12 +144,12 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
 // once.
 bool engageRecording(Score_model& document, Score_layout* layout, UI_state& state, bool overdub)
 {
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     if (input == nullptr || layout == nullptr || state.selection().partId() == 0)
         return false;
-    input->engageRecord(document, *layout, state, state.selection().partId(), state.selection().staffNum(), state.selection().start(),
-                        overdub);
-    if (overdub && state.isRengMode())
+    input->engageRecord(document, *layout, state, state.selection().partId(), state.selection().staffNum(),
+                        state.selection().start(), overdub);
+    if (overdub && state.modes().isRengMode())
         input->startRecord(document, state);
     return false;
 }
@@ -156,13 +158,13 @@ bool engageRecording(Score_model& document, Score_layout* layout, UI_state& stat
 bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout* layout, UI_state& state,
                     std::uint32_t command, bool playing)
 {
-    const float intensity = state.m_trigger_intensity;
+    const float intensity = state.entry().triggerIntensity();
     switch (command) {
     case ENUM_UI_COMMAND_STRP:
         startPlayback(document, layout, state);
         return false;
     case ENUM_UI_COMMAND_TREN:
-        state.m_trigger_active = true;
+        state.modes().setTriggerActive(true);
         startPlayback(document, layout, state);
         return false;
     case ENUM_UI_COMMAND_STPP:
@@ -171,34 +173,34 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
     case ENUM_UI_COMMAND_STPC:
         state.m_needs_redraw = true;
         dispatcher.requestStop();
-        if (state.m_uimode == kModeRecord && state.m_midi_input != nullptr)
-            return state.m_midi_input->finishRecord(document, state);
-        if (state.isVelocityDubMode() && state.m_midi_input != nullptr)
-            return state.m_midi_input->finishVelocityDub(document, state);
-        if (state.isTempoDubMode() && state.m_midi_input != nullptr)
-            return state.m_midi_input->finishTempoDub(document, state);
-        if (state.isRengMode())
+        if (state.modes().mode() == kModeRecord && state.modes().midiInput() != nullptr)
+            return state.modes().midiInput()->finishRecord(document, state);
+        if (state.modes().isVelocityDubMode() && state.modes().midiInput() != nullptr)
+            return state.modes().midiInput()->finishVelocityDub(document, state);
+        if (state.modes().isTempoDubMode() && state.modes().midiInput() != nullptr)
+            return state.modes().midiInput()->finishTempoDub(document, state);
+        if (state.modes().isRengMode())
             state.setUIMode(kModeSelect);
         return false;
     case ENUM_UI_COMMAND_STRC:
-        if (state.isRengMode() && state.m_midi_input != nullptr)
-            state.m_midi_input->startRecord(document, state);
+        if (state.modes().isRengMode() && state.modes().midiInput() != nullptr)
+            state.modes().midiInput()->startRecord(document, state);
         return false;
     case ENUM_UI_COMMAND_ENGC:
     case ENUM_UI_COMMAND_ENGO:
         return engageRecording(document, layout, state, command == ENUM_UI_COMMAND_ENGO);
     case ENUM_UI_COMMAND_ENVD:
-        if (state.m_midi_input != nullptr && layout != nullptr)
-            state.m_midi_input->startVelocityDub(document, *layout, state, state.selection().partId(), state.selection().staffNum(),
-                                                 state.selection().start());
+        if (state.modes().midiInput() != nullptr && layout != nullptr)
+            state.modes().midiInput()->startVelocityDub(document, *layout, state, state.selection().partId(),
+                                                        state.selection().staffNum(), state.selection().start());
         return false;
     case ENUM_UI_COMMAND_ENTD:
-        if (state.m_midi_input == nullptr)
+        if (state.modes().midiInput() == nullptr)
             return false;
-        if (state.isTempoDubMode())
-            return state.m_midi_input->finishTempoDub(document, state);
+        if (state.modes().isTempoDubMode())
+            return state.modes().midiInput()->finishTempoDub(document, state);
         if (layout != nullptr)
-            state.m_midi_input->startTempoDub(document, *layout, state, state.selection().start());
+            state.modes().midiInput()->startTempoDub(document, *layout, state, state.selection().start());
         return false;
     case ENUM_UI_COMMAND_PLRT:
         returnPlayback(dispatcher, document, state, playing);
@@ -278,11 +280,11 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
     case ENUM_UI_COMMAND_ENGE:
         return toggleStepEntry(document, layout, state);
     case ENUM_UI_COMMAND_TGMP:
-        state.m_metronome_in_playback = !state.m_metronome_in_playback;
+        state.modes().setMetronomeInPlayback(!state.modes().metronomeInPlayback());
         state.m_needs_tl_gauge_update = true;
         return false;
     case ENUM_UI_COMMAND_TGMR:
-        state.m_metronome_in_record = !state.m_metronome_in_record;
+        state.modes().setMetronomeInRecord(!state.modes().metronomeInRecord());
         state.m_needs_tl_gauge_update = true;
         return false;
     default:
@@ -297,14 +299,14 @@ void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr)
         return;
-    Score_pos start = state.m_play_pos;
+    Score_pos start = state.modes().playPos();
     Score_pos end = state.selection().hasRangeSelection() ? state.selection().end() : Score_pos{};
     if (dispatcher->hasRequestedStart()) {
         start = dispatcher->requestedStart();
         end = Score_pos{};
     }
     state.selection().setReturnPos(start);
-    state.m_perform_part_id = layout != nullptr ? layout->m_perform_part : 0;
+    state.modes().setPerformPartId(layout != nullptr ? layout->m_perform_part : 0);
     if (dispatcher->isPlaying()) {
         // One document plays at a time: whatever plays stops at once.
         if (playsThisDocument(*dispatcher, document))
@@ -314,13 +316,13 @@ void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
     }
     dispatcher->resetPlayOptions();
     const std::int32_t trigger_part = layout != nullptr ? std::int32_t(layout->m_trigger_part) : 0;
-    dispatcher->setTriggerOptions(state.m_trigger_active, trigger_part, 0, true, state.m_damper_active);
-    dispatcher->setMetronome(state.m_metronome_in_playback);
-    dispatcher->setEndMode(state.isPerformMode() ? kEndHoldForTrigger : kEndStop, false);
+    dispatcher->setTriggerOptions(state.modes().triggerActive(), trigger_part, 0, true, state.modes().damperActive());
+    dispatcher->setMetronome(state.modes().metronomeInPlayback());
+    dispatcher->setEndMode(state.modes().isPerformMode() ? kEndHoldForTrigger : kEndStop, false);
     Ply_play_options options;
     if (!dispatcher->compileScore(document, options))
         return;
-    dispatcher->setTempoFactor(document.documentId(), state.m_tempo_change_factor);
+    dispatcher->setTempoFactor(document.documentId(), state.entry().tempoChangeFactor());
     // The compile emptied the silenced staves: they are filled afresh.
     if (layout != nullptr && state.selection().hasRangeSelection())
         muteUnselectedStaves(document, *layout, state);
@@ -376,7 +378,7 @@ bool performTransportAction(Score_model& document, Score_layout* layout, UI_stat
         return false;
     const bool playing = dispatcher->isPlaying();
     const std::uint32_t command = transportCommand(action, state, playing);
-    if (state.isStepMode()) {
+    if (state.modes().isStepMode()) {
         // Any other transport key ends step entry at the caret.
         state.setUIMode(kModeSelect);
         state.selection().setEnd(state.selection().start());

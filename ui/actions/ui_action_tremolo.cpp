@@ -53,7 +53,7 @@ std::uint8_t voiceOf(const Core_packet& packet)
 
 bool toggleArpeggio(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const std::int32_t entry = state.m_entry_arpeggio;
+    const std::int32_t entry = state.entry().arpeggio();
     if (entry < ENUM_ARPEGGIO_NORMAL || entry > ENUM_ARPEGGIO_DOWN)
         return false;
     if (!state.pointer().hasPointerInfo() || state.pointer().pointerInfo().m_over_pos.m_marker == 0)
@@ -93,7 +93,7 @@ bool toggleArpeggio(Score_model& document, Score_layout& layout, UI_state& state
 
 bool placeTremolo(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
-    const std::int32_t type = state.m_tremolo_type;
+    const std::int32_t type = state.entry().tremoloType();
     if (type != ENUM_TREMOLO_TYPE_SLASHES && type != ENUM_TREMOLO_TYPE_BEAMS)
         return false;
     if (!state.pointer().hasPointerInfo())
@@ -152,7 +152,7 @@ bool placeTremolo(Score_model& document, Score_layout& /*layout*/, UI_state& sta
     delta.pushBack(move);
     Core_packet change(PACKET_NOTES);
     change.setEnumCode(PROP_TREMOLO_TYPE, static_cast<std::uint16_t>(type));
-    change.setUInt8(PROP_TREMOLO_NUMBER, state.m_tremolo_number);
+    change.setUInt8(PROP_TREMOLO_NUMBER, state.entry().tremoloNumber());
     appendPropsetPair(change, delta);
     if (beams) {
         Core_packet to_partner(PACKET_DELTA_CONTROL);

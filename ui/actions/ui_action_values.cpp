@@ -33,44 +33,45 @@ constexpr std::int32_t kModeMajor = 1;
 void soundClickedNote(Score_model& document, UI_state& state, Score_part& part)
 {
     Ply_control* dispatcher = getDispatcher();
-    if (dispatcher == nullptr || state.m_instrument_click_key < 0 || state.m_instrument_click_key > 127)
+    if (dispatcher == nullptr || state.entry().instrumentClickKey() < 0 || state.entry().instrumentClickKey() > 127)
         return;
     const std::uint8_t voice = 1;
     Score_instrument instrument;
-    part.maps().instrumentMap(voice).valueAt(state.m_play_pos, instrument);
+    part.maps().instrumentMap(voice).valueAt(state.modes().playPos(), instrument);
     TRules_info rules;
-    part.maps().rulesInfoMap(voice).valueAt(state.m_play_pos, rules);
+    part.maps().rulesInfoMap(voice).valueAt(state.modes().playPos(), rules);
     Ply_play_event event;
     event.document_id = static_cast<std::uint32_t>(document.documentId());
     event.link_kind = static_cast<std::uint32_t>(instrument.m_playback_link);
     event.track_ref = instrument.m_track_ref;
-    event.start = state.m_play_pos;
+    event.start = state.modes().playPos();
     event.part_id = part.partId();
     event.voice = voice;
     event.rules_id = rules.m_rules_id;
-    event.pitch.spellInKey(static_cast<std::uint8_t>(state.m_instrument_click_key), kTonicC, kModeMajor, false);
-    if (state.m_instrument_click_source == kFretboardSource)
-        event.string_num = state.m_fretboard_clicked_string;
+    event.pitch.spellInKey(static_cast<std::uint8_t>(state.entry().instrumentClickKey()), kTonicC, kModeMajor, false);
+    if (state.entry().instrumentClickSource() == kFretboardSource)
+        event.string_num = state.entry().fretboardClickedString();
     const std::int32_t id = dispatcher->startPitch(event);
     if (id != 0)
-        state.m_onscreen_notes.push_back(id);
+        state.entry().addOnscreenNote(id);
 }
 
 // The clicked note added to the entry template, or taken out of it.
 void toggleTemplateNote(Score_model& document, UI_state& state)
 {
-    UI_midi_input* input = state.m_midi_input.get();
+    UI_midi_input* input = state.modes().midiInput().get();
     if (input == nullptr)
         return;
     Core_packet chord(PACKET_NOTES);
     if (const Core_packet* pending = input->entryTemplate())
         chord = *pending;
-    const Score_pos position = state.isStepMode() ? input->stepPosition() : state.m_play_pos;
+    const Score_pos position = state.modes().isStepMode() ? input->stepPosition() : state.modes().playPos();
     UI_edit_command command;
     Core_packet_list steps;
     std::vector<std::uint16_t> before;
     std::vector<std::uint16_t> after;
-    if (!command.togglePalettePitch(&document, &state, state.selection().partId(), position, chord, steps, before, after))
+    if (!command.togglePalettePitch(&document, &state, state.selection().partId(), position, chord, steps, before,
+                                    after))
         return;
     for (const Core_packet_node* node = steps.firstNode(); node != steps.endNode(); node = node->m_next) {
         const Core_packet& changed = node->m_packet;
@@ -94,7 +95,7 @@ void toggleTemplateNote(Score_model& document, UI_state& state)
 bool chooseNoteValue(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
                      std::uint32_t divis)
 {
-    state.setEntryDuration(count, divis, state.isNoteEntryMode());
+    state.setEntryDuration(count, divis, state.modes().isNoteEntryMode());
     if (!state.selection().singleSelectionKind())
         return false;
     return applyEntryDuration(document, layout, state);
@@ -103,28 +104,28 @@ bool chooseNoteValue(Score_model& document, Score_layout& layout, UI_state& stat
 bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
                      std::uint32_t divis)
 {
-    const std::uint32_t mode = state.m_uimode;
-    const std::int32_t dots = state.m_entry_dots;
-    if (state.isNoteEntryMode()) {
+    const std::uint32_t mode = state.modes().mode();
+    const std::int32_t dots = state.entry().dots();
+    if (state.modes().isNoteEntryMode()) {
         state.setRestDuration(count, divis);
         return false;
     }
     bool changed = false;
     if (state.contextHasNotes(document)) {
         state.setRestDuration(count, divis);
-        state.m_entry_dots = dots;
+        state.entry().setDots(dots);
         changed = insertWithCurrentMode(document, layout, state);
     } else {
         state.clearSelection();
-        if (state.m_midi_input != nullptr)
-            state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices,
-                                                state.selection().staffNum(), state.m_play_pos);
+        if (state.modes().midiInput() != nullptr)
+            state.modes().midiInput()->setStepPosition(document, state.selection().partId(), state.entry().voices(),
+                                                       state.selection().staffNum(), state.modes().playPos());
         state.setRestDuration(count, divis);
-        state.m_entry_dots = dots;
-        if (state.m_midi_input != nullptr)
-            changed = state.m_midi_input->stepRest(document, layout, state, state.entryDurationWithDots());
+        state.entry().setDots(dots);
+        if (state.modes().midiInput() != nullptr)
+            changed = state.modes().midiInput()->stepRest(document, layout, state, state.entry().durationWithDots());
     }
-    if (state.m_uimode != mode)
+    if (state.modes().mode() != mode)
         state.setUIMode(mode);
     return changed;
 }
@@ -133,10 +134,10 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
                       std::int8_t quarter, bool force_natural)
 {
     if (!state.selection().singleSelectionKind()) {
-        if (!state.isNoteEntryMode())
+        if (!state.modes().isNoteEntryMode())
             return false;
-        const bool same = state.m_entry_accidental == alteration && state.m_entry_accd_quarter == quarter &&
-                          state.m_entry_accd_force_natural == force_natural;
+        const bool same = state.entry().accidental() == alteration && state.entry().accdQuarter() == quarter &&
+                          state.entry().accdForceNatural() == force_natural;
         if (same)
             state.enterAccidentalMode(0, 0, false, false);
         else
@@ -145,7 +146,7 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
     }
     // The accidental goes on the selected note: a key or a palette cell is
     // pressed with the pointer anywhere, seldom on that note.
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     state.enterAccidentalMode(alteration, quarter, true, force_natural);
     const bool changed = setAccidentalAtNote(document, layout, state, state.selection().singleSelectedObject());
     state.setUIMode(mode);
@@ -156,24 +157,24 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
 
 bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    const std::int32_t source = state.m_instrument_click_source;
+    const std::int32_t source = state.entry().instrumentClickSource();
     // Melody mode: the fretboard's own flag, the piano's and drum pad's
     // shared one; any other source enters single notes.
     bool single = true;
     if (source == kFretboardSource)
-        single = state.m_ui_guitar_melody_mode;
+        single = state.entry().uiGuitarMelodyMode();
     else if (source == kPianoSource || source == kDrumPadSource)
-        single = state.m_ui_instrument_single_note_entry;
+        single = state.entry().uiInstrumentSingleNoteEntry();
     Score_part* part = document.findPart(state.selection().partId());
-    if (state.m_echo_entry && part != nullptr)
+    if (state.entry().echoEntry() && part != nullptr)
         soundClickedNote(document, state, *part);
 
-    if (UI_midi_input* input = state.m_midi_input.get()) {
+    if (UI_midi_input* input = state.modes().midiInput().get()) {
         if (single) {
             input->setEntryTemplate(Core_packet(PACKET_NOTES));
         } else {
             state.contextHasNotes(document);
-            for (const Core_packet& packet : state.m_context_packets) {
+            for (const Core_packet& packet : state.modes().contextPackets()) {
                 if (packet.type() == PACKET_NOTES) {
                     input->setEntryTemplate(packet);
                     break;
@@ -186,20 +187,21 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         UI_edit_command command(UI_edit_kind::palette_pitch);
         return command.execute(document, layout, state);
     }
-    if (source == kPianoSource || source == kFretboardSource || state.isStepMode() || state.isGraceMode())
+    if (source == kPianoSource || source == kFretboardSource || state.modes().isStepMode() ||
+        state.modes().isGraceMode())
         toggleTemplateNote(document, state);
-    if (state.isStepMode() && single && state.m_midi_input != nullptr)
-        return state.m_midi_input->stepInputTemplate(document, layout, state);
+    if (state.modes().isStepMode() && single && state.modes().midiInput() != nullptr)
+        return state.modes().midiInput()->stepInputTemplate(document, layout, state);
     return false;
 }
 
 bool stopOnScreenInstrumentNotes(UI_state& state)
 {
     if (Ply_control* dispatcher = getDispatcher()) {
-        for (const std::int32_t id : state.m_onscreen_notes)
+        for (const std::int32_t id : state.entry().onscreenNotes())
             dispatcher->stopPitch(id);
     }
-    state.m_onscreen_notes.clear();
+    state.entry().clearOnscreenNotes();
     return false;
 }
 
@@ -208,7 +210,7 @@ bool actChooseNoteValue(UI_action_call& call)
     const std::uint32_t index = call.m_action - ENUM_UI_COMMAND_PND;
     if (call.m_layout == nullptr) {
         call.m_state.setEntryDuration(kActionValueCounts[index], kActionValueDivisors[index],
-                                      call.m_state.isNoteEntryMode());
+                                      call.m_state.modes().isNoteEntryMode());
         return false;
     }
     return chooseNoteValue(call.m_document, *call.m_layout, call.m_state, kActionValueCounts[index],
@@ -233,14 +235,14 @@ bool actInstrumentClick(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     if (call.m_action == ENUM_UI_COMMAND_UIFC) {
-        if (state.m_instrument_insert_state != kFretboardSource && state.m_midi_input != nullptr)
-            state.m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
-        state.m_instrument_insert_state = kFretboardSource;
-        state.m_instrument_click_source = kFretboardSource;
+        if (state.entry().instrumentInsertState() != kFretboardSource && state.modes().midiInput() != nullptr)
+            state.modes().midiInput()->setEntryTemplate(Core_packet(PACKET_NOTES));
+        state.entry().setInstrumentInsertState(kFretboardSource);
+        state.entry().setInstrumentClickSource(kFretboardSource);
     } else {
         const std::int32_t source = call.m_action == ENUM_UI_COMMAND_UIPK ? kPianoSource : kDrumPadSource;
-        state.m_instrument_insert_state = source;
-        state.m_instrument_click_source = source;
+        state.entry().setInstrumentInsertState(source);
+        state.entry().setInstrumentClickSource(source);
     }
     return call.m_layout != nullptr && onScreenInstrumentClick(call.m_document, *call.m_layout, state);
 }
@@ -249,7 +251,7 @@ bool actInstrumentInsert(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     // Outside step entry the entry position is stale.
-    if (!state.isStepMode() || state.m_midi_input == nullptr || call.m_layout == nullptr)
+    if (!state.modes().isStepMode() || state.modes().midiInput() == nullptr || call.m_layout == nullptr)
         return false;
-    return state.m_midi_input->stepInputTemplate(call.m_document, *call.m_layout, state);
+    return state.modes().midiInput()->stepInputTemplate(call.m_document, *call.m_layout, state);
 }

@@ -55,9 +55,9 @@ Core_packet* layoutControlForWriting(Score_document& document, std::size_t n)
 // hides the others.
 void hideInputPanels(UI_state& state)
 {
-    state.m_show_docked_piano = false;
-    state.m_show_docked_drumpad = false;
-    state.m_show_docked_chord_library = false;
+    state.modes().setShowDockedPiano(false);
+    state.modes().setShowDockedDrumpad(false);
+    state.modes().setShowDockedChordLibrary(false);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, st
     if (marker == kNoMarker)
         return false;
     const Score_pos position(marker, 0, 1, 0);
-    if (state.isPlaying()) {
+    if (state.modes().isPlaying()) {
         if (Ply_control* dispatcher = getDispatcher())
             dispatcher->requestReposition(position);
         return false;
@@ -90,7 +90,7 @@ bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, st
 bool actSelectCurrentMeasure(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    const std::uint32_t marker = state.m_play_pos.m_marker;
+    const std::uint32_t marker = state.modes().playPos().m_marker;
     if (marker == kNoMarker)
         return false;
     state.selection().setStart(Score_pos(marker, 0, 1, 1));
@@ -134,7 +134,7 @@ bool actPositionRehearsal(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     Score_model& document = call.m_document;
-    if (state.m_play_pos.m_marker == kNoMarker)
+    if (state.modes().playPos().m_marker == kNoMarker)
         return false;
     Ply_control* dispatcher = getDispatcher();
     if (playsThisDocument(dispatcher, document))
@@ -143,8 +143,8 @@ bool actPositionRehearsal(UI_action_call& call)
     collectRehearsalMarks(document.metapart(), marks, false);
     const bool back = call.m_action == ENUM_UI_COMMAND_PPBK || call.m_action == ENUM_UI_COMMAND_PRBK;
     const std::uint8_t level = call.m_action <= ENUM_UI_COMMAND_PPNX ? kPieceMarks : kAllMarks;
-    Score_pos target =
-        back ? latestEntryBefore(marks, state.m_play_pos, level) : firstEntryAfter(marks, state.m_play_pos, level);
+    Score_pos target = back ? latestEntryBefore(marks, state.modes().playPos(), level)
+                            : firstEntryAfter(marks, state.modes().playPos(), level);
     if (target.m_marker == kNoMarker)
         target = back ? Score_pos(document.metapart().firstMarker(), 0, 1) : endPos(document.metapart());
     goToMarker(document, call.m_layout, state, target.m_marker);
@@ -157,15 +157,15 @@ bool actPositionMeasure(UI_action_call& call)
     Score_model& document = call.m_document;
     const Score_part& metapart = document.metapart();
     std::uint32_t marker = kNoMarker;
-    if (state.m_play_pos.m_marker == kNoMarker) {
+    if (state.modes().playPos().m_marker == kNoMarker) {
         marker = metapart.firstMarker();
     } else if (call.m_action == ENUM_UI_COMMAND_PMBK) {
-        marker = state.m_play_pos.m_count != 0 ? state.m_play_pos.m_marker
+        marker = state.modes().playPos().m_count != 0 ? state.modes().playPos().m_marker
                  : call.m_layout != nullptr
-                     ? call.m_layout->findPreviousVisibleMarker(metapart, state.m_play_pos.m_marker)
+                     ? call.m_layout->findPreviousVisibleMarker(metapart, state.modes().playPos().m_marker)
                      : kNoMarker;
     } else if (call.m_layout != nullptr) {
-        marker = call.m_layout->findNextVisibleMarker(metapart, state.m_play_pos.m_marker);
+        marker = call.m_layout->findNextVisibleMarker(metapart, state.modes().playPos().m_marker);
     }
     if (marker == kNoMarker)
         return false;
@@ -175,11 +175,11 @@ bool actPositionMeasure(UI_action_call& call)
     state.selection().setEnd(start);
     state.selection().setMovePos(start);
     state.m_needs_redraw = true;
-    if (state.isStepMode()) {
+    if (state.modes().isStepMode()) {
         state.clearSelection();
-        if (state.m_midi_input != nullptr)
-            state.m_midi_input->setStepPosition(document, state.selection().partId(), state.m_entry_voices,
-                                                state.selection().staffNum(), start);
+        if (state.modes().midiInput() != nullptr)
+            state.modes().midiInput()->setStepPosition(document, state.selection().partId(), state.entry().voices(),
+                                                       state.selection().staffNum(), start);
         state.m_needs_sel_part_voice_update = true;
         state.m_needs_ui_instrument_update = true;
     }
@@ -192,7 +192,7 @@ bool actPositionFrames(UI_action_call& call)
     Score_video_control video;
     call.m_document.videoControl(video);
     Score_timecode timecode;
-    setTimecodeFromSeconds(timecode, call.m_state.m_play_time, video.m_frame_rate_kind);
+    setTimecodeFromSeconds(timecode, call.m_state.modes().playTime(), video.m_frame_rate_kind);
     timecode.addFrames(kFrameSteps[call.m_action - ENUM_UI_COMMAND_PFBK_217], video.m_frame_rate_kind);
     call.m_state.setPlayTime(timecodeToSeconds(timecode, video.m_frame_rate_kind));
     return false;
@@ -215,29 +215,29 @@ bool actHandwriting(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     if (call.m_action == ENUM_UI_COMMAND_THND) {
-        if (state.m_uimode == kModeHandwriting || state.m_show_handwriting_panel) {
-            if (state.m_show_handwriting_panel) {
-                state.m_show_handwriting_panel = false;
-                state.m_interfaces_toggled = true;
+        if (state.modes().mode() == kModeHandwriting || state.modes().showHandwritingPanel()) {
+            if (state.modes().showHandwritingPanel()) {
+                state.modes().setShowHandwritingPanel(false);
+                state.modes().setInterfacesToggled(true);
             }
             state.setUIMode(kModeSelect);
-        } else if (!state.m_handwriting_view) {
+        } else if (!state.modes().handwritingView()) {
             state.setUIMode(kModeHandwriting);
         } else {
-            state.m_show_handwriting_panel = true;
+            state.modes().setShowHandwritingPanel(true);
             hideInputPanels(state);
-            state.m_interfaces_toggled = true;
+            state.modes().setInterfacesToggled(true);
             state.setUIMode(kModeSelect);
         }
         return false;
     }
-    state.m_show_handwriting_panel = !state.m_show_handwriting_panel;
-    state.m_handwriting_view = state.m_show_handwriting_panel;
-    state.m_interfaces_toggled = true;
-    if (state.m_show_handwriting_panel) {
+    state.modes().setShowHandwritingPanel(!state.modes().showHandwritingPanel());
+    state.modes().setHandwritingView(state.modes().showHandwritingPanel());
+    state.modes().setInterfacesToggled(true);
+    if (state.modes().showHandwritingPanel()) {
         hideInputPanels(state);
         state.setUIMode(kModeSelect);
-    } else if (state.m_uimode != kModeHandwriting) {
+    } else if (state.modes().mode() != kModeHandwriting) {
         state.setUIMode(kModeHandwriting);
     }
     return false;
@@ -246,13 +246,13 @@ bool actHandwriting(UI_action_call& call)
 bool actDockedPanel(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_interfaces_toggled = true;
+    state.modes().setInterfacesToggled(true);
     switch (call.m_action) {
     case ENUM_UI_COMMAND_TGEP:
-        state.m_show_docked_palette = !state.m_show_docked_palette;
+        state.modes().setShowDockedPalette(!state.modes().showDockedPalette());
         return false;
     case ENUM_UI_COMMAND_TGFB:
-        state.m_show_docked_fretboard = !state.m_show_docked_fretboard;
+        state.modes().setShowDockedFretboard(!state.modes().showDockedFretboard());
         state.m_needs_ui_instrument_update = true;
         return false;
     default:
@@ -264,8 +264,8 @@ bool actDockedPanel(UI_action_call& call)
     const bool on = !flag;
     if (on) {
         hideInputPanels(state);
-        state.m_show_handwriting_panel = false;
-        if (state.m_uimode == kModeHandwriting)
+        state.modes().setShowHandwritingPanel(false);
+        if (state.modes().mode() == kModeHandwriting)
             state.setUIMode(kModeSelect);
     }
     flag = on;
@@ -279,10 +279,12 @@ bool actMuteSolo(UI_action_call& call)
     UI_state& state = call.m_state;
     Score_model& document = call.m_document;
     Score_part* part = document.findPart(state.selection().partId());
-    if (part == nullptr || state.selection().partId() == 0 || state.m_play_pos.m_marker == kNoMarker)
+    if (part == nullptr || state.selection().partId() == 0 || state.modes().playPos().m_marker == kNoMarker)
         return false;
     Score_instrument instrument;
-    if (!part->maps().instrumentMap(state.currentVoice(state.selection().staffNum())).valueAt(state.m_play_pos, instrument))
+    if (!part->maps()
+             .instrumentMap(state.currentVoice(state.selection().staffNum()))
+             .valueAt(state.modes().playPos(), instrument))
         return false;
     if (call.m_action == ENUM_UI_COMMAND_MUTE)
         instrument.setMute(!instrument.m_track_mute);

@@ -185,7 +185,7 @@ std::uint8_t nextNoteSymbol(const UI_selection_info& info)
 bool performAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
                    std::uint32_t action)
 {
-    if (!state.isActionEnabled(static_cast<std::int32_t>(action)))
+    if (!state.modes().isActionEnabled(static_cast<std::int32_t>(action)))
         return false;
     const UI_action_routine routine = routineOf(action);
     if (routine == nullptr)
@@ -232,7 +232,7 @@ bool actEditCommand(UI_action_call& call)
         return false;
     UI_edit_command command(directKind(call.m_action));
     if (command.m_kind == UI_edit_kind::step_dynamic)
-        command.m_dynamic_tweak = call.m_state.m_change_dyn_delta;
+        command.m_dynamic_tweak = call.m_state.entry().changeDynDelta();
     return command.execute(call.m_document, *call.m_layout, call.m_state);
 }
 
@@ -263,7 +263,8 @@ bool actAddSlash(UI_action_call& call)
 bool actPaletteRhythmSlash(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (call.m_layout == nullptr || (!state.selection().singleSelectionKind() && !state.selection().hasRangeSelection()))
+    if (call.m_layout == nullptr ||
+        (!state.selection().singleSelectionKind() && !state.selection().hasRangeSelection()))
         return false;
     UI_edit_command command(call.m_action == ENUM_UI_COMMAND_PSWS ? UI_edit_kind::rhythm_slash_with_stem
                                                                   : UI_edit_kind::rhythm_slash_no_stem);

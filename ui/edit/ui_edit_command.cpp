@@ -131,7 +131,7 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
 {
     if (m_kind == UI_edit_kind::selection_info)
         state.selection().resetSelectionInfo();
-    m_changed = m_kind == UI_edit_kind::commit_inplace && state.m_inplace_initial;
+    m_changed = m_kind == UI_edit_kind::commit_inplace && state.entry().inplaceInitial();
     std::int32_t count = 0;
     for (const Score_selection& target : targets) {
         if (buildEditDelta(document, view, state, target)) {

@@ -46,7 +46,7 @@ bool commitInplaceEdit(Kind_context& c)
         return false;
     // The next chord symbol entered starts from the committed one.
     if (edited.type() == PACKET_CHORD_SYMBOL)
-        readChordSymbolFields(c.state.m_entry_chord, edited);
+        readChordSymbolFields(c.state.entry().mutableChord(), edited);
     return true;
 }
 

@@ -117,16 +117,16 @@ bool UI_edit_command::togglePalettePitch(const Score_document* document, const U
     const Score_part* part = document->findPart(part_id);
     if (part == nullptr || !packet.canHaveProperty(PROP_PITCHES))
         return false;
-    const std::int32_t source = state->m_instrument_click_source;
+    const std::int32_t source = state->entry().instrumentClickSource();
     const Score_tab_tuning tuning = part->tabTuningAt(position);
     TKeysig_info key;
     if (position.m_marker != kNoMarker)
         part->maps().keysigMap(1).valueAt(position, key);
-    const std::uint8_t entry_symbol = state->m_entry_note_symbol;
-    const std::uint8_t entry_ghost = state->isGhostEntry() ? 1 : 0;
+    const std::uint8_t entry_symbol = state->entry().noteSymbol();
+    const std::uint8_t entry_ghost = state->entry().ghostNoteEntry() ? 1 : 0;
 
     if (source == kPianoSource || source == kDrumPadSource) {
-        const std::int32_t midi_key = state->m_instrument_click_key;
+        const std::int32_t midi_key = state->entry().instrumentClickKey();
         if (midi_key < 0 || midi_key > kMidiKeyMax)
             return false;
         Score_pitch pitch;
@@ -150,10 +150,10 @@ bool UI_edit_command::togglePalettePitch(const Score_document* document, const U
         writeNoteLists(packet, lists, change);
         if (lists.has_strings)
             change.setUInt8Vector(PROP_TAB_STRINGS, lists.strings);
-        if (state->m_entry_is_rhythm_slash && packet.canHaveProperty(PROP_SHOW_AS_RHYTHM) &&
+        if (state->entry().rhythmSlash() && packet.canHaveProperty(PROP_SHOW_AS_RHYTHM) &&
             packet.canHaveProperty(PROP_HIDE_STEM)) {
             change.setBool(PROP_SHOW_AS_RHYTHM, true);
-            change.setBool(PROP_HIDE_STEM, !state->m_entry_rhythm_slash_has_stem);
+            change.setBool(PROP_HIDE_STEM, !state->entry().rhythmSlashHasStem());
         }
         appendPropsetPair(change, steps);
         pitches_after = codesOf(lists.pitches);
@@ -162,10 +162,11 @@ bool UI_edit_command::togglePalettePitch(const Score_document* document, const U
 
     if (source != kFretboardSource || !packet.canHaveProperty(PROP_TAB_STRINGS))
         return false;
-    const std::uint32_t string = state->m_fretboard_clicked_string;
+    const std::uint32_t string = state->entry().fretboardClickedString();
     if (string < tuning.firstString() || string > tuning.numStrings())
         return false;
-    const auto fret = static_cast<std::int32_t>(std::min<std::uint32_t>(state->m_fretboard_clicked_fret, INT32_MAX));
+    const auto fret =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(state->entry().fretboardClickedFret(), INT32_MAX));
     const Score_pitch pitch = tuning.fretPitchWithoutCapo(fret, static_cast<std::int32_t>(string), entry_symbol, false,
                                                           key.m_tonic, key.m_tonic_mode);
     Chord_lists lists = readLists(packet);

@@ -141,8 +141,9 @@ bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI
         if (string < tuning.firstString() || string > tuning.stringCount())
             return false;
         tab_string = string;
-        pitch = state.isTabEntryMode() ? tuning.fretPitch(state.m_entry_tab_number, string, 0, false, tonic, tonic_mode)
-                                       : tuning.tabPitch(string);
+        pitch = state.modes().isTabEntryMode()
+                    ? tuning.fretPitch(state.entry().tabNumber(), string, 0, false, tonic, tonic_mode)
+                    : tuning.tabPitch(string);
         return true;
     }
 
@@ -164,9 +165,9 @@ bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI
             }
         }
     }
-    if (state.m_entry_accd_force_natural || state.m_entry_accidental != 0) {
-        shown.m_chromat = state.m_entry_accidental;
-        shown.m_quarter = state.m_entry_accd_quarter;
+    if (state.entry().accdForceNatural() || state.entry().accidental() != 0) {
+        shown.m_chromat = state.entry().accidental();
+        shown.m_quarter = state.entry().accdQuarter();
     }
     layout.transposeOneRecordForDisplay(instrument, shown, key, capo);
     pitch = shown;

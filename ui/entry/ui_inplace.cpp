@@ -215,14 +215,14 @@ bool initInplaceEditing(const Score_model& document, UI_state& state, const Scor
     state.clearSelection();
     state.addSelectedObject(selection);
     if (packet.type() == PACKET_LYRIC) {
-        state.m_entry_lyric_range = state.selection().singleSelectedObject();
+        state.entry().setLyricRange(state.selection().singleSelectedObject());
         std::uint32_t verse = 0;
         if (packet.getUInt32(PROP_LYRIC_VERSE_NUM, verse) == kPacketOk)
-            state.m_entry_lyric_verse_num = verse;
+            state.entry().setLyricVerseNum(verse);
     }
-    state.m_inplace_active = true;
-    state.m_inplace_packet = packet;
-    state.m_inplace_range = selection;
+    state.entry().setInplaceActive(true);
+    state.entry().setInplacePacket(packet);
+    state.entry().setInplaceRange(selection);
     return true;
 }
 
@@ -287,7 +287,7 @@ bool applyInplaceText(const Score_model& document, const Score_layout& layout, S
 
 bool advanceLyricEntry(Score_model& document, UI_state& state, bool& created)
 {
-    const Score_selection entry = state.m_entry_range;
+    const Score_selection entry = state.entry().range();
     Score_part* part = document.findPart(entry.m_part_id);
     if (part == nullptr || entry.m_part_id == 0 || entry.m_from_pos.m_marker == 0)
         return false;
@@ -307,7 +307,7 @@ bool advanceLyricEntry(Score_model& document, UI_state& state, bool& created)
     if (chord.m_marker == 0 || chord.m_marker == kNoMarker)
         return false;
     const std::int32_t staff = entry.m_data_staff_num != 0 ? entry.m_data_staff_num : 1;
-    const std::uint32_t verse = state.m_entry_lyric_verse_num;
+    const std::uint32_t verse = state.entry().lyricVerseNum();
     std::uint32_t objnum = 0;
     forEachPacketAt(*part, chord, [&](const Core_packet& packet, std::size_t) {
         std::uint32_t packetVerse = 0;
@@ -353,8 +353,8 @@ bool advanceLyricEntry(Score_model& document, UI_state& state, bool& created)
     next.m_packet_objsub = 1;
     next.m_screen_objsub = 1;
     next.m_score_obj_type = 1;
-    state.m_entry_range = next;
-    state.m_entry_lyric_range = next;
+    state.entry().setRange(next);
+    state.entry().setLyricRange(next);
     state.clearSelection();
     state.addSelectedObject(next);
     return true;

@@ -121,7 +121,7 @@ bool UI_midi_entry::startVelocityDub(Score_model& document, Score_layout& /*layo
     stopRunning(dispatcher);
     if (position.m_marker == 0 || part_id == 0 || document.findPart(part_id) == nullptr)
         return false;
-    if (state.m_uimode != kModeVelocityDub)
+    if (state.modes().mode() != kModeVelocityDub)
         state.setUIMode(kModeVelocityDub);
     m_dub_taps.clear();
     placeDub(state, part_id, staff_num, position);
@@ -145,7 +145,7 @@ void UI_midi_entry::velocityTap(const Ply_midi_in_record& record, UI_state& stat
     tap.pitch.spellInKey(record.message.data1, ENUM_TONIC_C, ENUM_TONIC_MODE_MAJOR, false);
     tap.velocity = float(record.message.data2) / 127.0f;
     m_dub_taps.push_back(tap);
-    state.m_trigger_intensity = tap.velocity;
+    state.entry().setTriggerIntensity(tap.velocity);
     actions.push_back(ENUM_UI_COMMAND_TRNX);
 }
 
@@ -207,7 +207,7 @@ bool UI_midi_entry::startTempoDub(Score_model& document, Score_layout& layout, U
     const auto part_id = static_cast<std::int32_t>(layout.m_trigger_part);
     if (position.m_marker == 0 || part_id == 0 || document.findPart(part_id) == nullptr)
         return false;
-    if (state.m_uimode != kModeTempoDub)
+    if (state.modes().mode() != kModeTempoDub)
         state.setUIMode(kModeTempoDub);
     placeDub(state, part_id, 1, position);
     m_part_id = static_cast<std::uint32_t>(part_id);

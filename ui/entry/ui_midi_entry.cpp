@@ -208,27 +208,28 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
     if (isNoteOn(m))
         logMessage(kLogMidi, u"Recv input: %s, %d, %d", u"note on", int(m.data1), int(m.data2));
     // Learning: the held notes (trackHeldNote) are the learn set; no entry.
-    if (state.m_controller_learn)
+    if (state.entry().controllerLearn())
         return 0;
-    if (state.m_uimode == kModeStep) {
+    if (state.modes().mode() == kModeStep) {
         if (isNoteOn(m))
             return stepNoteOn(document, state, record);
         if (isNoteOff(m))
             return noteEntryOff(document, state, record);
         return 0;
     }
-    if (state.m_uimode == kModeRecord)
+    if (state.modes().mode() == kModeRecord)
         return recordMessage(document, state, record);
-    if (state.m_uimode == kModeVelocityDub) {
+    if (state.modes().mode() == kModeVelocityDub) {
         if (isNoteOn(m))
             velocityTap(record, state, actions);
         return 0;
     }
     // Performance commands on the tempo-tapping channel while playing.
-    if (state.m_is_playing && state.m_stempo_channel != 0 && m.channel + 1u == state.m_stempo_channel && isNoteOn(m)) {
+    if (state.modes().isPlaying() && state.modes().stempoChannel() != 0 &&
+        m.channel + 1u == state.modes().stempoChannel() && isNoteOn(m)) {
         const std::int32_t command = controllerCommand(m.data1);
         if (command != 0 && command != ENUM_UI_COMMAND_NONE) {
-            state.m_trigger_intensity = float(m.data2) / 127.0f;
+            state.entry().setTriggerIntensity(float(m.data2) / 127.0f);
             actions.push_back(command);
         }
     }
@@ -261,7 +262,7 @@ bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, st
     if (part_id == 0 || part == nullptr || part->partType() == kPartTypeSequence || position.m_marker == 0 ||
         voices.empty())
         return false;
-    if (state.m_uimode != kModeStep) {
+    if (state.modes().mode() != kModeStep) {
         state.setUIMode(kModeStep);
         m_entry_history.clear();
         m_chord_notes.clear();
@@ -441,18 +442,18 @@ bool UI_midi_entry::recogniseChordRoot(const std::vector<Score_pitch>& pitches, 
 
 Score_dur UI_midi_entry::newEntryDuration(const UI_state& state, Core_packet& packet) const
 {
-    const Score_dur base = state.m_entry_duration.m_divis == 0 ? Score_dur{1, 4} : state.m_entry_duration;
-    const std::uint32_t fits = state.m_entry_tuplet_fits;
+    const Score_dur base = state.entry().duration().m_divis == 0 ? Score_dur{1, 4} : state.entry().duration();
+    const std::uint32_t fits = state.entry().tupletFits();
     if (fits == 0) {
         Score_dur dotted = base;
-        addDots(dotted, static_cast<std::uint32_t>(std::max(state.m_entry_dots, 0)));
+        addDots(dotted, static_cast<std::uint32_t>(std::max(state.entry().dots(), 0)));
         return dotted;
     }
-    const std::uint32_t into = state.m_entry_tuplet_into;
+    const std::uint32_t into = state.entry().tupletInto();
     packet.setUInt32(PROP_TUPLET_FITS, fits);
     packet.setUInt32(PROP_TUPLET_INTO, into);
-    const Score_dur group = reduced(std::uint64_t(fits) * into * state.m_entry_tuplet_duration.m_count,
-                                    std::uint64_t(fits) * state.m_entry_tuplet_duration.m_divis);
+    const Score_dur group = reduced(std::uint64_t(fits) * into * state.entry().tupletDuration().m_count,
+                                    std::uint64_t(fits) * state.entry().tupletDuration().m_divis);
     packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
     packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
     return reduced(std::uint64_t(base.m_count) * into, std::uint64_t(base.m_divis) * fits);
@@ -498,9 +499,9 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
         item.m_pitch = n.pitch;
         if (recognised)
             item.m_pitch.spellInKey(n.pitch.midiKey(), root, ENUM_TONIC_MODE_MAJOR, false);
-        item.m_note_symbol = state.m_entry_note_symbol;
+        item.m_note_symbol = state.entry().noteSymbol();
         item.m_intensity = -1.0f;
-        item.m_ghost = state.isGhostEntry();
+        item.m_ghost = state.entry().ghostNoteEntry();
         items.addIfFree(item);
     }
     for (const UI_midi_note& n : notes) {
@@ -579,11 +580,11 @@ bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Scor
         chord.setUInt8(PROP_VOICE, m_voice);
     if (m_staff != 1)
         chord.setUInt8(PROP_STAFF, m_staff);
-    if (state.m_entry_articulation != kNoArticulation)
-        chord.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
-    if (state.m_entry_is_rhythm_slash) {
+    if (state.entry().articulation() != kNoArticulation)
+        chord.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
+    if (state.entry().rhythmSlash()) {
         chord.setBool(PROP_SHOW_AS_RHYTHM, true);
-        chord.setBool(PROP_HIDE_STEM, !state.m_entry_rhythm_slash_has_stem);
+        chord.setBool(PROP_HIDE_STEM, !state.entry().rhythmSlashHasStem());
     }
     if (how.show_as_rhythm)
         chord.setBool(PROP_SHOW_AS_RHYTHM, true);
@@ -651,7 +652,7 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
         return false;
     }
     // The fretboard's strings are the ones clicked; others are given again.
-    if (part->tabStaff() != 0 && state.m_instrument_click_source != kFretboardSource) {
+    if (part->tabStaff() != 0 && state.entry().instrumentClickSource() != kFretboardSource) {
         for (Score_note_item& item : written)
             item.m_tab_string = 0;
         written.assignTabStrings(part->tabTuningAt(m_entry_pos));
@@ -659,13 +660,14 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
     Entry_write how;
     how.show_as_rhythm = show_as_rhythm;
     how.hide_stem = hide_stem;
-    how.grace = state.isGraceMode();
+    how.grace = state.modes().isGraceMode();
     if (!writeEntryNotes(document, state, *part, written, how))
         return false;
     // Melody mode of the instrument the notes came from: the fretboard's
     // own, else the keyboard's and drum pad's.
-    const bool single = state.m_instrument_click_source == kFretboardSource ? state.m_ui_guitar_melody_mode
-                                                                            : state.m_ui_instrument_single_note_entry;
+    const bool single = state.entry().instrumentClickSource() == kFretboardSource
+                            ? state.entry().uiGuitarMelodyMode()
+                            : state.entry().uiInstrumentSingleNoteEntry();
     if (single && !how.found_notes)
         advanceEntryFrom(document, state, how.written, how.past);
     return true;
@@ -725,7 +727,8 @@ void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, con
 
 bool UI_midi_entry::followUndo(UI_state& state)
 {
-    if (m_entry_pos.m_marker == 0 || state.selection().start().m_marker == 0 || positionsEqual(state.selection().start(), m_entry_pos))
+    if (m_entry_pos.m_marker == 0 || state.selection().start().m_marker == 0 ||
+        positionsEqual(state.selection().start(), m_entry_pos))
         return true;
     m_entry_history.push_back(m_entry_pos);
     m_entry_pos = state.selection().start();

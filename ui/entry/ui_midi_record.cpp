@@ -166,7 +166,7 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
     m_record_start = position;
     m_overdub = overdub;
     // Set directly: the mode setter's own side effects must not run.
-    state.m_uimode = kModeRecordEngaged;
+    state.modes().setMode(kModeRecordEngaged);
     state.m_uimode_changed = true;
     state.m_needs_redraw = true;
     state.setPlayPos(position);
@@ -179,7 +179,7 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
     if (Ply_control* dispatcher = getDispatcher()) {
         dispatcher->resetPlayOptions();
         dispatcher->setTriggerOptions(true, static_cast<std::int32_t>(layout.m_trigger_part), 0, true,
-                                      state.m_damper_active);
+                                      state.modes().damperActive());
         dispatcher->setEndMode(kEndStop, false);
         Ply_play_options options;
         dispatcher->compileScore(document, options);
@@ -194,11 +194,11 @@ bool UI_midi_entry::startRecord(Score_model& document, UI_state& state)
 {
     const Score_part& meta = document.metapart();
     const Score_pos end(meta.lastMarker(), kMeasureEndCount, 1, 0);
-    bool metronome = state.m_metronome_in_record;
-    std::int32_t count = state.m_count_in_measures;
+    bool metronome = state.modes().metronomeInRecord();
+    std::int32_t count = state.modes().countInMeasures();
     Score_pos click_until{0, 0, 1, 0};
     Score_pos play_start = m_record_start;
-    if (state.m_preroll) {
+    if (state.modes().preroll()) {
         const auto& cache = meta.markerCache();
         auto it = cache.find(m_record_start.m_marker);
         std::int32_t steps = 0;
@@ -209,7 +209,7 @@ bool UI_midi_entry::startRecord(Score_model& document, UI_state& state)
         const std::uint32_t marker = it != cache.end() ? it->first : m_record_start.m_marker;
         count -= steps;
         play_start = Score_pos(marker, 0, 1, 1);
-        if (state.m_preroll_click && !state.m_metronome_in_record) {
+        if (state.modes().prerollClick() && !state.modes().metronomeInRecord()) {
             metronome = true;
             click_until = m_record_start;
         }
@@ -294,11 +294,11 @@ void UI_midi_entry::recordInput(Score_model& document, UI_state& state, const Pl
     }
     Ply_control* dispatcher = getDispatcher();
     double rtime = 0.0;
-    if (state.m_is_play_waiting) {
+    if (state.modes().playWaiting()) {
         // The first note releases the start that waits for it.
         if (dispatcher != nullptr)
             dispatcher->trigger(kTriggerResume, float(m.data2) / 127.0f, 0.0f);
-        state.m_is_play_waiting = false;
+        state.modes().setPlayWaiting(false);
         rtime = scoreTimeAtPos(document, m_record_start);
     } else {
         rtime = currentRtime(dispatcher);
@@ -408,7 +408,7 @@ bool UI_midi_entry::finishRecord(Score_model& document, UI_state& state)
             end = tween.m_pos1;
         else
             end = Score_pos(document.metapart().lastMarker(), kMeasureEndCount, 1, 0);
-        quantizeToNotation(document, *part, state.m_quantize, m_recorded, m_record_start, end, false);
+        quantizeToNotation(document, *part, state.modes().quantize(), m_recorded, m_record_start, end, false);
     }
     return finish(true);
 }

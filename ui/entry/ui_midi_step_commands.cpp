@@ -59,11 +59,11 @@ bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Scor
     insertIndexAt(*part, m_entry_pos, m_voice, index, measure_missing);
     Core_packet rest(PACKET_REST);
     Score_dur d;
-    if (state.m_entry_tuplet_fits != 0) {
+    if (state.entry().tupletFits() != 0) {
         d = newEntryDuration(state, rest);
     } else {
         d = duration.m_divis == 0 ? Score_dur{1, 4} : duration;
-        addDots(d, with_dots ? static_cast<std::uint32_t>(std::max(state.m_entry_dots, 0)) : 0u);
+        addDots(d, with_dots ? static_cast<std::uint32_t>(std::max(state.entry().dots(), 0)) : 0u);
     }
     rest.setUInt32(PROP_DURATION_COUNT, d.m_count);
     rest.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
@@ -191,8 +191,8 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
         added.m_intensity = static_cast<float>(intensity / n);
         added.m_seq_start = start / n;
         added.m_seq_stop = stop / n;
-        added.m_note_symbol = state.m_entry_note_symbol;
-        added.m_ghost = state.isGhostEntry();
+        added.m_note_symbol = state.entry().noteSymbol();
+        added.m_ghost = state.entry().ghostNoteEntry();
         if (!items.addIfFree(added))
             return false;
         Core_packet change(PACKET_NOTES);

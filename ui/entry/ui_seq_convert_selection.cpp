@@ -39,6 +39,6 @@ bool convertSelectionToNotation(Score_model& document, UI_state& state, Score_la
         target.m_part_id = state.selection().partId();
         targets.push_back(target);
     }
-    convertTargetsToNotation(document, targets, state.m_quantize);
+    convertTargetsToNotation(document, targets, state.modes().quantize());
     return true;
 }

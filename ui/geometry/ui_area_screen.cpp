@@ -76,8 +76,9 @@ Area_draw_hooks screenHooks(const UI_state& state)
     };
     hooks.object_selected = [&state](std::uint32_t objnum) { return state.selection().isObjectNumberSelected(objnum); };
     hooks.barline_selected = [&state](std::uint32_t marker) { return state.selection().isBarlineSelected(marker); };
-    hooks.page_background = state.m_uimode == kModePartsControl ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
-    hooks.show_handles = state.m_show_drag_handles;
+    hooks.page_background =
+        state.modes().mode() == kModePartsControl ? ENUM_OUTPUT_ELEMENT_SSPG : ENUM_OUTPUT_ELEMENT_PGBK;
+    hooks.show_handles = state.modes().showDragHandles();
     return hooks;
 }
 
@@ -98,7 +99,7 @@ void drawInterfaceAreas(Canvas_output& canvas, const UI_state& state)
 
 void drawInplaceFrame(Canvas_output& canvas, const UI_state& state)
 {
-    const TRect& b = state.m_inplace_bounds;
+    const TRect& b = state.entry().inplaceBounds();
     const TRect inner{b.x - 1, b.y - 1, b.width + 2, b.height + 2};
     const TRect outer{inner.x - 1, inner.y - 1, inner.width + 2, inner.height + 2};
     const auto snapped = [&](const TRect& r) {
@@ -216,40 +217,40 @@ constexpr Preview_kind kPreviewKinds[] = {
 Core_packet previewPacket(const UI_state& state, const Preview_kind& kind, const Score_pos& start)
 {
     Core_packet packet(kind.packet_type);
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     const auto setEnum = [&packet](std::int32_t property, std::int32_t value) {
         setEnumProperty(packet, property, static_cast<std::uint16_t>(value));
     };
     if (mode == kModeGlissandoSecond) {
-        setEnum(PROP_GLISS_TYPE, state.m_gliss_type);
+        setEnum(PROP_GLISS_TYPE, state.entry().glissType());
         packet.setInt(PROP_RHYTHMIC_COUNT, static_cast<std::int32_t>(start.m_count));
         packet.setInt(PROP_RHYTHMIC_DIVIS, static_cast<std::int32_t>(start.m_divis));
-        packet.setInt(PROP_ATTACHED_VOICE, state.m_stretch_start_voice);
-        packet.setInt(PROP_END_VOICE, state.m_entry_voices.empty() ? 1 : state.m_entry_voices.front());
+        packet.setInt(PROP_ATTACHED_VOICE, state.entry().stretchStartVoice());
+        packet.setInt(PROP_END_VOICE, state.entry().voices().empty() ? 1 : state.entry().voices().front());
     } else if (mode == kModeGuitarTechniqueSecond) {
-        setEnum(PROP_GUITAR_TECHNIQUE, state.m_entry_guitartechnique);
-        packet.setString(PROP_SCORE_TEXT, techniqueText(state.m_entry_guitartechnique));
-        setEnum(PROP_STYLE_ID, techniqueStyleId(state.m_entry_guitartechnique));
+        setEnum(PROP_GUITAR_TECHNIQUE, state.entry().guitartechnique());
+        packet.setString(PROP_SCORE_TEXT, techniqueText(state.entry().guitartechnique()));
+        setEnum(PROP_STYLE_ID, techniqueStyleId(state.entry().guitartechnique()));
     } else if (mode == kModeHairpinSecond) {
-        setEnum(PROP_HAIRPIN_DIRECTION, state.m_hairpin_dir);
-        packet.setBool(PROP_HAIRPIN_AS_TEXT, state.m_hairpin_as_text);
+        setEnum(PROP_HAIRPIN_DIRECTION, state.entry().hairpinDir());
+        packet.setBool(PROP_HAIRPIN_AS_TEXT, state.entry().hairpinAsText());
     } else if (mode == kModeOctaveSecond) {
-        setEnum(PROP_OCTAVE_TYPE, state.m_octave_type);
+        setEnum(PROP_OCTAVE_TYPE, state.entry().octaveType());
     } else if (mode == kModeTrillSecond) {
-        setEnum(PROP_ORNAMENT_ACCIDENTAL, state.m_trill_accidental);
+        setEnum(PROP_ORNAMENT_ACCIDENTAL, state.entry().trillAccidental());
     }
     if (packet.canHaveProperty(PROP_STAFF_SIDE))
-        setEnum(PROP_STAFF_SIDE, state.m_stretch_start.m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove);
+        setEnum(PROP_STAFF_SIDE, state.entry().stretchStart().m_staff_deg < 1 ? kStaffSideBelow : kStaffSideAbove);
     return packet;
 }
 
 std::unique_ptr<Score_connector> previewConnector(const UI_state& state, const Core_packet& packet)
 {
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     if (mode == kModeGuitarTechniqueSecond)
         return std::make_unique<Score_con_guitartech>();
     if (mode == kModeHairpinSecond) {
-        if (state.m_hairpin_as_text)
+        if (state.entry().hairpinAsText())
             return std::make_unique<Score_con_cresdim>();
         return std::make_unique<Score_con_hairpin>();
     }
@@ -292,17 +293,17 @@ void drawConnectorPreview(Score_document* document, Score_layout& layout, Canvas
 {
     const Preview_kind* kind = nullptr;
     for (const Preview_kind& k : kPreviewKinds)
-        if (state.m_uimode == k.mode)
+        if (state.modes().mode() == k.mode)
             kind = &k;
     if (kind == nullptr)
         return;
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    const bool as_text = state.m_uimode == kModeHairpinSecond && state.m_hairpin_as_text;
+    const bool as_text = state.modes().mode() == kModeHairpinSecond && state.entry().hairpinAsText();
     if (kind->needs_range && !as_text && !(start < end) && !(end < start))
         return;
-    const TPoint_info& from = state.m_stretch_start;
+    const TPoint_info& from = state.entry().stretchStart();
     TRegion_pair region;
     region.m_start_pos = start;
     region.m_end_pos = end;
@@ -410,9 +411,9 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
     canvas.markSection("drawAreaScreen");
     const TRect& v = view.visible;
     const float zoom = view.zoom > 0.0f ? view.zoom : 1.0f;
-    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setImageAlpha(state.modes().debug().m_show_with_transparency ? kTransparentOpacity : 1.0f);
     // The debug switch paints every part in the colour of its pick id.
-    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    canvas.setPickMode(state.modes().debug().m_show_with_hit_test);
     Area_painter painter{&canvas, &layout};
     float margin = 0.0f;
     if (!overlays_only) {
@@ -449,7 +450,7 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             canvas.markSection("drag area");
             if (state.pointer().inDrag() && state.pointer().dragPacket() == nullptr)
                 state.pointer().dragAreaForUpdate().draw(&canvas);
-            if (state.m_uimode == kModeHandwriting) {
+            if (state.modes().mode() == kModeHandwriting) {
                 canvas.markSection("ink");
                 drawInkStrokes(canvas, state.pointer().ink());
             }
@@ -457,12 +458,12 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
                 drawSystems(document, layout, canvas, area, &hooks);
             canvas.markSection("gesture");
             drawGestureOverlay(canvas, state);
-            if (state.m_uimode == kModeLaunch) {
+            if (state.modes().mode() == kModeLaunch) {
                 canvas.markSection("launch");
                 canvas.setElementColor(ENUM_OUTPUT_ELEMENT_INWS);
                 canvas.fillRect(clip.x - 2, clip.y - 2, clip.width + 4, clip.height + 4);
             }
-            if (state.m_inplace_active) {
+            if (state.entry().inplaceActive()) {
                 canvas.markSection("in-place frame");
                 drawInplaceFrame(canvas, state);
             }
@@ -490,16 +491,16 @@ void drawSystemScreen(Score_document* document, Score_layout& layout, Canvas_out
                       std::size_t index)
 {
     const Score_layout_lock lock = layout.lock(kLockDrawAreaScreen);
-    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
-    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    canvas.setImageAlpha(state.modes().debug().m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setPickMode(state.modes().debug().m_show_with_hit_test);
     const Area_draw_hooks hooks = screenHooks(state);
     drawSystemWhole(document, layout, canvas, index, &hooks);
 }
 
 void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state)
 {
-    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
-    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    canvas.setImageAlpha(state.modes().debug().m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setPickMode(state.modes().debug().m_show_with_hit_test);
     Area_painter painter{&canvas, &layout};
     drawCursor(painter, state);
 }

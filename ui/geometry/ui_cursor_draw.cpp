@@ -104,10 +104,10 @@ void drawStaffHighlight(Area_painter& painter, const UI_state& state)
 
 void drawVoiceLabel(Area_painter& painter, const UI_state& state)
 {
-    const std::vector<std::uint8_t>& voices = state.m_entry_voices;
+    const std::vector<std::uint8_t>& voices = state.entry().voices();
     if (voices.empty() || (voices.size() == 1 && voices.front() == 1))
         return;
-    if (!uiModeIn(state.m_uimode, {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}))
+    if (!uiModeIn(state.modes().mode(), {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}))
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
@@ -123,7 +123,7 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
         element = kElementCursorVoice12;
     }
     const float y = state.pointer().pointerY() > staff->m_center ? staff->barlineBottomY() - 2.5f * staff->m_spc
-                                                        : staff->barlineTopY() + 1.5f * staff->m_spc;
+                                                                 : staff->barlineTopY() + 1.5f * staff->m_spc;
     Canvas_output& canvas = *painter.canvas;
     canvas.setElementColor(element);
     canvas.textPos(state.pointer().pointerX(), y, 1.0f);
@@ -132,17 +132,17 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
 
 void drawTupletLabel(Area_painter& painter, const UI_state& state)
 {
-    if (!uiModeIn(state.m_uimode, {kModeNote, kModeRest, kModeTabNote}) || state.m_entry_tuplet_fits == 0)
+    if (!uiModeIn(state.modes().mode(), {kModeNote, kModeRest, kModeTabNote}) || state.entry().tupletFits() == 0)
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)
         return;
-    const std::uint32_t d = state.m_entry_tuplet_duration.m_divis;
+    const std::uint32_t d = state.entry().tupletDuration().m_divis;
     const char letter = d == 1 ? 'w' : d == 2 ? 'h' : d == 4 ? 'q' : d == 8 ? 'e' : d == 16 ? 's' : d == 32 ? 't' : '?';
     char text[24];
-    std::snprintf(text, sizeof text, "%u%c", state.m_entry_tuplet_fits, letter);
+    std::snprintf(text, sizeof text, "%u%c", state.entry().tupletFits(), letter);
     const float y = state.pointer().pointerY() > staff->m_center ? staff->barlineBottomY() - 3.0f * staff->m_spc
-                                                        : staff->barlineTopY() + 3.0f * staff->m_spc;
+                                                                 : staff->barlineTopY() + 3.0f * staff->m_spc;
     Canvas_output& canvas = *painter.canvas;
     canvas.setElementColor(kElementCursorItemOn);
     canvas.textPos(state.pointer().pointerX(), y, 1.0f);
@@ -197,7 +197,7 @@ void drawBarlineMark(Area_painter& painter, const UI_state& state)
     const float line = canvas.defaultLineWidth();
     const float thick = std::max(g.m_thickline_thickness, 2.0f * line);
     const float thin = std::max(g.m_barline_thickness, line);
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     if (mode == kModeBarline) {
         verticalLine(canvas, x, bottom, top, thin);
     } else if (mode == kModeDoubleBar) {
@@ -207,7 +207,7 @@ void drawBarlineMark(Area_painter& painter, const UI_state& state)
         verticalLine(canvas, x, bottom, top, thick);
         verticalLine(canvas, x - (thick / 2 + g.m_thickline_gap + thin / 2), bottom, top, thin);
     } else if (mode == kModeRepeat) {
-        const float h = state.m_entry_repeat_type == 3 ? -1.0f : 1.0f;
+        const float h = state.entry().repeatType() == 3 ? -1.0f : 1.0f;
         verticalLine(canvas, x, bottom, top, thick);
         const float thin_x = x + h * (thick / 2 + std::max(g.m_thickline_gap, line) + thin / 2);
         verticalLine(canvas, thin_x, bottom, top, thin);
@@ -267,7 +267,7 @@ const char* octaveText(std::int32_t type)
 // mode draws the cursor object instead.
 bool modeLabel(const UI_state& state, float space, ustring& text, Canvas_fontspec& font, bool& centred)
 {
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     font = labelFont(2.0f * space, true);
     centred = true;
     const auto translated = [&](const char16_t* word) { text = translate(word, "ui_screen"); };
@@ -290,31 +290,31 @@ bool modeLabel(const UI_state& state, float space, ustring& text, Canvas_fontspe
     else if (mode == kModeTrillSecond)
         text = u"...";
     else if (mode == kModeBend) {
-        const std::int32_t t = state.m_entry_bend_type;
+        const std::int32_t t = state.entry().bendType();
         text = t >= 0 && t <= 12 ? kBendGlyphs[t] : u"?";
         font = Canvas_fontspec{u"QelSidebar", u"", 20.0f, false, false};
         centred = false;
     } else if (mode == kModeGlissandoFirst || mode == kModeGlissandoSecond) {
-        text = state.m_gliss_type == 2 ? u"gliss." : state.m_gliss_type == 3 ? u"port." : u"";
+        text = state.entry().glissType() == 2 ? u"gliss." : state.entry().glissType() == 3 ? u"port." : u"";
         font = Canvas_fontspec{u"Baskerville", u"Bold Italic", 7.0f, true, true};
     } else if (mode == kModeHairpinFirst) {
-        text = state.m_hairpin_as_text ? (state.m_hairpin_dir == 1 ? u"cresc. -" : u"dim. -")
-                                       : (state.m_hairpin_dir == 1 ? u"<" : u">");
+        text = state.entry().hairpinAsText() ? (state.entry().hairpinDir() == 1 ? u"cresc. -" : u"dim. -")
+                                             : (state.entry().hairpinDir() == 1 ? u"<" : u">");
     } else if (mode == kModeHairpinSecond) {
-        if (state.m_hairpin_as_text)
+        if (state.entry().hairpinAsText())
             return false;
-        text = state.m_hairpin_dir == 1 ? u"<..." : u">...";
+        text = state.entry().hairpinDir() == 1 ? u"<..." : u">...";
     } else if (mode == kModeLyric) {
         char buffer[24] = "LYR";
-        if (state.m_entry_lyric_verse_num > 1)
-            std::snprintf(buffer, sizeof buffer, "LYR v%u", state.m_entry_lyric_verse_num);
+        if (state.entry().lyricVerseNum() > 1)
+            std::snprintf(buffer, sizeof buffer, "LYR v%u", state.entry().lyricVerseNum());
         text = ascii(buffer);
     } else if (mode == kModeOctaveFirst || mode == kModeOctaveSecond) {
-        const char* base = octaveText(state.m_octave_type);
+        const char* base = octaveText(state.entry().octaveType());
         text = base == nullptr ? ustring() : ascii(base) + (mode == kModeOctaveSecond ? u"..." : u"");
     } else if (mode == kModeTabNote) {
         char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d", state.m_entry_tab_number);
+        std::snprintf(buffer, sizeof buffer, "%d", state.entry().tabNumber());
         text = ascii(buffer);
     } else {
         return false;
@@ -330,7 +330,8 @@ void drawCursorLabel(Area_painter& painter, const UI_state& state, const ustring
     if (state.pointer().isPointerInfoInvalid() || text.empty())
         return;
     Canvas_output& canvas = *painter.canvas;
-    const bool off = !state.pointer().infoFound() || state.pointer().cursorInvalidStaffs().count(state.pointer().pointerInfo().m_staff_type) != 0;
+    const bool off = !state.pointer().infoFound() ||
+                     state.pointer().cursorInvalidStaffs().count(state.pointer().pointerInfo().m_staff_type) != 0;
     canvas.setElementColor(off ? kElementCursorOff : kElementCursorItemOn);
     Canvas_style_ref* ref = canvas.getStyleRef(font);
     const Canvas_text_bounds extent = canvas.measureTextImage(ref, text);
@@ -345,7 +346,7 @@ void drawCursor(Area_painter& painter, UI_state& state)
 {
     if (!state.pointer().inDrag() && state.hidesCursorObject())
         return;
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     const bool barline = uiModeIn(mode, {kModeBarline, kModeDoubleBar, kModeFinalBar, kModeRepeat});
     if (!barline && !state.pointer().inDrag() && state.pointer().hasPointerInfo()) {
         drawStaffHighlight(painter, state);
@@ -398,7 +399,7 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
     const bool is_note = object.isNoteObject() || object.isRest() || object.isGrace();
     std::int32_t voice_element = 0;
     if (is_note) {
-        const std::vector<std::uint8_t>& voices = state.m_entry_voices;
+        const std::vector<std::uint8_t>& voices = state.entry().voices();
         if (voices.size() > 1) {
             voice_element = kElementScoreVoice12;
         } else {
@@ -433,7 +434,7 @@ void drawCursorObject(Area_painter& painter, UI_state& state)
             y -= state.pointer().dragObjectOffset().y;
         }
         if (on_staff && staff != nullptr &&
-            uiModeIn(state.m_uimode, {kModeClef, kModeGrace, kModeKeySignature, kModeNote, kModeTimeSignature}))
+            uiModeIn(state.modes().mode(), {kModeClef, kModeGrace, kModeKeySignature, kModeNote, kModeTimeSignature}))
             y = staff->m_center;
         canvas.saveState();
         canvas.translateOrigin(x, y);
@@ -493,7 +494,8 @@ void drawPartBox(Area_painter& painter, const UI_state& state, const Score_pos& 
     for (const Score_sys_staff& staff : system.m_staves) {
         if (staff.m_part_id != state.selection().partId() || staff.m_is_hidden)
             continue;
-        if (state.selection().staffNum() != 0 && staves_of_part > 1 && staff.m_staff_num != state.selection().staffNum())
+        if (state.selection().staffNum() != 0 && staves_of_part > 1 &&
+            staff.m_staff_num != state.selection().staffNum())
             continue;
         const float b = std::min(staff.barlineBottomY(), staff.m_center - 2.0f * staff.m_spc);
         const float t = std::max(staff.barlineTopY(), staff.m_center + 2.0f * staff.m_spc);
@@ -516,21 +518,21 @@ void drawPartBox(Area_painter& painter, const UI_state& state, const Score_pos& 
 void drawInsertionCursor(Area_painter& painter, const UI_state& state)
 {
     const Score_pos position = currentPosition(state);
-    const bool playing = state.isPlaying();
+    const bool playing = state.modes().isPlaying();
     if (!state.selection().hasRangeSelection()) {
         const bool faded = state.selection().hasSelectedObjects() || playing;
         const std::int32_t base = faded ? kElementStoppedBarFaded : kElementStoppedBar;
         if (state.pointer().inDrag() && !state.pointer().isClickNotDrag())
             return;
-        const std::uint32_t mode = state.m_uimode;
+        const std::uint32_t mode = state.modes().mode();
         if (mode == kModeRecord) {
             drawBar(painter, position, false, kElementPlayingBar);
         } else if (mode == kModeStep || mode == kModeRecordEngaged) {
             drawBar(painter, position, false, base);
-        } else if (!state.isPlayWaiting()) {
+        } else if (!state.modes().isPlayWaiting()) {
             if (playing) {
-                drawBar(painter, position, state.isPlayCaesura(),
-                        state.isVamping() ? kElementVampBar : kElementPlayingBar);
+                drawBar(painter, position, state.modes().isPlayCaesura(),
+                        state.modes().isVamping() ? kElementVampBar : kElementPlayingBar);
             } else {
                 drawBar(painter, position, false, base);
                 drawPartBox(painter, state, position, faded ? kElementPartBarFaded : kElementPartBar);
@@ -548,9 +550,9 @@ void drawInsertionCursor(Area_painter& painter, const UI_state& state)
         }
         return;
     }
-    if (state.isVamping())
+    if (state.modes().isVamping())
         drawBar(painter, position, false, kElementVampBar);
-    else if (state.isPlayWaiting())
+    else if (state.modes().isPlayWaiting())
         drawBar(painter, position, false, kElementWaitingBar);
     else if (playing)
         drawBar(painter, position, false, kElementPlayingBar);
@@ -567,8 +569,8 @@ void drawSelectionStaffMarks(Area_painter& painter, const UI_state& state, Score
 {
     const Paste_staff_lister lister = g_paste_staff_lister.load();
     const Score_pos& caret = state.selection().start();
-    if (lister == nullptr || document == nullptr || state.m_uimode != kModeSelect || state.selection().hasRangeSelection() ||
-        caret.m_marker == 0)
+    if (lister == nullptr || document == nullptr || state.modes().mode() != kModeSelect ||
+        state.selection().hasRangeSelection() || caret.m_marker == 0)
         return;
     Score_layout& layout = *painter.layout;
     const std::int32_t index = layout.systemIndexOfMeasure(static_cast<std::int32_t>(caret.m_marker));

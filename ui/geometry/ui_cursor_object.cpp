@@ -110,7 +110,7 @@ std::unique_ptr<Score_object> centredGlyph(Cursor_place& place, std::int32_t gly
 std::unique_ptr<Score_object> chordCursor(Cursor_place& place, const UI_state& state, bool show_diagram)
 {
     Core_packet packet(PACKET_CHORD_SYMBOL);
-    writeChordSymbolPacket(packet, state.m_entry_chord);
+    writeChordSymbolPacket(packet, state.entry().chord());
     packet.checkStatus(packet.setBool(PROP_SHOW_DIAGRAM, show_diagram), PROP_SHOW_DIAGRAM);
     Score_part* const saved = place.ctx.m_part;
     if (place.ctx.m_part == nullptr && place.document != nullptr)
@@ -143,22 +143,22 @@ ustring instrumentNames(const Score_document* document, const std::vector<std::u
 
 ustring swingText(const UI_state& state)
 {
-    const char16_t* kind = state.m_entry_swing_div == 1   ? u"Straight"
-                           : state.m_entry_swing_div == 2 ? u"Swing"
-                           : state.m_entry_swing_div == 3 ? u"Swing 16ths"
-                                                          : u"?";
-    return ustring(kind) + (state.m_entry_swing_all ? u" (all)" : u" (staff)");
+    const char16_t* kind = state.entry().swingDiv() == 1   ? u"Straight"
+                           : state.entry().swingDiv() == 2 ? u"Swing"
+                           : state.entry().swingDiv() == 3 ? u"Swing 16ths"
+                                                           : u"?";
+    return ustring(kind) + (state.entry().swingAll() ? u" (all)" : u" (staff)");
 }
 
 // The entry duration with its dots applied: each dot adds half of the
 // previous addition.
 Score_dur dottedDuration(const UI_state& state)
 {
-    std::uint64_t count = state.m_entry_duration.m_count;
-    std::uint64_t divis = state.m_entry_duration.m_divis;
+    std::uint64_t count = state.entry().duration().m_count;
+    std::uint64_t divis = state.entry().duration().m_divis;
     if (divis == 0)
         return Score_dur(0, 1);
-    const std::int32_t dots = std::clamp(state.m_entry_dots, 0, 4);
+    const std::int32_t dots = std::clamp(state.entry().dots(), 0, 4);
     // d (2^(n+1) - 1) / 2^n
     count = count * ((std::uint64_t{1} << (dots + 1)) - 1);
     divis = divis << dots;
@@ -175,7 +175,7 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
     item.m_dur_divis = duration.m_divis == 0 ? 1 : duration.m_divis;
     item.m_voice = 1;
     item.m_rest = rest;
-    item.m_grace = state.m_uimode == kModeGrace;
+    item.m_grace = state.modes().mode() == kModeGrace;
     const Score_sys_staff& staff = contextStaff(place.ctx);
     const TPoint_info& info = state.pointer().pointerInfo();
     if (!rest) {
@@ -189,14 +189,14 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
         }
         Score_rhythm_note note;
         note.m_written_pitch.m_diatone = static_cast<std::int8_t>(step);
-        if (state.m_entry_accd_force_natural || state.m_entry_accidental != 0) {
-            note.m_written_pitch.m_chromat = state.m_entry_accidental;
-            note.m_written_pitch.m_quarter = state.m_entry_accd_quarter;
+        if (state.entry().accdForceNatural() || state.entry().accidental() != 0) {
+            note.m_written_pitch.m_chromat = state.entry().accidental();
+            note.m_written_pitch.m_quarter = state.entry().accdQuarter();
             note.m_show_accidental = true;
         }
         note.m_display_pitch = note.m_written_pitch;
         note.m_staff_pos = static_cast<std::int8_t>(step + place.measure.m_clef.m_clef_offset);
-        note.m_note_symbol = state.m_entry_note_symbol;
+        note.m_note_symbol = state.entry().noteSymbol();
         item.m_notes.push_back(note);
         item.m_clef_offset = place.measure.m_clef.m_clef_offset;
         if (!place.found)
@@ -208,12 +208,12 @@ std::unique_ptr<Score_object> noteOrRest(Cursor_place& place, UI_state& state, S
 
     Core_packet packet(rest ? PACKET_REST : PACKET_NOTES);
     if (!rest) {
-        if (state.m_entry_is_rhythm_slash) {
+        if (state.entry().rhythmSlash()) {
             packet.setBool(PROP_SHOW_AS_RHYTHM, true);
-            packet.setBool(PROP_HIDE_STEM, !state.m_entry_rhythm_slash_has_stem);
+            packet.setBool(PROP_HIDE_STEM, !state.entry().rhythmSlashHasStem());
         }
-        if (state.m_entry_articulation != 1)
-            setEnumProperty(packet, PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
+        if (state.entry().articulation() != 1)
+            setEnumProperty(packet, PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
         packet.setInt(PROP_STAFF, info.m_staff_num == 0 ? 1 : info.m_staff_num);
     }
     TPosition_info position;
@@ -274,33 +274,33 @@ std::unique_ptr<Score_object> fromDraggedPacket(Cursor_place& place, const Core_
 
 std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Score_rhythm_table& table)
 {
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     if (mode == kModeGrace || mode == kModeMeasureRest || mode == kModeNote || mode == kModeRest)
         return noteOrRest(place, state, table, state.isRestEntryMode());
     if (mode == kModeAdjustPitch || mode == kModeAdjustTempo || mode == kModeAdjustVolume)
-        return textCursor(place, state.m_xp_display, kTextStyleDefault);
+        return textCursor(place, state.entry().xpDisplay(), kTextStyleDefault);
     if (mode == kModeDrumLibrary)
-        return textCursor(place, state.m_xp_display, kTextStyleDrumLibrary);
+        return textCursor(place, state.entry().xpDisplay(), kTextStyleDrumLibrary);
     if (mode == kModeTabTuning)
         return textCursor(place, translate(u"Tuning/Capo", "ui_screen"));
     if (mode == kModeHarpTuning)
         return textCursor(place, translate(u"Harp Tuning", "ui_screen"));
     if (mode == kModeUseRules)
-        return textCursor(place, state.m_entry_userules_name);
+        return textCursor(place, state.entry().userulesName());
     if (mode == kModeUseInstrument)
-        return textCursor(place, instrumentNames(place.document, state.m_entry_useinst_track_refs),
+        return textCursor(place, instrumentNames(place.document, state.entry().useinstTrackRefs()),
                           kTextStyleInstrument);
     if (mode == kModeChordSymbol)
         return chordCursor(place, state, false);
     if (mode == kModeChordDiagram || mode == kModeChordDiagramTypeIn)
         return chordCursor(place, state, true);
     if (mode == kModeAccidental)
-        return centredGlyph(place, accidentalGlyph(state.m_entry_accidental, state.m_entry_accd_quarter));
+        return centredGlyph(place, accidentalGlyph(state.entry().accidental(), state.entry().accdQuarter()));
     if (mode == kModeArticulation)
-        return centredGlyph(place, articulationGlyph(state.m_entry_articulation, true));
+        return centredGlyph(place, articulationGlyph(state.entry().articulation(), true));
     if (mode == kModeJazzBend) {
         Core_packet packet(PACKET_TEXT);
-        return textCursor(place, packet, jazzBendGlyph(state.m_jazz_bend_entry));
+        return textCursor(place, packet, jazzBendGlyph(state.entry().jazzBendEntry()));
     }
     if (mode == kModeSwing) {
         // A text preview: the user's swing percentage in the state is left
@@ -313,63 +313,64 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     }
     if (mode == kModeSlide) {
         Core_packet packet(PACKET_TEXT);
-        return textCursor(place, packet, state.m_entry_slidedir == 2 ? kGlyphSlideDown : kGlyphSlideUp);
+        return textCursor(place, packet, state.entry().slidedir() == 2 ? kGlyphSlideDown : kGlyphSlideUp);
     }
     if (mode == kModeArpeggio) {
         Core_packet packet(PACKET_TEXT);
-        const std::int32_t a = state.m_entry_arpeggio;
+        const std::int32_t a = state.entry().arpeggio();
         return textCursor(place, packet, a >= 2 && a <= 4 ? 219 + a : kGlyphFallback);
     }
     if (mode == kModeTrillFirst) {
         Core_packet packet(PACKET_TEXT);
-        const std::int32_t t = state.m_trill_accidental;
+        const std::int32_t t = state.entry().trillAccidental();
         return textCursor(place, packet, t == 2 ? 162 : t == 3 ? 163 : t == 4 ? 161 : 160);
     }
     if (mode == kModeTremolo) {
         Core_packet packet(PACKET_TEXT);
-        const std::int32_t n = state.m_tremolo_number;
-        const std::int32_t base = state.m_tremolo_type == 2 ? 224 : 227;
+        const std::int32_t n = state.entry().tremoloNumber();
+        const std::int32_t base = state.entry().tremoloType() == 2 ? 224 : 227;
         return textCursor(place, packet, n >= 1 && n <= 3 ? base + n - 1 : kGlyphFallback);
     }
     if (mode == kModeTempoChange) {
         Core_packet packet(PACKET_TEMPO_CHANGE);
-        if (state.m_tempochg_type == 2)
+        if (state.entry().tempochgType() == 2)
             packet.setString(PROP_SCORE_TEXT, u"accel.");
-        else if (state.m_tempochg_type == 3)
+        else if (state.entry().tempochgType() == 3)
             packet.setString(PROP_SCORE_TEXT, u"rit.");
         return processed<Score_obj_basic_cursor>(place, packet);
     }
     if (mode == kModeDynamic) {
         Core_packet packet(PACKET_DYNAMIC);
-        setEnumProperty(packet, PROP_DYNAMIC, static_cast<std::uint16_t>(state.m_entry_dynamic));
+        setEnumProperty(packet, PROP_DYNAMIC, static_cast<std::uint16_t>(state.entry().dynamic()));
         return processed<Score_obj_dynamic>(place, packet);
     }
     if (mode == kModeTypedExpression) {
         Core_packet packet(PACKET_EXPRESSION);
-        if (state.m_xp_valid)
-            writeExpressionPacket(state.m_xp_expression, packet);
+        if (state.entry().xpValid())
+            writeExpressionPacket(state.entry().xpExpression(), packet);
         else
-            packet.setString(PROP_SCORE_TEXT, state.m_xp_buffer.empty() ? ustring(u"[x]") : state.m_xp_buffer);
+            packet.setString(PROP_SCORE_TEXT,
+                             state.entry().xpBuffer().empty() ? ustring(u"[x]") : state.entry().xpBuffer());
         return processed<Score_obj_expression>(place, packet);
     }
     if (mode == kModeExpression) {
         Core_packet packet(PACKET_EXPRESSION);
-        writeExpressionPacket(state.m_entry_expression, packet);
+        writeExpressionPacket(state.entry().expression(), packet);
         return processed<Score_obj_expression>(place, packet);
     }
     if (mode == kModeFlow) {
         Core_packet packet(PACKET_FLOW);
-        setEnumProperty(packet, PROP_FLOW_DIRECTION, static_cast<std::uint16_t>(state.m_entry_flow_dir));
+        setEnumProperty(packet, PROP_FLOW_DIRECTION, static_cast<std::uint16_t>(state.entry().flowDir()));
         return processed<Score_obj_flow>(place, packet);
     }
     if (mode == kModeMeasureRepeat) {
         Core_packet packet(PACKET_MEASURE_REPEAT);
-        setEnumProperty(packet, PROP_MEASURE_REPEAT, static_cast<std::uint16_t>(state.m_entry_measure_repeat));
+        setEnumProperty(packet, PROP_MEASURE_REPEAT, static_cast<std::uint16_t>(state.entry().measureRepeat()));
         return processed<Score_obj_measrep>(place, packet);
     }
     if (mode == kModePause) {
         Core_packet packet(PACKET_PAUSE);
-        setEnumProperty(packet, PROP_PAUSE_TYPE, static_cast<std::uint16_t>(state.m_entry_pause));
+        setEnumProperty(packet, PROP_PAUSE_TYPE, static_cast<std::uint16_t>(state.entry().pause()));
         return processed<Score_obj_pause>(place, packet);
     }
     if (mode == kModeRehearsal) {
@@ -380,7 +381,7 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     }
     if (mode == kModeClef) {
         TClef_info info;
-        info.m_clef_type = state.m_entry_clef_type;
+        info.m_clef_type = state.entry().clefType();
         info.m_staff_pos = static_cast<std::int8_t>(clefStaffPosition(info.m_clef_type));
         info.m_clef_offset = static_cast<std::int8_t>(clefPitchOffset(info.m_clef_type));
         auto clef = std::make_unique<Score_obj_clef>();
@@ -391,9 +392,9 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     }
     if (mode == kModeKeySignature) {
         TKeysig_info info;
-        info.m_tonic = state.m_key_tonic;
-        info.m_tonic_mode = state.m_key_mode;
-        info.m_fifths = keyFifthsForMode(state.m_key_tonic, state.m_key_mode);
+        info.m_tonic = state.entry().keyTonic();
+        info.m_tonic_mode = state.entry().keyMode();
+        info.m_fifths = keyFifthsForMode(state.entry().keyTonic(), state.entry().keyMode());
         if (info.m_fifths == 0) {
             // C major or A minor: three sharps cancelled, so that the preview
             // shows naturals.
@@ -410,18 +411,18 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
     }
     if (mode == kModeTimeSignature) {
         Core_packet packet(PACKET_TIME_SIGNATURE);
-        packet.setUInt32Vector(PROP_METER_COUNTS, state.m_meter_counts);
-        packet.setUInt32Vector(PROP_METER_DIVISORS, state.m_meter_divisors);
-        packet.setBool(PROP_METER_AS_COMMON, state.m_meter_as_common);
+        packet.setUInt32Vector(PROP_METER_COUNTS, state.entry().meterCounts());
+        packet.setUInt32Vector(PROP_METER_DIVISORS, state.entry().meterDivisors());
+        packet.setBool(PROP_METER_AS_COMMON, state.entry().meterAsCommon());
         return processed<Score_obj_timesig>(place, packet);
     }
     if (mode == kModeTempo) {
         Core_packet packet(PACKET_TEMPO);
-        if (!state.m_tempo_text.empty())
-            packet.setString(PROP_SCORE_TEXT, state.m_tempo_text);
+        if (!state.entry().tempoText().empty())
+            packet.setString(PROP_SCORE_TEXT, state.entry().tempoText());
         packet.setInt(PROP_BEAT_COUNT, 1);
         packet.setInt(PROP_BEAT_DIVIS, 4);
-        packet.setDouble(PROP_BEATS_PER_MIN, state.m_tempo_bpm);
+        packet.setDouble(PROP_BEATS_PER_MIN, state.entry().tempoBpm());
         packet.setBool(PROP_SHOW_TEMPO_PARENS, false);
         packet.setBool(PROP_SHOW_TEMPO_MM, true);
         return processed<Score_obj_tempo>(place, packet);

@@ -149,7 +149,7 @@ Score_pos currentPosition(const UI_state& state)
 {
     // The cursor: the play position while playing, where playback stopped
     // after it, and where the selection actions put it otherwise.
-    return state.m_play_pos;
+    return state.modes().playPos();
 }
 
 void barCursorExtent(Canvas_output* canvas, const Score_layout& layout, const Score_pos& position, bool shifted,
@@ -195,7 +195,7 @@ TRect getBarBounds(const Score_layout& layout, const Score_pos& position, bool s
 
 TRect getBarBounds(const Score_layout& layout, const UI_state& state)
 {
-    return getBarBounds(layout, currentPosition(state), state.isPlayCaesura(), UI_staff_id{0, 0}, false);
+    return getBarBounds(layout, currentPosition(state), state.modes().isPlayCaesura(), UI_staff_id{0, 0}, false);
 }
 
 bool staffVerticalSpan(const Canvas_output* canvas, const Score_system& system, float& y, float& height)
@@ -212,7 +212,7 @@ bool staffVerticalSpan(const Canvas_output* canvas, const Score_system& system, 
 TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& state)
 {
     const Score_layout_lock lock = layout.lock(kLockGetCursorBounds);
-    const std::uint32_t mode = state.m_uimode;
+    const std::uint32_t mode = state.modes().mode();
     if (!state.pointer().inDrag() && (mode == kModeSelect || mode == kModePartsControl || mode == kModeLaunch))
         return TRect{};
     if (layout.m_systems.empty())
@@ -240,7 +240,7 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     if (!hit && barline_mode) {
         bottom = y - sp(3.0f);
         top = y + sp(3.0f);
-    } else if (hit && mode == kModeRepeat && state.m_entry_repeat_type == 3) {
+    } else if (hit && mode == kModeRepeat && state.entry().repeatType() == 3) {
         left = x - sp(1.4f);
     }
     if (mode == kModeEnding)
@@ -279,9 +279,9 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
 
 void stretchBounds(const Score_layout& layout, const UI_state& state, TRect& rect)
 {
-    if (!state.isSecondClickMode())
+    if (!state.modes().isSecondClickMode())
         return;
-    Score_pos start = stretchAnchorOf(state.m_stretch_start);
+    Score_pos start = stretchAnchorOf(state.entry().stretchStart());
     Score_pos end = stretchAnchorOf(state.pointer().pointerInfo());
     if (start.m_marker == kNoMarker || end.m_marker == kNoMarker)
         start = end;

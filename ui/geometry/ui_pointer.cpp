@@ -83,8 +83,8 @@ void setCursorInfo(UI_state& state, const Score_document* document, const Score_
     const float old_y = state.pointer().pointerY();
     state.pointer().setPointerX(x);
     state.pointer().setPointerY(y);
-    const bool note_entry = isNoteEntryMode(state.m_uimode);
-    const std::uint8_t voice = note_entry && !state.m_entry_voices.empty() ? state.m_entry_voices.front() : 0;
+    const bool note_entry = isNoteEntryMode(state.modes().mode());
+    const std::uint8_t voice = note_entry && !state.entry().voices().empty() ? state.entry().voices().front() : 0;
     TPoint_info info;
     state.pointer().setInfoFound(getPointInfo(*layout, x, y, voice, info));
     logPosition(u"setCursorInfo: on=[%d/%d/%d/%d] prev=[%d/%d/%d/%d] next=[%d/%d/%d/%d]", info);
@@ -124,11 +124,11 @@ bool isPlacementAllowed(const UI_state& state, Score_layout& layout)
     const Score_sys_staff* staff = layout.staffAtRef(state.pointer().pointerInfo().m_lox);
     if (staff == nullptr)
         return true;
-    if (state.isSystemObjectMode())
+    if (state.modes().isSystemObjectMode())
         return true;
     if (staff->m_is_video_staff)
         return false;
-    if (staff->m_is_sequence && state.m_uimode != kModeUseInstrument && state.m_uimode != kModeUseRules)
+    if (staff->m_is_sequence && state.modes().mode() != kModeUseInstrument && state.modes().mode() != kModeUseRules)
         return false;
     return true;
 }
@@ -158,8 +158,8 @@ bool placeStretchOverSpan(UI_state& state, const Score_document* document, const
     const std::uint8_t staff_num = span.staff_num;
     setCursorInfo(state, document, &layout, first_frame->m_x + first_frame->xForScorePos(start),
                   topStaffLineY(*first_system, part_id, staff_num));
-    state.m_stretch_start = state.pointer().pointerInfo();
-    state.m_stretch_start.m_staff_deg = mark_above ? 100 : 0;
+    state.entry().setStretchStart(state.pointer().pointerInfo());
+    state.entry().mutableStretchStart().m_staff_deg = mark_above ? 100 : 0;
 
     const Score_pos end = span.end;
     const Score_system* last_system = systemShowingMeasure(layout, end.m_marker);
@@ -182,8 +182,8 @@ bool placeStretchOverSpan(UI_state& state, const Score_document* document, const
         --i;
     Score_pos target = end;
     if (i > 0) {
-        const std::int32_t click_part = static_cast<std::int32_t>(state.m_stretch_start.m_part_id);
-        const std::int32_t click_staff = state.m_stretch_start.m_data_staff_num;
+        const std::int32_t click_part = static_cast<std::int32_t>(state.entry().stretchStart().m_part_id);
+        const std::int32_t click_staff = state.entry().stretchStart().m_data_staff_num;
         for (--i;; --i) {
             target = positions[i];
             if ((object_at && object_at(click_part, click_staff, target)) || !(start < target) || i == 0)

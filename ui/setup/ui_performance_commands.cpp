@@ -410,7 +410,7 @@ void UI_performance_commands::syncFromState(UI_state* state)
 {
     if (state == nullptr)
         return;
-    const std::set<std::uint8_t>& held = state->m_learn_notes;
+    const std::set<std::uint8_t>& held = state->entry().learnNotes();
     if (m_learning) {
         for (const std::uint8_t note : held)
             if (m_bound_notes.count(note) == 0)

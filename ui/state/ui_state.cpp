@@ -121,13 +121,13 @@ void UI_state::reset()
 
 void UI_state::setPlayPos(const Score_pos& position)
 {
-    m_play_pos = position;
+    m_modes.setPlayPos(position);
     m_play_pos_changed = true;
 }
 
 void UI_state::setPlayTime(double seconds)
 {
-    m_play_time = seconds;
+    m_modes.setPlayTime(seconds);
     m_play_time_changed = true;
 }
 
@@ -147,7 +147,7 @@ void UI_state::clearSelection()
 
 void UI_state::storeSelectionContext()
 {
-    m_selection.storeContext(m_play_pos);
+    m_selection.storeContext(m_modes.playPos());
 }
 
 void UI_state::switchSelectionContext(std::uint32_t key)
@@ -164,7 +164,7 @@ void UI_state::switchSelectionContext(std::uint32_t key)
     }
     // The state left behind is not stored now: the last refresh under its
     // number stored it.
-    m_play_pos = context->m_play_pos;
+    m_modes.setPlayPos(context->m_play_pos);
     m_selection.restoreContext(*context);
     m_input_areas_changed = true;
     m_sel_changed = true;

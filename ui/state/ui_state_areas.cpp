@@ -121,18 +121,18 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
     m_pointer.clearInputAreas();
     Score_pos start;
     std::int32_t group = 0;
-    if (isRecordInputMode()) {
-        if (m_midi_input != nullptr)
-            start = m_midi_input->recordingStart();
+    if (m_modes.isRecordInputMode()) {
+        if (m_modes.midiInput() != nullptr)
+            start = m_modes.midiInput()->recordingStart();
         group = kGroupRecording;
-    } else if (isStepMode()) {
+    } else if (m_modes.isStepMode()) {
         start = m_selection.start();
         group = kGroupStepEntry;
-    } else if (isTempoDubMode()) {
-        start = m_play_pos;
+    } else if (m_modes.isTempoDubMode()) {
+        start = m_modes.playPos();
         group = kGroupTempoDub;
-    } else if (isVelocityDubMode()) {
-        start = m_play_pos;
+    } else if (m_modes.isVelocityDubMode()) {
+        start = m_modes.playPos();
         group = kGroupVelocityDub;
     } else {
         return;

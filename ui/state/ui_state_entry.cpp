@@ -53,11 +53,11 @@ double clockSeconds()
 // quarter tone and forced natural) and the articulation a tool armed go.
 void clearEntryMarks(UI_state& state)
 {
-    state.m_ghost_note_entry = false;
-    state.m_entry_accidental = 0;
-    state.m_entry_accd_quarter = 0;
-    state.m_entry_accd_force_natural = false;
-    state.m_entry_articulation = 1;
+    state.entry().setGhostNoteEntry(false);
+    state.entry().setAccidental(0);
+    state.entry().setAccdQuarter(0);
+    state.entry().setAccdForceNatural(false);
+    state.entry().setArticulation(1);
 }
 
 }  // namespace
@@ -66,114 +66,114 @@ void clearEntryMarks(UI_state& state)
 
 void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter)
 {
-    m_entry_duration = Score_dur(count, divisor);
-    m_entry_dots = 0;
+    m_entry.setDuration(Score_dur(count, divisor));
+    m_entry.setDots(0);
     clearEntryMarks(*this);
-    if (!modeIn(m_uimode, {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
-        clearEntryTuplet();
+    if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
+        m_entry.clearTuplet();
         m_cursor_changed = true;
     }
-    if (m_uimode != kModeTabNote && m_uimode != kModeStep && enter)
+    if (m_modes.mode() != kModeTabNote && m_modes.mode() != kModeStep && enter)
         setUIMode(kModeNote);
 }
 
 void UI_state::setRestDuration(std::uint32_t count, std::uint32_t divisor)
 {
-    m_entry_duration = Score_dur(count, divisor);
-    m_entry_dots = 0;
-    if (!modeIn(m_uimode, {kModeNote, kModeRest, kModeStep})) {
-        clearEntryTuplet();
+    m_entry.setDuration(Score_dur(count, divisor));
+    m_entry.setDots(0);
+    if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep})) {
+        m_entry.clearTuplet();
         m_cursor_changed = true;
     }
-    if (m_uimode != kModeStep)
+    if (m_modes.mode() != kModeStep)
         setUIMode(kModeRest);
 }
 
 void UI_state::setMeasureRestEntry()
 {
-    m_entry_duration = Score_dur(1, 1);
-    m_entry_dots = 0;
-    clearEntryTuplet();
+    m_entry.setDuration(Score_dur(1, 1));
+    m_entry.setDots(0);
+    m_entry.clearTuplet();
     m_cursor_changed = true;
-    if (m_uimode != kModeStep)
+    if (m_modes.mode() != kModeStep)
         setUIMode(kModeMeasureRest);
 }
 
 void UI_state::setGraceDuration(std::uint32_t divisor)
 {
-    m_entry_duration = Score_dur(1, divisor);
-    m_entry_dots = 0;
+    m_entry.setDuration(Score_dur(1, divisor));
+    m_entry.setDots(0);
     // A grace note starts plain, as a note does.
     clearEntryMarks(*this);
-    if (m_uimode != kModeStep)
+    if (m_modes.mode() != kModeStep)
         setUIMode(kModeGrace);
 }
 
 void UI_state::nextGraceDuration()
 {
-    const std::uint32_t divisor = m_entry_duration.m_divis;
+    const std::uint32_t divisor = m_entry.duration().m_divis;
     const bool usual = divisor == 4 || divisor == 8 || divisor == 16 || divisor == 32;
     std::uint32_t next = 4;
-    if (m_uimode == kModeGrace)
+    if (m_modes.mode() == kModeGrace)
         next = usual && divisor != 32 ? divisor * 2 : 4;
-    else if (modeIn(m_uimode, {kModeMeasureRest, kModeNote, kModeRest, kModeTabNote}))
+    else if (modeIn(m_modes.mode(), {kModeMeasureRest, kModeNote, kModeRest, kModeTabNote}))
         next = usual ? divisor : 4;
-    m_entry_duration = Score_dur(1, next);
-    m_entry_dots = 0;
+    m_entry.setDuration(Score_dur(1, next));
+    m_entry.setDots(0);
     setUIMode(kModeGrace);
 }
 
 void UI_state::setEntryDots(std::int32_t dots, bool enter)
 {
-    if (enter && !modeIn(m_uimode, {kModeNote, kModeRest, kModeMeasureRest, kModeGrace, kModeTabNote, kModeStep}))
+    if (enter && !modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeMeasureRest, kModeGrace, kModeTabNote, kModeStep}))
         setEntryDuration(1, 4, true);
-    m_entry_dots = dots;
+    m_entry.setDots(dots);
     m_cursor_changed = true;
 }
 
 void UI_state::setNoteSymbol(std::uint8_t symbol)
 {
-    if (!modeIn(m_uimode, {kModeNote, kModeGrace, kModeTabNote, kModeStep}))
+    if (!modeIn(m_modes.mode(), {kModeNote, kModeGrace, kModeTabNote, kModeStep}))
         setEntryDuration(1, 4, true);
-    m_entry_note_symbol = symbol;
-    m_entry_is_rhythm_slash = false;
+    m_entry.setNoteSymbol(symbol);
+    m_entry.setRhythmSlash(false);
     m_cursor_changed = true;
 }
 
 void UI_state::setRhythmSlash(bool with_stem)
 {
-    if (!(with_stem && modeIn(m_uimode, {kModeNote, kModeGrace, kModeTabNote})))
+    if (!(with_stem && modeIn(m_modes.mode(), {kModeNote, kModeGrace, kModeTabNote})))
         setEntryDuration(1, 4, true);
-    m_entry_is_rhythm_slash = true;
-    m_entry_rhythm_slash_has_stem = with_stem;
-    m_entry_note_symbol = 0;
+    m_entry.setRhythmSlash(true);
+    m_entry.setRhythmSlashHasStem(with_stem);
+    m_entry.setNoteSymbol(0);
     m_cursor_changed = true;
 }
 
 void UI_state::toggleGhostEntry()
 {
-    if (isNoteLikeMode(m_uimode)) {
-        m_ghost_note_entry = !m_ghost_note_entry;
+    if (isNoteLikeMode(m_modes.mode())) {
+        m_entry.setGhostNoteEntry(!m_entry.ghostNoteEntry());
     } else {
         setEntryDuration(1, 4, true);
-        m_ghost_note_entry = true;
+        m_entry.setGhostNoteEntry(true);
     }
     m_cursor_changed = true;
 }
 
 void UI_state::setGhostEntry(bool ghost)
 {
-    if (!isNoteLikeMode(m_uimode))
+    if (!isNoteLikeMode(m_modes.mode()))
         setEntryDuration(1, 4, true);
-    m_ghost_note_entry = ghost;
+    m_entry.setGhostNoteEntry(ghost);
     m_cursor_changed = true;
 }
 
 void UI_state::toggleNoteRest()
 {
-    if (m_uimode == kModeNote)
+    if (m_modes.mode() == kModeNote)
         setUIMode(kModeRest);
-    else if (m_uimode == kModeRest)
+    else if (m_modes.mode() == kModeRest)
         setUIMode(kModeNote);
 }
 
@@ -181,24 +181,24 @@ void UI_state::toggleNoteRest()
 
 void UI_state::setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio)
 {
-    if (!modeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeStep, kModeTabNote}))
+    if (!modeIn(m_modes.mode(), {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeStep, kModeTabNote}))
         return;
-    m_show_tuplet_ratio = show_ratio;
-    m_entry_tuplet_duration = m_entry_duration;
-    m_entry_tuplet_fits = fits;
-    m_entry_tuplet_into = into;
-    m_bracketing_type = bracketing;
+    m_entry.setShowTupletRatio(show_ratio);
+    m_entry.setTupletDuration(m_entry.duration());
+    m_entry.setTupletFits(fits);
+    m_entry.setTupletInto(into);
+    m_entry.setBracketingType(bracketing);
     m_cursor_changed = true;
 }
 
 void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
 {
-    if (fits == m_entry_tuplet_fits && into == m_entry_tuplet_into) {
-        clearEntryTuplet();
+    if (fits == m_entry.tupletFits() && into == m_entry.tupletInto()) {
+        m_entry.clearTuplet();
     } else {
-        m_entry_tuplet_fits = fits;
-        m_entry_tuplet_into = into;
-        m_entry_tuplet_duration = m_entry_duration;
+        m_entry.setTupletFits(fits);
+        m_entry.setTupletInto(into);
+        m_entry.setTupletDuration(m_entry.duration());
     }
     m_cursor_changed = true;
 }
@@ -212,13 +212,13 @@ bool UI_state::voicesOfSecondStaff(std::uint8_t staff_hint) const
 
 std::uint8_t UI_state::currentVoice(std::uint8_t staff_hint) const
 {
-    const std::uint8_t voice = m_entry_voices.empty() ? std::uint8_t(1) : m_entry_voices.front();
+    const std::uint8_t voice = m_entry.voices().empty() ? std::uint8_t(1) : m_entry.voices().front();
     return voicesOfSecondStaff(staff_hint) ? std::uint8_t(voice + kSecondStaffVoices) : voice;
 }
 
 std::vector<std::uint8_t> UI_state::entryVoices(std::uint8_t staff_hint) const
 {
-    std::vector<std::uint8_t> voices = m_entry_voices;
+    std::vector<std::uint8_t> voices = m_entry.voices();
     if (voicesOfSecondStaff(staff_hint)) {
         for (std::uint8_t& voice : voices)
             voice = static_cast<std::uint8_t>(voice + kSecondStaffVoices);
@@ -235,11 +235,12 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
         voices = {1, 2};
     else
         return;
-    m_entry_voices = voices;
+    m_entry.setVoices(voices);
     m_cursor_changed = true;
     m_needs_sel_part_voice_update = true;
-    if (m_uimode == kModeStep && m_midi_input != nullptr)
-        m_midi_input->reenterHeldChord(document, layout, *this, m_selection.partId(), m_entry_voices, m_selection.staffNum());
+    if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr)
+        m_modes.midiInput()->reenterHeldChord(document, layout, *this, m_selection.partId(), m_entry.voices(),
+                                              m_selection.staffNum());
 }
 
 // ---- tablature
@@ -247,25 +248,25 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
 void UI_state::typeTabNumber(std::int32_t digit)
 {
     const double now = clockSeconds();
-    if ((m_entry_tab_number == 1 || m_entry_tab_number == 2) && now - m_entry_tab_time <= kTabDigitSeconds)
-        digit += 10 * m_entry_tab_number;
-    m_entry_tab_number = digit;
-    if (m_entry_duration.m_count == 0) {
-        m_entry_duration = Score_dur(1, 4);
-        m_entry_dots = 0;
+    if ((m_entry.tabNumber() == 1 || m_entry.tabNumber() == 2) && now - m_entry.tabTime() <= kTabDigitSeconds)
+        digit += 10 * m_entry.tabNumber();
+    m_entry.setTabNumber(digit);
+    if (m_entry.duration().m_count == 0) {
+        m_entry.setDuration(Score_dur(1, 4));
+        m_entry.setDots(0);
     }
     setUIMode(kModeTabNote);
     // Fret numbers go on tablature staves only.
     for (const std::int32_t type : {kStaffTypeStandard, kStaffTypeRhythm, kStaffTypePercussion, kStaffTypeDrumSet})
         m_pointer.addCursorInvalidStaff(type);
-    m_entry_tab_time = clockSeconds();
+    m_entry.setTabTime(clockSeconds());
 }
 
 // ---- placement setters
 
 void UI_state::setClefEntry(std::int32_t type)
 {
-    m_entry_clef_type = type;
+    m_entry.setClefType(type);
     setUIMode(kModeClef);
     m_pointer.addCursorInvalidStaff(kStaffTypeTablature);
 }
@@ -273,11 +274,11 @@ void UI_state::setClefEntry(std::int32_t type)
 void UI_state::setKeySignatureEntry(std::int32_t tonic, std::int32_t mode, bool all_staves, bool concert,
                                     bool cautionary_naturals)
 {
-    m_key_tonic = tonic;
-    m_key_mode = mode;
-    m_key_all_staffs = all_staves;
-    m_key_concert = concert;
-    m_key_show_cautionary_naturals = cautionary_naturals;
+    m_entry.setKeyTonic(tonic);
+    m_entry.setKeyMode(mode);
+    m_entry.setKeyAllStaffs(all_staves);
+    m_entry.setKeyConcert(concert);
+    m_entry.setKeyShowCautionaryNaturals(cautionary_naturals);
     setUIMode(kModeKeySignature);
     m_pointer.addCursorInvalidStaff(kStaffTypeTablature);
 }
@@ -289,13 +290,13 @@ void UI_state::setTimeSignatureMode()
 
 void UI_state::setLyricVerse(std::uint32_t verse)
 {
-    m_entry_lyric_verse_num = verse;
+    m_entry.setLyricVerseNum(verse);
     setUIMode(kModeLyric);
 }
 
 void UI_state::setDynamicEntry(std::int32_t dynamic)
 {
-    m_entry_dynamic = dynamic;
+    m_entry.setDynamic(dynamic);
     setUIMode(kModeDynamic);
 }
 
@@ -304,7 +305,7 @@ bool UI_state::setExpressionEntry(std::uint32_t expression_id)
     Score_expression_def definition;
     if (!findExpressionDefById(expression_id, definition))
         return false;
-    m_entry_expression = definition;
+    m_entry.setExpression(definition);
     setUIMode(kModeExpression);
     return true;
 }
@@ -312,109 +313,109 @@ bool UI_state::setExpressionEntry(std::uint32_t expression_id)
 void UI_state::setTypedExpressionEntry()
 {
     resetExpressionBuffer();
-    m_xp_begin = true;
+    m_entry.setXpBegin(true);
     setUIMode(kModeTypedExpression);
 }
 
 void UI_state::setSwingEntry(std::int32_t division, bool all_staves)
 {
-    m_entry_swing_div = division;
-    m_entry_swing_all = all_staves;
+    m_entry.setSwingDiv(division);
+    m_entry.setSwingAll(all_staves);
     setUIMode(kModeSwing);
 }
 
 void UI_state::setPauseEntry(std::int32_t pause)
 {
     setUIMode(kModePause);
-    m_entry_pause = pause;
+    m_entry.setPause(pause);
 }
 
 void UI_state::setArpeggioEntry(std::int32_t kind)
 {
-    m_entry_arpeggio = kind;
+    m_entry.setArpeggio(kind);
     setUIMode(kModeArpeggio);
 }
 
 void UI_state::setFlowEntry(std::int32_t direction)
 {
-    m_entry_flow_dir = direction;
+    m_entry.setFlowDir(direction);
     setUIMode(kModeFlow);
 }
 
 void UI_state::setMeasureRepeatEntry(std::int32_t kind)
 {
-    m_entry_measure_repeat = kind;
+    m_entry.setMeasureRepeat(kind);
     setUIMode(kModeMeasureRepeat);
 }
 
 void UI_state::setRepeatEntry(std::int32_t type)
 {
-    m_entry_repeat_type = type;
+    m_entry.setRepeatType(type);
     setUIMode(kModeRepeat);
 }
 
 void UI_state::setEndingEntry(std::int32_t type)
 {
-    m_entry_repeat_type = type;
+    m_entry.setRepeatType(type);
     setUIMode(kModeEnding);
 }
 
 void UI_state::setJazzBendEntry(std::int32_t kind)
 {
-    m_jazz_bend_entry = kind;
+    m_entry.setJazzBendEntry(kind);
     setUIMode(kModeJazzBend);
 }
 
 void UI_state::setSlideEntry(std::int32_t direction)
 {
-    m_entry_slidedir = direction;
+    m_entry.setSlidedir(direction);
     setUIMode(kModeSlide);
 }
 
 void UI_state::setBendEntry(std::int32_t type)
 {
-    m_entry_bend_type = type;
+    m_entry.setBendType(type);
     setUIMode(kModeBend);
 }
 
 void UI_state::setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
                                      std::int32_t apply)
 {
-    m_entry_useinst_track_refs = track_refs;
-    m_entry_useinst_channel = channel;
-    m_entry_useinst_apply = apply;
+    m_entry.setUseinstTrackRefs(track_refs);
+    m_entry.setUseinstChannel(channel);
+    m_entry.setUseinstApply(apply);
     setUIMode(kModeUseInstrument);
 }
 
 void UI_state::setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name)
 {
-    m_entry_userules_rules_id = rules_id;
-    m_entry_userules_apply = apply;
-    m_entry_userules_name = name;
+    m_entry.setUserulesRulesId(rules_id);
+    m_entry.setUserulesApply(apply);
+    m_entry.setUserulesName(name);
     setUIMode(kModeUseRules);
 }
 
 void UI_state::setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end)
 {
-    m_pitch_adjust_label = label;
-    m_pitch_adjust_step = step;
-    m_pitch_adjust_end = end;
+    m_entry.setPitchAdjustLabel(label);
+    m_entry.setPitchAdjustStep(step);
+    m_entry.setPitchAdjustEnd(end);
     setUIMode(kModeAdjustPitch);
 }
 
 void UI_state::setVolumeAdjustEntry(const ustring& label, float amount, bool end)
 {
-    m_volume_adjust_label = label;
-    m_volume_adjust_amount = amount;
-    m_volume_adjust_end = end;
+    m_entry.setVolumeAdjustLabel(label);
+    m_entry.setVolumeAdjustAmount(amount);
+    m_entry.setVolumeAdjustEnd(end);
     setUIMode(kModeAdjustVolume);
 }
 
 void UI_state::setTempoAdjustEntry(const ustring& label, double factor, bool end)
 {
-    m_tempo_adjust_label = label;
-    m_tempo_adjust_factor = factor;
-    m_tempo_adjust_end = end;
+    m_entry.setTempoAdjustLabel(label);
+    m_entry.setTempoAdjustFactor(factor);
+    m_entry.setTempoAdjustEnd(end);
     setUIMode(kModeAdjustTempo);
 }
 
@@ -471,9 +472,9 @@ void UI_state::loadControllerActions()
     } catch (const std::exception&) {
         actions.clear();
     }
-    if (m_midi_input == nullptr)
+    if (m_modes.midiInput() == nullptr)
         return;
-    m_midi_input->clearControllerActions();
+    m_modes.midiInput()->clearControllerActions();
     for (const Core_packet_node* node = actions.firstNode(); node != actions.endNode(); node = node->m_next)
-        m_midi_input->addControllerAction(node->m_packet);
+        m_modes.midiInput()->addControllerAction(node->m_packet);
 }

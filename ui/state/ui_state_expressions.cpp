@@ -38,21 +38,21 @@ std::int32_t typedMatchScore(const ustring& typed, const ustring& candidate)
 
 void UI_state::typeExpressionChar(char16_t c)
 {
-    if (m_xp_begin) {
-        m_xp_buffer.clear();
-        m_xp_begin = false;
+    if (m_entry.xpBegin()) {
+        m_entry.clearXpBuffer();
+        m_entry.setXpBegin(false);
     }
-    if (m_xp_buffer.size() < kExpressionBufferMax)
-        m_xp_buffer.push_back(c);
-    matchTypedExpression();
+    if (m_entry.xpBuffer().size() < kExpressionBufferMax)
+        m_entry.appendXpBuffer(c);
+    m_entry.matchTypedExpression();
     m_cursor_changed = true;
 }
 
 void UI_state::resetExpressionBuffer()
 {
-    m_xp_buffer.clear();
-    matchTypedExpression();
-    m_xp_begin = true;
+    m_entry.clearXpBuffer();
+    m_entry.matchTypedExpression();
+    m_entry.setXpBegin(true);
     m_cursor_changed = true;
 }
 

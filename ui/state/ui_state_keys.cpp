@@ -165,12 +165,12 @@ void UI_state::loadKeyMaps()
 std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t direction)
 {
     // 1. The erase key in and after playback.
-    if (m_uimode != kModePerform && key_type == kKeySymbolErase && direction == kKeyDirectionDown) {
-        if (m_is_playing)
-            m_erase_will_rewind = true;
-        else if (m_erase_will_rewind)
+    if (m_modes.mode() != kModePerform && key_type == kKeySymbolErase && direction == kKeyDirectionDown) {
+        if (m_modes.isPlaying())
+            m_modes.setEraseWillRewind(true);
+        else if (m_modes.eraseWillRewind())
             return ENUM_UI_COMMAND_PLRW;
-        else if (m_uimode == kModeStep)
+        else if (m_modes.mode() == kModeStep)
             return ENUM_UI_COMMAND_DLEN;
     }
 
@@ -186,16 +186,18 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
     // 4.
     const bool range_selected = m_selection.hasRangeSelection();
     const bool something_selected = !m_selection.objects().empty() || range_selected;
-    const bool arrow_mode = (m_uimode == kModeSelect && !something_selected) || m_uimode == kModeRecordEngaged;
-    const bool object_mode = isObjectMode();
-    const bool note_mode = m_uimode == kModeNote || m_uimode == kModeGrace || m_uimode == kModeTabNote;
+    const bool arrow_mode =
+        (m_modes.mode() == kModeSelect && !something_selected) || m_modes.mode() == kModeRecordEngaged;
+    const bool object_mode = m_modes.isObjectMode();
+    const bool note_mode =
+        m_modes.mode() == kModeNote || m_modes.mode() == kModeGrace || m_modes.mode() == kModeTabNote;
 
     // 5.
     std::size_t best_length = 0;
     std::int32_t result = ENUM_UI_COMMAND_NONE;
     for (const UI_key_mapping& m : m_keys.mappings()) {
         bool applies = false;
-        if (m_is_playing) {
+        if (m_modes.isPlaying()) {
             applies = m.m_keymode_playing;
         } else {
             bool a = m.m_keymode_arrow && arrow_mode;
@@ -203,8 +205,8 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
             applies = m.m_keymode_range_selected ? (range_selected || a) : a;
             applies = applies || (m.m_keymode_entry && object_mode);
             applies = applies || (m.m_keymode_note_entry && note_mode);
-            applies = applies || (m.m_keymode_step && m_uimode == kModeStep);
-            applies = applies || (m.m_keymode_parts_ctl && m_uimode == kModePartsControl);
+            applies = applies || (m.m_keymode_step && m_modes.mode() == kModeStep);
+            applies = applies || (m.m_keymode_parts_ctl && m_modes.mode() == kModePartsControl);
         }
         if (!applies || m.m_keyboard_dir != direction)
             continue;
@@ -229,7 +231,7 @@ std::int32_t UI_state::matchKey(char16_t c, std::int32_t key_type, std::int32_t 
 
     // 6.
     if (result == ENUM_UI_COMMAND_TRNX)
-        m_trigger_intensity = -1.0f;
+        m_entry.setTriggerIntensity(-1.0f);
     return result;
 }
 

@@ -4,9 +4,9 @@
 
 void UI_state::setUIMode(std::uint32_t code)
 {
-    if ((m_uimode == kModeDrumLibrary || m_uimode == kModeStep) && code != m_uimode)
+    if ((m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep) && code != m_modes.mode())
         m_needs_ui_instrument_update = true;
-    m_uimode = code;
+    m_modes.setMode(code);
     m_uimode_changed = true;
     m_cursor_changed = true;
     m_needs_interface_refresh = true;
@@ -14,10 +14,10 @@ void UI_state::setUIMode(std::uint32_t code)
     m_input_areas_changed = true;
     m_pointer.clearCursorInvalidStaffs();
     if (code == kModeNote || code == kModeStep) {
-        if (m_entry_duration.m_count == 0)
-            m_entry_duration = Score_dur(1, 4);
-        if (m_entry_tuplet_duration.m_count == 0)
-            m_entry_tuplet_duration = Score_dur(1, 4);
+        if (m_entry.duration().m_count == 0)
+            m_entry.setDuration(Score_dur(1, 4));
+        if (m_entry.tupletDuration().m_count == 0)
+            m_entry.setTupletDuration(Score_dur(1, 4));
     } else if (code == kModePartsControl) {
         clearSelection();
     }
@@ -25,47 +25,49 @@ void UI_state::setUIMode(std::uint32_t code)
 
 bool UI_state::isRestEntryMode() const
 {
-    return uiModeIn(m_uimode, {kModeMeasureRest, kModeRest}) || (m_uimode == kModeNote && m_keys.shift());
+    return uiModeIn(m_modes.mode(), {kModeMeasureRest, kModeRest}) || (m_modes.mode() == kModeNote && m_keys.shift());
 }
 
 bool UI_state::isBarlineEndMode() const
 {
     // Repeat type 3 ends a section.
-    return uiModeIn(m_uimode, {kModeDoubleBar, kModeFinalBar}) || (m_uimode == kModeRepeat && m_entry_repeat_type == 3);
+    return uiModeIn(m_modes.mode(), {kModeDoubleBar, kModeFinalBar}) ||
+           (m_modes.mode() == kModeRepeat && m_entry.repeatType() == 3);
 }
 
 bool UI_state::isAllStavesMode() const
 {
-    if (uiModeIn(m_uimode,
+    if (uiModeIn(m_modes.mode(),
                  {kModeAdjustPitch, kModeAdjustTempo, kModeAdjustVolume, kModeBarline, kModeDoubleBar, kModeEnding,
                   kModeFinalBar, kModeFlow, kModeRehearsal, kModeRepeat, kModeTempoChange, kModeTempo}))
         return true;
-    if (m_uimode == kModeExpression)
-        return m_entry_expression.m_metapart_entry;
-    if (m_uimode == kModeTypedExpression)
-        return m_xp_expression.m_metapart_entry;
-    if (m_uimode == kModeKeySignature)
-        return m_key_all_staffs;
-    if (m_uimode == kModeSwing)
-        return m_entry_swing_all;
-    if (m_uimode == kModeTimeSignature)
-        return m_meter_all_staffs;
+    if (m_modes.mode() == kModeExpression)
+        return m_entry.expression().m_metapart_entry;
+    if (m_modes.mode() == kModeTypedExpression)
+        return m_entry.xpExpression().m_metapart_entry;
+    if (m_modes.mode() == kModeKeySignature)
+        return m_entry.keyAllStaffs();
+    if (m_modes.mode() == kModeSwing)
+        return m_entry.swingAll();
+    if (m_modes.mode() == kModeTimeSignature)
+        return m_entry.meterAllStaffs();
     return false;
 }
 
 void UI_state::setEntryInplace(bool inplace, Score_model& document)
 {
-    m_entry_inplace = inplace;
+    m_entry.setInplace(inplace);
     if (inplace)
         document.setRebuildFlagAll();
 }
 
 bool UI_state::hasWideCursor() const
 {
-    if (m_uimode == kModeHairpinSecond)
-        return !m_hairpin_as_text;
-    return uiModeIn(m_uimode, {kModeAudioFile, kModeBeamTool, kModeBend, kModeChordSymbolTypeIn, kModeEnharmonicTool,
-                               kModeGlissandoFirst, kModeGuitarTechniqueFirst, kModeHairpinFirst, kModeLyric,
-                               kModeOctaveFirst, kModeOctaveSecond, kModePresetExpression, kModeSlurFirst,
-                               kModeSlurSecond, kModeTabNote, kModeTextBox, kModeTieTool});
+    if (m_modes.mode() == kModeHairpinSecond)
+        return !m_entry.hairpinAsText();
+    return uiModeIn(m_modes.mode(),
+                    {kModeAudioFile, kModeBeamTool, kModeBend, kModeChordSymbolTypeIn, kModeEnharmonicTool,
+                     kModeGlissandoFirst, kModeGuitarTechniqueFirst, kModeHairpinFirst, kModeLyric, kModeOctaveFirst,
+                     kModeOctaveSecond, kModePresetExpression, kModeSlurFirst, kModeSlurSecond, kModeTabNote,
+                     kModeTextBox, kModeTieTool});
 }

@@ -25,9 +25,9 @@ bool isPlaceableAudio(const std::filesystem::path& path)
 
 void UI_state::enterPlacementMode(std::uint32_t code)
 {
-    if (m_uimode == kModeDrumLibrary || m_uimode == kModeStep)
+    if (m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep)
         m_needs_ui_instrument_update = true;
-    m_uimode = code;
+    m_modes.setMode(code);
     m_uimode_changed = true;
     m_cursor_changed = true;
     m_needs_interface_refresh = true;
@@ -38,9 +38,9 @@ void UI_state::enterPlacementMode(std::uint32_t code)
 
 void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural)
 {
-    m_entry_accidental = accidental;
-    m_entry_accd_quarter = quarter_tone;
-    m_entry_accd_force_natural = force_natural;
+    m_entry.setAccidental(accidental);
+    m_entry.setAccdQuarter(quarter_tone);
+    m_entry.setAccdForceNatural(force_natural);
     if (enter) {
         enterPlacementMode(kModeAccidental);
     } else {
@@ -51,7 +51,7 @@ void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_t
 
 void UI_state::enterArticulationMode(std::int32_t articulation, bool enter)
 {
-    m_entry_articulation = articulation;
+    m_entry.setArticulation(articulation);
     if (enter) {
         enterPlacementMode(kModeArticulation);
     } else {
@@ -81,12 +81,12 @@ bool UI_state::attachAudioFile(const Score_model& document, const std::vector<us
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr || !dispatcher->loadAudioAttachment(path, error))
         return false;
-    m_attached_audio_path = path;
-    m_attached_audio_name = utf8StringToWide(file.filename().string());
+    m_modes.setAttachedAudioPath(path);
+    m_modes.setAttachedAudioName(utf8StringToWide(file.filename().string()));
     try {
-        m_attached_audio_relative = makeRelativePath(path, document.filePath());
+        m_modes.setAttachedAudioRelative(makeRelativePath(path, document.filePath()));
     } catch (const std::runtime_error&) {
-        m_attached_audio_relative = path;
+        m_modes.setAttachedAudioRelative(path);
     }
     if (isPlaceableAudio(file))
         enterPlacementMode(kModeAudioFile);
@@ -95,20 +95,20 @@ bool UI_state::attachAudioFile(const Score_model& document, const std::vector<us
 
 bool UI_state::isSignatureForAllStaves() const
 {
-    return (m_uimode == kModeTimeSignature && m_meter_all_staffs) ||
-           (m_uimode == kModeKeySignature && m_key_all_staffs);
+    return (m_modes.mode() == kModeTimeSignature && m_entry.meterAllStaffs()) ||
+           (m_modes.mode() == kModeKeySignature && m_entry.keyAllStaffs());
 }
 
 bool UI_state::isLineSecondClickMode() const
 {
-    if (m_uimode == kModeHairpinSecond)
-        return m_hairpin_as_text;
-    return uiModeIn(m_uimode, {kModeGuitarTechniqueSecond, kModeOctaveSecond, kModeTrillSecond});
+    if (m_modes.mode() == kModeHairpinSecond)
+        return m_entry.hairpinAsText();
+    return uiModeIn(m_modes.mode(), {kModeGuitarTechniqueSecond, kModeOctaveSecond, kModeTrillSecond});
 }
 
 bool UI_state::pointerAtOrAfterStretchStart() const
 {
-    return m_pointer.pointerInfo().m_bound_pos.m_marker >= m_stretch_start.m_bound_pos.m_marker;
+    return m_pointer.pointerInfo().m_bound_pos.m_marker >= m_entry.stretchStart().m_bound_pos.m_marker;
 }
 
 bool UI_state::singleChordSymbolSelected() const

@@ -46,21 +46,22 @@ Score_pos followingOf(const TPoint_info& info, bool hairpin_second_click)
 
 bool UI_state::hidesCursorObject() const
 {
-    if (m_is_playing ||
-        uiModeIn(m_uimode, {kModeGesture, kModeHandwriting, kModeSelect, kModeLaunch, kModePartsControl, kModeRecord,
-                            kModeRecordEngaged, kModeStep, kModeTempoDub, kModeVelocityDub}))
+    if (m_modes.isPlaying() ||
+        uiModeIn(m_modes.mode(), {kModeGesture, kModeHandwriting, kModeSelect, kModeLaunch, kModePartsControl,
+                                  kModeRecord, kModeRecordEngaged, kModeStep, kModeTempoDub, kModeVelocityDub}))
         return true;
-    if (isObjectMode() && m_pointer.viewPressActive() && !m_pointer.entryKeepsCursor())
+    if (m_modes.isObjectMode() && m_pointer.viewPressActive() && !m_pointer.entryKeepsCursor())
         return true;
-    return m_inplace_active || !m_pointer.hasFocus() || !m_pointer.cursorOverScore();
+    return m_entry.inplaceActive() || !m_pointer.hasFocus() || !m_pointer.cursorOverScore();
 }
 
 void UI_state::twoClickRange(Score_pos& start, Score_pos& end)
 {
-    m_screen_break = false;
-    const bool hairpin = m_uimode == kModeHairpinSecond;
-    const Score_pos candidates[] = {anchorOf(m_stretch_start), anchorOf(m_pointer.pointerInfo()),
-                                    followingOf(m_stretch_start, hairpin), followingOf(m_pointer.pointerInfo(), hairpin)};
+    m_modes.setScreenBreak(false);
+    const bool hairpin = m_modes.mode() == kModeHairpinSecond;
+    const Score_pos candidates[] = {anchorOf(m_entry.stretchStart()), anchorOf(m_pointer.pointerInfo()),
+                                    followingOf(m_entry.stretchStart(), hairpin),
+                                    followingOf(m_pointer.pointerInfo(), hairpin)};
     start = candidates[0];
     end = candidates[0];
     for (const Score_pos& c : candidates) {

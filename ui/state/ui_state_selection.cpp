@@ -34,7 +34,7 @@ std::int32_t partKeptApart(const Score_layout& layout)
 void UI_state::initSelection(const Score_document& document, Score_layout& layout)
 {
     const Score_pos first(document.metapart().firstMarker(), 0, 1, 1);
-    m_play_pos = first;
+    m_modes.setPlayPos(first);
     m_selection.setReturnPos(first);
     m_selection.setStart(first);
     m_selection.setEnd(first);
@@ -46,7 +46,7 @@ void UI_state::validateSelectedStaff(Score_layout& layout)
     const std::vector<std::int32_t>& parts = layout.m_part_list;
     if (parts.empty())
         return;
-    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_play_pos.m_marker));
+    const Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_modes.playPos().m_marker));
     if (system == nullptr)
         return;
     if (std::find(parts.begin(), parts.end(), m_selection.partId()) != parts.end()) {
@@ -138,11 +138,11 @@ void UI_state::syncCurrentStaff(Score_layout& layout)
 
 Score_system* UI_state::selectMeasureAtPlayPos(Score_layout& layout)
 {
-    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_play_pos.m_marker));
+    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_modes.playPos().m_marker));
     if (system == nullptr)
         return nullptr;
-    m_selection.setStart(measureStart(m_play_pos.m_marker));
-    m_selection.setEnd(Score_pos(m_play_pos.m_marker, kMeasureEndCount, 1, 0));
+    m_selection.setStart(measureStart(m_modes.playPos().m_marker));
+    m_selection.setEnd(Score_pos(m_modes.playPos().m_marker, kMeasureEndCount, 1, 0));
     m_selection.addSelectedStaff(m_selection.partId(), m_selection.staffNum());
     m_selection.setInfoValid(false);
     m_sel_changed = true;
@@ -161,7 +161,7 @@ void UI_state::repairPositions(const Score_document& document)
         const std::uint32_t before = markerBefore(metapart, marker);
         return measureStart(before != kNoMarker ? before : metapart.firstMarker());
     };
-    m_play_pos = repaired(m_play_pos);
+    m_modes.setPlayPos(repaired(m_modes.playPos()));
     m_selection.setStart(repaired(m_selection.start()));
     m_selection.setEnd(repaired(m_selection.end()));
 }

@@ -24,26 +24,26 @@ Score_pitch spelledKey(std::uint8_t key)
 
 void UI_state::applyPlaybackStatus(const Ply_display& status)
 {
-    const bool was_playing = m_is_playing;
+    const bool was_playing = m_modes.isPlaying();
     if (status.display_position.m_marker != kNoMarker) {
-        m_play_pos = status.display_position;
-        m_play_time = status.playing_time;
+        m_modes.setPlayPos(status.display_position);
+        m_modes.setPlayTime(status.playing_time);
     }
-    m_is_triggering = status.trigger_mode;
-    m_is_vamping = status.vamp_looping || status.hold_pending;
-    m_is_play_waiting = status.waiting_for_first_trigger;
-    m_is_play_caesura = status.in_pause;
+    m_modes.setTriggering(status.trigger_mode);
+    m_modes.setVamping(status.vamp_looping || status.hold_pending);
+    m_modes.setPlayWaiting(status.waiting_for_first_trigger);
+    m_modes.setPlayCaesura(status.in_pause);
     if (!status.playing) {
-        m_is_playing = false;
+        m_modes.setPlaying(false);
         if (status.stop_position.m_marker != kNoMarker)
-            m_play_pos = status.stop_position;
+            m_modes.setPlayPos(status.stop_position);
         if (m_selection.start().m_marker != kNoMarker && m_selection.end().m_marker != kNoMarker &&
             !positionsEqual(m_selection.start(), m_selection.end()))
-            m_play_pos = m_selection.start();
-    } else if (!m_is_playing) {
-        m_is_playing = true;
+            m_modes.setPlayPos(m_selection.start());
+    } else if (!m_modes.isPlaying()) {
+        m_modes.setPlaying(true);
     }
-    if (m_is_playing != was_playing) {
+    if (m_modes.isPlaying() != was_playing) {
         m_uimode_changed = true;
         m_needs_interface_refresh = true;
     }
@@ -52,19 +52,19 @@ void UI_state::applyPlaybackStatus(const Ply_display& status)
 void UI_state::trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
 {
     const std::uint8_t kind = status & 0xF0;
-    if (m_controller_learn && (kind == kMidiNoteOn || kind == kMidiNoteOff)) {
+    if (m_entry.controllerLearn() && (kind == kMidiNoteOn || kind == kMidiNoteOff)) {
         if (kind == kMidiNoteOn && velocity > 0)
-            m_learn_notes.insert(key);
+            m_entry.addLearnNote(key);
         else
-            m_learn_notes.erase(key);
+            m_entry.removeLearnNote(key);
     }
     if (kind == kMidiNoteOn && velocity > 0) {
-        m_held_notes.insert(UI_held_note{key, spelledKey(key)});
+        m_entry.addHeldNote(UI_held_note{key, spelledKey(key)});
     } else if (kind == kMidiNoteOff || kind == kMidiNoteOn) {
         const Score_pitch pitch = spelledKey(key);
-        for (auto it = m_held_notes.begin(); it != m_held_notes.end();) {
+        for (auto it = m_entry.heldNotes().begin(); it != m_entry.heldNotes().end();) {
             if (it->m_pitch == pitch)
-                it = m_held_notes.erase(it);
+                it = m_entry.removeHeldNote(it);
             else
                 ++it;
         }

@@ -52,15 +52,15 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
     }
     if (!out.empty())
         return;
-    for (const Core_packet& packet : m_context_packets) {
+    for (const Core_packet& packet : m_modes.contextPackets()) {
         if (!packet.hasProperty(PROP_SCORE_OBJNUM))
             continue;
         std::uint32_t objnum = 0;
         packet.checkStatus(packet.getUInt32(PROP_SCORE_OBJNUM, objnum), PROP_SCORE_OBJNUM);
         Score_selection target;
         target.m_sel_type = kTargetContextPacket;
-        target.m_from_pos = m_play_pos;
-        target.m_to_pos = m_play_pos;
+        target.m_from_pos = m_modes.playPos();
+        target.m_to_pos = m_modes.playPos();
         target.m_part_id = m_selection.partId();
         target.m_staff_num = m_selection.staffNum();
         target.m_data_staff_num = m_selection.staffNum();
@@ -75,9 +75,9 @@ void UI_state::collectTargets(Score_document& document, Score_layout& layout, bo
 void UI_state::collectContextPackets(Score_document& document)
 {
     Score_part* part = document.findPart(m_selection.partId());
-    if (part == nullptr || m_play_pos.m_marker == kNoMarker)
+    if (part == nullptr || m_modes.playPos().m_marker == kNoMarker)
         return;
-    m_context_packets.clear();
+    m_modes.mutableContextPackets().clear();
     const std::uint8_t voice_offset =
         part->staffCount() > 1 && m_selection.staffNum() == 2 ? kSecondStaffVoiceOffset : std::uint8_t(0);
     const auto inEntryVoice = [&](const Core_packet& packet) {
@@ -85,17 +85,17 @@ void UI_state::collectContextPackets(Score_document& document)
             return true;
         std::int32_t voice = 1;
         packet.getInt(PROP_VOICE, voice);
-        return std::any_of(m_entry_voices.begin(), m_entry_voices.end(),
+        return std::any_of(m_entry.voices().begin(), m_entry.voices().end(),
                            [&](std::uint8_t entry) { return voice == entry + voice_offset; });
     };
     Score_part_filter in_measure;
-    in_measure.setMarker(m_play_pos.m_marker);
+    in_measure.setMarker(m_modes.playPos().m_marker);
     // The main notes stand in when no grace note is at the position.
     for (const bool grace_pass : {true, false}) {
-        Score_pos wanted = m_play_pos;
+        Score_pos wanted = m_modes.playPos();
         if (!grace_pass)
             wanted.m_grace_num = 0;
-        Score_part_cursor cursor = part->cursorAtMarkerFiltered(m_play_pos.m_marker, in_measure);
+        Score_part_cursor cursor = part->cursorAtMarkerFiltered(m_modes.playPos().m_marker, in_measure);
         while (cursor.stepForward()) {
             const Core_packet& packet = *cursor.packet();
             // The measure's own point is where the walk starts, not a packet at the position.
@@ -103,9 +103,9 @@ void UI_state::collectContextPackets(Score_document& document)
                 continue;
             const Score_pos at = cursor.position();
             if (sameContextPosition(at, wanted) && inEntryVoice(packet))
-                m_context_packets.push_back(packet);
+                m_modes.mutableContextPackets().push_back(packet);
         }
-        if (!m_context_packets.empty() || wanted.m_grace_num == 0)
+        if (!m_modes.contextPackets().empty() || wanted.m_grace_num == 0)
             break;
     }
 }
@@ -113,7 +113,7 @@ void UI_state::collectContextPackets(Score_document& document)
 bool UI_state::contextHasNotes(Score_document& document)
 {
     collectContextPackets(document);
-    return std::any_of(m_context_packets.begin(), m_context_packets.end(), [](const Core_packet& packet) {
+    return std::any_of(m_modes.contextPackets().begin(), m_modes.contextPackets().end(), [](const Core_packet& packet) {
         return packet.type() == PACKET_NOTES || packet.type() == PACKET_REST;
     });
 }

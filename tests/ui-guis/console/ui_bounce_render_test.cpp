@@ -118,14 +118,14 @@ protected:
         fs::create_directories(m_folder);
         buildGeneratedScore(m_model, 2, 4);
         repairQuietly(m_model, false);
-        resetInterfacePreferences(m_state.m_ui_preferences);
+        resetInterfacePreferences(m_state.modes().mutableUiPreferences());
     }
 
     // The panel's OK, the host's control event, then its 33 ms polling until
     // the done face.
     void bounce(UI_bounce& panel)
     {
-        panel.rebuild(&m_state.m_ui_preferences, &m_canvas);
+        panel.rebuild(&m_state.modes().mutableUiPreferences(), &m_canvas);
         panel.onOkClick(nullptr, 0, 0);
         ASSERT_TRUE(panel.m_want_edit);
         panel.performEdit(&m_model, nullptr, &m_state);
@@ -171,7 +171,7 @@ TEST_F(BounceRender, MasterAndInstrumentsBounceToWavsOfTheScoresLength)
     EXPECT_EQ(master.m_progress_line2, u"Successful!");
     expectWholeRender(m_folder / "Generated.wav");
 
-    m_state.m_ui_preferences.setInteger(kPrefBounceTargets, kBounceAllInstruments);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, kBounceAllInstruments);
     UI_bounce instruments;
     instruments.setFolder(utf8StringToWide(m_folder.string()));
     instruments.setBaseName(u"Generated");
@@ -185,7 +185,7 @@ TEST_F(BounceRender, MasterAndInstrumentsBounceToWavsOfTheScoresLength)
 
 TEST_F(BounceRender, AFileThatCannotBeWrittenShowsTheRendersError)
 {
-    m_state.m_ui_preferences.setInteger(kPrefBounceTargets, kBounceAllInstruments);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, kBounceAllInstruments);
     UI_bounce panel;
     panel.setFolder(utf8StringToWide(m_folder.string()));
     panel.setBaseName(u"Blocked");

@@ -86,7 +86,7 @@ protected:
                    ("bounce_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        resetInterfacePreferences(m_state.m_ui_preferences);
+        resetInterfacePreferences(m_state.modes().mutableUiPreferences());
         m_panel.setFolder(folder());
         m_panel.setBaseName(u"Score");
         m_panel.m_title = u"Song";
@@ -101,7 +101,7 @@ protected:
     ustring folder() const { return utf8StringToWide(m_folder.string()); }
     void touch(const char* name) { std::ofstream(m_folder / name) << "x"; }
 
-    void build() { m_panel.rebuild(&m_state.m_ui_preferences, &m_canvas); }
+    void build() { m_panel.rebuild(&m_state.modes().mutableUiPreferences(), &m_canvas); }
 
     std::vector<UI_control_pulldown*> pulldowns()
     {
@@ -159,9 +159,9 @@ TEST_F(BouncePanel, OptionsFaceShowsTheStoredChoicesOrTheDefaults)
     EXPECT_EQ(lists[2]->m_entries.back().m_list_text, u"Korvanta Tapelog Session");
     EXPECT_EQ(lists[2]->m_entries.back().m_shown_text, u"Tapelog Session");
 
-    m_state.m_ui_preferences.setInteger(kPrefBounceFormat, kBounceWav32);
-    m_state.m_ui_preferences.setInteger(kPrefBounceMode, kBounceRealtime);
-    m_state.m_ui_preferences.setInteger(kPrefBounceTargets, kBounceSession);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceWav32);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceMode, kBounceRealtime);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, kBounceSession);
     build();
     lists = pulldowns();
     EXPECT_EQ(shown(lists[0]), u"WAV, 32-bit");
@@ -200,8 +200,8 @@ TEST_F(BouncePanel, ChangingTheFormatShowsTheNewExtensionAtOnce)
     ASSERT_NE(m_panel.m_name_item, nullptr);
     EXPECT_EQ(m_panel.m_name_item->m_text, u"Score.wav");
     // The list's choice written to the preferences, as the base does it.
-    m_state.m_ui_preferences.setInteger(kPrefBounceFormat, kBounceMp3);
-    m_panel.applyToState(&m_state, &m_state.m_ui_preferences);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceMp3);
+    m_panel.applyToState(&m_state, &m_state.modes().mutableUiPreferences());
     EXPECT_EQ(m_panel.m_format, kBounceMp3);
     EXPECT_EQ(m_panel.m_name_item->m_text, u"Score.mp3");
 }
@@ -239,8 +239,8 @@ TEST_F(BouncePanel, AFolderThatCannotBeWrittenIsRefusedBeforeTheStart)
 
 TEST_F(BouncePanel, StartHandsTheTargetsFormatAndModeToTheRender)
 {
-    m_state.m_ui_preferences.setInteger(kPrefBounceFormat, kBounceWav24);
-    m_state.m_ui_preferences.setInteger(kPrefBounceMode, kBounceRealtime);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceWav24);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceMode, kBounceRealtime);
     build();
     pressOk();
     ASSERT_EQ(m_control.m_requests.size(), 1u);
@@ -275,7 +275,7 @@ TEST_F(BouncePanel, TheResultIsWhatTheRenderLeft)
         panel.setFolder(folder());
         panel.setBaseName(u"Score");
         panel.setShareAfterBounce(true);
-        panel.rebuild(&m_state.m_ui_preferences, &m_canvas);
+        panel.rebuild(&m_state.modes().mutableUiPreferences(), &m_canvas);
         panel.onOkClick(nullptr, 0, 0);
         panel.performEdit(&m_model, nullptr, &m_state);
         panel.refresh();
@@ -328,8 +328,8 @@ TEST_F(BouncePanel, TheUploadIsOnlyForASharedMasterBounce)
         panel.m_title = u"Song";
         if (c.share)
             panel.setShareAfterBounce(true);
-        m_state.m_ui_preferences.setInteger(kPrefBounceTargets, c.targets);
-        panel.rebuild(&m_state.m_ui_preferences, &m_canvas);
+        m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, c.targets);
+        panel.rebuild(&m_state.modes().mutableUiPreferences(), &m_canvas);
         panel.onOkClick(nullptr, 0, 0);
         panel.performEdit(&m_model, nullptr, &m_state);
         m_control.finish({});
@@ -345,7 +345,7 @@ TEST_F(BouncePanel, TheUploadIsOnlyForASharedMasterBounce)
 
 TEST_F(BouncePanel, PublishingBouncesAnMp3WhateverTheStoredFormat)
 {
-    m_state.m_ui_preferences.setInteger(kPrefBounceFormat, kBounceWav32);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceWav32);
     build();
     m_panel.setFormat(kBounceMp3);
     ASSERT_TRUE(m_panel.setState(kBounceRunning));
@@ -357,7 +357,7 @@ TEST_F(BouncePanel, PublishingBouncesAnMp3WhateverTheStoredFormat)
     ASSERT_EQ(m_control.m_requests.size(), 1u);
     EXPECT_EQ(m_control.m_requests[0].format, 4);
     EXPECT_EQ(m_control.m_requests[0].items.at(0).path, folder() + u"/Score.mp3");
-    EXPECT_EQ(m_state.m_ui_preferences.integer(kPrefBounceFormat), kBounceWav32);
+    EXPECT_EQ(m_state.modes().uiPreferences().integer(kPrefBounceFormat), kBounceWav32);
 }
 
 TEST_F(BouncePanel, CancelStopsTheRenderAndClosesAtOnce)
@@ -392,7 +392,7 @@ TEST_F(BouncePanel, BrowseTakesTheChosenNameExactly)
 
 TEST_F(BouncePanel, TheSessionFileIsWrittenBeforeTheRender)
 {
-    m_state.m_ui_preferences.setInteger(kPrefBounceTargets, kBounceSession);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, kBounceSession);
     build();
     pressOk();
     // No instrument in the parts: nothing to bounce, no session written.
@@ -414,7 +414,7 @@ TEST_F(BouncePanel, ASessionBounceWritesTheSessionFileWithTheInstrumentFiles)
     makeUseInstrumentPacket(use, static_cast<std::int32_t>(ref));
     builder.addPart(u"Flute", {{}}, 1, {use});
     static_cast<Score_document&>(m_model) = builder.finish();
-    m_state.m_ui_preferences.setInteger(kPrefBounceTargets, kBounceSession);
+    m_state.modes().mutableUiPreferences().setInteger(kPrefBounceTargets, kBounceSession);
     build();
     pressOk();
     ASSERT_EQ(m_control.m_requests.size(), 1u);

@@ -195,10 +195,10 @@ TEST(HandwritingPanel, ScrollToCursorLeadsTheMeasureByFortyPixelsAtTheViewScale)
         rig.view.onSize(300, 234);
         rig.hand().requestResize();
         rig.view.processRequests();
-        rig.state.m_play_pos = Score_pos(third, 1, 4);
+        rig.state.modes().setPlayPos(Score_pos(third, 1, 4));
         rig.view.scrollToCursor();
         EXPECT_EQ(rig.view.scrollWindow().offsetX(), std::int32_t((left - 40.0f) * zoom)) << "zoom " << zoom;
-        rig.state.m_play_pos = Score_pos(first, 3, 4);
+        rig.state.modes().setPlayPos(Score_pos(first, 3, 4));
         rig.view.scrollToCursor();
         EXPECT_EQ(rig.view.scrollWindow().offsetX(), 0) << "zoom " << zoom;
     }

@@ -271,15 +271,15 @@ TEST_F(UiChords, ADiagramCellTogglesItsDiagramAndTheMarkFollowsTheEntry)
     EXPECT_FALSE(cells[1]->isSelected());
     UI_state state;
     chords.applyToState(&state, nullptr);
-    EXPECT_TRUE(state.m_chord_diagrams_from_library);
-    EXPECT_FALSE(state.m_entry_chord.m_diagram_strings.empty());
+    EXPECT_TRUE(state.entry().chordDiagramsFromLibrary());
+    EXPECT_FALSE(state.entry().chord().m_diagram_strings.empty());
 
     press(*cells[0]);
     EXPECT_FALSE(chords.m_show_diagram);
     EXPECT_EQ(chords.m_requested_command, kChordActionWithoutDiagram);
     chords.applyToState(&state, nullptr);
-    EXPECT_FALSE(state.m_chord_diagrams_from_library);
-    EXPECT_TRUE(state.m_entry_chord.m_diagram_strings.empty());
+    EXPECT_FALSE(state.entry().chordDiagramsFromLibrary());
+    EXPECT_TRUE(state.entry().chord().m_diagram_strings.empty());
 }
 
 TEST_F(UiChords, RecentPagesWrapAndTheArrowsStay)
@@ -290,7 +290,7 @@ TEST_F(UiChords, RecentPagesWrapAndTheArrowsStay)
             UI_used_chord used;
             used.m_chord.m_root = root;
             used.m_chord.m_flavor = flavor;
-            state.m_used_chords.push_back(used);
+            state.entry().addUsedChord(used);
         }
     }
     chords.syncFromState(&state);
@@ -311,7 +311,7 @@ TEST_F(UiChords, RecentPagesWrapAndTheArrowsStay)
     EXPECT_FALSE(areas[0]->m_hidden);
     EXPECT_TRUE(areas[std::size_t(chords.m_recent_page_starts[1])]->m_hidden);
 
-    state.m_used_chords.resize(2);
+    state.entry().resizeUsedChords(2);
     chords.syncFromState(&state);
     refresh();
     ASSERT_EQ(chords.m_recent_page_starts.size(), 1u);
@@ -372,14 +372,14 @@ TEST_F(UiChords, AnEqualCurrentChordOnlyTurnsOnTheMatch)
 TEST_F(UiChords, ACFlatChordFromTheRecentViewIsWritten)
 {
     UI_state state;
-    state.m_entry_chord.m_root = 8;
+    state.entry().mutableChord().m_root = 8;
     chords.m_shown_tab = 1;
     chords.m_recent_chord = TChord_diagram();
     chords.m_recent_chord.m_root = 1;
     chords.m_recent_chord.m_flavor = kChordFlavorMin;
     chords.applyToState(&state, nullptr);
-    EXPECT_EQ(state.m_entry_chord.m_root, 1);
-    EXPECT_EQ(state.m_entry_chord.m_flavor, kChordFlavorMin);
+    EXPECT_EQ(state.entry().chord().m_root, 1);
+    EXPECT_EQ(state.entry().chord().m_flavor, kChordFlavorMin);
 }
 
 }  // namespace

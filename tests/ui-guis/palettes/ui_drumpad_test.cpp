@@ -113,11 +113,11 @@ TEST_F(UiDrumpad, TheDrumSetsPadsCarryTheirDrumsAndPitches)
     EXPECT_EQ(pad.m_pad_index_areas[1]->m_uicmd, ENUM_UI_COMMAND_UIDC);
     EXPECT_EQ(pad.m_pad_index_areas[1]->m_uicmd_value, 65);
     EXPECT_EQ(pad.m_assigned_pitches, (std::vector<std::int32_t>{65, 72, 79, 77, 81, 76, 74, 69, 67, 83}));
-    state.m_ui_instrument_single_note_entry = false;
+    state.entry().setUiInstrumentSingleNoteEntry(false);
     pad.setMelodyMode(false);
     press(pad, *pad.m_pad_index_areas[1]);
     EXPECT_EQ(downCommand, ENUM_UI_COMMAND_UIDC);
-    EXPECT_EQ(state.m_instrument_click_key, 65);
+    EXPECT_EQ(state.entry().instrumentClickKey(), 65);
     EXPECT_EQ(upCommand, kCommandNone);
 }
 
@@ -126,19 +126,19 @@ TEST_F(UiDrumpad, ACymbalSetsTheXNoteHeadUntilAnotherPadOrNoPad)
     UI_drumpad pad;
     build(pad);
     pad.setMelodyMode(true);
-    state.m_entry_note_symbol = 0;
+    state.entry().setNoteSymbol(0);
     press(pad, *pad.m_pad_index_areas[4]);
-    EXPECT_EQ(state.m_entry_note_symbol, 1);
+    EXPECT_EQ(state.entry().noteSymbol(), 1);
     press(pad, *pad.m_pad_index_areas[1]);
-    EXPECT_EQ(state.m_entry_note_symbol, 0);
+    EXPECT_EQ(state.entry().noteSymbol(), 0);
 
     // Two cymbal presses, then an apply with no pad pressed: the standard
     // note head comes back, not the x note head.
     press(pad, *pad.m_pad_index_areas[4]);
     press(pad, *pad.m_pad_index_areas[5]);
-    EXPECT_EQ(state.m_entry_note_symbol, 1);
+    EXPECT_EQ(state.entry().noteSymbol(), 1);
     pad.applyToState(&state, nullptr);
-    EXPECT_EQ(state.m_entry_note_symbol, 0);
+    EXPECT_EQ(state.entry().noteSymbol(), 0);
 }
 
 TEST_F(UiDrumpad, MelodyModeHoldsAPadWhilePressedChordModeToggles)
@@ -195,9 +195,9 @@ TEST_F(UiDrumpad, RehearsalMarksMakePatternsUpToTheNextMark)
     press(pad, *pad.m_pattern_areas[u"B"]);
     EXPECT_EQ(downCommand, 330);
     EXPECT_EQ(pad.m_current_pattern, u"B");
-    ASSERT_NE(state.m_drum_pattern_document, nullptr);
-    EXPECT_EQ(state.m_drum_pattern_selection.m_from_pos.m_marker, 5u);
-    state.m_uimode = kModeSelect;
+    ASSERT_NE(state.entry().drumPatternDocument(), nullptr);
+    EXPECT_EQ(state.entry().drumPatternSelection().m_from_pos.m_marker, 5u);
+    state.modes().setMode(kModeSelect);
     pad.syncFromState(&state);
     EXPECT_TRUE(pad.m_current_pattern.empty());
 }

@@ -205,9 +205,9 @@ TEST(UiFretboard, AClickStoresStringAndWrittenFretAndTheSoundingKey)
         EXPECT_EQ(f.fretboard.m_clicked_fret, 5u) << int(c.capo);
         UI_state state;
         f.fretboard.applyToState(&state, nullptr);
-        EXPECT_EQ(state.m_fretboard_clicked_string, 3) << int(c.capo);
-        EXPECT_EQ(state.m_fretboard_clicked_fret, c.writtenFret) << int(c.capo);
-        EXPECT_EQ(state.m_instrument_click_key, c.key) << int(c.capo);
+        EXPECT_EQ(state.entry().fretboardClickedString(), 3) << int(c.capo);
+        EXPECT_EQ(state.entry().fretboardClickedFret(), c.writtenFret) << int(c.capo);
+        EXPECT_EQ(state.entry().instrumentClickKey(), c.key) << int(c.capo);
     }
 }
 
@@ -246,7 +246,7 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
     for (std::uint8_t key : {48, 52, 55}) {
         UI_held_note note;
         note.m_pitch = pitchOf(key);
-        state.m_held_notes.insert(note);
+        state.entry().addHeldNote(note);
     }
     state.m_held_notes_changed = true;
     f.fretboard.syncFromState(&state);
@@ -263,7 +263,7 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
 
     // Another source without a selection clears them.
     state.m_held_notes_changed = false;
-    state.m_instrument_click_source = 1;
+    state.entry().setInstrumentClickSource(1);
     f.fretboard.syncFromState(&state);
     EXPECT_FALSE(f.fretboard.m_shown_notes.hasItems());
 }

@@ -47,10 +47,10 @@ TEST(UiPaletteMarks, EntrySettingsGiveTheirCells)
     };
     for (const Entry_case& c : cases) {
         UI_state state;
-        state.m_uimode = c.mode;
-        state.m_entry_duration = c.duration;
-        state.m_entry_dots = c.dots;
-        state.m_entry_voices = c.voices;
+        state.modes().setMode(c.mode);
+        state.entry().setDuration(c.duration);
+        state.entry().setDots(c.dots);
+        state.entry().setVoices(c.voices);
         EXPECT_EQ(UI_palette::activeCommands(state, c.command), c.expected) << c.name;
     }
 }
@@ -58,17 +58,17 @@ TEST(UiPaletteMarks, EntrySettingsGiveTheirCells)
 TEST(UiPaletteMarks, OddDurationsTupletsNoteheadsAndSlashes)
 {
     UI_state state;
-    state.m_uimode = kModeStep;
-    state.m_entry_duration = {3, 8};
+    state.modes().setMode(kModeStep);
+    state.entry().setDuration({3, 8});
     EXPECT_FALSE(holdsAny(UI_palette::activeCommands(state, 416), 412, 430));
 
-    state.m_entry_duration = {1, 8};
-    state.m_entry_tuplet_fits = 3;
-    state.m_entry_note_symbol = 2;
+    state.entry().setDuration({1, 8});
+    state.entry().setTupletFits(3);
+    state.entry().setNoteSymbol(2);
     EXPECT_EQ(UI_palette::activeCommands(state, 416), (Commands{416, 436, 444, 78, 463}));
-    state.m_entry_tuplet_fits = 5;
-    state.m_entry_is_rhythm_slash = true;
-    state.m_entry_rhythm_slash_has_stem = true;
+    state.entry().setTupletFits(5);
+    state.entry().setRhythmSlash(true);
+    state.entry().setRhythmSlashHasStem(true);
     // A slash shows its own cell and no notehead.
     EXPECT_EQ(UI_palette::activeCommands(state, 416), (Commands{416, 467, 436, 266, 78}));
 }
@@ -76,21 +76,21 @@ TEST(UiPaletteMarks, OddDurationsTupletsNoteheadsAndSlashes)
 TEST(UiPaletteMarks, ClearingKeepingAndArmedTools)
 {
     UI_state state;
-    state.m_uimode = kModeStep;
-    state.m_entry_duration = {1, 8};
+    state.modes().setMode(kModeStep);
+    state.entry().setDuration({1, 8});
     for (std::int32_t command : {1, 164, 165, 223})
         EXPECT_EQ(UI_palette::activeCommands(state, command), (Commands{kCommandNone})) << command;
     for (std::int32_t command : {77, 279, 483, 484, 773, 800, 843, 91, 330})
         EXPECT_TRUE(UI_palette::activeCommands(state, command).empty()) << command;
 
-    state.m_uimode = kModeSelect;
-    state.m_entry_voices = {2};
+    state.modes().setMode(kModeSelect);
+    state.entry().setVoices({2});
     EXPECT_EQ(UI_palette::activeCommands(state, 514), (Commands{79, 514}));
     EXPECT_EQ(UI_palette::activeCommands(state, 532), (Commands{532}));
     // Not a tool that stays armed.
     EXPECT_TRUE(UI_palette::activeCommands(state, 416).empty());
-    state.m_uimode = kModeFlow;
-    state.m_entry_flow_dir = 12;
+    state.modes().setMode(kModeFlow);
+    state.entry().setFlowDir(12);
     EXPECT_EQ(UI_palette::activeCommands(state, 327), (Commands{327}));
     EXPECT_EQ(UI_palette::activeCommands(state, 6), (Commands{327, 6}));
 }
@@ -170,10 +170,10 @@ TEST_F(UiPaletteFixture, BuildsElevenIconsAndAPopupForEach)
 TEST_F(UiPaletteFixture, MarksTheEntryCellsAndClearsOnNone)
 {
     UI_state state;
-    state.m_uimode = kModeStep;
-    state.m_entry_duration = {1, 8};
-    state.m_entry_dots = 1;
-    state.m_entry_voices = {2};
+    state.modes().setMode(kModeStep);
+    state.entry().setDuration({1, 8});
+    state.entry().setDots(1);
+    state.entry().setVoices({2});
     m_palette.markActiveCommands(state, 416);
     EXPECT_EQ(selectedCommands(), (std::vector<std::int32_t>{79, 416, 437}));
     m_palette.markActiveCommands(state, 800);

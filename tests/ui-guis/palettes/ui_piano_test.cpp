@@ -226,8 +226,8 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     UI_state state;
     state.selection().setPlaylink(kRangeKind);
     state.selection().setInstrumentId(kRangeInstrument);
-    state.m_instrument_click_source = 1;
-    state.m_ui_instrument_single_note_entry = false;
+    state.entry().setInstrumentClickSource(1);
+    state.entry().setUiInstrumentSingleNoteEntry(false);
     piano.syncFromState(&state);
     EXPECT_EQ(piano.m_first_octave, 3);
     for (std::int32_t note : {12, 39, 77, 119})
@@ -306,10 +306,10 @@ TEST(UiPiano, ChordModeLatchesKeysAndMelodyModeReleasesThem)
     EXPECT_EQ(f.piano.m_requested_command, ENUM_UI_COMMAND_UIPR);
 
     UI_state state;
-    state.m_instrument_click_source = 1;
+    state.entry().setInstrumentClickSource(1);
     f.piano.applyToState(&state, nullptr);
-    ASSERT_EQ(state.m_palette_chord.size(), 3u);
-    EXPECT_EQ(state.m_palette_chord[1].m_pitch.midiKey(), 64);
+    ASSERT_EQ(state.entry().paletteChord().size(), 3u);
+    EXPECT_EQ(state.entry().paletteChord()[1].m_pitch.midiKey(), 64);
 
     f.clickKey(64);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 67}));
@@ -338,8 +338,8 @@ TEST(UiPiano, MelodyModeHoldsAKeyFromPressToReleaseAndStoresItsNote)
     EXPECT_EQ(f.piano.m_requested_command, ENUM_UI_COMMAND_UIPK);
     UI_state state;
     f.piano.applyToState(&state, nullptr);
-    EXPECT_EQ(state.m_instrument_click_key, 62);
-    EXPECT_TRUE(state.m_ui_instrument_single_note_entry);
+    EXPECT_EQ(state.entry().instrumentClickKey(), 62);
+    EXPECT_TRUE(state.entry().uiInstrumentSingleNoteEntry());
     f.piano.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
     EXPECT_FALSE(f.piano.isKeyShownPressed(62));
     EXPECT_TRUE(f.piano.m_held_keys.empty());
@@ -367,8 +367,8 @@ TEST(UiPiano, SelectedObjectsReleaseTheHeldKeysAtTheNextUpdate)
     f.piano.setMelodyMode(false);
     f.piano.pressKey(60, false);
     UI_state state;
-    state.m_instrument_click_source = 1;
-    state.m_ui_instrument_single_note_entry = false;
+    state.entry().setInstrumentClickSource(1);
+    state.entry().setUiInstrumentSingleNoteEntry(false);
     f.piano.syncFromState(&state);
     EXPECT_EQ(f.piano.m_held_keys.size(), 1u);
     state.selection().appendObject(Score_selection());
@@ -402,11 +402,11 @@ TEST(UiPiano, MidiHeldNotesShowPressedAndReplaceTheOthers)
     Piano_fixture f(4);
     f.piano.pressKey(50, false);
     UI_state state;
-    state.m_instrument_click_source = 1;
+    state.entry().setInstrumentClickSource(1);
     for (std::uint8_t key : {60, 64}) {
         UI_held_note note;
         note.m_pitch.spellInKey(key, 2, 1, false);
-        state.m_held_notes.insert(note);
+        state.entry().addHeldNote(note);
     }
     state.m_held_notes_changed = true;
     f.piano.syncFromState(&state);
@@ -489,7 +489,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
 {
     Piano_fixture f(4);
     UI_state state;
-    state.m_instrument_click_source = 1;
+    state.entry().setInstrumentClickSource(1);
     // The current instrument's range, whatever the list holds, is applied first.
     f.piano.syncFromState(&state);
     f.piano.pressKey(50, false);
@@ -497,7 +497,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
     for (std::uint8_t key : {60, 64, 67}) {
         UI_held_note note;
         note.m_pitch.spellInKey(key, 2, 1, false);
-        state.m_held_notes.insert(note);
+        state.entry().addHeldNote(note);
     }
     state.m_held_notes_changed = true;
     const auto expectDirtied = [&](const std::vector<std::int32_t>& notes) {
@@ -526,9 +526,9 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
     f.piano.syncFromState(&state);
     expectDirtied({});
     // One note let go: only its key.
-    for (auto it = state.m_held_notes.begin(); it != state.m_held_notes.end(); ++it)
+    for (auto it = state.entry().heldNotes().begin(); it != state.entry().heldNotes().end(); ++it)
         if (it->m_pitch.midiKey() == 64) {
-            state.m_held_notes.erase(it);
+            state.entry().removeHeldNote(it);
             break;
         }
     f.piano.clearRequests();

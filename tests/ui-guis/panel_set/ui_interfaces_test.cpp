@@ -113,7 +113,7 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 TEST_F(UiInterfacesFixture, PluginManagerRebuildsTheShownInstrumentPalette)
 {
     UI_state state;
-    state.m_uimode = kModePartsControl;
+    state.modes().setMode(kModePartsControl);
     m_set.updateVisibility(state);
     for (auto& [kind, palette] : m_set.m_instrument_palettes)
         palette->m_want_host_relayout = false;
@@ -130,9 +130,9 @@ TEST_F(UiInterfacesFixture, PluginManagerRebuildsTheShownInstrumentPalette)
 TEST_F(UiInterfacesFixture, PartsControlModeShowsTheControlAndTheLinkPalette)
 {
     UI_state state;
-    state.m_show_docked_palette = true;
-    state.m_is_score_empty = false;
-    state.m_uimode = kModePartsControl;
+    state.modes().setShowDockedPalette(true);
+    state.modes().setScoreEmpty(false);
+    state.modes().setMode(kModePartsControl);
     m_set.updateVisibility(state);
     EXPECT_FALSE(m_set.m_parts_ctl->m_hidden);
     EXPECT_FALSE(m_set.m_playlink_palette->m_hidden);
@@ -168,7 +168,7 @@ TEST_F(UiInterfacesFixture, PartsControlModeShowsTheControlAndTheLinkPalette)
     EXPECT_TRUE(m_set.m_instrument_palettes[3]->m_hidden);
     m_set.pointerUp(x, y);
 
-    state.m_uimode = kModeSelect;
+    state.modes().setMode(kModeSelect);
     m_set.updateVisibility(state);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
@@ -221,28 +221,28 @@ TEST_F(UiInterfacesFixture, PartsOperationsGoToTheControl)
 TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
 {
     UI_state state;
-    state.m_show_docked_palette = true;
-    state.m_is_score_empty = true;
-    state.m_uimode = kModeSelect;
+    state.modes().setShowDockedPalette(true);
+    state.modes().setScoreEmpty(true);
+    state.modes().setMode(kModeSelect);
     m_set.updateVisibility(state);
     EXPECT_TRUE(m_set.m_palette->m_hidden);
 
     // Step entry forces the docked palette up with the durations pinned.
-    state.m_uimode = kModeStep;
+    state.modes().setMode(kModeStep);
     m_set.updateVisibility(state);
     EXPECT_FALSE(m_set.m_palette->m_hidden);
     EXPECT_TRUE(m_set.m_palette->m_pinned);
     EXPECT_EQ(m_set.m_palette->m_open_tier, 3);
 
-    state.m_is_score_empty = false;
-    state.m_uimode = kModeSelect;
-    state.m_show_docked_palette = false;
+    state.modes().setScoreEmpty(false);
+    state.modes().setMode(kModeSelect);
+    state.modes().setShowDockedPalette(false);
     m_set.updateVisibility(state);
     EXPECT_TRUE(m_set.m_palette->m_hidden);
-    state.m_show_docked_palette = true;
+    state.modes().setShowDockedPalette(true);
     m_set.updateVisibility(state);
     EXPECT_FALSE(m_set.m_palette->m_hidden);
-    state.m_uimode = kModePerform;
+    state.modes().setMode(kModePerform);
     m_set.updateVisibility(state);
     EXPECT_TRUE(m_set.m_palette->m_hidden);
 }
@@ -250,14 +250,14 @@ TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
 TEST_F(UiInterfacesFixture, StepEntryLetsGoOfTheDurationsItPinned)
 {
     UI_state state;
-    state.m_show_docked_palette = true;
-    state.m_is_score_empty = false;
-    state.m_uimode = kModeStep;
+    state.modes().setShowDockedPalette(true);
+    state.modes().setScoreEmpty(false);
+    state.modes().setMode(kModeStep);
     m_set.updateVisibility(state);
     UI_palette& palette = *m_set.m_palette;
     ASSERT_TRUE(palette.m_pinned);
     ASSERT_EQ(palette.m_open_tier, 3);
-    state.m_uimode = kModeSelect;
+    state.modes().setMode(kModeSelect);
     m_set.updateVisibility(state);
     EXPECT_FALSE(palette.m_pinned) << "the durations let go";
     EXPECT_EQ(palette.m_open_tier, 0);
@@ -335,8 +335,8 @@ TEST_F(UiInterfacesFixture, RoutesViewPointsToThePaletteUnderThem)
 TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
 {
     UI_state state;
-    state.m_uimode = kModeNote;
-    state.m_entry_duration = {1, 4};
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration({1, 4});
     m_set.onAction(state, 415);
     for (UI_palette* palette : {m_set.m_palette, m_set.m_floating_palette})
         EXPECT_EQ(palette->m_selected_commands, (std::vector<std::int32_t>{415, 436, 78}));
@@ -352,12 +352,12 @@ TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
 TEST_F(UiInterfacesFixture, DockedPanelsShareTheLowerEdgeWithTheFretboard)
 {
     UI_state state;
-    state.m_is_score_empty = false;
-    state.m_show_docked_palette = true;
-    state.m_show_docked_fretboard = true;
-    state.m_show_docked_chord_library = true;
-    state.m_show_docked_piano = true;
-    state.m_show_docked_drumpad = true;
+    state.modes().setScoreEmpty(false);
+    state.modes().setShowDockedPalette(true);
+    state.modes().setShowDockedFretboard(true);
+    state.modes().setShowDockedChordLibrary(true);
+    state.modes().setShowDockedPiano(true);
+    state.modes().setShowDockedDrumpad(true);
     m_set.setSize(1100, 600);
     m_set.updateVisibility(state);
     m_set.layout();
@@ -373,22 +373,22 @@ TEST_F(UiInterfacesFixture, DockedPanelsShareTheLowerEdgeWithTheFretboard)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 160);
 
     // Only the chord library and the piano: the piano decides.
-    state.m_show_docked_drumpad = false;
+    state.modes().setShowDockedDrumpad(false);
     m_set.updateVisibility(state);
     m_set.layout();
     EXPECT_TRUE(m_set.m_drumpad->m_hidden);
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 110);
 
     // Without the fretboard every panel takes the full width.
-    state.m_show_docked_fretboard = false;
-    state.m_show_docked_drumpad = true;
+    state.modes().setShowDockedFretboard(false);
+    state.modes().setShowDockedDrumpad(true);
     m_set.updateVisibility(state);
     m_set.layout();
     EXPECT_FLOAT_EQ(m_set.m_drumpad->m_width, 1100);
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 160);
 
     // An empty score hides them all.
-    state.m_is_score_empty = true;
+    state.modes().setScoreEmpty(true);
     m_set.updateVisibility(state);
     EXPECT_TRUE(m_set.m_chords->m_hidden);
     EXPECT_TRUE(m_set.m_piano->m_hidden);

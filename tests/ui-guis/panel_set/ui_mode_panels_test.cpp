@@ -37,13 +37,13 @@ protected:
             panel.syncFromState(&m_state);
         panel.layout(&m_canvas);
         if (panel.m_want_apply_state)
-            panel.applyToState(&m_state, &m_state.m_ui_preferences);
+            panel.applyToState(&m_state, &m_state.modes().mutableUiPreferences());
         panel.clearRequests();
     }
 
     void enter(std::uint32_t mode)
     {
-        m_state.m_uimode = mode;
+        m_state.modes().setMode(mode);
         m_set.updateVisibility(m_state);
         for (auto& panel : m_set.m_panels)
             serve(*panel);
@@ -112,9 +112,9 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
 {
     UI_pref_record& panel = *m_set.m_pref_record;
     EXPECT_TRUE(panel.m_hidden);
-    m_state.m_count_in_measures = 2;
-    m_state.m_preroll = false;
-    m_state.m_preroll_click = false;
+    m_state.modes().setCountInMeasures(2);
+    m_state.modes().setPreroll(false);
+    m_state.modes().setPrerollClick(false);
     enter(kModeRecordEngaged);
     ASSERT_FALSE(panel.m_hidden);
     EXPECT_FLOAT_EQ(panel.m_origin_x, (1000 - 240) / 2);
@@ -133,21 +133,21 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
         serve(panel);
     };
     choose(u"8 bars");
-    EXPECT_EQ(m_state.m_count_in_measures, 8);
+    EXPECT_EQ(m_state.modes().countInMeasures(), 8);
     choose(u"None");
-    EXPECT_EQ(m_state.m_count_in_measures, 0);
+    EXPECT_EQ(m_state.modes().countInMeasures(), 0);
 
     // A count-in offered by no entry leaves the list where it was.
     choose(u"3 bars");
-    m_state.m_count_in_measures = 5;
+    m_state.modes().setCountInMeasures(5);
     panel.syncFromState(&m_state);
     EXPECT_EQ(panel.m_countin_pulldown->selectedValue(), 3);
 
     // Pre-roll click alone: the two boxes are not tied.
     EXPECT_EQ(clickArea(panel, *panel.m_preroll_click_checkbox), kCommandNone) << "the box's own click";
     EXPECT_TRUE(panel.m_preroll_click_checkbox->isChecked());
-    EXPECT_FALSE(m_state.m_preroll);
-    EXPECT_TRUE(m_state.m_preroll_click);
+    EXPECT_FALSE(m_state.modes().preroll());
+    EXPECT_TRUE(m_state.modes().prerollClick());
 
     // Start Recording posts the window's action 221.
     const UI_interface_area* start = nullptr;
@@ -160,9 +160,9 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
     // Left and entered again it shows the state's values.
     enter(kModeSelect);
     EXPECT_TRUE(panel.m_hidden);
-    m_state.m_count_in_measures = 4;
-    m_state.m_preroll = true;
-    m_state.m_preroll_click = false;
+    m_state.modes().setCountInMeasures(4);
+    m_state.modes().setPreroll(true);
+    m_state.modes().setPrerollClick(false);
     enter(kModeRecordEngaged);
     EXPECT_EQ(panel.m_countin_pulldown->selectedValue(), 4);
     EXPECT_TRUE(panel.m_preroll_checkbox->isChecked());
@@ -171,8 +171,8 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
 
 TEST_F(ModePanelsFixture, LaunchModeShowsTheLaunchScreenAlone)
 {
-    m_state.m_show_docked_palette = true;
-    m_state.m_is_score_empty = true;
+    m_state.modes().setShowDockedPalette(true);
+    m_state.modes().setScoreEmpty(true);
     enter(kModeLaunch);
     for (auto& panel : m_set.m_panels)
         EXPECT_EQ(panel->m_hidden, panel.get() != m_set.m_launch_screen && panel.get() != m_set.m_margin_shadow &&
@@ -194,7 +194,7 @@ TEST_F(ModePanelsFixture, RebuildKeepsFramesAndAsksForTheState)
     UI_pref_record& panel = *m_set.m_pref_record;
     const float x = panel.m_origin_x, y = panel.m_origin_y;
     const std::size_t count = m_set.m_panels.size();
-    m_state.m_count_in_measures = 3;
+    m_state.modes().setCountInMeasures(3);
     m_set.rebuild(nullptr, &m_canvas);
     EXPECT_EQ(m_set.m_panels.size(), count) << "no panel made twice";
     EXPECT_FLOAT_EQ(panel.m_origin_x, x);
@@ -216,17 +216,17 @@ TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)
     EXPECT_FLOAT_EQ(hud.m_origin_y, -600 + 5);
     EXPECT_FLOAT_EQ(hud.m_width, 400);
     EXPECT_FLOAT_EQ(hud.m_height, 200);
-    m_state.m_performance_display = kPerformanceDisplayInPerformMode;
+    m_state.modes().setPerformanceDisplay(kPerformanceDisplayInPerformMode);
     enter(kModePerform);
     EXPECT_FALSE(hud.m_hidden);
     enter(kModeSelect);
     EXPECT_TRUE(hud.m_hidden);
 
-    m_state.m_performance_display = kPerformanceDisplayWhilePlaying;
+    m_state.modes().setPerformanceDisplay(kPerformanceDisplayWhilePlaying);
     enter(kModePerform);
     EXPECT_TRUE(hud.m_hidden) << "2 shows it only while playing";
     enter(kModeSelect);
-    m_state.m_is_playing = true;
+    m_state.modes().setPlaying(true);
     m_set.refreshVisible(m_state);
     EXPECT_FALSE(hud.m_hidden) << "playback started";
     Ply_display record;
@@ -235,12 +235,12 @@ TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)
     m_set.showViewInfo(record, false);
     serve(hud);
     EXPECT_EQ(hud.fieldText(UI_perform_hud::kMeasure), u"7");
-    m_state.m_is_playing = false;
+    m_state.modes().setPlaying(false);
     m_set.refreshVisible(m_state);
     EXPECT_TRUE(hud.m_hidden) << "playback stopped";
 
-    m_state.m_performance_display = 0;
-    m_state.m_is_playing = true;
+    m_state.modes().setPerformanceDisplay(0);
+    m_state.modes().setPlaying(true);
     enter(kModePerform);
     m_set.refreshVisible(m_state);
     EXPECT_TRUE(hud.m_hidden);

@@ -218,7 +218,7 @@ TEST_F(PlaylistSlotFixture, ACutWhilePlayingRestartsPlaybackAndUndoes)
 
     Counting_control control;
     registerDispatcher(&control);
-    w.state.m_is_playing = true;
+    w.state.modes().setPlaying(true);
     performAction(*w.model, &w.layout, w.state, &m_set, kCommandCutRehearsal);
     registerDispatcher(nullptr);
     EXPECT_EQ(control.m_stops, 1) << "stopped first";

@@ -90,12 +90,12 @@ TEST_F(TextFormatBarFixture, ShowsTheObjectsFontAtTheViewsCorner)
 
     // A mode change and Escape hide it.
     UI_state state;
-    state.m_uimode = kModeSelect;
+    state.modes().setMode(kModeSelect);
     m_set.updateVisibility(state);
     EXPECT_TRUE(bar.m_hidden);
     m_set.showTextFormatBar(true);
     ASSERT_FALSE(bar.m_hidden);
-    ASSERT_TRUE(w.state.isActionEnabled(6));
+    ASSERT_TRUE(w.state.modes().isActionEnabled(6));
     performAction(*w.model, &w.layout, w.state, &m_set, 6);
     EXPECT_TRUE(bar.m_hidden) << "Escape";
     m_set.showTextFormatBar(true);

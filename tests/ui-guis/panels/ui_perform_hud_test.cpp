@@ -193,7 +193,7 @@ TEST_F(PerformHudFixture, AnEqualRecordRedrawsNothingAndHiddenTakesNone)
 TEST_F(PerformHudFixture, TimeRunsOnWhilePlayingAndStandsWhileWaiting)
 {
     show(record());
-    m_state.m_is_playing = true;
+    m_state.modes().setPlaying(true);
     g_now += 2.5;
     m_hud.runClock(m_state);
     EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), u"04.");
@@ -202,13 +202,13 @@ TEST_F(PerformHudFixture, TimeRunsOnWhilePlayingAndStandsWhileWaiting)
     m_hud.runClock(m_state);
     EXPECT_EQ(m_hud.fieldText(Hud::kMinutes), u"02:");
 
-    m_state.setPlayWaiting(true);
+    m_state.modes().setPlayWaiting(true);
     const ustring seconds = m_hud.fieldText(Hud::kSeconds);
     g_now += 3;
     m_hud.runClock(m_state);
     EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), seconds) << "waiting: the time stands";
-    m_state.setPlayWaiting(false);
-    m_state.m_is_playing = false;
+    m_state.modes().setPlayWaiting(false);
+    m_state.modes().setPlaying(false);
     m_hud.runClock(m_state);
     EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), seconds) << "stopped: the time stands";
 }

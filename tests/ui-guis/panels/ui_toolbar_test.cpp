@@ -163,7 +163,7 @@ TEST_F(Toolbar, TimelineClicksJumpOrOpenGoTo)
     EXPECT_EQ(m_toolbar.clickedMarker(), 104);
     ASSERT_TRUE(m_toolbar.m_want_apply_state);
     m_toolbar.applyToState(&state, nullptr);
-    EXPECT_EQ(state.m_timeline_clicked_marker, 104u);
+    EXPECT_EQ(state.entry().timelineClickedMarker(), 104u);
     m_toolbar.clearRequests();
     m_toolbar.onPointerDown(timeline.m_internal_loc.x + timeline.m_tick_positions[6], y, 1, 1);
     EXPECT_EQ(m_toolbar.m_requested_command, kToolbarGoTo);
@@ -195,9 +195,9 @@ TEST_F(Toolbar, ButtonsShowTheState)
     };
     for (const State_case& c : cases) {
         UI_state state;
-        state.m_uimode = c.mode;
-        state.m_is_playing = c.playing;
-        state.m_is_triggering = c.triggering;
+        state.modes().setMode(c.mode);
+        state.modes().setPlaying(c.playing);
+        state.modes().setTriggering(c.triggering);
         m_toolbar.syncFromState(&state);
         const std::string what = std::to_string(c.mode) + (c.triggering ? " triggering" : "");
         EXPECT_EQ(m_toolbar.m_step_button->isSelected(), c.step) << what;
@@ -209,9 +209,9 @@ TEST_F(Toolbar, ButtonsShowTheState)
         EXPECT_EQ(m_toolbar.m_tempo_button->isHighlighted(), c.tempo_highlight) << what;
     }
     UI_state state;
-    state.m_metronome_in_record = true;
-    state.m_show_docked_piano = true;
-    state.m_uimode = kModeHandwriting;
+    state.modes().setMetronomeInRecord(true);
+    state.modes().setShowDockedPiano(true);
+    state.modes().setMode(kModeHandwriting);
     m_toolbar.syncFromState(&state);
     EXPECT_FALSE(m_toolbar.m_metronome_button->isSelected());
     EXPECT_TRUE(m_toolbar.m_metronome_button->isHighlighted());
@@ -222,7 +222,7 @@ TEST_F(Toolbar, ButtonsShowTheState)
     EXPECT_TRUE(m_toolbar.m_want_layout);
     // without a document the panel buttons are not switched on
     m_toolbar.setDocument(nullptr);
-    state.m_show_docked_fretboard = true;
+    state.modes().setShowDockedFretboard(true);
     m_toolbar.syncFromState(&state);
     EXPECT_FALSE(m_toolbar.m_fretboard_button->isSelected());
     m_toolbar.setDocument(&document);
@@ -233,7 +233,7 @@ TEST_F(Toolbar, ButtonsShowTheState)
 TEST_F(Toolbar, CounterRunsOnTheInjectedClock)
 {
     UI_state state;
-    state.m_is_playing = true;
+    state.modes().setPlaying(true);
     m_toolbar.syncFromState(&state);
     m_toolbar.setViewInfo(record(0, 0, 5, 0, 3), false);  // 25 frames a second
     m_toolbar.updateAreas(&m_canvas);
@@ -247,7 +247,7 @@ TEST_F(Toolbar, CounterRunsOnTheInjectedClock)
     m_toolbar.refresh();
     EXPECT_EQ(field(1), u"01:");
     // waiting at a fermata: the counter stands
-    state.m_is_play_waiting = true;
+    state.modes().setPlayWaiting(true);
     m_toolbar.syncFromState(&state);
     g_now += 1;
     m_toolbar.refresh();

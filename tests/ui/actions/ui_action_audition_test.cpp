@@ -54,10 +54,10 @@ TEST(AuditionStart, OneNoteOfAChordOrTheWholeChordAtOnce)
     window.select(0, 1001);
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_EQ(window.started(control), Calls{started(64, 0)}) << "only E4, the chord's second note";
-    EXPECT_EQ(window.state.m_audition_notes.size(), 1u);
+    EXPECT_EQ(window.state.entry().auditionNotes().size(), 1u);
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDB));
     EXPECT_EQ(control.calls.back(), "stopPitch 1");
-    EXPECT_TRUE(window.state.m_audition_notes.empty());
+    EXPECT_TRUE(window.state.entry().auditionNotes().empty());
 
     control.calls.clear();
     window.state.clearSelection();
@@ -76,7 +76,7 @@ TEST(AuditionStart, SelectedNotesSoundOnlyWhenTheyShareAPosition)
     window.select(1, 1);
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_TRUE(window.started(control).empty()) << "two positions: nothing";
-    EXPECT_TRUE(window.state.m_audition_notes.empty());
+    EXPECT_TRUE(window.state.entry().auditionNotes().empty());
 
     window.state.clearSelection();
     window.select(0, 1000);
@@ -93,11 +93,11 @@ TEST(AuditionStart, AtTheSelectionStartAChordSoundsNoteAfterNote)
     window.state.selection().setEnd(window.state.selection().start());
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_EQ(window.started(control), (Calls{started(60, 0), started(64, 40), started(67, 80)}));
-    EXPECT_EQ(window.state.m_audition_notes.size(), 3u);
+    EXPECT_EQ(window.state.entry().auditionNotes().size(), 3u);
     // Another voice's caret sounds nothing.
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDB));
     control.calls.clear();
-    window.state.m_entry_voices = {2};
+    window.state.entry().setVoices({2});
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_TRUE(window.started(control).empty());
 }
@@ -139,7 +139,7 @@ TEST(AuditionStart, WithoutAPlaybackLinkNothingIsKept)
     window.select(0, 1);
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_EQ(window.started(control).size(), 3u);
-    EXPECT_TRUE(window.state.m_audition_notes.empty());
+    EXPECT_TRUE(window.state.entry().auditionNotes().empty());
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDB));
     EXPECT_TRUE(control.callsStartingWith("stopPitch").empty());
 }
@@ -153,7 +153,7 @@ TEST(AuditionStart, ThePaletteChordGoesFirstOnTheCurrentPart)
     low.spellInKey(62, 2, 1, false);
     Score_pitch high;
     high.spellInKey(69, 2, 1, false);
-    window.state.m_palette_chord = {{high, 0}, {low, 0}};
+    window.state.entry().setPaletteChord({{high, 0}, {low, 0}});
     EXPECT_FALSE(window.perform(ENUM_UI_COMMAND_AUDA));
     EXPECT_EQ(window.started(control), (Calls{started(62, 0, "1/1/4/0"), started(69, 40, "1/1/4/0")}))
         << "lowest first, on the selected object's position";

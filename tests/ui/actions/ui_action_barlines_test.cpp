@@ -38,7 +38,7 @@ TEST(BarlineClick, RemovesTheSpecialBarlinesThenFindsNothingLeft)
     // The barline-only frame before measure 2.
     window.state.pointer().setPointerX(105.0f);
     window.state.pointer().setPointerY(-20.0f);
-    window.state.m_uimode = kModeBarline;
+    window.state.modes().setMode(kModeBarline);
     const std::size_t special = window.count(PACKET_SECTION_REPEAT) + window.count(PACKET_SECTION_BREAK);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeBarlineAtPointer(*window.model, *layout, window.state));
@@ -66,8 +66,8 @@ TEST(MeasureRest, OnlyInTheEmptyEntryVoiceAndAsLongAsTheMeter)
     Place_window window(plan);
     const auto layout = geometry_fixture::makeLayout();
     window.pointAt(1, Score_pos(), Score_pos());
-    window.state.m_uimode = kModeMeasureRest;
-    window.state.m_entry_voices = {1, 2};
+    window.state.modes().setMode(kModeMeasureRest);
+    window.state.entry().setVoices({1, 2});
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(enterMeasureRestAtPointer(*window.model, *layout, window.state));
         EXPECT_EQ(window.count(PACKET_REST), 1u);
@@ -173,9 +173,10 @@ TEST(BarlineClick, SplitsTheMeasureAtThePointerAsOneUndoStep)
             {chord(1, 1, {u"G4"})}};
         Place_window window(plan);
         window.pointAt(1, c.over, Score_pos());
-        window.state.m_num_barlines_to_insert = c.barlines;
+        window.state.entry().setNumBarlinesToInsert(c.barlines);
         window.expectPlacedAndUndone(true, [&] {
-            const bool split = splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
+            const bool split =
+                splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
             EXPECT_EQ(measuresOf(*window.model, window.part()), c.expected);
             return split;
         });
@@ -186,8 +187,9 @@ TEST(BarlineClick, ASplitOutsideTheScoreChangesNothing)
 {
     Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
     window.pointAt(7, Score_pos(7, 1, 4, 0), Score_pos());
-    window.expectPlacedAndUndone(
-        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo()); });
+    window.expectPlacedAndUndone(false, [&] {
+        return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
+    });
 }
 
 TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
@@ -209,8 +211,9 @@ TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
     window.model->applyDelta(damage, unused, false);
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos());
     platform::CrashLog::instance().clear();
-    window.expectPlacedAndUndone(
-        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo()); });
+    window.expectPlacedAndUndone(false, [&] {
+        return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
+    });
     const auto entries = platform::CrashLog::instance().entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
         return entry.text.find(u"marker sequence made invalid") != std::u16string::npos;

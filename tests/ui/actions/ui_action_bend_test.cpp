@@ -72,7 +72,7 @@ TEST(UiActionBend, ClicksFindTheStruckNoteBeforeThePointer)
     state.pointer().pointerInfoForUpdate().m_part_id = 1;
     state.pointer().pointerInfoForUpdate().m_next_pos = Score_pos(2, 0, 1, 0);
     state.pointer().pointerInfoForUpdate().m_bound_pos = Score_pos(2, 0, 1, 1);
-    state.m_entry_bend_type = 0;
+    state.entry().setBendType(0);
     ASSERT_TRUE(placeBend(*window.model, window.layout, state));
     const Core_packet& bend = packetOf(window.part(), PACKET_BEND);
     std::vector<double> times;

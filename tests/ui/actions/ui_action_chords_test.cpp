@@ -78,14 +78,14 @@ TEST(ChordActions, TheEntryChordIsBuiltActionByAction)
 {
     Window w(std::vector<std::vector<Core_packet>>(1));
     ASSERT_TRUE(w.perform(774));  // Chord D
-    EXPECT_EQ(w.state.m_entry_chord.m_root, kRootD);
+    EXPECT_EQ(w.state.entry().chord().m_root, kRootD);
     ASSERT_TRUE(w.perform(781));  // Chord flat
-    EXPECT_EQ(w.state.m_entry_chord.m_root, kRootDFlat);
-    EXPECT_FALSE(w.state.m_entry_chord.m_root_missing);
-    EXPECT_EQ(w.state.m_uimode, kModeChordSymbol);
+    EXPECT_EQ(w.state.entry().chord().m_root, kRootDFlat);
+    EXPECT_FALSE(w.state.entry().chord().m_root_missing);
+    EXPECT_EQ(w.state.modes().mode(), kModeChordSymbol);
     EXPECT_TRUE(w.state.m_needs_ui_instrument_update);
     std::uint16_t root = 0;
-    w.state.m_last_applied_chord.getEnumCode(PROP_CHORD_ROOT, root);
+    w.state.entry().lastAppliedChord().getEnumCode(PROP_CHORD_ROOT, root);
     EXPECT_EQ(root, kRootDFlat);
     EXPECT_EQ(w.model->undoCount(), 0u);
 }
@@ -151,21 +151,21 @@ TEST(ChordActions, ARootDropsTheBassAndTheLabelWithThem)
         std::uint32_t kept = 0;
         w.symbol().getUInt32(PROP_SCORE_OBJNUM, kept);
         EXPECT_EQ(kept, objnum);
-        EXPECT_FALSE(w.state.m_last_applied_chord.hasProperty(PROP_SCORE_OBJNUM));
+        EXPECT_FALSE(w.state.entry().lastAppliedChord().hasProperty(PROP_SCORE_OBJNUM));
         std::uint16_t root = 0;
-        w.state.m_last_applied_chord.getEnumCode(PROP_CHORD_ROOT, root);
+        w.state.entry().lastAppliedChord().getEnumCode(PROP_CHORD_ROOT, root);
         EXPECT_EQ(root, kRootG);
     });
     // The entry chord was not the one edited.
-    EXPECT_EQ(w.state.m_entry_chord.m_root, kRootC);
+    EXPECT_EQ(w.state.entry().chord().m_root, kRootC);
 }
 
 TEST(ChordActions, ChordFromRecentCopiesTheEntryChordOntoTheSelection)
 {
     Chord_window w(chordOf(kRootC, kChordFlavorMaj, {}));
-    w.state.m_entry_chord = chordOf(kRootD, kChordFlavorMin, {kChordExt7});
-    w.state.m_entry_chord.m_has_over = true;
-    w.state.m_entry_chord.m_over = kRootG;
+    w.state.entry().setChord(chordOf(kRootD, kChordFlavorMin, {kChordExt7}));
+    w.state.entry().mutableChord().m_has_over = true;
+    w.state.entry().mutableChord().m_over = kRootG;
     const std::uint32_t index = indexOf(w.part(), PACKET_CHORD_SYMBOL);
     std::uint32_t objnum = 0;
     w.symbol().getUInt32(PROP_SCORE_OBJNUM, objnum);
@@ -184,12 +184,12 @@ TEST(ChordActions, ChordFromRecentCopiesTheEntryChordOntoTheSelection)
 
     // With the entry chord alike there is nothing to change.
     Chord_window same(chordOf(kRootC, kChordFlavorMaj, {}));
-    same.state.m_entry_chord = chordOf(kRootC, kChordFlavorMaj, {});
+    same.state.entry().setChord(chordOf(kRootC, kChordFlavorMaj, {}));
     EXPECT_FALSE(same.perform(843));
     // Nothing selected: the entry chord becomes the one applied.
     Window none(std::vector<std::vector<Core_packet>>(1));
     EXPECT_TRUE(none.perform(843));
-    EXPECT_EQ(none.state.m_uimode, kModeChordSymbol);
+    EXPECT_EQ(none.state.modes().mode(), kModeChordSymbol);
     EXPECT_EQ(none.model->undoCount(), 0u);
 }
 

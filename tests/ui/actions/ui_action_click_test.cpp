@@ -75,7 +75,7 @@ TEST(UiActionClick, PlainClickOnEmptySpacePutsTheCursorOnThatStaff)
     w.click(2, 1, 2);
     EXPECT_FALSE(w.state.selection().hasRangeSelection());
     EXPECT_TRUE(w.state.selection().staffs().empty());
-    EXPECT_EQ(text(w.state.m_play_pos), "2:1/4g0");
+    EXPECT_EQ(text(w.state.modes().playPos()), "2:1/4g0");
     EXPECT_EQ(text(w.state.selection().start()), "2:1/4g0");
     EXPECT_EQ(w.state.selection().staffNum(), 2);
 }
@@ -165,7 +165,7 @@ TEST(UiActionClick, RubberBandSelectsFromTheLeftEdgeToTheMeasureEnd)
     EXPECT_EQ(staves(state), "1/1 1/2 ");
     EXPECT_EQ(text(state.selection().start()), "4:1/4g0") << "the note at the left edge";
     EXPECT_EQ(text(state.selection().end()), text(Score_pos(6, kEnd, 1)));
-    EXPECT_EQ(text(state.m_play_pos), "4:1/4g0");
+    EXPECT_EQ(text(state.modes().playPos()), "4:1/4g0");
 
     // Under 3 units it stays a click.
     Click_window small;
@@ -214,8 +214,8 @@ TEST(UiActionClick, ClicksWhilePlayingRepositionOnlyWhileWaiting)
     for (const bool waiting : {false, true}) {
         Click_window w;
         w.range(1, 1, {1});
-        w.state.m_is_playing = true;
-        w.state.setPlayWaiting(waiting);
+        w.state.modes().setPlaying(true);
+        w.state.modes().setPlayWaiting(waiting);
         clickWhilePlaying(*w.model, w.layout, w.state, xOf(5, 2), kCentres[1][0]);
         EXPECT_EQ(w.state.selection().hasRangeSelection(), !waiting);
     }
@@ -228,7 +228,7 @@ TEST(UiActionClick, StepEntryClickMovesTheStepPosition)
     Click_window w;
     auto step = std::make_unique<Step_entry_double>();
     Step_entry_double& entry = *step;
-    w.state.m_midi_input = std::move(step);
+    w.state.modes().setMidiInput(std::move(step));
     clickStepEntry(*w.model, w.layout, w.state, xOf(3, 2), kCentres[0][1]);
     EXPECT_EQ(entry.m_moves, 1);
     EXPECT_EQ(text(entry.m_position), "3:2/4g0");
@@ -258,7 +258,7 @@ TEST(UiActionClick, RealtimeClickEngagesRecordingKeepingOverdub)
     w.range(1, 1, {1});
     auto input = std::make_unique<Recording_double>();
     Recording_double& recording = *input;
-    w.state.m_midi_input = std::move(input);
+    w.state.modes().setMidiInput(std::move(input));
     clickRealtimeEntry(*w.model, w.layout, w.state, 500.0f, -20.0f);
     EXPECT_EQ(recording.m_engaged, 0) << "a click off the score";
     clickRealtimeEntry(*w.model, w.layout, w.state, xOf(2, 3), kCentres[0][1]);

@@ -71,8 +71,8 @@ void pasteAndUndo(Window& window, const char16_t* text, std::uint32_t verse, boo
                   const std::vector<std::string>& lyrics, const char* what)
 {
     const Score_document before = *window.model;
-    window.state.m_paste_lyrics_text = text;
-    window.state.m_paste_lyrics_verse = verse;
+    window.state.entry().setPasteLyricsText(text);
+    window.state.entry().setPasteLyricsVerse(verse);
     EXPECT_EQ(window.perform(kPasteLyrics), expected) << what;
     EXPECT_EQ(lyricsOf(window.part()), lyrics) << what;
     if (!expected) {
@@ -111,7 +111,7 @@ TEST(UIActionClipLyrics, SyllablesFollowTheNotesOfTheVoice)
     for (const Case& c : cases) {
         Window window({quarters({u"C4", u"D4", u"E4", u"F4"}), {chord(1, 2, {u"G4"}), chord(1, 2, {u"A4"})}});
         pasteAndUndo(window, c.text, 1, true, c.lyrics, c.what);
-        EXPECT_TRUE(window.state.m_paste_lyrics_text.empty()) << c.what;
+        EXPECT_TRUE(window.state.entry().pasteLyricsText().empty()) << c.what;
     }
 }
 
@@ -120,7 +120,7 @@ TEST(UIActionClipLyrics, WhitespaceVariantsGiveTheSamePackets)
     std::vector<std::string> lists;
     for (const char16_t* text : {u"la-la lo", u"\t la -la\r\n\r\nlo  ", u"la- la\tlo"}) {
         Window window({quarters({u"C4", u"D4", u"E4", u"F4"})});
-        window.state.m_paste_lyrics_text = text;
+        window.state.entry().setPasteLyricsText(text);
         ASSERT_TRUE(window.perform(kPasteLyrics));
         std::string joined;
         for (const std::string& line : lyricsOf(window.part()))
@@ -150,8 +150,8 @@ TEST(UIActionClipLyrics, VoiceStaffAndStartFollowTheSelection)
     measure.push_back(chord(1, 2, {u"C4"}, 2));
     measure.push_back(chord(1, 2, {u"D4"}, 2));
     Window window({measure});
-    window.state.m_entry_voices = {2};
-    window.state.m_paste_lyrics_text = u"one two three";
+    window.state.entry().setVoices({2});
+    window.state.entry().setPasteLyricsText(u"one two three");
     ASSERT_TRUE(window.perform(kPasteLyrics));
     EXPECT_EQ(lyricsOf(window.part()), (std::vector<std::string>{"one@1:0/1 v1", "two@1:1/2 v1"}));
     const Core_packet& first = packetOf(window.part(), PACKET_LYRIC, 0);
@@ -161,7 +161,7 @@ TEST(UIActionClipLyrics, VoiceStaffAndStartFollowTheSelection)
     // From the second note of voice 1, which writes no "Voice".
     Window second({measure});
     second.state.selection().setStart(Score_pos(1, 1, 4, 0));
-    second.state.m_paste_lyrics_text = u"x y";
+    second.state.entry().setPasteLyricsText(u"x y");
     ASSERT_TRUE(second.perform(kPasteLyrics));
     EXPECT_EQ(lyricsOf(second.part()), (std::vector<std::string>{"x@1:1/4 v1", "y@1:1/2 v1"}));
     EXPECT_FALSE(packetOf(second.part(), PACKET_LYRIC, 0).hasProperty(PROP_VOICE));
@@ -183,7 +183,7 @@ TEST(UIActionClipLyrics, AMissingMeasureGetsItsMarkerPoint)
     }
     ASSERT_FALSE(indexOfMarker(window.part(), 2, index));
     window.state.selection().setStart(Score_pos(2, 0, 1, 0));
-    window.state.m_paste_lyrics_text = u"la li";
+    window.state.entry().setPasteLyricsText(u"la li");
     const Score_document before = *window.model;
     ASSERT_TRUE(window.perform(kPasteLyrics));
     // No note follows in the voice: the second syllable is dropped.

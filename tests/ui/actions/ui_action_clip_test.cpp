@@ -94,9 +94,9 @@ TEST(UIActionClip, ClearSpecialWithEveryFlagOffOnlyCollapses)
 TEST(UIActionClip, DeletingInAnEmptyScoreAddsMeasure101)
 {
     Window window({}, 0);
-    window.state.m_play_pos = Score_pos(0, 0, 1, 0);
-    window.state.selection().setStart(window.state.m_play_pos);
-    window.state.selection().setEnd(window.state.m_play_pos);
+    window.state.modes().setPlayPos(Score_pos(0, 0, 1, 0));
+    window.state.selection().setStart(window.state.modes().playPos());
+    window.state.selection().setEnd(window.state.modes().playPos());
     ASSERT_TRUE(markersOf(window.model->metapart()).empty());
     performAndUndo(window, kDelete, true,
                    [&] { EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{101})); });
@@ -263,10 +263,10 @@ TEST(UIActionClip, ASelectedBarlineIsJoinedByDeleteAndIgnoredByCut)
     Window window(measures);
     window.state.addSelectedObject(barline);
     window.state.setPlayPos(Score_pos(3, 1, 2, 0));
-    window.state.selection().setStart(window.state.m_play_pos);
+    window.state.selection().setStart(window.state.modes().playPos());
     performAndUndo(window, kDelete, true, [&] {
         EXPECT_EQ(markersOf(window.model->metapart()), (std::vector<std::uint32_t>{1, 2, 4}));
-        EXPECT_EQ(text(window.state.m_play_pos), "2:3/2g0");
+        EXPECT_EQ(text(window.state.modes().playPos()), "2:3/2g0");
         EXPECT_EQ(countOf(window.part(), PACKET_NOTES), 8u);
     });
 }

@@ -80,10 +80,10 @@ std::vector<std::string> notesOf(Score_part& part)
 struct Drum_window {
     Drum_window() : model(score())
     {
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         state.setUIMode(kModeDrumLibrary);
-        state.m_drum_pattern_document = library();
-        Score_selection& pattern = state.m_drum_pattern_selection;
+        state.entry().setDrumPatternDocument(library());
+        Score_selection& pattern = state.entry().mutableDrumPatternSelection();
         pattern.m_sel_type = 0;
         pattern.m_part_id = 1;
         pattern.m_staff_num = 2;
@@ -143,7 +143,7 @@ TEST(DrumPattern, NoPatternOrNoDrumKitDoesNothing)
         SCOPED_TRACE(c.what);
         Drum_window w;
         if (!c.pattern)
-            w.state.m_drum_pattern_document.reset();
+            w.state.entry().clearDrumPatternDocument();
         w.pointAt(c.part, 1, 1);
         EXPECT_FALSE(placeDrumPattern(*w.model, w.layout, w.state));
         EXPECT_EQ(w.model->undoCount(), 0u);

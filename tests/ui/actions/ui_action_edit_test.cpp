@@ -73,10 +73,10 @@ TEST(EditCommandActions, PaletteStaccatoTwiceTogglesEntryAndNote)
     Window window({{chord(1, 4, {u"C4"})}});
     window.selectObject(PACKET_NOTES);
     EXPECT_TRUE(window.perform(1126));
-    EXPECT_EQ(window.state.m_entry_articulation, ENUM_ARTICULATION_STACCATO);
+    EXPECT_EQ(window.state.entry().articulation(), ENUM_ARTICULATION_STACCATO);
     EXPECT_EQ(articulationOf(packetOf(window.part(), PACKET_NOTES)), ENUM_ARTICULATION_STACCATO);
     EXPECT_TRUE(window.perform(1126));
-    EXPECT_EQ(window.state.m_entry_articulation, ENUM_ARTICULATION_NONE);
+    EXPECT_EQ(window.state.entry().articulation(), ENUM_ARTICULATION_NONE);
     EXPECT_EQ(articulationOf(packetOf(window.part(), PACKET_NOTES)), ENUM_ARTICULATION_NONE);
 }
 

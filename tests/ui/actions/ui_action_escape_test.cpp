@@ -39,7 +39,7 @@ public:
     bool flushPending(Score_model&, Score_layout&, UI_state& state) override
     {
         ++flushes;
-        mode_at_flush = state.m_uimode;
+        mode_at_flush = state.modes().mode();
         return flush_result;
     }
     int flushes = 0;
@@ -52,11 +52,11 @@ struct Escape_window : Window {
     {
         auto input = std::make_unique<Flushing_step_entry>();
         step = input.get();
-        state.m_midi_input = std::move(input);
+        state.modes().setMidiInput(std::move(input));
         Core_packet held(PACKET_NOTES);
         held.setUInt16Vector(PROP_PITCHES, {5000});
         step->m_pending = held;
-        state.m_entry_note_symbol = 5;
+        state.entry().setNoteSymbol(5);
         state.setGhostEntry(true);
         state.keys().setSequence(u"ab");
         state.keys().setKeepKeys(true);
@@ -91,21 +91,21 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     window.selectAndDraw();
     window.step->flush_result = c.flushes;
     control.playing = c.playing;
-    window.state.m_is_playing = c.playing;
+    window.state.modes().setPlaying(c.playing);
     // The palette arrow is not offered while playing or recording; the
     // dispatcher runs it directly before a waiting action.
     const bool result =
         action == 6 ? window.perform(action) : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(control.log, c.requests);
-    EXPECT_EQ(window.state.m_uimode, c.mode_after);
+    EXPECT_EQ(window.state.modes().mode(), c.mode_after);
     EXPECT_EQ(window.state.selection().hasRangeSelection(), c.selection_after);
     EXPECT_EQ(!window.state.pointer().gesture().isEmpty(), c.gesture_after);
     EXPECT_EQ(!window.state.keys().sequence().empty(), c.keys_after);
     EXPECT_EQ(window.step->flushes, c.mode == kModeStep ? 1 : 0);
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
-    EXPECT_EQ(window.state.m_entry_note_symbol, 0);
-    EXPECT_FALSE(window.state.isGhostEntry());
+    EXPECT_EQ(window.state.entry().noteSymbol(), 0);
+    EXPECT_FALSE(window.state.entry().ghostNoteEntry());
     EXPECT_TRUE(window.state.m_cursor_changed);
     EXPECT_TRUE(window.state.m_needs_redraw);
 }
@@ -141,10 +141,10 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
     window.state.pointer().gestureForUpdate().addPoint(1.0f, 2.0f);
     window.state.m_needs_ui_instrument_update = false;
     EXPECT_FALSE(window.perform(6));
-    EXPECT_EQ(window.state.m_uimode, kModeGesture);
+    EXPECT_EQ(window.state.modes().mode(), kModeGesture);
     EXPECT_TRUE(window.state.pointer().gesture().isEmpty());
     EXPECT_FALSE(window.perform(6));
-    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(window.state.modes().mode(), kModeSelect);
     EXPECT_EQ(window.step->m_pending.type(), PACKET_NOTES);
     EXPECT_FALSE(window.step->m_pending.hasProperty(PROP_PITCHES)) << "the step-entry chord is emptied";
     EXPECT_TRUE(window.state.m_needs_ui_instrument_update);
@@ -174,7 +174,7 @@ TEST(PaletteArrow, IsTheDispatchersAction)
     Escape_window window;
     window.state.setUIMode(kModeHairpinFirst);
     EXPECT_FALSE(window.perform(863));
-    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(window.state.modes().mode(), kModeSelect);
     EXPECT_EQ(control.log, "notes-off reset ");
 }
 
@@ -183,10 +183,10 @@ TEST(EscapeKey, WithoutStepEntryOrDispatcherStillLeaves)
     Window window({{rest(1, 1)}, {rest(1, 1)}});
     window.state.setUIMode(kModeStep);
     EXPECT_FALSE(escapeTool(*window.model, nullptr, window.state, nullptr));
-    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(window.state.modes().mode(), kModeSelect);
     window.state.setUIMode(kModeStep);
     EXPECT_FALSE(leavePaletteTool(*window.model, &window.layout, window.state, nullptr));
-    EXPECT_EQ(window.state.m_uimode, kModeSelect);
+    EXPECT_EQ(window.state.modes().mode(), kModeSelect);
 }
 
 namespace {
@@ -230,7 +230,7 @@ struct Audition_window : Place_window {
     Audition_window() : Place_window(twoMeasures({trebleClefForAudition()})), view(geometry_fixture::makeLayout())
     {
         state.setUIMode(kModeNote);
-        state.setEchoEntry(true);
+        state.entry().setEchoEntry(true);
     }
     // Over the first beat of measure 1 on the fixture's upper staff.
     void at(std::int8_t degree)
@@ -251,7 +251,7 @@ TEST(InsertAudition, OnePitchSoundsOnceAndAnotherReplacesIt)
     Audition_window window;
     window.at(0);
     EXPECT_FALSE(window.perform(4));
-    EXPECT_TRUE(window.state.m_insert_held);
+    EXPECT_TRUE(window.state.entry().insertHeld());
     EXPECT_EQ(control.log, "start1@6 ") << "B4, the middle line of the treble staff";
     // Moving within the pitch sounds nothing new; another pitch ends the first.
     auditionWhileInserting(*window.model, *window.view, window.state);
@@ -260,9 +260,9 @@ TEST(InsertAudition, OnePitchSoundsOnceAndAnotherReplacesIt)
     auditionWhileInserting(*window.model, *window.view, window.state);
     EXPECT_EQ(control.log, "start1@6 end1 start2@7 ");
     EXPECT_FALSE(window.perform(5));
-    EXPECT_FALSE(window.state.m_insert_held);
+    EXPECT_FALSE(window.state.entry().insertHeld());
     EXPECT_EQ(control.log, "start1@6 end1 start2@7 end2 ");
-    EXPECT_TRUE(window.state.m_echo_playing.empty());
+    EXPECT_TRUE(window.state.entry().echoPlaying().empty());
     // Forgotten: the same pitch sounds again.
     window.perform(4);
     EXPECT_EQ(control.log, "start1@6 end1 start2@7 end2 start3@7 ");
@@ -288,7 +288,7 @@ TEST(InsertAudition, SilentWhereNothingWouldSound)
         Escape_control control;
         Audition_window window;
         window.state.setUIMode(c.mode);
-        window.state.setEchoEntry(c.echo);
+        window.state.entry().setEchoEntry(c.echo);
         window.at(0);
         window.state.keys().setShift(c.shift);
         window.state.pointer().setInfoFound(c.has_info);
@@ -303,7 +303,7 @@ TEST(InsertAudition, EscapeForgetsThePitchSoTheNextAuditionSounds)
     Audition_window window;
     window.at(0);
     window.perform(4);
-    window.state.m_is_score_empty = false;
+    window.state.modes().setScoreEmpty(false);
     escapeTool(*window.model, window.view.get(), window.state, nullptr);
     window.state.setUIMode(kModeNote);
     window.perform(4);

@@ -95,13 +95,13 @@ TEST(UiActionGliss, TwoClicksFromANoteWriteOneGlissAtTheEarlierPoint)
         SCOPED_TRACE(c.name);
         Window window(glissScore());
         const Score_model original = *window.model;
-        window.state.m_gliss_type = ENUM_GLISS_TYPE_PORTAMENTO;
+        window.state.entry().setGlissType(ENUM_GLISS_TYPE_PORTAMENTO);
         window.state.setUIMode(kModeGlissandoFirst);
-        window.state.m_entry_voices = {2};
-        EXPECT_FALSE(clickAt(window, window.state.m_uimode, c.first));
-        window.state.m_entry_voices = {1};
-        EXPECT_EQ(clickAt(window, window.state.m_uimode, c.second), c.placed);
-        EXPECT_EQ(window.state.m_uimode, c.mode_after);
+        window.state.entry().setVoices({2});
+        EXPECT_FALSE(clickAt(window, window.state.modes().mode(), c.first));
+        window.state.entry().setVoices({1});
+        EXPECT_EQ(clickAt(window, window.state.modes().mode(), c.second), c.placed);
+        EXPECT_EQ(window.state.modes().mode(), c.mode_after);
         const auto lines = mark_reads::packetsOfType(window.part(), PACKET_GLISS);
         if (!c.placed) {
             EXPECT_TRUE(lines.empty());
@@ -125,7 +125,7 @@ TEST(UiActionGliss, OneClickGlissNamesOnlyTheVoiceItLeaves)
     Window window(glissScore());
     window.perform(1111);
     // Without point information the palette chooses the tool only.
-    EXPECT_EQ(window.state.m_uimode, kModeGlissando);
+    EXPECT_EQ(window.state.modes().mode(), kModeGlissando);
     EXPECT_EQ(window.model->undoCount(), 0u);
     window.state.pointer().setInfoFound(true);
     window.state.pointer().setPointerInfo(overColumn(Score_pos(1, 1, 4, 0)));
@@ -172,7 +172,7 @@ TEST(UiActionGliss, SlidesGoOnEveryPitchAndTheSameKindTakesThemOff)
 {
     Window window(glissScore());
     const Score_model original = *window.model;
-    window.state.m_entry_slidedir = 1;
+    window.state.entry().setSlidedir(1);
     // Between the chord and E4: the chord before the pointer.
     const TPoint_info at = betweenColumns(1, Score_pos(1, 1, 4, 0), Score_pos(1, 2, 4, 0));
     ASSERT_TRUE(clickAt(window, kModeSlide, at));
@@ -184,7 +184,7 @@ TEST(UiActionGliss, SlidesGoOnEveryPitchAndTheSameKindTakesThemOff)
     EXPECT_EQ(window.model->undoCount(), 1u);
 
     // Down replaces the up slides slot by slot.
-    window.state.m_entry_slidedir = 2;
+    window.state.entry().setSlidedir(2);
     ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_EQ(
         attachedMarks(window.part(), PACKET_SLIDE, PROP_SLIDE_DIRECTION),
@@ -202,7 +202,7 @@ TEST(UiActionGliss, SlideUpTwiceRemovesTheThreeSlidesItAdded)
 {
     Window window(glissScore());
     const Score_model original = *window.model;
-    window.state.m_entry_slidedir = 1;
+    window.state.entry().setSlidedir(1);
     const TPoint_info at = overColumn(Score_pos(1, 1, 4, 0), Score_pos(1, 2, 4, 0));
     ASSERT_TRUE(clickAt(window, kModeSlide, at));
     EXPECT_EQ(mark_reads::packetsOfType(window.part(), PACKET_SLIDE).size(), 3u);
@@ -290,9 +290,9 @@ TEST(UiActionGliss, MarksFindTheirNoteBeforeOrAfterThePointerByKind)
         SCOPED_TRACE(c.name);
         Window window(glissScore());
         const Score_model original = *window.model;
-        window.state.m_entry_voices = {c.entry_voice};
-        window.state.m_entry_slidedir = c.value;
-        window.state.m_jazz_bend_entry = c.value;
+        window.state.entry().setVoices({c.entry_voice});
+        window.state.entry().setSlidedir(c.value);
+        window.state.entry().setJazzBendEntry(c.value);
         const std::uint32_t mode = c.type == PACKET_SLIDE ? kModeSlide : kModeJazzBend;
         EXPECT_EQ(clickAt(window, mode, c.at), !c.marks.empty());
         EXPECT_EQ(attachedMarks(window.part(), c.type, c.kind_property), c.marks);

@@ -94,7 +94,7 @@ TEST(InterfaceActions, HideAndShowRecordAStepEachAndUndoByteForByte)
                 break;
             }
         Fake_panels panels;
-        w.state.m_custom_data_from_ui = c.part;
+        w.state.entry().setCustomDataFromUi(c.part);
         const Score_document before = *w.model;
         ASSERT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, c.action));
         EXPECT_EQ(hiddenParts(*w.model), c.after);
@@ -127,7 +127,7 @@ TEST(InterfaceActions, PaletteAndPartsControlCallsTheirPanels)
         Fake_panels panels;
         panels.m_gap = c.gap;
         panels.m_marked = c.marked;
-        w.state.m_custom_data_from_ui = 7;
+        w.state.entry().setCustomDataFromUi(7);
         EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, c.action));
         EXPECT_EQ(panels.m_calls, c.calls);
         EXPECT_EQ(w.model->undoCount(), 0u);
@@ -137,7 +137,7 @@ TEST(InterfaceActions, PaletteAndPartsControlCallsTheirPanels)
 TEST(InterfaceActions, WithoutAPanelSetNothingHappens)
 {
     Window w(std::vector<std::vector<Core_packet>>(2));
-    w.state.m_custom_data_from_ui = 1;
+    w.state.entry().setCustomDataFromUi(1);
     for (std::uint32_t action : {205u, 864u, 878u, 879u, 881u, 882u}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(performAction(*w.model, &w.layout, w.state, nullptr, action));
@@ -156,10 +156,10 @@ TEST(InterfaceActions, TheJumpFollowsThePlaylistRow)
     Window w(std::vector<std::vector<Core_packet>>(3));
     Fake_panels panels;
     EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 205));
-    EXPECT_EQ(w.state.m_play_pos.m_marker, 1u) << "no row: no move";
+    EXPECT_EQ(w.state.modes().playPos().m_marker, 1u) << "no row: no move";
     panels.m_row_marker = 3;
     EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 205));
-    EXPECT_EQ(w.state.m_play_pos.m_marker, 3u);
+    EXPECT_EQ(w.state.modes().playPos().m_marker, 3u);
 }
 
 TEST(InterfaceActions, ThePlaylistsCutMarksTheMeasuresRehearsal)

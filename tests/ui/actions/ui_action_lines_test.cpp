@@ -119,7 +119,7 @@ struct Hand_stretch {
         first.m_over_pos = Score_pos(1, 1, 4, 0);
         first.m_bound_pos = Score_pos(1, 0, 1, 1);
         first.m_staff_deg = above ? 100 : 0;
-        state.m_stretch_start = first;
+        state.entry().setStretchStart(first);
         TPoint_info last = first;
         last.m_over_pos = Score_pos(1, 3, 4, 0);
         state.pointer().setPointerInfo(last);
@@ -193,7 +193,7 @@ TEST(UiActionLines, SelectionLineNeedsPointInformationAPartAndALineType)
     EXPECT_FALSE(toggleLineOverStretch(*model, fresh, PACKET_SLUR, [](UI_state&, bool) {}));
     EXPECT_FALSE(toggleLineOverStretch(*model, state, PACKET_SLUR, [&above](UI_state& s, bool a) {
         Hand_stretch{&above}(s, a);
-        s.m_stretch_start.m_part_id = 9;
+        s.entry().mutableStretchStart().m_part_id = 9;
     }));
     EXPECT_EQ(model->undoCount(), 0u);
 }

@@ -63,11 +63,11 @@ TEST(PlaceRehearsal, PlacesTheNextTextInTheMetapart)
     plan.metapart[0].push_back(rehearsal(u"A"));
     Place_window window(plan);
     window.pointAt(2, Score_pos(2, 1, 4, 0), Score_pos(2, 0, 4, 0));
-    window.state.m_uimode = kModeRehearsal;
+    window.state.modes().setMode(kModeRehearsal);
     ASSERT_NE(placementRoutine(kModeRehearsal), nullptr);
     window.expectPlacedAndUndone(
         true, [&] { return placementRoutine(kModeRehearsal)(*window.model, window.layout, window.state); });
-    EXPECT_EQ(window.state.m_entry_range.m_part_id, 0);
+    EXPECT_EQ(window.state.entry().range().m_part_id, 0);
     ustring text;
     window.placedPacket().getString(PROP_SCORE_TEXT, text);
     EXPECT_EQ(text, u"B");
@@ -80,8 +80,8 @@ TEST(SingleClickMarks, CutMarksAlternateOnlyWhenPlaced)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeFlow;
-    window.state.m_entry_flow_dir = 11;
+    window.state.modes().setMode(kModeFlow);
+    window.state.entry().setFlowDir(11);
     std::vector<std::uint16_t> placed_kinds;
     for (int click = 0; click < 3; ++click) {
         window.pointAt(1, Score_pos(1, static_cast<std::uint32_t>(click), 4, 0), Score_pos());
@@ -91,11 +91,11 @@ TEST(SingleClickMarks, CutMarksAlternateOnlyWhenPlaced)
         placed_kinds.push_back(kind);
     }
     EXPECT_EQ(placed_kinds, (std::vector<std::uint16_t>{11, 12, 11}));
-    EXPECT_EQ(window.state.m_uimode, kModeFlow);
+    EXPECT_EQ(window.state.modes().mode(), kModeFlow);
 
     window.state.pointer().setPointerInfoInvalid(true);
     EXPECT_FALSE(placeFlow(*window.model, window.layout, window.state));
-    EXPECT_EQ(window.state.m_entry_flow_dir, 12) << "a refused click does not toggle";
+    EXPECT_EQ(window.state.entry().flowDir(), 12) << "a refused click does not toggle";
 }
 
 TEST(SingleClickMarks, SidesOfExpressionsAndPauses)
@@ -118,9 +118,9 @@ TEST(SingleClickMarks, SidesOfExpressionsAndPauses)
         Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
         window.pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
         window.state.pointer().pointerInfoForUpdate().m_staff_deg = c.degree;
-        window.state.m_uimode = c.mode;
-        window.state.m_entry_pause = c.pause;
-        window.state.m_entry_expression.m_ident_str = u"sffz";
+        window.state.modes().setMode(c.mode);
+        window.state.entry().setPause(c.pause);
+        window.state.entry().mutableExpression().m_ident_str = u"sffz";
         window.expectPlacedAndUndone(
             true, [&] { return placementRoutine(c.mode)(*window.model, window.layout, window.state); });
         std::uint16_t side = 0;
@@ -133,9 +133,9 @@ TEST(SingleClickMarks, ReservedExpressionsOnlyOnTheTempoPart)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeExpression;
-    window.state.m_entry_expression.m_ident_str = u"RN  ";
-    window.state.m_entry_expression.m_ui_command = 704;
+    window.state.modes().setMode(kModeExpression);
+    window.state.entry().mutableExpression().m_ident_str = u"RN  ";
+    window.state.entry().mutableExpression().m_ui_command = 704;
     window.expectPlacedAndUndone(false, [&] { return placeExpression(*window.model, window.layout, window.state); });
     EXPECT_TRUE(mayPlaceExpression(Core_packet(PACKET_EXPRESSION), window.state, true));
     EXPECT_TRUE(mayPlaceExpression(Core_packet(PACKET_DYNAMIC), window.state, false));
@@ -145,10 +145,10 @@ TEST(SingleClickMarks, TuningBoxAtTheMeasureStart)
 {
     Place_window window(twoMeasures());
     window.pointAt(2, Score_pos(2, 3, 4, 0), Score_pos(2, 2, 4, 0));
-    window.state.m_uimode = kModeTabTuning;
-    window.state.m_entry_tab_tuning.setStandardGuitarTuning();
+    window.state.modes().setMode(kModeTabTuning);
+    window.state.entry().mutableTabTuning().setStandardGuitarTuning();
     window.expectPlacedAndUndone(true, [&] { return placeTabTuning(*window.model, window.layout, window.state); });
-    EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), "2:0/4g0");
+    EXPECT_EQ(text(window.state.entry().range().m_from_pos), "2:0/4g0");
     std::vector<std::uint16_t> strings;
     window.placedPacket().getUInt16Vector(PROP_TAB_TUNING, strings);
     EXPECT_EQ(strings.size(), 6u);
@@ -160,8 +160,8 @@ TEST(SingleClickMarks, MeasureRepeatReplacesTheOneInItsSlot)
     one.setEnumCode(PROP_MEASURE_REPEAT, 2);
     Place_window window(twoMeasures({one}));
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos(1, 1, 4, 0));
-    window.state.m_uimode = kModeMeasureRepeat;
-    window.state.m_entry_measure_repeat = 3;
+    window.state.modes().setMode(kModeMeasureRepeat);
+    window.state.entry().setMeasureRepeat(3);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeMeasureRepeat(*window.model, window.layout, window.state));
         EXPECT_EQ(window.count(PACKET_MEASURE_REPEAT), 1u);
@@ -181,15 +181,15 @@ TEST(SingleClickMarks, PresetExpressionWritesTheChosenTechnique)
                                                   "</user-techniques></preset>";
     Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
     window.pointAt(1, Score_pos(1, 0, 4, 0), Score_pos());
-    window.state.m_uimode = kModePresetExpression;
-    window.state.m_preset_list.setRoots({utf8StringToWide(root.string())});
-    window.state.m_preset_list.load();
+    window.state.modes().setMode(kModePresetExpression);
+    window.state.modes().mutablePresetList().setRoots({utf8StringToWide(root.string())});
+    window.state.modes().mutablePresetList().load();
     fs::remove_all(root);
-    window.state.m_chosen_preset_group = u"kit";
-    window.state.m_chosen_preset = 11;
+    window.state.modes().setChosenPresetGroup(u"kit");
+    window.state.modes().setChosenPreset(11);
     window.expectPlacedAndUndone(
         false, [&] { return placementRoutine(kModePresetExpression)(*window.model, window.layout, window.state); });
-    window.state.m_chosen_preset = 12;
+    window.state.modes().setChosenPreset(12);
     window.expectPlacedAndUndone(
         true, [&] { return placementRoutine(kModePresetExpression)(*window.model, window.layout, window.state); });
     const Core_packet& placed = window.placedPacket();

@@ -122,10 +122,10 @@ TEST(UiActionNav, CursorKeysMoveByNoteAndStaff)
     };
     for (const Case& c : cases) {
         Nav_window window(navMeasures());
-        window.state.m_play_pos = c.from;
+        window.state.modes().setPlayPos(c.from);
         window.state.selection().setStaffNum(c.staff);
         window.perform(c.action);
-        expectAt(window.state.m_play_pos, c.to, c.name);
+        expectAt(window.state.modes().playPos(), c.to, c.name);
         EXPECT_EQ(window.state.selection().staffNum(), c.new_staff) << c.name;
         const bool moved = !positionsEqual(c.from, c.to);
         if (moved) {
@@ -140,9 +140,9 @@ TEST(UiActionNav, CursorMovesAreToldToStepEntry)
     Nav_window window(navMeasures());
     auto step = std::make_unique<Step_entry_double>();
     Step_entry_double& entry = *step;
-    window.state.m_midi_input = std::move(step);
+    window.state.modes().setMidiInput(std::move(step));
     window.state.setUIMode(kModeStep);
-    window.state.m_play_pos = Score_pos(1, 3, 4);
+    window.state.modes().setPlayPos(Score_pos(1, 3, 4));
     window.perform(10);
     EXPECT_EQ(entry.m_moves, 1);
     expectAt(entry.m_position, {2, 0, 1}, "step position");
@@ -213,10 +213,10 @@ TEST(UiActionNav, PlayPositionStepsByItems)
     };
     for (const Case& c : cases) {
         Nav_window window(navMeasures());
-        window.state.m_entry_voices = {1, 2, 3};
-        window.state.m_play_pos = c.from;
+        window.state.entry().setVoices({1, 2, 3});
+        window.state.modes().setPlayPos(c.from);
         EXPECT_FALSE(window.perform(c.action)) << c.name;
-        expectAt(window.state.m_play_pos, c.to, c.name);
+        expectAt(window.state.modes().playPos(), c.to, c.name);
         expectAt(window.state.selection().start(), c.to, c.name);
         expectAt(window.state.selection().movePos(), c.to, c.name);
     }
@@ -265,10 +265,10 @@ TEST(UiActionNav, GoToFindsMeasureNumbersAndRehearsalTexts)
         window.model = numberedScore();
         if (c.hidden != 0)
             hideMeasure(window.layout, c.hidden);
-        window.state.m_play_pos = Score_pos(1, 0, 1, 1);
+        window.state.modes().setPlayPos(Score_pos(1, 0, 1, 1));
         EXPECT_FALSE(goToMeasureText(*window.model, &window.layout, window.state, c.measure, c.rehearsal)) << c.name;
         const Score_pos expected = c.marker == 0 ? Score_pos(1, 0, 1, 1) : Score_pos(c.marker, 0, 1, 0);
-        expectAt(window.state.m_play_pos, expected, c.name);
+        expectAt(window.state.modes().playPos(), expected, c.name);
         expectAt(window.state.selection().end(), expected, c.name);
     }
 }
@@ -278,12 +278,12 @@ TEST(UiActionNav, TimelineClickMovesThePlayPositionUnlessPlaying)
     for (const bool playing : {false, true}) {
         Reposition_control control;
         Nav_window window(navMeasures());
-        window.state.m_timeline_clicked_marker = 4;
-        window.state.m_is_playing = playing;
+        window.state.entry().setTimelineClickedMarker(4);
+        window.state.modes().setPlaying(playing);
         window.state.selection().setEnd(Score_pos(2, 0, 1));
         window.perform(301);
         const Score_pos expected = playing ? Score_pos(1, 0, 1, 1) : Score_pos(4, 0, 1, 0);
-        expectAt(window.state.m_play_pos, expected, playing ? "playing" : "stopped");
+        expectAt(window.state.modes().playPos(), expected, playing ? "playing" : "stopped");
         expectAt(window.state.selection().end(), playing ? Score_pos(2, 0, 1) : expected, "selection");
         ASSERT_EQ(control.m_positions.size(), playing ? 1u : 0u);
         if (playing)

@@ -104,8 +104,8 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
     std::uint8_t string = 0;
     const auto pitchAt = [&](std::uint32_t count, bool over, std::int8_t degree) {
         window.at(count, over, degree);
-        EXPECT_TRUE(
-            pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+        EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1,
+                                 pitch, string));
         return nameOf(pitch);
     };
     const std::string middle_line = pitchAt(0, true, 0);
@@ -113,14 +113,14 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
     EXPECT_EQ(pitchAt(1, true, -3), "F#4") << "carried from the first note";
     EXPECT_EQ(pitchAt(0, true, -3), "F4") << "no item before the pointer: nothing is carried";
     EXPECT_EQ(pitchAt(1, true, 0), "B4") << "the later B flat does not count";
-    window.state.m_entry_accidental = -1;
+    window.state.entry().setAccidental(-1);
     EXPECT_EQ(pitchAt(1, true, -3), "Fb4") << "the entry accidental wins";
 
-    window.state.m_entry_accidental = 0;
+    window.state.entry().setAccidental(0);
     window.at(0, false, 0);
     window.state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 0;
-    EXPECT_FALSE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch,
+                              string));
 }
 
 TEST(PointerQueries, EmptyMeasureAndTablatureRange)
@@ -129,17 +129,20 @@ TEST(PointerQueries, EmptyMeasureAndTablatureRange)
     window.at(0, false, 2);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch,
+                             string));
     EXPECT_EQ(pointerQueryPosition(window.state.pointer().pointerInfo()).m_count, 0u);
 
     window.at(0, false, 0, kTabStaff);
     const Score_sys_staff* tab = window.view->staffAt(0, kTabStaff);
     ASSERT_NE(tab, nullptr);
     window.state.pointer().setPointerY(tab->m_center);
-    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch,
+                             string));
     EXPECT_GE(string, 1);
     window.state.pointer().setPointerY(tab->m_center - 40.0f);
-    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string))
+    EXPECT_FALSE(
+        pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string))
         << "below the sixth line";
 }
 
@@ -164,9 +167,9 @@ TEST(PointerQueries, NearestVoiceAndItemsOfAVoice)
 TEST(NoteEntry, TwoVoicesOnTheLowerStaffInOneUndoStep)
 {
     Note_window window(oneMeasure({}, 2));
-    window.state.m_uimode = kModeNote;
-    window.state.m_entry_duration = Score_dur{1, 4};
-    window.state.m_entry_voices = {1, 2};
+    window.state.modes().setMode(kModeNote);
+    window.state.entry().setDuration(Score_dur{1, 4});
+    window.state.entry().setVoices({1, 2});
     window.at(0, false, 0, kLowerStaff);
     window.expectPlacedAndUndone(true, [&] { return window.enter(); });
     const std::vector<std::string> notes = voicesAndPitches(*window.after->partAt(0));
@@ -196,8 +199,8 @@ TEST(NoteEntry, ReplacesRestsAndShiftsTheLaterAttachments)
         Core_packet dynamic = placed(PACKET_DYNAMIC, 2, 4);
         dynamic.setEnumCode(PROP_DYNAMIC, 7);
         Note_window window(oneMeasure({rest(c.rest_length.m_count, c.rest_length.m_divis), dynamic}));
-        window.state.m_uimode = kModeNote;
-        window.state.m_entry_duration = Score_dur{1, 4};
+        window.state.modes().setMode(kModeNote);
+        window.state.entry().setDuration(Score_dur{1, 4});
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         Score_part& part = *window.after->partAt(0);
@@ -216,9 +219,9 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     {
         SCOPED_TRACE("Shift-click enters a rest over the chord");
         Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
-        window.state.m_uimode = kModeNote;
+        window.state.modes().setMode(kModeNote);
         window.state.keys().setShift(true);
-        window.state.m_entry_duration = Score_dur{1, 4};
+        window.state.entry().setDuration(Score_dur{1, 4});
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), std::vector<std::string>{"rest v1 1:0/4g0"});
@@ -226,22 +229,22 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     {
         SCOPED_TRACE("a new pitch joins the chord, the same pitch changes nothing");
         Note_window window(oneMeasure({chord(1, 4, {u"B4"})}));
-        window.state.m_uimode = kModeNote;
-        window.state.m_entry_duration = Score_dur{1, 4};
+        window.state.modes().setMode(kModeNote);
+        window.state.entry().setDuration(Score_dur{1, 4});
         window.at(0, true, -2);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), std::vector<std::string>{"v1 1:0/4g0 B4 G4"});
         Note_window same(oneMeasure({chord(1, 4, {u"B4"})}));
-        same.state.m_uimode = kModeNote;
-        same.state.m_entry_duration = Score_dur{1, 4};
+        same.state.modes().setMode(kModeNote);
+        same.state.entry().setDuration(Score_dur{1, 4});
         same.at(0, true, 0);
         same.expectPlacedAndUndone(false, [&] { return same.enter(); });
     }
     {
         SCOPED_TRACE("a grace note goes before the column, 4/128");
         Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
-        window.state.m_uimode = kModeGrace;
-        window.state.m_entry_duration = Score_dur{1, 8};
+        window.state.modes().setMode(kModeGrace);
+        window.state.entry().setDuration(Score_dur{1, 8});
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         const Core_packet& first = packetOf(*window.after->partAt(0), PACKET_NOTES);
@@ -265,24 +268,24 @@ TEST(NoteEntry, RefusedWithoutChange)
         Core_packet& control = window.part().packetList().packetAt(indexOf(window.part(), PACKET_PART_CONTROL));
         control.setEnumCode(PROP_PART_TYPE, 3);
         window.part().readPartControl();
-        window.state.m_uimode = kModeNote;
-        window.state.m_entry_duration = Score_dur{1, 4};
+        window.state.modes().setMode(kModeNote);
+        window.state.entry().setDuration(Score_dur{1, 4});
         window.at(0, false, 0);
         window.expectPlacedAndUndone(false, [&] { return window.enter(); });
     }
     {
         SCOPED_TRACE("tab notes on a standard staff");
         Note_window window(oneMeasure({}));
-        window.state.m_uimode = kModeTabNote;
+        window.state.modes().setMode(kModeTabNote);
         window.at(0, false, 0);
         window.expectPlacedAndUndone(false, [&] { return window.enter(); });
     }
     {
         SCOPED_TRACE("a second voice without a pitch leaves the first unwritten");
         Note_window window(oneMeasure({}));
-        window.state.m_uimode = kModeNote;
-        window.state.m_entry_duration = Score_dur{1, 4};
-        window.state.m_entry_voices = {1, 0};
+        window.state.modes().setMode(kModeNote);
+        window.state.entry().setDuration(Score_dur{1, 4});
+        window.state.entry().setVoices({1, 0});
         window.at(0, false, 0);
         window.expectPlacedAndUndone(false, [&] { return window.enter(); });
     }
@@ -292,9 +295,9 @@ TEST(NoteEntry, TriggerStaffTakesVoiceOne)
 {
     Note_window window(oneMeasure({}));
     window.view->staffAt(0, kUpperStaff)->m_is_trigger_staff = true;
-    window.state.m_uimode = kModeNote;
-    window.state.m_entry_duration = Score_dur{1, 4};
-    window.state.m_entry_voices = {2};
+    window.state.modes().setMode(kModeNote);
+    window.state.entry().setDuration(Score_dur{1, 4});
+    window.state.entry().setVoices({2});
     window.at(0, false, 5);
     window.expectPlacedAndUndone(true, [&] { return window.enter(); });
     EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), std::vector<std::string>{"v1 1:0/4g0 B4"});
@@ -327,7 +330,8 @@ TEST(PointerQueries, ShownPitchBackThroughTheCapo)
     window.at(0, false, 0);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+    ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch,
+                             string));
     EXPECT_EQ(pitch.midiKey(), 71 + 2) << "B4 shown under a capo of 2 is stored two semitones higher, "
                                        << nameOf(pitch);
 }
@@ -356,8 +360,8 @@ TEST(PointerQueries, ShownPitchBackFromATransposedView)
         window.at(0, false, 0);
         Score_pitch pitch;
         std::uint8_t string = 0;
-        ASSERT_TRUE(
-            pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1, pitch, string));
+        ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.pointer().pointerInfo(), 1,
+                                 pitch, string));
         EXPECT_EQ(pitch.midiKey(), c.stored) << c.what << ": " << nameOf(pitch);
     }
 }
@@ -365,9 +369,9 @@ TEST(PointerQueries, ShownPitchBackFromATransposedView)
 TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
 {
     Note_window window(oneMeasure({chord(1, 4, {u"B4"}, 2)}));
-    window.state.m_uimode = kModeNote;
-    window.state.m_entry_duration = Score_dur{1, 4};
-    window.state.m_entry_voices = {1, 2};
+    window.state.modes().setMode(kModeNote);
+    window.state.entry().setDuration(Score_dur{1, 4});
+    window.state.entry().setVoices({1, 2});
     window.at(0, true, 0);
     window.expectPlacedAndUndone(true, [&] { return window.enter(); });
     EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), (std::vector<std::string>{"v1 1:0/4g0 B4", "v2 1:0/4g0 B4"}));

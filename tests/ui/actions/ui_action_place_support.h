@@ -65,7 +65,7 @@ struct Place_window {
     explicit Place_window(const Score_plan& plan) : model(openPlan(plan))
     {
         registerPlacementActions();
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         state.selection().setPartId(1);
         state.selection().setStaffNum(1);
     }
@@ -140,13 +140,13 @@ struct Place_window {
     // The packet the entry range names.
     const Core_packet& placedPacket()
     {
-        Score_part* p = model->findPart(state.m_entry_range.m_part_id);
+        Score_part* p = model->findPart(state.entry().range().m_part_id);
         for (const Core_packet_node* node = p->packetList().firstNode(); node != p->packetList().endNode();
              node = node->m_next) {
             std::uint32_t objnum = 0;
             if (node->m_packet.canHaveProperty(PROP_SCORE_OBJNUM) &&
                 node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk &&
-                objnum == state.m_entry_range.m_packet_objnum)
+                objnum == state.entry().range().m_packet_objnum)
                 return node->m_packet;
         }
         ADD_FAILURE() << "no placed packet";

@@ -92,8 +92,8 @@ TEST(PlaceItemAtPointer, PositionRulesPerMode)
         SCOPED_TRACE(c.name);
         Place_window window(twoMeasures());
         window.pointAt(c.bound_marker, c.over, c.prev);
-        window.state.m_uimode = c.mode;
-        window.state.m_entry_repeat_type = c.repeat_type;
+        window.state.modes().setMode(c.mode);
+        window.state.entry().setRepeatType(c.repeat_type);
         Core_packet item(c.type);
         if (c.type == PACKET_SECTION_REPEAT)
             item.setEnumCode(PROP_REPEAT_TYPE, static_cast<std::uint16_t>(c.repeat_type));
@@ -104,7 +104,7 @@ TEST(PlaceItemAtPointer, PositionRulesPerMode)
         });
         if (!c.placed)
             continue;
-        EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), text(c.expected));
+        EXPECT_EQ(text(window.state.entry().range().m_from_pos), text(c.expected));
     }
 }
 
@@ -118,7 +118,7 @@ TEST(PlaceItemAtPointer, ReplacesADynamicNeverAText)
             standing.setEnumCode(PROP_DYNAMIC, 3);
         Place_window window(twoMeasures({standing}));
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = type == PACKET_DYNAMIC ? kModeDynamic : kModeTextBox;
+        window.state.modes().setMode(type == PACKET_DYNAMIC ? kModeDynamic : kModeTextBox);
         window.state.pointer().pointerInfoForUpdate().m_staff_deg = 4;
         Core_packet item(type);
         if (type == PACKET_DYNAMIC)
@@ -137,7 +137,7 @@ TEST(PlaceItemAtPointer, SideFollowsThePointerHeight)
         SCOPED_TRACE(degree);
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = kModeDynamic;
+        window.state.modes().setMode(kModeDynamic);
         window.state.pointer().pointerInfoForUpdate().m_staff_deg = static_cast<std::int8_t>(degree);
         ASSERT_TRUE(placeDynamicAtPointer(*window.model, window.layout, window.state));
         std::uint16_t stored = 0;
@@ -155,11 +155,11 @@ TEST(PlaceItemAtPointer, ChordSymbolSnapsToABeatBetweenColumns)
         window.addFrame(0.0, 3.0);
         window.pointAt(1, Score_pos(), Score_pos());
         window.state.pointer().pointerInfoForUpdate().m_rtime = fraction * 3.0;
-        window.state.m_uimode = kModeChordSymbol;
+        window.state.modes().setMode(kModeChordSymbol);
         window.expectPlacedAndUndone(
             true, [&] { return placeChordSymbolAtPointer(*window.model, window.layout, window.state); });
-        EXPECT_EQ(window.state.m_entry_range.m_from_pos.m_count, count);
-        EXPECT_EQ(window.state.m_entry_range.m_score_obj_type, kPlacedChordKind);
+        EXPECT_EQ(window.state.entry().range().m_from_pos.m_count, count);
+        EXPECT_EQ(window.state.entry().range().m_score_obj_type, kPlacedChordKind);
     }
 }
 
@@ -167,10 +167,10 @@ TEST(PlaceItemAtPointer, UseInstrumentTakesThePendingPacketsInOneStep)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeUseInstrument;
-    window.state.m_entry_useinst_track_refs = {3};
-    window.state.m_entry_useinst_apply = 6;
-    Core_packet_list& pending = window.state.m_scratch_packets;
+    window.state.modes().setMode(kModeUseInstrument);
+    window.state.entry().setUseinstTrackRefs({3});
+    window.state.entry().setUseinstApply(6);
+    Core_packet_list& pending = window.state.entry().mutableScratchPackets();
     pending.pushBack(control(PROP_DELTA_EDIT_PART, 1));
     pending.pushBack(control(PROP_DELTA_MOVE, indexOf(window.part(), PACKET_END_MARKER)));
     Core_packet text_packet(PACKET_TEXT);
@@ -182,11 +182,11 @@ TEST(PlaceItemAtPointer, UseInstrumentTakesThePendingPacketsInOneStep)
         EXPECT_EQ(window.model->undoCount(), 1u);
         return true;
     });
-    EXPECT_TRUE(window.state.m_scratch_packets.empty());
+    EXPECT_TRUE(window.state.entry().scratchPackets().empty());
 
     Place_window empty(twoMeasures());
     empty.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    empty.state.m_uimode = kModeUseInstrument;
+    empty.state.modes().setMode(kModeUseInstrument);
     empty.expectPlacedAndUndone(false,
                                 [&] { return placeUseInstrumentAtPointer(*empty.model, empty.layout, empty.state); });
 }
@@ -196,7 +196,7 @@ TEST(PlaceItemAtPointer, InvalidPointInfoPlacesNothing)
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     window.state.pointer().setPointerInfoInvalid(true);
-    window.state.m_uimode = kModeDynamic;
+    window.state.modes().setMode(kModeDynamic);
     window.expectPlacedAndUndone(false,
                                  [&] { return placeDynamicAtPointer(*window.model, window.layout, window.state); });
 }
@@ -208,11 +208,11 @@ TEST(OneItemPlacements, DoubleBarInTheFirstMeasureOnlyAtItsRightEdge)
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
         window.state.pointer().pointerInfoForUpdate().m_over_frame_right = right_edge;
-        window.state.m_uimode = kModeDoubleBar;
+        window.state.modes().setMode(kModeDoubleBar);
         window.expectPlacedAndUndone(
             right_edge, [&] { return placeDoubleBarAtPointer(*window.model, window.layout, window.state); });
         if (right_edge) {
-            EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), "2:0/1g0");
+            EXPECT_EQ(text(window.state.entry().range().m_from_pos), "2:0/1g0");
         }
     }
 }
@@ -223,9 +223,9 @@ TEST(OneItemPlacements, UseInstrumentSideFromItsVoice)
         SCOPED_TRACE(apply);
         Place_window window(twoMeasures());
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-        window.state.m_uimode = kModeUseInstrument;
-        window.state.m_entry_useinst_track_refs = {4};
-        window.state.m_entry_useinst_apply = apply;
+        window.state.modes().setMode(kModeUseInstrument);
+        window.state.entry().setUseinstTrackRefs({4});
+        window.state.entry().setUseinstApply(apply);
         ASSERT_TRUE(placeUseInstrumentAtPointer(*window.model, window.layout, window.state));
         std::uint16_t stored = 0;
         window.placedPacket().getEnumCode(PROP_STAFF_SIDE, stored);
@@ -243,13 +243,13 @@ TEST(OneItemPlacements, RitardandoLeavesTheTempoToolWithTheTempoInForce)
     plan.metapart[0].push_back(allegro);
     Place_window window(plan);
     window.pointAt(2, Score_pos(2, 1, 4, 0), Score_pos(2, 0, 4, 0));
-    window.state.m_uimode = kModeTempoChange;
-    window.state.m_tempochg_type = 3;
+    window.state.modes().setMode(kModeTempoChange);
+    window.state.entry().setTempochgType(3);
     window.expectPlacedAndUndone(true,
                                  [&] { return placeTempoChangeAtPointer(*window.model, window.layout, window.state); });
-    EXPECT_EQ(window.state.m_uimode, kModeTempo);
-    EXPECT_EQ(window.state.m_tempo_bpm, 120.0);
-    EXPECT_EQ(window.state.m_tempo_beat_divis, 4u);
+    EXPECT_EQ(window.state.modes().mode(), kModeTempo);
+    EXPECT_EQ(window.state.entry().tempoBpm(), 120.0);
+    EXPECT_EQ(window.state.entry().tempoBeatDivis(), 4u);
     double factor = 0;
     window.placedPacket().getDouble(PROP_ADJUST_BPM, factor);
     EXPECT_DOUBLE_EQ(factor, 0.8);
@@ -259,7 +259,7 @@ TEST(OneItemPlacements, OpenStringChordOnAStandardGuitar)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeChordDiagramTypeIn;
+    window.state.modes().setMode(kModeChordDiagramTypeIn);
     window.expectPlacedAndUndone(
         true, [&] { return placeOpenStringChordAtPointer(*window.model, window.layout, window.state); });
     const Core_packet& packet = window.placedPacket();
@@ -276,12 +276,12 @@ TEST(OneItemPlacements, AdjustResetCarriesTheFlagAndOpensNoTextEntry)
 {
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeAdjustVolume;
+    window.state.modes().setMode(kModeAdjustVolume);
     window.state.setVolumeAdjustEntry(u"a tempo", 0.0f, true);
-    window.state.m_uimode = kModeAdjustVolume;
+    window.state.modes().setMode(kModeAdjustVolume);
     ASSERT_TRUE(placeAdjustVolumeAtPointer(*window.model, window.layout, window.state));
     bool reset = false;
     window.placedPacket().getBool(PROP_ADJUST_RESET, reset);
     EXPECT_TRUE(reset);
-    EXPECT_FALSE(window.state.m_entry_inplace);
+    EXPECT_FALSE(window.state.entry().inplace());
 }

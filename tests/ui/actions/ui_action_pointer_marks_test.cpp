@@ -36,7 +36,8 @@ void pointAt(Window& window, float x, float y)
 {
     window.state.pointer().setPointerX(x);
     window.state.pointer().setPointerY(y);
-    window.state.pointer().setInfoFound(getPointInfo(window.layout, x, y, 0, window.state.pointer().pointerInfoForUpdate()));
+    window.state.pointer().setInfoFound(
+        getPointInfo(window.layout, x, y, 0, window.state.pointer().pointerInfoForUpdate()));
 }
 
 std::vector<std::string> namesOf(const Core_packet& chord)
@@ -87,7 +88,7 @@ TEST(UiActionPointerMarks, SharpOnAShownSharpIsCautionaryElseCarriedThroughTheMe
     quarters_layout::layOutQuarters(window.layout, 2);
     const Score_model original = *window.model;
     registerActionPlacements();
-    window.state.m_entry_accidental = 1;
+    window.state.entry().setAccidental(1);
 
     // Onto the F sharp: its sharp becomes cautionary.
     pointAt(window, columnX(1, 1), degreeY(kDegreeF4));
@@ -129,7 +130,7 @@ TEST(UiActionPointerMarks, AccidentalOnATablatureStaffDoesNothing)
     Window window({{chord(1, 4, {u"F4"}), chord(3, 4, {u"G4"})}});
     quarters_layout::layOutQuarters(window.layout, 1, kStaffTypeTablature);
     registerActionPlacements();
-    window.state.m_entry_accidental = 1;
+    window.state.entry().setAccidental(1);
     pointAt(window, columnX(1, 0), degreeY(kDegreeF4));
     EXPECT_FALSE(placementRoutine(kModeAccidental)(*window.model, window.layout, window.state));
     EXPECT_EQ(window.model->undoCount(), 0u);
@@ -141,7 +142,7 @@ TEST(UiActionPointerMarks, ArticulationGoesOnTheChordUnderThePointer)
     quarters_layout::layOutQuarters(window.layout, 1);
     const Score_model original = *window.model;
     registerActionPlacements();
-    window.state.m_entry_articulation = ENUM_ARTICULATION_STACCATO;
+    window.state.entry().setArticulation(ENUM_ARTICULATION_STACCATO);
     pointAt(window, columnX(1, 1), degreeY(kDegreeE4));
     ASSERT_TRUE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
     const Core_packet& chord = packetOf(window.part(), PACKET_NOTES, 1);

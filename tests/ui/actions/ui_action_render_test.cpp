@@ -32,9 +32,9 @@ protected:
         model = std::make_unique<Score_model>();
         static_cast<Score_document&>(*model) = builder.finish();
         state.selection().setPartId(1);
-        state.m_play_pos = Score_pos(1, 0, 1, 1);
-        state.selection().setStart(state.m_play_pos);
-        state.selection().setEnd(state.m_play_pos);
+        state.modes().setPlayPos(Score_pos(1, 0, 1, 1));
+        state.selection().setStart(state.modes().playPos());
+        state.selection().setEnd(state.modes().playPos());
         layout.m_part_list = {1, 2};
         layout.m_trigger_part = 2;
     }
@@ -51,8 +51,8 @@ TEST_F(RenderTest, RangeRendersOnlyItsStavesAfterHaltingPlayback)
     state.selection().setStart(Score_pos(2, 0, 1, 1));
     state.selection().setEnd(Score_pos(3, 0, 1, 1));
     state.selection().addSelectedStaff(2, 1);
-    state.m_trigger_active = true;
-    state.m_damper_active = true;
+    state.modes().setTriggerActive(true);
+    state.modes().setDamperActive(true);
     renderPlayback(*model, &layout, state, 1, 7, 1, {Ply_render_item{u"/tmp/a.wav", 3}});
     const Calls expected = {"stopNow",
                             "resetPlayOptions",

@@ -32,7 +32,8 @@ struct Respell_window : Nav_window {
     {
         state.pointer().setPointerX(xOf(1, 0));
         state.pointer().setPointerY(kCentres[0][0] + degree * kSpace * 0.5f);
-        state.pointer().setInfoFound(getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0, state.pointer().pointerInfoForUpdate()));
+        state.pointer().setInfoFound(getPointInfo(layout, state.pointer().pointerX(), state.pointer().pointerY(), 0,
+                                                  state.pointer().pointerInfoForUpdate()));
         state.pointer().pointerInfoForUpdate().m_staff_deg = degree;
     }
 
@@ -106,7 +107,7 @@ TEST(UiActionRespell, LetterAndBumpKeysWithoutAControllerAnswerFalse)
         EXPECT_EQ(w.chordPitches(), codesOf({u"D4", u"F#4", u"A4"})) << action;
     }
     Respell_window w;
-    w.state.m_midi_input = std::make_unique<Step_entry_double>();
+    w.state.modes().setMidiInput(std::make_unique<Step_entry_double>());
     EXPECT_FALSE(stepEntryPitchLetter(*w.model, w.layout, w.state, 240)) << "a controller that enters nothing";
     EXPECT_FALSE(stepEntryBump(*w.model, w.layout, w.state, 245)) << "no chord entered yet";
 }
@@ -116,9 +117,9 @@ TEST(UiActionRespell, StepRestTieAndDeleteReachTheController)
     Respell_window w;
     auto double_entry = std::make_unique<Step_entry_double>();
     Step_entry_double& entry = *double_entry;
-    w.state.m_midi_input = std::move(double_entry);
-    w.state.m_entry_duration = {1, 8};
-    w.state.m_entry_dots = 1;
+    w.state.modes().setMidiInput(std::move(double_entry));
+    w.state.entry().setDuration({1, 8});
+    w.state.entry().setDots(1);
     // Outside step entry only the tie command reaches it.
     EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_MREN));
     EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_DLEN));
@@ -140,15 +141,15 @@ TEST(UiActionRespell, EngageStepStartsEntryAtTheCaretAndAgainLeavesIt)
     Respell_window w;
     auto double_entry = std::make_unique<Step_entry_double>();
     Step_entry_double& entry = *double_entry;
-    w.state.m_midi_input = std::move(double_entry);
+    w.state.modes().setMidiInput(std::move(double_entry));
     w.perform(ENUM_UI_COMMAND_ENGE);
     EXPECT_EQ(entry.m_starts, 1);
     EXPECT_EQ(entry.m_part_id, w.state.selection().partId());
     EXPECT_TRUE(positionsEqual(entry.m_position, w.state.selection().start()));
-    EXPECT_TRUE(w.state.isStepMode());
+    EXPECT_TRUE(w.state.modes().isStepMode());
     w.perform(ENUM_UI_COMMAND_ENGE);
     EXPECT_EQ(entry.m_flushes, 1) << "the gathered chord is written first";
-    EXPECT_EQ(w.state.m_uimode, kModeSelect);
+    EXPECT_EQ(w.state.modes().mode(), kModeSelect);
     EXPECT_EQ(entry.m_starts, 1);
 }
 

@@ -101,7 +101,8 @@ TEST(UiActionSelect, ChordPitchesWalkUpAndBackToTheWholeChord)
         EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, objsub) << "up";
     }
     window.perform(14);
-    EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, 1000) << "down from the whole chord: the highest";
+    EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, 1000)
+        << "down from the whole chord: the highest";
     window.perform(14);
     EXPECT_EQ(window.state.selection().objects().front().m_packet_objsub, 1002);
 }
@@ -129,7 +130,7 @@ TEST(UiActionSelect, AnEchoedSelectionSoundsTheNewObjectAfterStoppingTheOld)
 {
     Sounding_control control;
     Nav_window window(selectionMeasures());
-    window.state.m_echo_selection = true;
+    window.state.entry().setEchoSelection(true);
     selectAt(window, {1, 1, 4});
     window.perform(8);
     EXPECT_EQ(control.m_started, codesOf({u"E5"})) << "the neighbour to the right";
@@ -145,10 +146,10 @@ TEST(UiActionSelect, AnEchoedSelectionSoundsTheNewObjectAfterStoppingTheOld)
         window.perform(13);
     ASSERT_EQ(window.state.selection().objects().front().m_packet_objsub, 1);
     EXPECT_EQ(control.m_started.size(), 1u + 1u + 1u + 3u);
-    EXPECT_EQ(window.state.m_audition_notes.size(), 3u);
+    EXPECT_EQ(window.state.entry().auditionNotes().size(), 3u);
 
     // Without the echo nothing sounds.
-    window.state.m_echo_selection = false;
+    window.state.entry().setEchoSelection(false);
     control.m_started.clear();
     window.perform(14);
     EXPECT_TRUE(control.m_started.empty());
@@ -174,7 +175,7 @@ TEST(UiActionSelect, CurrentPositionTurnsARangeIntoItemsAndBack)
     // Without a range: the item at the cursor only.
     state.clearSelection();
     state.selection().clearStaffs();
-    state.m_play_pos = Score_pos(1, 2, 4, 1);
+    state.modes().setPlayPos(Score_pos(1, 2, 4, 1));
     window.perform(15);
     EXPECT_EQ(selected(state), "1:2/4g0#1 ");
 }
@@ -201,7 +202,7 @@ TEST(UiActionSelect, ContextSelectionsTakeMeasuresPartsAndTheScore)
         state.pointer().contextInfoForUpdate().m_part_id = 1;
         state.pointer().contextInfoForUpdate().m_data_staff_num = 2;
         window.perform(c.action);
-        EXPECT_TRUE(state.isSelectMode()) << c.name;
+        EXPECT_TRUE(state.modes().isSelectMode()) << c.name;
         EXPECT_EQ(text(state.selection().start()), text(c.start)) << c.name;
         EXPECT_EQ(text(state.selection().end()), text(c.end)) << c.name;
         EXPECT_EQ(state.selection().staffs().size(), c.staves) << c.name;

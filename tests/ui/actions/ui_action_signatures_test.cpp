@@ -39,10 +39,10 @@ TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureGoesToTheOpening)
     plan.opening = {meter(3, 4)};
     Place_window window(plan);
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeTimeSignature;
-    window.state.m_meter_counts = {6};
-    window.state.m_meter_divisors = {8};
-    window.state.m_meter_all_staffs = true;
+    window.state.modes().setMode(kModeTimeSignature);
+    window.state.entry().setMeterCounts({6});
+    window.state.entry().setMeterDivisors({8});
+    window.state.entry().setMeterAllStaffs(true);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeTimeSignatureAtPointer(*window.model, window.layout, window.state));
         EXPECT_EQ(window.count(PACKET_TIME_SIGNATURE), 1u) << "the opening signature is replaced";
@@ -61,10 +61,10 @@ TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureReplacesTheOneAtItsStart)
 {
     Place_window window(twoMeasures({}, 4));
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
-    window.state.m_uimode = kModeTimeSignature;
-    window.state.m_meter_counts = {3};
-    window.state.m_meter_divisors = {4};
-    window.state.m_meter_all_staffs = true;
+    window.state.modes().setMode(kModeTimeSignature);
+    window.state.entry().setMeterCounts({3});
+    window.state.entry().setMeterDivisors({4});
+    window.state.entry().setMeterAllStaffs(true);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeTimeSignatureAtPointer(*window.model, window.layout, window.state));
         EXPECT_EQ(window.count(PACKET_TIME_SIGNATURE), 1u) << "the 4/4 is replaced, not outruled";
@@ -82,10 +82,10 @@ TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
     plan.part = {{}, {}, {}, {}, {key(5)}};
     Place_window window(plan);
     window.pointAt(5, Score_pos(5, 1, 4, 0), Score_pos(5, 0, 4, 0));
-    window.state.m_uimode = kModeKeySignature;
-    window.state.m_key_tonic = 9;
-    window.state.m_key_mode = 1;
-    window.state.m_key_all_staffs = true;
+    window.state.modes().setMode(kModeKeySignature);
+    window.state.entry().setKeyTonic(9);
+    window.state.entry().setKeyMode(1);
+    window.state.entry().setKeyAllStaffs(true);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeKeySignatureAtPointer(*window.model, window.layout, window.state));
         EXPECT_TRUE(positionsOf(window.part(), PACKET_KEY_SIGNATURE).empty());
@@ -113,16 +113,16 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
         window.pointAt(3, Score_pos(), Score_pos());
         window.state.pointer().pointerInfoForUpdate().m_next_pos = c.next;
         window.state.pointer().pointerInfoForUpdate().m_upcoming_pos = Score_pos(3, 1, 4, 0);
-        window.state.m_uimode = kModeClef;
-        window.state.m_entry_clef_type = 3;
+        window.state.modes().setMode(kModeClef);
+        window.state.entry().setClefType(3);
         window.expectPlacedAndUndone(true,
                                      [&] { return placeClefAtPointer(*window.model, window.layout, window.state); });
-        EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), c.expected);
+        EXPECT_EQ(text(window.state.entry().range().m_from_pos), c.expected);
     }
     Place_window tab(twoMeasures());
     tab.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     tab.state.pointer().pointerInfoForUpdate().m_staff_type = 3;
-    tab.state.m_uimode = kModeClef;
+    tab.state.modes().setMode(kModeClef);
     tab.expectPlacedAndUndone(false, [&] { return placeClefAtPointer(*tab.model, tab.layout, tab.state); });
 }
 
@@ -131,13 +131,13 @@ TEST(OpeningSignatures, TonicZeroRemovesTheOpeningKey)
     Score_plan plan = twoMeasures();
     plan.opening = {key(5)};
     Place_window window(plan);
-    window.state.m_key_tonic = 0;
+    window.state.entry().setKeyTonic(0);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(setOpeningKeySignature(*window.model, window.layout, window.state));
         EXPECT_EQ(window.count(PACKET_KEY_SIGNATURE), 0u);
         return true;
     });
-    window.state.m_uimode = kModeKeySignature;
+    window.state.modes().setMode(kModeKeySignature);
     EXPECT_FALSE(setOpeningKeySignature(*window.model, window.layout, window.state));
 }
 
@@ -151,7 +151,7 @@ TEST(OpeningSignatures, OpeningTempoReplacesTheMarkOfTheFirstMeasureOnly)
     plan.metapart[1].push_back(tempo(80));
     Place_window window(plan);
     const std::uint32_t index = indexOf(window.model->metapart(), PACKET_TEMPO);
-    window.state.m_tempo_bpm = 120;
+    window.state.entry().setTempoBpm(120);
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(setOpeningTempo(*window.model, window.layout, window.state));
         EXPECT_EQ(window.count(PACKET_TEMPO), 2u);

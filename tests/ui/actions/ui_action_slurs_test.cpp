@@ -53,9 +53,9 @@ bool clickLineTwice(Score_model& model, Score_layout& layout, UI_state& state, s
     state.setUIMode(mode);
     state.pointer().setInfoFound(true);
     state.pointer().setPointerInfo(first);
-    EXPECT_FALSE(placementRoutine(state.m_uimode)(model, layout, state));
+    EXPECT_FALSE(placementRoutine(state.modes().mode())(model, layout, state));
     state.pointer().setPointerInfo(second);
-    return placementRoutine(state.m_uimode)(model, layout, state);
+    return placementRoutine(state.modes().mode())(model, layout, state);
 }
 
 TEST(UiActionSlurs, TwoClickSlurRunsFromNoteToNoteOnTheFirstClicksVoice)
@@ -93,7 +93,7 @@ TEST(UiActionSlurs, TwoClickSlurRunsFromNoteToNoteOnTheFirstClicksVoice)
         Score_layout layout;
         UI_state state;
         EXPECT_EQ(clickLineTwice(*model, layout, state, kModeSlurFirst, c.first, c.second), c.placed);
-        EXPECT_EQ(state.m_uimode, c.mode_after);
+        EXPECT_EQ(state.modes().mode(), c.mode_after);
         const auto slurs = mark_reads::packetsOfType(firstPart(*model), PACKET_SLUR);
         if (!c.placed) {
             EXPECT_TRUE(slurs.empty());
@@ -137,9 +137,9 @@ TEST(UiActionSlurs, TrillTakesTheVoiceNearestTheFirstClickAndMayStandOnOneNote)
         const Score_model original = *model;
         Score_layout layout;
         UI_state state;
-        state.m_trill_accidental = ENUM_ORNAMENT_ACCIDENTAL_SHARP;
+        state.entry().setTrillAccidental(ENUM_ORNAMENT_ACCIDENTAL_SHARP);
         ASSERT_TRUE(clickLineTwice(*model, layout, state, kModeTrillFirst, c.first, c.second));
-        EXPECT_EQ(state.m_uimode, kModeTrillFirst);
+        EXPECT_EQ(state.modes().mode(), kModeTrillFirst);
         const auto trills = mark_reads::packetsOfType(firstPart(*model), PACKET_TRILL);
         ASSERT_EQ(trills.size(), 2u);
         EXPECT_EQ(mark_reads::enumOf(*trills[0], PROP_ORNAMENT_ACCIDENTAL), ENUM_ORNAMENT_ACCIDENTAL_SHARP);
@@ -213,7 +213,7 @@ TEST(UiActionSlurs, SelectionSlurAndTrillCycleAboveBelowNone)
                 EXPECT_EQ(places, (std::vector<std::string>{"0/4", "3/4"}));
             }
             if (c.action == 42) {
-                EXPECT_EQ(window.state.m_uimode, kModeSelect);
+                EXPECT_EQ(window.state.modes().mode(), kModeSelect);
             }
         }
         std::uint32_t old_left = 0;
@@ -234,7 +234,7 @@ TEST(UiActionSlurs, SelectionSlurInVoiceTwoGoesBelowOnItsNotes)
                    fourQuartersOf()});
     quarters_layout::layOutQuarters(window.layout, 3);
     window.selectRange(2, 2);
-    window.state.m_entry_voices = {2};
+    window.state.entry().setVoices({2});
     window.perform(42);
     const auto slurs = mark_reads::packetsOfType(window.part(), PACKET_SLUR);
     ASSERT_EQ(slurs.size(), 2u);
@@ -246,7 +246,7 @@ TEST(UiActionSlurs, SelectionSlurInVoiceTwoGoesBelowOnItsNotes)
     Window empty({fourQuartersOf(), fourQuartersOf(), fourQuartersOf()});
     quarters_layout::layOutQuarters(empty.layout, 3);
     empty.selectRange(2, 2);
-    empty.state.m_entry_voices = {3};
+    empty.state.entry().setVoices({3});
     empty.perform(42);
     EXPECT_TRUE(mark_reads::packetsOfType(empty.part(), PACKET_SLUR).empty());
     EXPECT_EQ(empty.model->undoCount(), 0u);
@@ -266,7 +266,7 @@ TEST(UiActionSlurs, PaletteTrillsStandAtThePointerWithTheirAccidental)
         window.state.pointer().setInfoFound(true);
         window.state.pointer().setPointerInfo(slurPoint(Score_pos(1, 2, 4, 0), 10));
         window.perform(action);
-        EXPECT_EQ(window.state.m_uimode, kModeTrillFirst);
+        EXPECT_EQ(window.state.modes().mode(), kModeTrillFirst);
         const auto trills = mark_reads::packetsOfType(window.part(), PACKET_TRILL);
         ASSERT_EQ(trills.size(), 2u);
         EXPECT_EQ(mark_reads::enumOf(*trills[0], PROP_ORNAMENT_ACCIDENTAL), accidental);
@@ -277,7 +277,7 @@ TEST(UiActionSlurs, PaletteTrillsStandAtThePointerWithTheirAccidental)
     // Without point information the tool is chosen and nothing placed.
     Window window({fourQuartersOf()});
     window.perform(1138);
-    EXPECT_EQ(window.state.m_uimode, kModeTrillFirst);
+    EXPECT_EQ(window.state.modes().mode(), kModeTrillFirst);
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
 

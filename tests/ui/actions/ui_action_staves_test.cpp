@@ -48,7 +48,7 @@ struct Staves_window {
         }
         for (std::size_t i = 0; i < parts.size(); ++i)
             layout.m_part_list.push_back(static_cast<std::int32_t>(i + 1));
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         state.selection().setPartId(1);
         state.selection().setStaffNum(1);
     }
@@ -346,7 +346,7 @@ TEST(RestingStaves, ShowingShortensAndEmptiesListsOfThisViewOnly)
     Staves_window w(fiveParts(), 6,
                     {systemFormatting(2, 0, {5}), systemFormatting(2, 7, {5}), systemFormatting(3, 0, {5, 3}),
                      systemFormatting(4, 0, {3})});
-    w.state.m_show_resting_part_ids = {5};
+    w.state.modes().setShowRestingPartIds({5});
     w.selectRange(3, 5, {{1, 1}});
     w.performAndUndo(88, true, [&] {
         EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@0: -", "2@7: 5", "3@0: 3", "4@0: 3"}));
@@ -365,7 +365,7 @@ TEST(RestingStaves, ShowingShortensAndEmptiesListsOfThisViewOnly)
 TEST(RestingStaves, WithoutARangeNoActionDoesAnything)
 {
     Staves_window w(fiveParts(), 3, {systemFormatting(0, 0, {2})});
-    w.state.m_show_resting_part_ids = {2};
+    w.state.modes().setShowRestingPartIds({2});
     w.state.selection().addSelectedStaff(1, 1);
     for (std::uint32_t action : {87u, 88u, 89u, 90u}) {
         SCOPED_TRACE(action);

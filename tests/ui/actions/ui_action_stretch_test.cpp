@@ -33,9 +33,9 @@ bool clickTwice(Score_model& model, Score_layout& layout, UI_state& state, std::
     state.setUIMode(mode);
     state.pointer().setInfoFound(true);
     state.pointer().setPointerInfo(first);
-    EXPECT_FALSE(placementRoutine(state.m_uimode)(model, layout, state));
+    EXPECT_FALSE(placementRoutine(state.modes().mode())(model, layout, state));
     state.pointer().setPointerInfo(second);
-    return placementRoutine(state.m_uimode)(model, layout, state);
+    return placementRoutine(state.modes().mode())(model, layout, state);
 }
 
 std::vector<const Core_packet*> packetsOfType(const Score_part& part, std::int32_t type)
@@ -77,13 +77,13 @@ TEST(UiActionStretch, SecondClickWritesThePairOverTheStretchLeftToRightOrBack)
         const Score_model original = *model;
         Score_layout layout;
         UI_state state;
-        state.m_hairpin_dir = 2;
+        state.entry().setHairpinDir(2);
         TPoint_info a = linePoint(Score_pos(1, 1, 4, 0), 1, 100);
         TPoint_info b = linePoint(Score_pos(1, 3, 4, 0), 1, 100);
         if (backwards)
             std::swap(a, b);
         ASSERT_TRUE(clickTwice(*model, layout, state, kModeHairpinFirst, a, b));
-        EXPECT_EQ(state.m_uimode, kModeHairpinFirst);
+        EXPECT_EQ(state.modes().mode(), kModeHairpinFirst);
         EXPECT_EQ(model->undoCount(), 1u);
         std::vector<const Core_packet*> pins;
         for (const Core_packet* pin : packetsOfType(firstPart(*model), PACKET_HAIRPIN))
@@ -127,15 +127,15 @@ TEST(UiActionStretch, RefusedClicksKeepTheSecondClickMode)
         auto model = openScore(twoMeasures(), 0, 2);
         Score_layout layout;
         UI_state state;
-        state.m_hairpin_dir = 1;
-        state.m_hairpin_as_text = c.as_text;
-        state.m_octave_type = 2;
-        state.m_entry_guitartechnique = 2;
+        state.entry().setHairpinDir(1);
+        state.entry().setHairpinAsText(c.as_text);
+        state.entry().setOctaveType(2);
+        state.entry().setGuitartechnique(2);
         EXPECT_EQ(clickTwice(*model, layout, state, c.mode, linePoint(Score_pos(1, 1, 4, 0), 1, 100), c.second),
                   c.placed);
         EXPECT_EQ(model->undoCount(), c.placed ? 1u : 0u);
         // Placed: back to the first-click mode; refused: still the second.
-        EXPECT_EQ(state.m_uimode == c.mode, c.placed);
+        EXPECT_EQ(state.modes().mode() == c.mode, c.placed);
     }
 }
 
@@ -165,9 +165,9 @@ TEST(UiActionStretch, ReplacedLinesAreAStepOfTheirOwnOnTheStaffThePairGoesTo)
         const Score_model original = *model;
         Score_layout layout;
         UI_state state;
-        state.m_hairpin_dir = 1;
-        state.m_octave_type = 2;
-        state.m_entry_guitartechnique = 3;
+        state.entry().setHairpinDir(1);
+        state.entry().setOctaveType(2);
+        state.entry().setGuitartechnique(3);
         ASSERT_TRUE(clickTwice(*model, layout, state, c.mode, linePoint(Score_pos(1, 1, 4, 0), 1, 100),
                                linePoint(Score_pos(1, 3, 4, 0), c.pointer_staff, 100)));
         EXPECT_EQ(model->undoCount(), c.replaced ? 2u : 1u);
@@ -186,7 +186,7 @@ TEST(UiActionStretch, GuitarTechniqueCarriesItsTextOnTheBeginAndItsCodeOnBoth)
     auto model = openScore(twoMeasures(), 0, 1);
     Score_layout layout;
     UI_state state;
-    state.m_entry_guitartechnique = 2;
+    state.entry().setGuitartechnique(2);
     ASSERT_TRUE(clickTwice(*model, layout, state, kModeGuitarTechniqueFirst, linePoint(Score_pos(1, 3, 4, 0), 1, 0),
                            linePoint(Score_pos(1, 0, 1, 0), 1, 100)));
     const auto lines = packetsOfType(firstPart(*model), PACKET_GUITAR_TECHNIQUE);
@@ -230,11 +230,11 @@ TEST(UiActionStretch, SelectionLineActionsSetTheToolsValuesAndMode)
         window.selectRange(1, 1);
         // The empty view lays no stretch: values and mode only.
         EXPECT_FALSE(window.perform(c.action));
-        EXPECT_EQ(window.state.m_uimode, c.mode);
-        EXPECT_EQ(window.state.m_entry_guitartechnique, c.technique);
-        EXPECT_EQ(window.state.m_hairpin_dir, c.hairpin_dir);
-        EXPECT_EQ(window.state.m_hairpin_as_text, c.as_text);
-        EXPECT_EQ(window.state.m_octave_type, c.octave_type);
+        EXPECT_EQ(window.state.modes().mode(), c.mode);
+        EXPECT_EQ(window.state.entry().guitartechnique(), c.technique);
+        EXPECT_EQ(window.state.entry().hairpinDir(), c.hairpin_dir);
+        EXPECT_EQ(window.state.entry().hairpinAsText(), c.as_text);
+        EXPECT_EQ(window.state.entry().octaveType(), c.octave_type);
         EXPECT_EQ(window.model->undoCount(), 0u);
     }
 }
@@ -255,7 +255,7 @@ TEST(UiActionStretch, AMeasureWithoutItsMarkerPointInThePartGetsOne)
 
     Score_layout layout;
     UI_state state;
-    state.m_octave_type = 2;
+    state.entry().setOctaveType(2);
     ASSERT_TRUE(clickTwice(*model, layout, state, kModeOctaveFirst, linePoint(Score_pos(1, 1, 4, 0), 1, 100),
                            linePoint(Score_pos(2, 0, 4, 0), 1, 100)));
     // The point goes in just before the end packet.

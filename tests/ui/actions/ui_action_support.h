@@ -39,12 +39,12 @@ struct Window {
                     std::uint8_t staves = 1)
         : model(openScore(measures, measure_count, staves))
     {
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         state.selection().setPartId(1);
         state.selection().setStaffNum(1);
-        state.m_play_pos = Score_pos(1, 0, 1, 1);
-        state.selection().setStart(state.m_play_pos);
-        state.selection().setEnd(state.m_play_pos);
+        state.modes().setPlayPos(Score_pos(1, 0, 1, 1));
+        state.selection().setStart(state.modes().playPos());
+        state.selection().setEnd(state.modes().playPos());
     }
 
     bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); }
@@ -100,7 +100,7 @@ struct Recording_placement {
     static bool place(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& state)
     {
         ++s_current->m_calls;
-        s_current->m_mode_seen = state.m_uimode;
+        s_current->m_mode_seen = state.modes().mode();
         return s_result;
     }
 
@@ -128,7 +128,7 @@ public:
                   const Score_dur& duration) override
     {
         m_rests.push_back(duration);
-        m_mode_at_rest = state.m_uimode;
+        m_mode_at_rest = state.modes().mode();
         return true;
     }
     void setEntryTemplate(const Core_packet& chord) override { m_pending = chord; }

@@ -130,8 +130,8 @@ TEST(UiActionTable, UnboundAndNoneRowsAnswerFalseAndChangeNothing)
 {
     Score_model document;
     UI_state state;
-    state.m_is_score_empty = false;
-    const std::uint32_t mode = state.m_uimode;
+    state.modes().setScoreEmpty(false);
+    const std::uint32_t mode = state.modes().mode();
     for (std::uint32_t n = 0; n <= kActionCount + 1; ++n) {
         if (inSpans(kBoundRows, n))
             continue;
@@ -139,7 +139,7 @@ TEST(UiActionTable, UnboundAndNoneRowsAnswerFalseAndChangeNothing)
         state.m_sel_changed = false;
         state.m_cursor_changed = false;
         EXPECT_FALSE(performAction(document, nullptr, state, nullptr, n)) << n;
-        EXPECT_EQ(state.m_uimode, mode) << n;
+        EXPECT_EQ(state.modes().mode(), mode) << n;
         EXPECT_FALSE(state.m_needs_redraw || state.m_sel_changed || state.m_cursor_changed) << n;
     }
     EXPECT_EQ(document.undoCount(), 0u);

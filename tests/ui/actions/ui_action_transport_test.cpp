@@ -56,12 +56,12 @@ protected:
     void SetUp() override
     {
         model = twoParts();
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         state.selection().setPartId(1);
         state.selection().setStaffNum(1);
-        state.m_play_pos = Score_pos(2, 0, 1, 1);
-        state.selection().setStart(state.m_play_pos);
-        state.selection().setEnd(state.m_play_pos);
+        state.modes().setPlayPos(Score_pos(2, 0, 1, 1));
+        state.selection().setStart(state.modes().playPos());
+        state.selection().setEnd(state.modes().playPos());
         layout.m_part_list = {1, 2};
         control.playing_document = model->documentId();
     }
@@ -112,8 +112,8 @@ TEST_F(TransportTest, PlayStopAndResetFollowThePlayState)
         control.calls.clear();
         control.playing = c.playing;
         state.setUIMode(c.mode);
-        state.m_trigger_active = c.action != ENUM_UI_COMMAND_TREN;
-        state.setVamping(c.vamping);
+        state.modes().setTriggerActive(c.action != ENUM_UI_COMMAND_TREN);
+        state.modes().setVamping(c.vamping);
         EXPECT_FALSE(perform(c.action));
         EXPECT_EQ(control.calls, c.calls) << c.mode << " playing " << c.playing;
     }
@@ -131,11 +131,11 @@ TEST_F(TransportTest, AnotherDocumentPlayingIsHaltedBeforeThePlayRequest)
 TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStart)
 {
     state.selection().setReturnPos(Score_pos(2, 1, 4, 0));
-    state.m_play_pos = Score_pos(3, 0, 1, 1);
+    state.modes().setPlayPos(Score_pos(3, 0, 1, 1));
     control.playing = true;
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRT));
     EXPECT_EQ(control.calls, Calls{"requestStop"});
-    EXPECT_EQ(Recording_control::pos(state.m_play_pos), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.modes().playPos()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.selection().start()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.selection().movePos()), "2/1/4/0");
@@ -145,7 +145,7 @@ TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStar
     control.calls.clear();
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRT));
     EXPECT_TRUE(control.calls.empty());
-    EXPECT_EQ(Recording_control::pos(state.m_play_pos), "1/0/1/1");
+    EXPECT_EQ(Recording_control::pos(state.modes().playPos()), "1/0/1/1");
     EXPECT_EQ(Recording_control::pos(state.selection().returnPos()), "1/0/1/1");
 
     // In performance mode it is the dispatcher's "Jump return".
@@ -158,7 +158,7 @@ TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStar
 TEST_F(TransportTest, RewindAndForwardGoToTheScoreEnds)
 {
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_FPTE));
-    EXPECT_EQ(Recording_control::pos(state.m_play_pos), "3/-2/1/0");
+    EXPECT_EQ(Recording_control::pos(state.modes().playPos()), "3/-2/1/0");
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/-2/1/0");
     control.playing = true;
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLRW));
@@ -171,7 +171,7 @@ TEST_F(TransportTest, RangePlaysToItsEndWithOnlyTheSelectedStaves)
     state.selection().setStart(Score_pos(2, 0, 1, 1));
     state.selection().setEnd(Score_pos(3, 0, 1, 1));
     state.selection().addSelectedStaff(1, 2);
-    state.m_tempo_change_factor = 0.5;
+    state.entry().setTempoChangeFactor(0.5);
     layout.m_trigger_part = 2;
     layout.m_perform_part = 1;
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_STRP));
@@ -186,7 +186,7 @@ TEST_F(TransportTest, RangePlaysToItsEndWithOnlyTheSelectedStaves)
                             "setReturnPosition 2/0/1/1",
                             "requestPlay 2/0/1/1 3/0/1/1"};
     EXPECT_EQ(control.calls, expected);
-    EXPECT_EQ(state.m_perform_part_id, 1u);
+    EXPECT_EQ(state.modes().performPartId(), 1u);
     EXPECT_TRUE(state.selection().hasRangeSelection()) << "the selection stays";
 }
 
@@ -218,16 +218,16 @@ TEST_F(TransportTest, StepEntryEndsAtTheCaretForEveryTransportKeyButEngageStep)
     };
     auto input = std::make_unique<Counting_input>();
     Counting_input* entry = input.get();
-    state.m_midi_input = std::move(input);
+    state.modes().setMidiInput(std::move(input));
 
     state.setUIMode(kModeStep);
     state.selection().setStart(Score_pos(2, 1, 4, 0));
     state.selection().setEnd(Score_pos(3, 0, 1, 1));
-    state.m_play_pos = Score_pos(3, 0, 1, 1);
+    state.modes().setPlayPos(Score_pos(3, 0, 1, 1));
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_NGFS));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "2/1/4/0");
-    EXPECT_EQ(Recording_control::pos(state.m_play_pos), "2/1/4/0");
+    EXPECT_EQ(Recording_control::pos(state.modes().playPos()), "2/1/4/0");
     EXPECT_EQ(control.calls, Calls{"setSpeed 1.03"});
 
     // "Engage step" enters step entry and leaves it again, the caret kept.
@@ -235,10 +235,10 @@ TEST_F(TransportTest, StepEntryEndsAtTheCaretForEveryTransportKeyButEngageStep)
     state.selection().setEnd(Score_pos(3, 0, 1, 1));
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_ENGE));
     EXPECT_EQ(entry->starts, 1);
-    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_EQ(state.modes().mode(), kModeStep);
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/0/1/1");
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_ENGE));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "3/0/1/1");
     EXPECT_TRUE(control.calls.empty());
 }
@@ -247,13 +247,13 @@ TEST_F(TransportTest, JumpsOutsidePerformanceModeOnlyJump)
 {
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_JRBK));
     EXPECT_EQ(control.calls, Calls{"jump 7"});
-    EXPECT_EQ(state.m_uimode, kModeSelect);
-    EXPECT_EQ(Recording_control::pos(state.m_play_pos), "2/0/1/1");
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
+    EXPECT_EQ(Recording_control::pos(state.modes().playPos()), "2/0/1/1");
 }
 
 TEST_F(TransportTest, TriggersFadesVampsNudgesAndJumpsSendTheirCodes)
 {
-    state.m_trigger_intensity = 0.5f;
+    state.entry().setTriggerIntensity(0.5f);
     struct Case {
         std::uint32_t action;
         const char* call;
@@ -278,7 +278,7 @@ TEST_F(TransportTest, TriggersFadesVampsNudgesAndJumpsSendTheirCodes)
     }
     // "Vamp playback" while triggering is the trigger's vamp.
     control.calls.clear();
-    state.setTriggering(true);
+    state.modes().setTriggering(true);
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_PLVM));
     EXPECT_EQ(control.calls, Calls{"trigger 5 0.5 0"});
 }
@@ -286,16 +286,16 @@ TEST_F(TransportTest, TriggersFadesVampsNudgesAndJumpsSendTheirCodes)
 TEST_F(TransportTest, MetronomeTogglesFlipTheirFlagsOnly)
 {
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMP));
-    EXPECT_TRUE(state.m_metronome_in_playback);
-    EXPECT_FALSE(state.m_metronome_in_record);
+    EXPECT_TRUE(state.modes().metronomeInPlayback());
+    EXPECT_FALSE(state.modes().metronomeInRecord());
     EXPECT_TRUE(state.m_needs_tl_gauge_update);
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMR));
-    EXPECT_TRUE(state.m_metronome_in_record);
+    EXPECT_TRUE(state.modes().metronomeInRecord());
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMP));
-    EXPECT_FALSE(state.m_metronome_in_playback);
+    EXPECT_FALSE(state.modes().metronomeInPlayback());
     EXPECT_TRUE(control.calls.empty());
     // The metronome flag goes with the next play request.
-    state.m_metronome_in_playback = true;
+    state.modes().setMetronomeInPlayback(true);
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_STRP));
     EXPECT_EQ(control.calls[2], "setMetronome 1");
 }
@@ -307,7 +307,7 @@ TEST(TransportActionTest, NothingBeforeTheEngineStarts)
     EXPECT_FALSE(performTransportAction(document, nullptr, state, nullptr, ENUM_UI_COMMAND_STRP));
     EXPECT_EQ(state.selection().returnPos().m_marker, 0u);
     EXPECT_FALSE(performTransportAction(document, nullptr, state, nullptr, ENUM_UI_COMMAND_TGMP));
-    EXPECT_FALSE(state.m_metronome_in_playback);
+    EXPECT_FALSE(state.modes().metronomeInPlayback());
 }
 
 }  // namespace

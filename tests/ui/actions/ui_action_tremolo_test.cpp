@@ -68,8 +68,8 @@ TEST(UiActionTremolo, PlacesOrRefusesByTheChordsAroundThePointer)
         SCOPED_TRACE(c.name);
         Window window(measures);
         const Score_model original = *window.model;
-        window.state.m_tremolo_type = c.type;
-        window.state.m_tremolo_number = 2;
+        window.state.entry().setTremoloType(c.type);
+        window.state.entry().setTremoloNumber(2);
         window.state.pointer().setInfoFound(true);
         window.state.pointer().pointerInfoForUpdate().m_part_id = 1;
         window.state.pointer().pointerInfoForUpdate().m_over_pos = c.over;
@@ -125,7 +125,7 @@ TEST(UiActionTremolo, ArpeggioSetsChangesOrTakesOffTheSign)
         SCOPED_TRACE(c.name);
         Window window(measures);
         const Score_model original = *window.model;
-        window.state.m_entry_arpeggio = c.entry;
+        window.state.entry().setArpeggio(c.entry);
         window.state.pointer().setInfoFound(true);
         window.state.pointer().pointerInfoForUpdate().m_part_id = 1;
         window.state.pointer().pointerInfoForUpdate().m_staff_num = 1;

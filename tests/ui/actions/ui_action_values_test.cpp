@@ -56,23 +56,23 @@ TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
         SCOPED_TRACE(c.mode);
         Window window({{chord(1, 2, {u"C4"}), rest(1, 2)}});
         UI_state& state = window.state;
-        state.m_uimode = c.mode;
-        state.m_entry_dots = 2;
-        state.m_ghost_note_entry = true;
-        state.m_entry_accidental = 1;
-        state.m_entry_articulation = ENUM_ARTICULATION_ACCENT;
+        state.modes().setMode(c.mode);
+        state.entry().setDots(2);
+        state.entry().setGhostNoteEntry(true);
+        state.entry().setAccidental(1);
+        state.entry().setArticulation(ENUM_ARTICULATION_ACCENT);
         EXPECT_FALSE(window.perform(1013));
-        EXPECT_EQ(text(state.m_entry_duration), text(Score_dur(1, 4)));
-        EXPECT_EQ(state.m_entry_dots, 0);
-        EXPECT_FALSE(state.m_ghost_note_entry);
-        EXPECT_EQ(state.m_entry_accidental, 0);
-        EXPECT_EQ(state.m_entry_articulation, ENUM_ARTICULATION_NONE);
-        EXPECT_EQ(state.m_uimode, c.after);
+        EXPECT_EQ(text(state.entry().duration()), text(Score_dur(1, 4)));
+        EXPECT_EQ(state.entry().dots(), 0);
+        EXPECT_FALSE(state.entry().ghostNoteEntry());
+        EXPECT_EQ(state.entry().accidental(), 0);
+        EXPECT_EQ(state.entry().articulation(), ENUM_ARTICULATION_NONE);
+        EXPECT_EQ(state.modes().mode(), c.after);
         EXPECT_EQ(window.model->undoCount(), 0u);
     }
     Window selected({{chord(1, 2, {u"C4"}), rest(1, 2)}});
     selected.selectObject(PACKET_NOTES);
-    selected.state.m_entry_dots = 1;
+    selected.state.entry().setDots(1);
     EXPECT_FALSE(selected.perform(1013)) << "the result is dropped";
     EXPECT_EQ(text(durationOf(packetOf(selected.part(), PACKET_NOTES))), text(Score_dur(1, 4)))
         << "with the dots, now 0";
@@ -81,19 +81,19 @@ TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
 TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
 {
     Window in_note({{chord(1, 4, {u"C4"}), rest(3, 4)}});
-    in_note.state.m_uimode = kModeNote;
+    in_note.state.modes().setMode(kModeNote);
     EXPECT_FALSE(in_note.perform(1023));
-    EXPECT_EQ(in_note.state.m_uimode, kModeRest);
-    EXPECT_EQ(text(in_note.state.m_entry_duration), text(Score_dur(1, 4)));
+    EXPECT_EQ(in_note.state.modes().mode(), kModeRest);
+    EXPECT_EQ(text(in_note.state.entry().duration()), text(Score_dur(1, 4)));
 
     // Outside note entry with nothing at the cursor: a rest is step-entered
     // there and the tool is given back.
     Window outside({{chord(1, 4, {u"C4"}), rest(3, 4)}});
-    outside.state.m_play_pos = Score_pos(1, 1, 8, 0);
+    outside.state.modes().setPlayPos(Score_pos(1, 1, 8, 0));
     auto input = std::make_unique<Step_entry_double>();
     Step_entry_double& steps = *input;
-    outside.state.m_midi_input = std::move(input);
-    outside.state.m_entry_voices = {2};
+    outside.state.modes().setMidiInput(std::move(input));
+    outside.state.entry().setVoices({2});
     EXPECT_FALSE(outside.perform(1023));
     EXPECT_EQ(steps.m_moves, 1);
     EXPECT_EQ(text(steps.m_position), text(Score_pos(1, 1, 8, 0)));
@@ -102,7 +102,7 @@ TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
     ASSERT_EQ(steps.m_rests.size(), 1u);
     EXPECT_EQ(text(steps.m_rests.front()), text(Score_dur(1, 4)));
     EXPECT_EQ(steps.m_mode_at_rest, kModeRest);
-    EXPECT_EQ(outside.state.m_uimode, kModeSelect);
+    EXPECT_EQ(outside.state.modes().mode(), kModeSelect);
 }
 
 TEST(EntryValues, PaletteAccidentalsToggleInNoteEntryOnly)
@@ -110,36 +110,36 @@ TEST(EntryValues, PaletteAccidentalsToggleInNoteEntryOnly)
     Window window({{chord(1, 4, {u"C4"})}});
     UI_state& state = window.state;
     EXPECT_FALSE(window.perform(1002));
-    EXPECT_EQ(state.m_entry_accidental, 0) << "outside note entry nothing happens";
-    state.m_uimode = kModeNote;
+    EXPECT_EQ(state.entry().accidental(), 0) << "outside note entry nothing happens";
+    state.modes().setMode(kModeNote);
     EXPECT_FALSE(window.perform(1002));
-    EXPECT_EQ(state.m_entry_accidental, 1);
-    EXPECT_EQ(state.m_uimode, kModeNote);
+    EXPECT_EQ(state.entry().accidental(), 1);
+    EXPECT_EQ(state.modes().mode(), kModeNote);
     EXPECT_FALSE(window.perform(1002));
-    EXPECT_EQ(state.m_entry_accidental, 0);
+    EXPECT_EQ(state.entry().accidental(), 0);
     EXPECT_FALSE(window.perform(1004));
-    EXPECT_EQ(state.m_entry_accidental, 0);
-    EXPECT_EQ(state.m_entry_accd_quarter, 1);
-    EXPECT_TRUE(state.m_entry_accd_force_natural);
+    EXPECT_EQ(state.entry().accidental(), 0);
+    EXPECT_EQ(state.entry().accdQuarter(), 1);
+    EXPECT_TRUE(state.entry().accdForceNatural());
 }
 
 TEST(EntryValues, PianoClickSoundsTheKeyAndReleaseEndsIt)
 {
     Registered_control dispatcher;
     Window window({{chord(1, 4, {u"C4"})}});
-    window.state.m_echo_entry = true;
-    window.state.m_instrument_click_key = 64;
+    window.state.entry().setEchoEntry(true);
+    window.state.entry().setInstrumentClickKey(64);
     EXPECT_FALSE(window.perform(285));
-    EXPECT_EQ(window.state.m_instrument_click_source, 1);
+    EXPECT_EQ(window.state.entry().instrumentClickSource(), 1);
     ASSERT_EQ(dispatcher.control.m_started.size(), 1u);
     EXPECT_EQ(dispatcher.control.m_started[0].pitch.semitones() + 60, 64);
     EXPECT_EQ(dispatcher.control.m_started[0].part_id, 1u);
-    window.state.m_instrument_click_key = 67;
+    window.state.entry().setInstrumentClickKey(67);
     window.perform(285);
-    EXPECT_EQ(window.state.m_onscreen_notes.size(), 2u);
+    EXPECT_EQ(window.state.entry().onscreenNotes().size(), 2u);
     EXPECT_FALSE(stopOnScreenInstrumentNotes(window.state));
     EXPECT_EQ(dispatcher.control.m_stopped, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(window.state.m_onscreen_notes.empty());
+    EXPECT_TRUE(window.state.entry().onscreenNotes().empty());
 }
 
 TEST(EntryValues, FretboardClickSoundsTheStoredPitchWithItsCapo)
@@ -148,19 +148,19 @@ TEST(EntryValues, FretboardClickSoundsTheStoredPitchWithItsCapo)
     // click adds no second capo.
     Registered_control dispatcher;
     Window window({{chord(1, 4, {u"C4"})}});
-    window.state.m_echo_entry = true;
+    window.state.entry().setEchoEntry(true);
     Score_tab_tuning tuning;
     tuning.setStandardGuitarTuning();
     tuning.setTuning(tuning.stringPitches(), 2);
     window.part().maps().guitartuning_maps.entries()[Score_pos(1, 0, 1, 0)] = tuning;
     ASSERT_EQ(window.part().tabTuningAt(Score_pos(1, 0, 1, 0)).capo(), 2);
-    window.state.m_instrument_click_key = 66;
-    window.state.m_fretboard_clicked_string = 3;
+    window.state.entry().setInstrumentClickKey(66);
+    window.state.entry().setFretboardClickedString(3);
     EXPECT_FALSE(window.perform(280));
     ASSERT_EQ(dispatcher.control.m_started.size(), 1u);
     EXPECT_EQ(dispatcher.control.m_started[0].pitch.semitones() + 60, 66);
     EXPECT_EQ(dispatcher.control.m_started[0].string_num, 3);
-    EXPECT_EQ(window.state.m_instrument_insert_state, 2);
+    EXPECT_EQ(window.state.entry().instrumentInsertState(), 2);
 }
 
 TEST(EntryValues, InstrumentClickTogglesTheNoteInTheSelectedChords)
@@ -168,7 +168,7 @@ TEST(EntryValues, InstrumentClickTogglesTheNoteInTheSelectedChords)
     Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"C4", u"E4"}), rest(1, 2)}});
     window.selectObject(PACKET_NOTES, 0);
     window.selectObject(PACKET_NOTES, 1);
-    window.state.m_instrument_click_key = 64;
+    window.state.entry().setInstrumentClickKey(64);
     EXPECT_TRUE(window.perform(285));
     EXPECT_EQ(pitchesOf(packetOf(window.part(), PACKET_NOTES, 0)), codesOf({u"C4", u"E4"}));
     EXPECT_EQ(pitchesOf(packetOf(window.part(), PACKET_NOTES, 1)), codesOf({u"C4"}));
@@ -180,13 +180,13 @@ TEST(EntryValues, PianoClickWithoutSelectionBuildsThePendingChord)
     Window window({{chord(1, 4, {u"C4"})}});
     auto input = std::make_unique<Step_entry_double>();
     Step_entry_double& steps = *input;
-    window.state.m_midi_input = std::move(input);
-    window.state.m_ui_instrument_single_note_entry = false;
-    window.state.m_play_pos = Score_pos(1, 1, 4, 0);
-    window.state.m_instrument_click_key = 62;
+    window.state.modes().setMidiInput(std::move(input));
+    window.state.entry().setUiInstrumentSingleNoteEntry(false);
+    window.state.modes().setPlayPos(Score_pos(1, 1, 4, 0));
+    window.state.entry().setInstrumentClickKey(62);
     EXPECT_FALSE(window.perform(285));
     EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4"}));
-    window.state.m_instrument_click_key = 65;
+    window.state.entry().setInstrumentClickKey(65);
     window.perform(285);
     EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4", u"F4"}));
     window.perform(285);

@@ -55,7 +55,7 @@ TEST(ActionDispatcher, ChangeDynamicsStepsByTheDeltaAndNeedsAView)
     dynamic.setEnumCode(PROP_DYNAMIC, ENUM_DYNAMIC_MP);
     Window window({{dynamic, chord(1, 1, {u"C4"})}});
     window.selectObject(PACKET_DYNAMIC);
-    window.state.m_change_dyn_delta = 1.0f;
+    window.state.entry().setChangeDynDelta(1.0f);
     EXPECT_FALSE(performAction(*window.model, nullptr, window.state, nullptr, 63));
     EXPECT_EQ(window.model->undoCount(), 0u);
     EXPECT_TRUE(window.perform(63));
@@ -92,19 +92,19 @@ TEST(ActionDispatcher, DisplayTogglesCountAsChangesAndFlipBack)
 TEST(ActionDispatcher, DisallowedActionsAnswerFalseAndChangeNothing)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    window.state.m_is_score_empty = true;
+    window.state.modes().setScoreEmpty(true);
     EXPECT_FALSE(window.perform(84));
-    EXPECT_FALSE(window.state.m_show_voice_colors);
+    EXPECT_FALSE(window.state.modes().showVoiceColors());
 
     // Waiting to play in performance mode.
-    window.state.m_is_score_empty = false;
-    window.state.m_uimode = kModePerform;
-    window.state.m_is_playing = true;
-    window.state.m_is_play_waiting = true;
+    window.state.modes().setScoreEmpty(false);
+    window.state.modes().setMode(kModePerform);
+    window.state.modes().setPlaying(true);
+    window.state.modes().setPlayWaiting(true);
     EXPECT_FALSE(window.perform(84));
     EXPECT_FALSE(window.perform(1013));
-    EXPECT_FALSE(window.state.m_show_voice_colors);
-    EXPECT_EQ(window.state.m_entry_duration.m_count, 0u);
+    EXPECT_FALSE(window.state.modes().showVoiceColors());
+    EXPECT_EQ(window.state.entry().duration().m_count, 0u);
 }
 
 TEST(ActionDispatcher, NotationPlusSequenceAnswersTrueWithOrWithoutItsPacket)
@@ -132,7 +132,7 @@ TEST(ActionDispatcher, NotationPlusSequenceAnswersTrueWithOrWithoutItsPacket)
 TEST(ActionDispatcher, SelectCurrentMeasureSelectsButAnswersFalse)
 {
     Window window({{chord(1, 4, {u"C4"})}, {chord(1, 4, {u"D4"})}});
-    window.state.m_play_pos = Score_pos(2, 1, 4, 0);
+    window.state.modes().setPlayPos(Score_pos(2, 1, 4, 0));
     EXPECT_FALSE(window.perform(16));
     EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(2, kMeasureEndCount, 1, 0)));
@@ -177,17 +177,17 @@ TEST(ActionDispatcher, RangeKeysInASequenceViewChangeVelocity)
 TEST(ActionDispatcher, MeasureBackGoesToTheMeasureStartThenThePreviousMeasure)
 {
     Window window({{rest(1, 1)}, {rest(1, 1)}, {rest(1, 1)}});
-    window.state.m_play_pos = Score_pos(2, 1, 4, 0);
+    window.state.modes().setPlayPos(Score_pos(2, 1, 4, 0));
     EXPECT_FALSE(window.perform(215));
-    EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(2, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.modes().playPos()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_EQ(text(window.state.selection().movePos()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_FALSE(window.perform(215));
-    EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(1, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.modes().playPos()), text(Score_pos(1, 0, 1, 1)));
     EXPECT_FALSE(window.perform(215));
-    EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(1, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.modes().playPos()), text(Score_pos(1, 0, 1, 1)));
     EXPECT_FALSE(window.perform(216));
-    EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(2, 0, 1, 1)));
+    EXPECT_EQ(text(window.state.modes().playPos()), text(Score_pos(2, 0, 1, 1)));
 }
 
 TEST(ActionDispatcher, RehearsalKeysWithoutMarksGoToTheFirstMeasureOrTheEnd)
@@ -195,37 +195,37 @@ TEST(ActionDispatcher, RehearsalKeysWithoutMarksGoToTheFirstMeasureOrTheEnd)
     for (const std::uint32_t action : {211u, 212u, 213u, 214u}) {
         SCOPED_TRACE(action);
         Window window({{rest(1, 1)}, {rest(1, 1)}, {rest(1, 1)}});
-        window.state.m_play_pos = Score_pos(2, 1, 4, 0);
+        window.state.modes().setPlayPos(Score_pos(2, 1, 4, 0));
         EXPECT_FALSE(window.perform(action));
         const bool back = action == 211 || action == 213;
         const std::uint32_t marker =
             back ? window.model->metapart().firstMarker() : endPos(window.model->metapart()).m_marker;
-        EXPECT_EQ(text(window.state.m_play_pos), text(Score_pos(marker, 0, 1, 0)));
+        EXPECT_EQ(text(window.state.modes().playPos()), text(Score_pos(marker, 0, 1, 0)));
         EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(marker, 0, 1, 0)));
     }
     Window no_position({{rest(1, 1)}});
-    no_position.state.m_play_pos = Score_pos();
+    no_position.state.modes().setPlayPos(Score_pos());
     EXPECT_FALSE(no_position.perform(212));
-    EXPECT_EQ(text(no_position.state.m_play_pos), text(Score_pos()));
+    EXPECT_EQ(text(no_position.state.modes().playPos()), text(Score_pos()));
 }
 
 TEST(ModeDispatcher, InsertClearsTheSelectionAndRunsTheModesRoutine)
 {
     Window window({{chord(1, 4, {u"C4"})}});
     window.selectObject(PACKET_NOTES);
-    window.state.m_entry_range.m_sel_type = 3;
-    window.state.m_entry_tab_time = 5.0;
+    window.state.entry().mutableRange().m_sel_type = 3;
+    window.state.entry().setTabTime(5.0);
     // 'selc' places nothing, but the selection is cleared.
     EXPECT_FALSE(window.perform(3));
     EXPECT_FALSE(window.state.selection().hasSelectedObjects());
-    EXPECT_EQ(window.state.m_entry_range.m_sel_type, 0);
-    EXPECT_EQ(window.state.m_entry_tab_time, 0.0);
+    EXPECT_EQ(window.state.entry().range().m_sel_type, 0);
+    EXPECT_EQ(window.state.entry().tabTime(), 0.0);
 
     // 'endg' and 'rpet' are two modes that take a routine each.
     for (const std::uint32_t mode : {kModeEnding, kModeRepeat, kModeNote, kModeTabNote}) {
         SCOPED_TRACE(mode);
         Recording_placement placement(mode, true);
-        window.state.m_uimode = mode;
+        window.state.modes().setMode(mode);
         EXPECT_TRUE(window.perform(3));
         EXPECT_EQ(placement.m_calls, 1);
     }
@@ -238,8 +238,8 @@ TEST(EntryTools, ChooseTheToolAndPlaceNothing)
     Window window({{chord(1, 4, {u"C4"})}});
     Recording_placement placement(kModeJazzBend, true);
     EXPECT_FALSE(window.perform(725));
-    EXPECT_EQ(window.state.m_uimode, kModeJazzBend);
-    EXPECT_EQ(window.state.m_jazz_bend_entry, 3);
+    EXPECT_EQ(window.state.modes().mode(), kModeJazzBend);
+    EXPECT_EQ(window.state.entry().jazzBendEntry(), 3);
     EXPECT_EQ(placement.m_calls, 0);
     EXPECT_TRUE(window.perform(3));
     EXPECT_EQ(placement.m_calls, 1);
@@ -260,7 +260,7 @@ TEST(EntryTools, ChooseTheToolAndPlaceNothing)
     for (const auto& t : tools) {
         SCOPED_TRACE(t.action);
         EXPECT_FALSE(window.perform(t.action));
-        EXPECT_EQ(window.state.m_uimode, t.mode);
+        EXPECT_EQ(window.state.modes().mode(), t.mode);
     }
 }
 
@@ -269,46 +269,46 @@ TEST(EntryTools, ValuesStoredByTheTools)
     Window window({{chord(1, 4, {u"C4"})}});
     UI_state& state = window.state;
     window.perform(501);
-    EXPECT_EQ(state.m_hairpin_dir, 1);
-    EXPECT_TRUE(state.m_hairpin_as_text);
+    EXPECT_EQ(state.entry().hairpinDir(), 1);
+    EXPECT_TRUE(state.entry().hairpinAsText());
     window.perform(458);
-    EXPECT_EQ(state.m_tremolo_type, 3);
-    EXPECT_EQ(state.m_tremolo_number, 2);
+    EXPECT_EQ(state.entry().tremoloType(), 3);
+    EXPECT_EQ(state.entry().tremoloNumber(), 2);
     window.perform(558);
-    EXPECT_EQ(state.m_trill_accidental, 3);
+    EXPECT_EQ(state.entry().trillAccidental(), 3);
     window.perform(388);
-    EXPECT_EQ(state.m_tempo_bpm, 184.0);
-    EXPECT_EQ(toUtf8(state.m_tempo_text), "Presto");
-    EXPECT_EQ(state.m_tempo_beat_divis, 4u);
+    EXPECT_EQ(state.entry().tempoBpm(), 184.0);
+    EXPECT_EQ(toUtf8(state.entry().tempoText()), "Presto");
+    EXPECT_EQ(state.entry().tempoBeatDivis(), 4u);
     window.perform(408);
-    EXPECT_EQ(state.m_entry_accidental, -1);
-    EXPECT_EQ(state.m_entry_accd_quarter, -1);
-    EXPECT_EQ(state.m_uimode, kModeTempo) << "400-410 keep the mode";
+    EXPECT_EQ(state.entry().accidental(), -1);
+    EXPECT_EQ(state.entry().accdQuarter(), -1);
+    EXPECT_EQ(state.modes().mode(), kModeTempo) << "400-410 keep the mode";
     window.perform(553);
-    EXPECT_EQ(state.m_entry_articulation, 14);
+    EXPECT_EQ(state.entry().articulation(), 14);
     window.perform(485);
-    EXPECT_EQ(state.m_uimode, kModeChordDiagramTypeIn);
-    ASSERT_EQ(state.m_entry_chord.m_diagram_strings.size(), 6u);
-    EXPECT_EQ(state.m_entry_chord.m_diagram_strings.front().m_tabstring, 6);
-    EXPECT_EQ(state.m_entry_chord.m_diagram_strings.front().m_pitch, pitchCode(u"E2"));
-    EXPECT_EQ(state.m_entry_chord.m_diagram_strings.back().m_pitch, pitchCode(u"E4"));
+    EXPECT_EQ(state.modes().mode(), kModeChordDiagramTypeIn);
+    ASSERT_EQ(state.entry().chord().m_diagram_strings.size(), 6u);
+    EXPECT_EQ(state.entry().chord().m_diagram_strings.front().m_tabstring, 6);
+    EXPECT_EQ(state.entry().chord().m_diagram_strings.front().m_pitch, pitchCode(u"E2"));
+    EXPECT_EQ(state.entry().chord().m_diagram_strings.back().m_pitch, pitchCode(u"E4"));
     window.perform(766);
-    EXPECT_TRUE(state.m_pitch_adjust_end);
-    EXPECT_EQ(toUtf8(state.m_pitch_adjust_label), "end transpose");
+    EXPECT_TRUE(state.entry().pitchAdjustEnd());
+    EXPECT_EQ(toUtf8(state.entry().pitchAdjustLabel()), "end transpose");
 }
 
 TEST(EntryTools, PaletteDotsToggleAndApplyToTheSelection)
 {
     Window window({{chord(1, 2, {u"C4"})}});
-    window.state.m_uimode = kModeNote;
-    window.state.m_entry_duration = Score_dur(1, 4);
+    window.state.modes().setMode(kModeNote);
+    window.state.entry().setDuration(Score_dur(1, 4));
     EXPECT_FALSE(window.perform(1035));
-    EXPECT_EQ(window.state.m_entry_dots, 1);
+    EXPECT_EQ(window.state.entry().dots(), 1);
     EXPECT_FALSE(window.perform(1035));
-    EXPECT_EQ(window.state.m_entry_dots, 0);
+    EXPECT_EQ(window.state.entry().dots(), 0);
     EXPECT_EQ(window.model->undoCount(), 0u) << "nothing selected in the note tool";
 
-    window.state.m_uimode = kModeSelect;
+    window.state.modes().setMode(kModeSelect);
     window.selectObject(PACKET_NOTES);
     EXPECT_FALSE(window.perform(1035));
     std::uint32_t count = 0;
@@ -322,10 +322,10 @@ TEST(EntryTools, PaletteTupletMakesTheRangeATupletOrTogglesTheEntry)
 {
     Window entry({{chord(1, 4, {u"C4"})}});
     EXPECT_FALSE(entry.perform(1041));
-    EXPECT_EQ(entry.state.m_entry_tuplet_fits, 3u);
-    EXPECT_EQ(entry.state.m_entry_tuplet_into, 2u);
+    EXPECT_EQ(entry.state.entry().tupletFits(), 3u);
+    EXPECT_EQ(entry.state.entry().tupletInto(), 2u);
     EXPECT_FALSE(entry.perform(1041));
-    EXPECT_EQ(entry.state.m_entry_tuplet_fits, 0u);
+    EXPECT_EQ(entry.state.entry().tupletFits(), 0u);
 
     Window range({{chord(1, 8, {u"C4"}), chord(1, 8, {u"D4"}), chord(1, 8, {u"E4"}), rest(3, 8)}});
     range.selectRange(1, 1);
@@ -340,10 +340,10 @@ TEST(PlacedAtOnce, PaletteClefAnswersTrueOncePlacementLands)
 {
     Window window({{chord(1, 4, {u"C4"})}});
     EXPECT_FALSE(window.perform(1069)) << "nothing placed: the pointer is on no staff";
-    EXPECT_EQ(window.state.m_uimode, kModeClef);
+    EXPECT_EQ(window.state.modes().mode(), kModeClef);
     Recording_placement placement(kModeClef, true);
     EXPECT_TRUE(window.perform(1070));
-    EXPECT_EQ(window.state.m_entry_clef_type, 2);
+    EXPECT_EQ(window.state.entry().clefType(), 2);
     EXPECT_EQ(placement.m_calls, 1);
 }
 
@@ -370,7 +370,7 @@ TEST(PlacedAtOnce, PaletteDynamicAnswersFalseYetLeavesTheDocumentModified)
     const std::int32_t state_id = window.model->currentStateId();
     EXPECT_FALSE(window.perform(1113));
     registerPlacementRoutine(kModeDynamic, nullptr);
-    EXPECT_EQ(window.state.m_entry_dynamic, 7);
+    EXPECT_EQ(window.state.entry().dynamic(), 7);
     EXPECT_NE(window.model->currentStateId(), state_id) << "the undo state moved, so the document counts as modified";
     EXPECT_EQ(window.model->undoCount(), 1u);
 }
@@ -379,8 +379,8 @@ TEST(PlacedAtOnce, PaletteDynamicAnswersFalseYetLeavesTheDocumentModified)
 struct Opening_meter {
     static bool place(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& state)
     {
-        counts = state.m_meter_counts;
-        divisors = state.m_meter_divisors;
+        counts = state.entry().meterCounts();
+        divisors = state.entry().meterDivisors();
         ++calls;
         return true;
     }
@@ -418,41 +418,41 @@ TEST(PlacedAtOnce, OpeningTimeSignaturesHandOnTheirMeters)
 TEST(PlacedAtOnce, OpeningKeySignatureSetsTheKeyForAllStavesInConcert)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    window.state.m_key_show_cautionary_naturals = true;
+    window.state.entry().setKeyShowCautionaryNaturals(true);
     EXPECT_FALSE(window.perform(375));
-    EXPECT_EQ(window.state.m_key_tonic, 1);
-    EXPECT_EQ(window.state.m_key_mode, 1);
-    EXPECT_TRUE(window.state.m_key_all_staffs);
-    EXPECT_TRUE(window.state.m_key_concert);
-    EXPECT_FALSE(window.state.m_key_show_cautionary_naturals);
+    EXPECT_EQ(window.state.entry().keyTonic(), 1);
+    EXPECT_EQ(window.state.entry().keyMode(), 1);
+    EXPECT_TRUE(window.state.entry().keyAllStaffs());
+    EXPECT_TRUE(window.state.entry().keyConcert());
+    EXPECT_FALSE(window.state.entry().keyShowCautionaryNaturals());
 }
 
 TEST(ViewActions, PanelsHideEachOtherAndLeaveHandwriting)
 {
     Window window({{chord(1, 4, {u"C4"})}});
     UI_state& state = window.state;
-    state.m_uimode = kModeHandwriting;
-    state.m_show_docked_drumpad = true;
-    state.m_show_handwriting_panel = true;
+    state.modes().setMode(kModeHandwriting);
+    state.modes().setShowDockedDrumpad(true);
+    state.modes().setShowHandwritingPanel(true);
     EXPECT_FALSE(window.perform(277));
-    EXPECT_TRUE(state.m_show_docked_piano);
-    EXPECT_FALSE(state.m_show_docked_drumpad);
-    EXPECT_FALSE(state.m_show_handwriting_panel);
-    EXPECT_EQ(state.m_uimode, kModeSelect);
-    EXPECT_TRUE(state.m_interfaces_toggled);
+    EXPECT_TRUE(state.modes().showDockedPiano());
+    EXPECT_FALSE(state.modes().showDockedDrumpad());
+    EXPECT_FALSE(state.modes().showHandwritingPanel());
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
+    EXPECT_TRUE(state.modes().interfacesToggled());
     EXPECT_FALSE(window.perform(277));
-    EXPECT_FALSE(state.m_show_docked_piano);
+    EXPECT_FALSE(state.modes().showDockedPiano());
 
     EXPECT_FALSE(window.perform(273));
-    EXPECT_EQ(state.m_uimode, kModeHandwriting);
+    EXPECT_EQ(state.modes().mode(), kModeHandwriting);
     EXPECT_FALSE(window.perform(273));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_FALSE(window.perform(274));
-    EXPECT_TRUE(state.m_show_handwriting_panel);
-    EXPECT_TRUE(state.m_handwriting_view);
+    EXPECT_TRUE(state.modes().showHandwritingPanel());
+    EXPECT_TRUE(state.modes().handwritingView());
     EXPECT_FALSE(window.perform(274));
-    EXPECT_FALSE(state.m_show_handwriting_panel);
-    EXPECT_EQ(state.m_uimode, kModeHandwriting);
+    EXPECT_FALSE(state.modes().showHandwritingPanel());
+    EXPECT_EQ(state.modes().mode(), kModeHandwriting);
 }
 
 }  // namespace

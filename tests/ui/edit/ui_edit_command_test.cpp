@@ -207,8 +207,8 @@ TEST(EditCommandRun, AnInplaceCommitJoinsTheStepThatMadeTheItem)
     model.pushUndo(inverse);
 
     Command_rig rig;
-    rig.state.m_inplace_active = true;
-    rig.state.m_inplace_initial = true;
+    rig.state.entry().setInplaceActive(true);
+    rig.state.entry().setInplaceInitial(true);
     UI_edit_command command(kCommitKind);
     command.m_inplace_packet = created;
     command.m_inplace_packet.setString(PROP_SCORE_TEXT, u"a tempo");
@@ -449,10 +449,10 @@ TEST(EditCommandKinds, AnInplaceCommitWritesTheDifferenceAndRemembersAChordSymbo
     UI_edit_command command(kCommitKind);
     command.m_inplace_packet = symbol;
     EXPECT_FALSE(rig.run(command, *model, {objectTarget(kSelectionPartPacket, 1, 4)}));
-    EXPECT_EQ(rig.state.m_entry_chord.m_root, TChord_diagram().m_root);
+    EXPECT_EQ(rig.state.entry().chord().m_root, TChord_diagram().m_root);
     command.m_inplace_packet = edited;
     EXPECT_TRUE(rig.run(command, *model, {objectTarget(kSelectionPartPacket, 1, 4)}));
-    EXPECT_EQ(rig.state.m_entry_chord.m_root, 5);
+    EXPECT_EQ(rig.state.entry().chord().m_root, 5);
     EXPECT_EQ(codeOf(model->findPart(1)->packetList().packetAt(0), PROP_CHORD_ROOT), 5);
 }
 

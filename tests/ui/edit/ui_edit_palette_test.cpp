@@ -29,9 +29,9 @@ std::function<void(UI_state&)> key(std::int32_t source, std::int32_t midi_key, s
                                    bool ghost = false)
 {
     return [=](UI_state& s) {
-        s.m_instrument_click_source = source;
-        s.m_instrument_click_key = midi_key;
-        s.m_entry_note_symbol = symbol;
+        s.entry().setInstrumentClickSource(source);
+        s.entry().setInstrumentClickKey(midi_key);
+        s.entry().setNoteSymbol(symbol);
         s.setGhostEntry(ghost);
     };
 }
@@ -39,9 +39,9 @@ std::function<void(UI_state&)> key(std::int32_t source, std::int32_t midi_key, s
 std::function<void(UI_state&)> fret(std::uint8_t string, std::uint32_t fret_number)
 {
     return [=](UI_state& s) {
-        s.m_instrument_click_source = kFretboard;
-        s.m_fretboard_clicked_string = string;
-        s.m_fretboard_clicked_fret = fret_number;
+        s.entry().setInstrumentClickSource(kFretboard);
+        s.entry().setFretboardClickedString(string);
+        s.entry().setFretboardClickedFret(fret_number);
     };
 }
 
@@ -104,7 +104,7 @@ TEST(PaletteKind, PianoAndDrumPadTakeOutOrAdd)
                       .state =
                           [](UI_state& s) {
                               key(kPiano, 62)(s);
-                              s.m_entry_is_rhythm_slash = true;
+                              s.entry().setRhythmSlash(true);
                           }},
                      {.name = "strings kept one per pitch",
                       .measure = {onStrings({u"E4", u"B3"}, {1, 2})},

@@ -91,7 +91,7 @@ TEST(InplaceStart, RefusesOtherSelectionKindsAndObjectsWithoutANumber)
         s.m_sel_type = kind;
         EXPECT_FALSE(initInplaceEditing(*w.model, w.state, s)) << kind;
         EXPECT_TRUE(logged(u"initInplaceEditing: wrong type of range")) << kind;
-        EXPECT_FALSE(w.state.m_inplace_active);
+        EXPECT_FALSE(w.state.entry().inplaceActive());
     }
     platform::CrashLog::instance().clear();
     Score_selection none = objectOf(w.part(), PACKET_TEXT);
@@ -105,9 +105,9 @@ TEST(InplaceStart, RefusesOtherSelectionKindsAndObjectsWithoutANumber)
     measure.m_sel_type = 5;
     EXPECT_TRUE(initInplaceEditing(*w.model, w.state, measure));
     EXPECT_FALSE(logged(u"initInplaceEditing: object number is zero"));
-    EXPECT_EQ(w.state.m_inplace_packet.type(), PACKET_MARKER_POINT);
+    EXPECT_EQ(w.state.entry().inplacePacket().type(), PACKET_MARKER_POINT);
     ASSERT_EQ(w.state.selection().objects().size(), 1u);
-    EXPECT_EQ(w.state.m_inplace_range.m_sel_type, 5);
+    EXPECT_EQ(w.state.entry().inplaceRange().m_sel_type, 5);
 }
 
 TEST(InplaceStart, ANoteSubobjectNamesAVelocityOrAFret)
@@ -131,7 +131,7 @@ TEST(InplaceStart, ANoteSubobjectNamesAVelocityOrAFret)
         {900, false, false, u""},  // no note range
     };
     for (const auto& c : cases) {
-        w.state.m_inplace_active = false;
+        w.state.entry().setInplaceActive(false);
         const Score_selection s = objectOf(w.part(), PACKET_NOTES, c.objsub);
         EXPECT_EQ(initInplaceEditing(*w.model, w.state, s), c.starts) << c.objsub;
         ustring shown;
@@ -224,13 +224,13 @@ TEST(InplaceText, PageTextsOfPageNumbersAndPartNamesAreRefusedSilently)
         ASSERT_TRUE(addPageText(*w.model, w.layout, &w.state, page));
         ASSERT_EQ(w.state.selection().objects().size(), 1u);
         const Score_selection s = w.state.selection().objects().front();
-        w.state.m_inplace_active = false;
+        w.state.entry().setInplaceActive(false);
         platform::CrashLog::instance().clear();
         EXPECT_EQ(initInplaceEditing(*w.model, w.state, s), c.starts) << c.metadata;
         EXPECT_TRUE(platform::CrashLog::instance().entries().empty()) << c.metadata;
         if (!c.starts)
             continue;
-        Core_packet edited = w.state.m_inplace_packet;
+        Core_packet edited = w.state.entry().inplacePacket();
         bool deleteWhenEmpty = true;
         ASSERT_TRUE(applyInplaceText(*w.model, w.layout, s, edited, u"Sonata", deleteWhenEmpty));
         ustring stored;
@@ -327,11 +327,11 @@ TEST(InplaceStart, ALyricsEditSetsTheLyricBeingEntered)
     Window w({{chord(1, 4, {u"C5"}), lyricAt(0, 1, u"la", 3)}});
     const Score_selection lyric = objectOf(w.part(), PACKET_LYRIC);
     ASSERT_TRUE(initInplaceEditing(*w.model, w.state, lyric));
-    EXPECT_EQ(w.state.m_entry_lyric_range.m_packet_objnum, lyric.m_packet_objnum);
-    EXPECT_EQ(w.state.m_entry_lyric_verse_num, 3u);
+    EXPECT_EQ(w.state.entry().lyricRange().m_packet_objnum, lyric.m_packet_objnum);
+    EXPECT_EQ(w.state.entry().lyricVerseNum(), 3u);
     ASSERT_EQ(w.state.selection().objects().size(), 1u) << "the edited object alone is selected";
     EXPECT_EQ(w.state.selection().objects().front().m_packet_objnum, lyric.m_packet_objnum);
-    EXPECT_EQ(w.state.m_inplace_packet.type(), PACKET_LYRIC);
+    EXPECT_EQ(w.state.entry().inplacePacket().type(), PACKET_LYRIC);
 }
 
 // Four quarter chords; verse 1 on the first two, verse 2 on the third.
@@ -372,8 +372,8 @@ TEST(LyricAdvance, TakesTheNextChordsLyricMakesOneOrStopsAtTheEnd)
         entry.m_staff_num = 1;
         entry.m_data_staff_num = 1;
         entry.m_from_pos = entry.m_to_pos = c.from;
-        w.state.m_entry_range = entry;
-        w.state.m_entry_lyric_verse_num = 1;
+        w.state.entry().setRange(entry);
+        w.state.entry().setLyricVerseNum(1);
         const std::size_t undo = w.model->undoCount();
         const std::size_t lyrics = lyricCount(w.part());
         bool created = false;
@@ -381,13 +381,13 @@ TEST(LyricAdvance, TakesTheNextChordsLyricMakesOneOrStopsAtTheEnd)
         if (!c.moves) {
             EXPECT_EQ(w.model->undoCount(), undo) << c.what;
             EXPECT_EQ(lyricCount(w.part()), lyrics) << c.what;
-            EXPECT_EQ(w.state.m_entry_range.m_from_pos.m_count, c.from.m_count) << c.what;
+            EXPECT_EQ(w.state.entry().range().m_from_pos.m_count, c.from.m_count) << c.what;
             continue;
         }
         EXPECT_EQ(created, c.created) << c.what;
         EXPECT_EQ(w.model->undoCount(), undo + (c.created ? 1 : 0)) << c.what;
         EXPECT_EQ(lyricCount(w.part()), lyrics + (c.created ? 1 : 0)) << c.what;
-        const Score_selection next = w.state.m_entry_lyric_range;
+        const Score_selection next = w.state.entry().lyricRange();
         EXPECT_TRUE(positionsEqual(next.m_from_pos, c.at)) << c.what << ": " << text(next.m_from_pos);
         ASSERT_EQ(w.state.selection().objects().size(), 1u) << c.what;
         Core_packet packet;
@@ -416,14 +416,14 @@ TEST(LyricAdvance, GoesOnToWhereTheSyllablesExtenderEnds)
         Core_packet sung = lyricAt(0, 1, u"oh", 1);
         sung.setUInt16(PROP_MELISMA_COUNT, std::uint16_t(c.melisma));
         Window w({{chord(1, 4, {u"C5"}), sung, chord(1, 4, {u"D5"}), chord(1, 4, {u"E5"}), chord(1, 4, {u"F5"})}});
-        w.state.m_entry_range = objectOf(w.part(), PACKET_LYRIC);
-        ASSERT_NE(w.state.m_entry_range.m_packet_objnum, 0u);
-        w.state.m_entry_lyric_verse_num = 1;
+        w.state.entry().setRange(objectOf(w.part(), PACKET_LYRIC));
+        ASSERT_NE(w.state.entry().range().m_packet_objnum, 0u);
+        w.state.entry().setLyricVerseNum(1);
         bool created = false;
         ASSERT_TRUE(advanceLyricEntry(*w.model, w.state, created)) << "melisma " << c.melisma;
         EXPECT_TRUE(created);
-        EXPECT_TRUE(positionsEqual(w.state.m_entry_lyric_range.m_from_pos, c.at))
-            << "melisma " << c.melisma << ": " << text(w.state.m_entry_lyric_range.m_from_pos);
+        EXPECT_TRUE(positionsEqual(w.state.entry().lyricRange().m_from_pos, c.at))
+            << "melisma " << c.melisma << ": " << text(w.state.entry().lyricRange().m_from_pos);
     }
 }
 

@@ -148,10 +148,10 @@ protected:
               Score_pos at = {1, 0, 1, 0})
     {
         model = score(measures, content);
-        state.m_entry_duration = {1, 4};
+        state.entry().setDuration({1, 4});
         state.selection().setPartId(partId());
         ASSERT_TRUE(entry.startStepEntry(*model, state, partId(), {1}, 1, at));
-        ASSERT_EQ(state.m_uimode, kModeStep);
+        ASSERT_EQ(state.modes().mode(), kModeStep);
     }
     std::int32_t partId() { return static_cast<std::int32_t>(firstPart(*model).partId()); }
     bool drain()
@@ -326,10 +326,10 @@ TEST_F(StepEntry, ChordIsReplacedKeepingItsDurationAndItsTiesMove)
 TEST_F(StepEntry, TupletEntryWritesTwelfthsInAQuarterGroup)
 {
     open(2);
-    state.m_entry_duration = {1, 8};
-    state.m_entry_tuplet_fits = 3;
-    state.m_entry_tuplet_into = 2;
-    state.m_entry_tuplet_duration = {1, 8};
+    state.entry().setDuration({1, 8});
+    state.entry().setTupletFits(3);
+    state.entry().setTupletInto(2);
+    state.entry().setTupletDuration({1, 8});
     midi.on(60, 0);
     midi.off(60, 200);
     EXPECT_TRUE(drain());
@@ -352,17 +352,17 @@ TEST_F(StepEntry, ExactlyTheEndKeepsEntryAndPastTheEndEndsIt)
     open(1, three, {1, 3, 4, 0});
     ASSERT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 3, 4, 0)));
     EXPECT_TRUE(entry.stepInputRest(*model, state, {1, 4}));
-    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_EQ(state.modes().mode(), kModeStep);
     EXPECT_EQ(entry.stepPosition().m_marker, 1u);
     EXPECT_EQ(entry.stepPosition().m_count, kMeasureEndCount);
     state.setUIMode(kModeSelect);
 
     open(1, three, {1, 3, 4, 0});
-    state.m_entry_duration = {1, 2};
+    state.entry().setDuration({1, 2});
     midi.on(60, 0);
     midi.off(60, 200);
     EXPECT_TRUE(drain());
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 }
 
 TEST_F(StepEntry, LetterTakesTheKeysAlterationNearThePreviousNote)
@@ -490,7 +490,7 @@ bool showsAsRhythm(Score_model& model)
 TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
 {
     open(2);
-    state.m_ui_instrument_single_note_entry = true;
+    state.entry().setUiInstrumentSingleNoteEntry(true);
     EXPECT_FALSE(entry.stepInputTemplate(*model, state)) << "an empty template writes nothing";
     EXPECT_EQ(model->undoCount(), 0u);
 
@@ -518,7 +518,7 @@ TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
 TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
 {
     open(2, {{chord(1, 2, {u"C4"}), rest(1, 2)}});
-    state.m_ui_instrument_single_note_entry = false;
+    state.entry().setUiInstrumentSingleNoteEntry(false);
     entry.setEntryTemplate(notesTemplate({u"C4", u"Eb4", u"G4", u"Bb4"}));
     EXPECT_TRUE(entry.stepInputTemplate(*model, state));
     std::vector<Placed> placed = notesOf(*model);
@@ -529,7 +529,7 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     EXPECT_EQ(model->undoCount(), 1u);
 
     // Where a single note lands on notes it replaces them and stays too.
-    state.m_ui_instrument_single_note_entry = true;
+    state.entry().setUiInstrumentSingleNoteEntry(true);
     entry.setEntryTemplate(notesTemplate({u"D4"}));
     EXPECT_TRUE(entry.stepInputTemplate(*model, state));
     placed = notesOf(*model);
@@ -596,7 +596,7 @@ TEST_F(StepEntry, TablatureKeepsTheFretboardsStringsAndGivesOthersTheirs)
         SCOPED_TRACE(c.source);
         open(2);
         firstPart(*model).setTabStaff(1);
-        state.m_instrument_click_source = c.source;
+        state.entry().setInstrumentClickSource(c.source);
         Core_packet notes = notesTemplate({u"E4"});
         notes.setUInt8Vector(PROP_TAB_STRINGS, {2});
         entry.setEntryTemplate(notes);
@@ -618,32 +618,32 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     auto model = score(2);
     Score_layout layout;
     UI_state state;
-    state.m_is_score_empty = false;
+    state.modes().setScoreEmpty(false);
     auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
     UI_midi_entry& entry = *owned;
-    state.m_midi_input = std::move(owned);
+    state.modes().setMidiInput(std::move(owned));
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
     state.selection().setPartId(part_id);
     state.selection().setStaffNum(1);
-    state.m_entry_duration = {1, 4};
+    state.entry().setDuration({1, 4});
     const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
 
-    state.m_instrument_click_key = 60;
-    state.m_play_pos = Score_pos(1, 0, 1, 0);
+    state.entry().setInstrumentClickKey(60);
+    state.modes().setPlayPos(Score_pos(1, 0, 1, 0));
     EXPECT_FALSE(perform(287)) << "not in step entry";
     ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
 
-    state.m_ui_instrument_single_note_entry = true;
+    state.entry().setUiInstrumentSingleNoteEntry(true);
     EXPECT_TRUE(perform(285));
     std::vector<Placed> placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"C4"}));
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
 
-    state.m_ui_instrument_single_note_entry = false;
-    state.m_play_pos = entry.stepPosition();
+    state.entry().setUiInstrumentSingleNoteEntry(false);
+    state.modes().setPlayPos(entry.stepPosition());
     for (const std::int32_t key : {63, 67, 70}) {
-        state.m_instrument_click_key = key;
+        state.entry().setInstrumentClickKey(key);
         EXPECT_FALSE(perform(285)) << key << " only joins the template";
     }
     EXPECT_EQ(notesOf(*model).size(), 1u);
@@ -663,23 +663,23 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     auto model = score(2);
     Score_layout layout;
     UI_state state;
-    state.m_is_score_empty = false;
+    state.modes().setScoreEmpty(false);
     auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
     UI_midi_entry& entry = *owned;
-    state.m_midi_input = std::move(owned);
+    state.modes().setMidiInput(std::move(owned));
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
     state.selection().setPartId(part_id);
     state.selection().setStaffNum(1);
-    state.m_entry_duration = {1, 4};
+    state.entry().setDuration({1, 4});
     const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
     ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
-    state.m_play_pos = entry.stepPosition();
+    state.modes().setPlayPos(entry.stepPosition());
 
     // The first string's fifth fret on the standard tuning: A4.
-    state.m_fretboard_clicked_string = 1;
-    state.m_fretboard_clicked_fret = 5;
-    state.m_ui_instrument_single_note_entry = true;
-    state.m_ui_guitar_melody_mode = false;
+    state.entry().setFretboardClickedString(1);
+    state.entry().setFretboardClickedFret(5);
+    state.entry().setUiInstrumentSingleNoteEntry(true);
+    state.entry().setUiGuitarMelodyMode(false);
     perform(280);
     EXPECT_TRUE(notesOf(*model).empty()) << "chord mode only builds the template";
     EXPECT_TRUE(perform(281));
@@ -688,8 +688,8 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     EXPECT_EQ(placed[0].pitches, codesOf({u"A4"}));
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
 
-    state.m_ui_guitar_melody_mode = true;
-    state.m_fretboard_clicked_fret = 7;
+    state.entry().setUiGuitarMelodyMode(true);
+    state.entry().setFretboardClickedFret(7);
     perform(280);  // the dispatcher drops this click's result
     placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
@@ -719,16 +719,16 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
 
         Score_layout layout;
         UI_state state;
-        state.m_is_score_empty = false;
+        state.modes().setScoreEmpty(false);
         Fake_midi_in midi;
         auto owned = std::make_unique<UI_midi_entry>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
         UI_midi_entry& entry = *owned;
-        state.m_midi_input = std::move(owned);
+        state.modes().setMidiInput(std::move(owned));
         state.selection().setPartId(upper);
         state.selection().setStaffNum(1);
         state.selection().setEnd(Score_pos(model->metapart().firstMarker(), 0, 1, 0));
         state.selection().setStart(state.selection().end());
-        state.m_entry_duration = {1, 4};
+        state.entry().setDuration({1, 4});
         if (selected) {
             Score_selection rest_hit;
             rest_hit.m_sel_type = kSelectionPartPacket;
@@ -740,7 +740,7 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
             state.addSelectedObject(rest_hit);
         }
         performAction(*model, &layout, state, nullptr, 225);
-        ASSERT_EQ(state.m_uimode, kModeStep);
+        ASSERT_EQ(state.modes().mode(), kModeStep);
         EXPECT_EQ(state.selection().partId(), selected ? drums : upper);
         EXPECT_EQ(entry.stepPosition().m_marker, selected ? second : model->metapart().firstMarker());
         EXPECT_FALSE(state.selection().hasSelectedObjects());
@@ -767,14 +767,14 @@ TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCurs
     registerMidiEntryMaker();
     UI_state with;
     setMidiInputMaker(nullptr);
-    auto* entry = dynamic_cast<UI_midi_entry*>(with.m_midi_input.get());
+    auto* entry = dynamic_cast<UI_midi_entry*>(with.modes().midiInput().get());
     ASSERT_NE(entry, nullptr);
     const UI_state without;
-    EXPECT_EQ(without.m_midi_input, nullptr);
+    EXPECT_EQ(without.modes().midiInput(), nullptr);
 
     auto model = score(2);
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
-    with.m_entry_duration = {1, 4};
+    with.entry().setDuration({1, 4});
     ASSERT_TRUE(entry->startStepEntry(*model, with, part_id, {1}, 1, {1, 0, 1, 0}));
     Score_pitch entered;
     ASSERT_TRUE(entry->stepInputPitch(*model, with, 2, entered));
@@ -782,10 +782,10 @@ TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCurs
     // Undo puts the cursor back at the note; entry follows it there.
     model->undo();
     with.selection().setStart(Score_pos(1, 0, 1, 0));
-    with.m_midi_input->onUndo();
+    with.modes().midiInput()->onUndo();
     EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 0, 1, 0)));
     with.selection().setStart(Score_pos(1, 1, 2, 0));
-    with.m_midi_input->onRedo();
+    with.modes().midiInput()->onRedo();
     EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 2, 0)));
 }
 

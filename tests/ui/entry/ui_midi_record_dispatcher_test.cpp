@@ -113,9 +113,9 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     UI_midi_entry entry{[&] { return static_cast<Ply_midi_in*>(&midi); }};
     const Score_pos start(model->metapart().firstMarker(), 0, 1, 0);
     entry.engageRecord(*model, layout, state, state.selection().partId(), 1, start, false);
-    ASSERT_EQ(state.m_uimode, kModeRecordEngaged);
+    ASSERT_EQ(state.modes().mode(), kModeRecordEngaged);
     entry.startRecord(*model, state);
-    ASSERT_EQ(state.m_uimode, kModeRecord);
+    ASSERT_EQ(state.modes().mode(), kModeRecord);
 
     // At each of these score times the clock and the mixer's score time are
     // read; the note stamped then is handed in only once the mixer is a
@@ -142,7 +142,7 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     }
     ASSERT_TRUE(test_support::waitUntil([&] { return dispatcher.stoppedAtEnd(); }));
     ASSERT_TRUE(entry.finishRecord(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 
     // One batch, in whole notes at the score's tempo.
     const double batch = dispatcher.bufferFrames() / double(config.audio.sampleRate) / kWholeNoteSeconds;

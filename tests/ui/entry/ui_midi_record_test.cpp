@@ -177,9 +177,9 @@ protected:
     void engage(const Score_pos& at, bool overdub = false)
     {
         entry.engageRecord(*model, layout, state, static_cast<std::int32_t>(part->partId()), 1, at, overdub);
-        ASSERT_EQ(state.m_uimode, kModeRecordEngaged);
+        ASSERT_EQ(state.modes().mode(), kModeRecordEngaged);
         entry.startRecord(*model, state);
-        ASSERT_EQ(state.m_uimode, kModeRecord);
+        ASSERT_EQ(state.modes().mode(), kModeRecord);
     }
     std::vector<std::string> timeline()
     {
@@ -208,8 +208,8 @@ TEST_F(MidiControllerTest, ControllerNotesOnTheTempoChannelWhilePlayingBecomeCom
     entry.addControllerNote(actionPacket(ENUM_UI_COMMAND_NONE, 62));
     // A packet without a note changes nothing.
     EXPECT_NE(entry.addControllerNote(Core_packet(PACKET_CONTROLLER_ACTION)), 0);
-    state.m_stempo_channel = 3;
-    state.m_is_playing = true;
+    state.modes().setStempoChannel(3);
+    state.modes().setPlaying(true);
 
     std::vector<std::int32_t> actions;
     midi.push(144, 2, 60, 127, 0);
@@ -218,34 +218,34 @@ TEST_F(MidiControllerTest, ControllerNotesOnTheTempoChannelWhilePlayingBecomeCom
     midi.push(144, 2, 60, 0, 3);  // a release is no command
     EXPECT_FALSE(drain(&actions));
     EXPECT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_TRNX});
-    EXPECT_FLOAT_EQ(state.m_trigger_intensity, 1.0f);
+    EXPECT_FLOAT_EQ(state.entry().triggerIntensity(), 1.0f);
 
     // Not playing, or the channel set to 0: only the held-note report.
-    state.m_held_notes.clear();
+    state.entry().clearHeldNotes();
     for (const auto& [playing, channel] : {std::pair{false, std::uint8_t(3)}, std::pair{true, std::uint8_t(0)}}) {
-        state.m_is_playing = playing;
-        state.m_stempo_channel = channel;
+        state.modes().setPlaying(playing);
+        state.modes().setStempoChannel(channel);
         midi.push(144, 2, 60, 90, 10);
         drain(&actions);
         EXPECT_TRUE(actions.empty());
-        EXPECT_EQ(state.m_held_notes.size(), 1u);
+        EXPECT_EQ(state.entry().heldNotes().size(), 1u);
         midi.push(128, 2, 60, 0, 11);
         drain();
-        EXPECT_TRUE(state.m_held_notes.empty());
+        EXPECT_TRUE(state.entry().heldNotes().empty());
     }
 }
 
 TEST_F(MidiControllerTest, EngagedAndTempoDubModesOnlyReportHeldNotes)
 {
     for (const std::uint32_t mode : {kModeRecordEngaged, kModeTempoDub}) {
-        state.m_uimode = mode;
+        state.modes().setMode(mode);
         midi.push(144, 0, 64, 80, 0);
         midi.push(176, 0, 7, 64, 1);
         EXPECT_FALSE(drain());
-        EXPECT_EQ(state.m_held_notes.size(), 1u);
+        EXPECT_EQ(state.entry().heldNotes().size(), 1u);
         midi.push(144, 0, 64, 0, 2);
         drain();
-        EXPECT_TRUE(state.m_held_notes.empty());
+        EXPECT_TRUE(state.entry().heldNotes().empty());
         EXPECT_TRUE(entry.recordedTake().empty());
         EXPECT_TRUE(part->timelineList().empty());
     }
@@ -254,12 +254,12 @@ TEST_F(MidiControllerTest, EngagedAndTempoDubModesOnlyReportHeldNotes)
 TEST_F(MidiControllerTest, LearningTakesNotesIntoTheLearnSetInsteadOfEntry)
 {
     ASSERT_TRUE(entry.startStepEntry(*model, state, state.selection().partId(), {1}, 1, measureStart(1)));
-    state.m_controller_learn = true;
+    state.entry().setControllerLearn(true);
     midi.push(144, 0, 62, 90, 0);
     midi.push(144, 1, 64, 90, 1);
     midi.push(144, 0, 64, 0, 2);  // velocity 0 releases
     EXPECT_FALSE(drain());
-    EXPECT_EQ(state.m_learn_notes, (std::set<std::uint8_t>{62}));
+    EXPECT_EQ(state.entry().learnNotes(), (std::set<std::uint8_t>{62}));
     EXPECT_TRUE(entry.stepChordPitches().empty());
 }
 
@@ -280,8 +280,8 @@ TEST_F(MidiControllerTest, PlayedNotesShowAsLiveItemsUntilTheNextDrain)
 
 TEST_F(MidiControllerTest, PrerollStepsBackUpToTheCountInMeasures)
 {
-    state.m_preroll = true;
-    state.m_count_in_measures = 2;
+    state.modes().setPreroll(true);
+    state.modes().setCountInMeasures(2);
     struct Case {
         std::size_t measure;
         std::size_t play_from;
@@ -298,15 +298,15 @@ TEST_F(MidiControllerTest, PrerollStepsBackUpToTheCountInMeasures)
         EXPECT_EQ(play[0].substr(0, play[0].find(' ', 12)),
                   "requestPlay " + Recording_control::pos({from.m_marker, 0, 1, 1}));
         entry.finishRecord(*model, state);
-        EXPECT_EQ(state.m_uimode, kModeSelect);
+        EXPECT_EQ(state.modes().mode(), kModeSelect);
     }
 }
 
 TEST_F(MidiControllerTest, PrerollClickSoundsUntilTheRecordStart)
 {
-    state.m_preroll = true;
-    state.m_preroll_click = true;
-    state.m_count_in_measures = 1;
+    state.modes().setPreroll(true);
+    state.modes().setPrerollClick(true);
+    state.modes().setCountInMeasures(1);
     engage(measureStart(3));
     EXPECT_EQ(
         control.callsStartingWith("setMetronome"),
@@ -330,7 +330,7 @@ TEST_F(MidiControllerTest, PlainRecordingReplacesOnlyTheRecordedKindsAndOverdubK
         play(0.5, 128, 0, 60, 0, 1500);
         control.rtime = 1.0;
         EXPECT_TRUE(entry.finishRecord(*model, state));
-        EXPECT_EQ(state.m_uimode, kModeSelect);
+        EXPECT_EQ(state.modes().mode(), kModeSelect);
         std::vector<std::string> expected;
         if (overdub)
             expected = {"note 0.5-0.75", "op2 cc7=10 @0.5"};
@@ -349,7 +349,7 @@ TEST_F(MidiControllerTest, HeldNoteEndsAtTheStopAndWaitingNoteStartsAtTheRecordS
 {
     makeSequence(*part);
     engage(measureStart(2));
-    state.m_is_play_waiting = true;
+    state.modes().setPlayWaiting(true);
     control.answers = false;
     control.rtime = 0.9;
     midi.push(144, 0, 67, 64, 100);
@@ -385,7 +385,7 @@ TEST_F(MidiControllerTest, EmptyTimePairsStillWriteTheTakeAndLeaveRecording)
     play(0.25, 144, 0, 60, 100, 250);
     play(0.5, 144, 0, 60, 0, 500);  // velocity 0 ends the note
     EXPECT_TRUE(entry.finishRecord(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_EQ(timeline(), std::vector<std::string>{"note 0.25-0.5"});
 }
 
@@ -420,7 +420,7 @@ TEST_F(MidiControllerTest, MissingPartAtTheFinishDropsTheTakeAndLeavesRecording)
     model->applyDelta(delta, inverse, true);
     ASSERT_EQ(model->findPart(state.selection().partId()), nullptr);
     EXPECT_FALSE(entry.finishRecord(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_TRUE(entry.recordedTake().empty());
 }
 
@@ -478,9 +478,9 @@ protected:
 TEST_F(OverdubTest, VelocityDubWithoutAStrokeChangesNothing)
 {
     ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.selection().partId(), 1, beat(1)));
-    EXPECT_EQ(state.m_uimode, kModeVelocityDub);
+    EXPECT_EQ(state.modes().mode(), kModeVelocityDub);
     EXPECT_FALSE(entry.finishVelocityDub(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_FALSE(model->undo());
 }
 
@@ -493,12 +493,12 @@ TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlace
     std::vector<std::int32_t> actions;
     stroke(beat(1), 127, &actions);
     EXPECT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_TRNX});
-    EXPECT_FLOAT_EQ(state.m_trigger_intensity, 1.0f);
+    EXPECT_FLOAT_EQ(state.entry().triggerIntensity(), 1.0f);
     stroke(beat(1), 20);
     stroke(beat(3), 127 / 2);
     EXPECT_EQ(entry.dubTapCount(), 3u);
     EXPECT_TRUE(entry.finishVelocityDub(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     const float half = float(127 / 2) / 127.0f;
     EXPECT_EQ(intensitiesOf(*part), (std::vector<std::vector<float>>{{1.0f, 1.0f, 1.0f}, {}, {half}, {}}));
     // One undo step.
@@ -508,24 +508,24 @@ TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlace
 
 TEST_F(OverdubTest, AStrokeAfterTheEndStopsTheDub)
 {
-    state.m_midi_input = std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); });
+    state.modes().setMidiInput(std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); }));
     state.selection().setStart(beat(2));
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENVD);
-    ASSERT_EQ(state.m_uimode, kModeVelocityDub);
+    ASSERT_EQ(state.modes().mode(), kModeVelocityDub);
     control.playing = false;
     std::vector<std::int32_t> actions;
     control.trigger_at = {};
     midi.push(144, 0, 60, 90, 0);
-    state.m_midi_input->processQueuedInput(*model, layout, state, actions);
+    state.modes().midiInput()->processQueuedInput(*model, layout, state, actions);
     ASSERT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_STOP});
     EXPECT_FALSE(performTransportAction(*model, &layout, state, nullptr, actions[0]));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 }
 
 TEST_F(OverdubTest, TempoTapsAtOnePositionBecomeOneReplayAfterTheMarkerPoint)
 {
     ASSERT_TRUE(entry.startTempoDub(*model, layout, state, beat(1)));
-    EXPECT_EQ(state.m_uimode, kModeTempoDub);
+    EXPECT_EQ(state.modes().mode(), kModeTempoDub);
     // An old tap at beat 2 is replaced.
     Core_packet_list& list = part->packetList();
     Core_packet old(PACKET_REPLAY);
@@ -553,7 +553,7 @@ TEST_F(OverdubTest, TempoTapsAtOnePositionBecomeOneReplayAfterTheMarkerPoint)
         control.replay.push_back(tap);
     }
     EXPECT_TRUE(entry.finishTempoDub(*model, state));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     part = &firstPart(*model);
     std::vector<std::vector<double>> replays;
     bool after_marker = false;
@@ -652,14 +652,14 @@ TEST_F(MidiControllerTest, TransportEngagesStartsAndStopsARecording)
 {
     makeSequence(*part);
     state.selection().setStart(measureStart(2));
-    state.m_midi_input = std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); });
-    auto& input = static_cast<UI_midi_entry&>(*state.m_midi_input);
+    state.modes().setMidiInput(std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); }));
+    auto& input = static_cast<UI_midi_entry&>(*state.modes().midiInput());
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENGC);
-    EXPECT_EQ(state.m_uimode, kModeRecordEngaged);
+    EXPECT_EQ(state.modes().mode(), kModeRecordEngaged);
     EXPECT_EQ(control.callsStartingWith("requestReposition"),
               std::vector<std::string>{"requestReposition " + Recording_control::pos(measureStart(2))});
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_STRT);
-    EXPECT_EQ(state.m_uimode, kModeRecord);
+    EXPECT_EQ(state.modes().mode(), kModeRecord);
     control.answers = false;
     std::vector<std::int32_t> actions;
     control.rtime = 1.25;
@@ -670,7 +670,7 @@ TEST_F(MidiControllerTest, TransportEngagesStartsAndStopsARecording)
     input.receiveMidi(*model, state, actions);
     control.playing = true;
     EXPECT_TRUE(performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_STOP));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
     EXPECT_EQ(timeline(), std::vector<std::string>{"note 1.25-1.5"});
 }
 

@@ -228,7 +228,7 @@ TEST_F(Area_drawing, LayoutHandlesSwitchShowsAHandleForEveryShownStaff)
         }
     ASSERT_GT(handles.size(), 3u);
     for (const bool on : {false, true}) {
-        state.m_show_drag_handles = on;
+        state.modes().setShowDragHandles(on);
         const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
             drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
         });
@@ -236,10 +236,10 @@ TEST_F(Area_drawing, LayoutHandlesSwitchShowsAHandleForEveryShownStaff)
             EXPECT_EQ(occurrences(drawn, handle), on ? 1u : 0u) << handle;
     }
     // Print never shows them.
-    state.m_show_drag_handles = true;
+    state.modes().setShowDragHandles(true);
     const std::string printed =
         dumped(false, [&](Canvas_output& canvas) { drawAreaPrint(&model, *layout, canvas, page_area); });
-    state.m_show_drag_handles = false;
+    state.modes().setShowDragHandles(false);
     EXPECT_EQ(printed,
               dumped(false, [&](Canvas_output& canvas) { drawAreaPrint(&model, *layout, canvas, page_area); }));
 }
@@ -265,7 +265,7 @@ TEST_F(Area_drawing, ScreenTakesTheHitTestSwitchAndThePasteMarks)
     setPasteStaffLister(&listNoStaves);
     const std::string pick = "setFillColor (r=0.368627,";
     for (const bool hit_test : {false, true}) {
-        state.m_debug.m_show_with_hit_test = hit_test;
+        state.modes().mutableDebug().m_show_with_hit_test = hit_test;
         g_paste_lists = 0;
         const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
             drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
@@ -328,9 +328,9 @@ TEST_F(Area_drawing, HandwritingModeDrawsTheInkStrokes)
 TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
 {
     UI_state state;
-    state.m_octave_type = ENUM_OCTAVE_TYPE_8VA;
-    state.m_hairpin_dir = ENUM_HAIRPIN_DIRECTION_CRESC;
-    state.m_entry_guitartechnique = ENUM_GUITAR_TECHNIQUE_PALM_MUTE;
+    state.entry().setOctaveType(ENUM_OCTAVE_TYPE_8VA);
+    state.entry().setHairpinDir(ENUM_HAIRPIN_DIRECTION_CRESC);
+    state.entry().setGuitartechnique(ENUM_GUITAR_TECHNIQUE_PALM_MUTE);
     const auto over = [](std::uint32_t marker, std::uint32_t count) {
         TPoint_info info;
         info.m_over_pos = Score_pos(marker, count, kLcm, 0);
@@ -341,7 +341,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     };
     const auto previewIn = [&](std::uint32_t mode, std::uint32_t end_marker) {
         state.setUIMode(mode);
-        state.m_stretch_start = over(1, 0);
+        state.entry().setStretchStart(over(1, 0));
         state.pointer().setPointerInfo(over(end_marker, 2));
         return dumped(true,
                       [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
@@ -367,7 +367,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     }
     // One position: no slur, but a trill line still shows.
     state.setUIMode(kModeSlurSecond);
-    state.m_stretch_start = over(1, 0);
+    state.entry().setStretchStart(over(1, 0));
     state.pointer().setPointerInfo(over(1, 0));
     const std::string single =
         dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
@@ -377,7 +377,7 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     const std::string hairpin =
         dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(hairpin, "*** hairpin"), 0u);
-    state.m_hairpin_as_text = true;
+    state.entry().setHairpinAsText(true);
     const std::string text =
         dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(text, "*** cresc/dim ***"), 1u);

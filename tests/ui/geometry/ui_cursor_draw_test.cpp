@@ -118,9 +118,9 @@ TEST_F(Cursor_drawing, LabelsBesideThePointer)
         {kModeBend, 13, u"?"},          {kModeBend, 0, u"Y"},          {kModeTabNote, 7, u"7"},
     };
     for (const Case& c : cases) {
-        state.m_octave_type = c.value;
-        state.m_entry_bend_type = c.value;
-        state.m_entry_tab_number = c.value;
+        state.entry().setOctaveType(c.value);
+        state.entry().setBendType(c.value);
+        state.entry().setTabNumber(c.value);
         point(c.mode);
         canvas.texts.clear();
         drawCursor(painter, state);
@@ -143,7 +143,7 @@ TEST_F(Cursor_drawing, VoiceLabels)
         {{2}, u"v2", ENUM_OUTPUT_ELEMENT_CV2},
     };
     for (const Case& c : cases) {
-        state.m_entry_voices = c.voices;
+        state.entry().setVoices(c.voices);
         point(kModeNote);
         canvas.texts.clear();
         canvas.elements.clear();
@@ -163,7 +163,7 @@ TEST_F(Cursor_drawing, VoiceLabels)
 TEST_F(Cursor_drawing, RepeatTypeThreePutsTheDotsLeftOfTheThickLine)
 {
     for (const std::int32_t type : {1, 3}) {
-        state.m_entry_repeat_type = type;
+        state.entry().setRepeatType(type);
         point(kModeRepeat);
         canvas.segments.clear();
         drawCursor(painter, state);
@@ -188,8 +188,8 @@ TEST_F(Cursor_drawing, RepeatTypeThreePutsTheDotsLeftOfTheThickLine)
 
 TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
 {
-    state.m_play_pos = Score_pos(1, 1, 4);
-    state.selection().setStart(state.m_play_pos);
+    state.modes().setPlayPos(Score_pos(1, 1, 4));
+    state.selection().setStart(state.modes().playPos());
     state.selection().setEnd(state.selection().start());
     state.selection().setPartId(7);
     struct Case {
@@ -216,8 +216,8 @@ TEST_F(Cursor_drawing, InsertionBarHidesOnceADragHasMovedThreeUnits)
     drawInsertionCursor(painter, state);
     EXPECT_TRUE(canvas.usedElement(ENUM_OUTPUT_ELEMENT_PTBR));
     // Playing: the playing bar instead.
-    state.m_is_playing = true;
-    state.m_play_pos = Score_pos(2, 0, 2);
+    state.modes().setPlaying(true);
+    state.modes().setPlayPos(Score_pos(2, 0, 2));
     canvas.elements.clear();
     drawInsertionCursor(painter, state);
     EXPECT_TRUE(canvas.usedElement(ENUM_OUTPUT_ELEMENT_PLBR));

@@ -45,7 +45,7 @@ struct Cursor_case : testing::Test {
 
 TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
 {
-    state.m_entry_duration = Score_dur(1, 4);
+    state.entry().setDuration(Score_dur(1, 4));
     Score_object* note = build(kModeNote);
     ASSERT_NE(note, nullptr);
     EXPECT_NE(dynamic_cast<Score_obj_notes*>(note), nullptr);
@@ -70,8 +70,8 @@ TEST_F(Cursor_case, TopTablatureLineGivesStepSix)
 
 TEST_F(Cursor_case, EmptyExpressionBufferReadsPlaceholder)
 {
-    state.m_xp_valid = false;
-    state.m_xp_buffer.clear();
+    state.entry().setXpValid(false);
+    state.entry().clearXpBuffer();
     auto* expression = dynamic_cast<Score_obj_basic*>(build(kModeTypedExpression));
     ASSERT_NE(expression, nullptr);
     EXPECT_EQ(expression->m_text, u"[x]");
@@ -92,19 +92,19 @@ TEST_F(Cursor_case, DraggedSlurBuildsNothingAndHiddenModesNone)
 
 TEST_F(Cursor_case, SwingPreviewKeepsTheUsersPercentage)
 {
-    state.m_entry_swing_div = 2;
-    state.m_entry_swing_percent = 58.0f;
+    state.entry().setSwingDiv(2);
+    state.entry().setSwingPercent(58.0f);
     auto* text = dynamic_cast<Score_obj_basic*>(build(kModeSwing));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_text, u"Swing (staff)");
-    EXPECT_EQ(state.m_entry_swing_percent, 58.0f);
+    EXPECT_EQ(state.entry().swingPercent(), 58.0f);
 }
 
 TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
 {
-    state.m_meter_counts = {3, 2};
-    state.m_meter_divisors = {8};
-    state.m_meter_as_common = true;
+    state.entry().setMeterCounts({3, 2});
+    state.entry().setMeterDivisors({8});
+    state.entry().setMeterAsCommon(true);
     auto* sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     // 3+2 over 8: one group, common time being asked for only 4/4 or 2/2.
@@ -112,12 +112,12 @@ TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
     EXPECT_EQ(sig->m_timesigs[0].m_uppers.size(), 3u);
     EXPECT_EQ(sig->m_timesigs[0].m_downers.size(), 1u);
 
-    state.m_meter_counts = {4};
-    state.m_meter_divisors = {4};
+    state.entry().setMeterCounts({4});
+    state.entry().setMeterDivisors({4});
     sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     EXPECT_TRUE(sig->m_timesigs.empty());
-    state.m_meter_as_common = false;
+    state.entry().setMeterAsCommon(false);
     sig = dynamic_cast<Score_obj_timesig*>(build(kModeTimeSignature));
     ASSERT_NE(sig, nullptr);
     EXPECT_EQ(sig->m_timesigs.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(Cursor_case, TimeSignatureShowsTheEntryMeter)
 
 TEST_F(Cursor_case, ClefShowsTheEntryClefOnItsLine)
 {
-    state.m_entry_clef_type = ENUM_CLEF_TYPE_BASS;
+    state.entry().setClefType(ENUM_CLEF_TYPE_BASS);
     auto* clef = dynamic_cast<Score_obj_clef*>(build(kModeClef));
     ASSERT_NE(clef, nullptr);
     EXPECT_EQ(clef->clefType(), ENUM_CLEF_TYPE_BASS);
@@ -135,8 +135,8 @@ TEST_F(Cursor_case, ClefShowsTheEntryClefOnItsLine)
 TEST_F(Cursor_case, KeyWithoutAccidentalsPreviewsNaturals)
 {
     const auto glyphsOf = [this](std::int32_t tonic) {
-        state.m_key_tonic = tonic;
-        state.m_key_mode = ENUM_TONIC_MODE_MAJOR;
+        state.entry().setKeyTonic(tonic);
+        state.entry().setKeyMode(ENUM_TONIC_MODE_MAJOR);
         auto* key = dynamic_cast<Score_obj_keysig*>(build(kModeKeySignature));
         std::vector<std::int32_t> glyphs;
         if (key != nullptr)
@@ -156,10 +156,10 @@ TEST_F(Cursor_case, KeyWithoutAccidentalsPreviewsNaturals)
 
 TEST_F(Cursor_case, GlyphModesShowTheEntryGlyph)
 {
-    state.m_entry_accidental = -1;
-    state.m_entry_accd_quarter = 0;
-    state.m_entry_articulation = 3;
-    state.m_jazz_bend_entry = 2;
+    state.entry().setAccidental(-1);
+    state.entry().setAccdQuarter(0);
+    state.entry().setArticulation(3);
+    state.entry().setJazzBendEntry(2);
     const struct {
         std::uint32_t mode;
         std::int32_t glyph;
@@ -182,9 +182,9 @@ TEST_F(Cursor_case, GlyphModesShowTheEntryGlyph)
 
 TEST_F(Cursor_case, ChordModesShowTheEntryChordWithOrWithoutDiagram)
 {
-    state.m_entry_chord.m_root = 5;
-    state.m_entry_chord.m_diagram_strings = {TChord_diagram_string{1, 64, 0, 0, kChordFingerOpen},
-                                             TChord_diagram_string{2, 59, 0, 0, kChordFingerOpen}};
+    state.entry().mutableChord().m_root = 5;
+    state.entry().mutableChord().m_diagram_strings = {TChord_diagram_string{1, 64, 0, 0, kChordFingerOpen},
+                                                      TChord_diagram_string{2, 59, 0, 0, kChordFingerOpen}};
     const struct {
         std::uint32_t mode;
         bool diagram;
@@ -207,11 +207,11 @@ TEST_F(Cursor_case, InstrumentModeNamesTheChosenInstruments)
         document.trackTables().m_instruments.push_back(instrument);
     }
     // In the order chosen; an unknown reference is passed over.
-    state.m_entry_useinst_track_refs = {10003, 555, 10001};
+    state.entry().setUseinstTrackRefs({10003, 555, 10001});
     auto* text = dynamic_cast<Score_obj_basic*>(build(kModeUseInstrument));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_text, u"Horn, Flute");
-    state.m_entry_useinst_track_refs.clear();
+    state.entry().clearUseinstTrackRefs();
     text = dynamic_cast<Score_obj_basic*>(build(kModeUseInstrument));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->m_text.empty());

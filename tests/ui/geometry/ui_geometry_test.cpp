@@ -58,9 +58,9 @@ TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
     const auto layout = makeLayout();
     const auto barX = [&](const Score_pos& p) { return getBarBounds(*layout, p, false, {0, 0}, false).x; };
     UI_state state;
-    state.m_play_pos = Score_pos(1, 0, 4, 1);
-    state.selection().setStart(state.m_play_pos);
-    state.selection().setEnd(state.m_play_pos);
+    state.modes().setPlayPos(Score_pos(1, 0, 4, 1));
+    state.selection().setStart(state.modes().playPos());
+    state.selection().setEnd(state.modes().playPos());
     EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(1, 0, 4, 1)));
 
     Ply_display playing;
@@ -73,7 +73,7 @@ TEST(UiGeometry, InsertionBarStandsWherePlaybackStopped)
     Ply_display stopped;
     stopped.stop_position = Score_pos(2, 1, 2);
     state.applyPlaybackStatus(stopped);
-    ASSERT_FALSE(state.isPlaying());
+    ASSERT_FALSE(state.modes().isPlaying());
     EXPECT_FLOAT_EQ(getBarBounds(*layout, state).x, barX(Score_pos(2, 1, 2)));
     EXPECT_NE(barX(Score_pos(2, 1, 2)), barX(Score_pos(1, 0, 4, 1)));
 
@@ -127,9 +127,9 @@ TEST(UiGeometry, WideCursorInSecondHairpinClickOnlyWithoutText)
 {
     UI_state state;
     state.setUIMode(kModeHairpinSecond);
-    state.m_hairpin_as_text = false;
+    state.entry().setHairpinAsText(false);
     EXPECT_TRUE(state.hasWideCursor());
-    state.m_hairpin_as_text = true;
+    state.entry().setHairpinAsText(true);
     EXPECT_FALSE(state.hasWideCursor());
     state.setUIMode(kModeNote);
     EXPECT_FALSE(state.hasWideCursor());
@@ -158,7 +158,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
         for (const TRect& v : visible) {
             for (const std::uint32_t marker : {1u, 2u, 3u}) {
                 state.pointer().setVisibleRect(v);
-                state.m_play_pos = Score_pos(marker, 1, 4);
+                state.modes().setPlayPos(Score_pos(marker, 1, 4));
                 TPoint out{-1.0f, 1.0f};
                 getPlaybackReposition(*layout, state, 0, {7, 1}, marker == 2, out);
                 EXPECT_LE(out.y, 0.0f) << mode << " " << marker;
@@ -172,7 +172,7 @@ TEST(UiGeometry, PlaybackRepositionSignsAndDownMode)
     layout->m_page_mode = kPageModeDown;
     layout->m_systems[0].m_bounds.left = 100.0f;
     state.pointer().setVisibleRect(TRect{0, -100, 50, 100});
-    state.m_play_pos = Score_pos(1, 2, 4);
+    state.modes().setPlayPos(Score_pos(1, 2, 4));
     getPlaybackReposition(*layout, state, 0, {7, 1}, false, origin);
     EXPECT_FLOAT_EQ(origin.x, 100.0f - 12.0f * kSpace);
 }
@@ -278,12 +278,12 @@ TEST(UiPointer, BackwardsTwoClickRangeEqualsTheForwardOne)
     state.setUIMode(kModeSlurSecond);
     const auto rangeOf = [&](float first_x, float second_x) {
         setCursorInfo(state, &document, layout.get(), first_x, -20.0f);
-        state.m_stretch_start = state.pointer().pointerInfo();
+        state.entry().setStretchStart(state.pointer().pointerInfo());
         setCursorInfo(state, &document, layout.get(), second_x, -20.0f);
-        state.m_screen_break = true;
+        state.modes().setScreenBreak(true);
         Score_pos start, end;
         state.twoClickRange(start, end);
-        EXPECT_FALSE(state.m_screen_break);
+        EXPECT_FALSE(state.modes().screenBreak());
         return std::pair{start, end};
     };
     const auto forward = rangeOf(50.0f, 150.0f);
@@ -359,13 +359,13 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
         ASSERT_TRUE(placeStretchFromSelection(state, &document, *layout, c.mark_above, object_at));
         // The first click sits on the selection's start, on the top line of
         // the current staff.
-        EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, Score_pos(1, 1, 4, 0)));
-        EXPECT_EQ(state.m_stretch_start.m_part_id, 7u);
-        EXPECT_EQ(state.m_stretch_start.m_staff_deg, c.mark_above ? 100 : 0);
+        EXPECT_TRUE(positionsEqual(state.entry().stretchStart().m_over_pos, Score_pos(1, 1, 4, 0)));
+        EXPECT_EQ(state.entry().stretchStart().m_part_id, 7u);
+        EXPECT_EQ(state.entry().stretchStart().m_staff_deg, c.mark_above ? 100 : 0);
         EXPECT_FLOAT_EQ(state.pointer().pointerY(), -10.0f);
         EXPECT_TRUE(positionsEqual(state.pointer().pointerInfo().m_over_pos, c.expected_end))
-            << state.pointer().pointerInfo().m_over_pos.m_marker << "/" << state.pointer().pointerInfo().m_over_pos.m_count << " x "
-            << state.pointer().pointerX();
+            << state.pointer().pointerInfo().m_over_pos.m_marker << "/"
+            << state.pointer().pointerInfo().m_over_pos.m_count << " x " << state.pointer().pointerX();
         ASSERT_FALSE(asked.empty());
         for (const auto& a : asked)
             EXPECT_EQ(a, std::make_pair(7, 1));
@@ -391,7 +391,7 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     span.start = Score_pos(1, 2, 4, 0);
     span.end = span.start;
     ASSERT_TRUE(placeStretchOverSpan(state, &document, *layout, span, true, on({span.start})));
-    EXPECT_TRUE(positionsEqual(state.m_stretch_start.m_over_pos, span.start));
+    EXPECT_TRUE(positionsEqual(state.entry().stretchStart().m_over_pos, span.start));
     EXPECT_TRUE(positionsEqual(state.pointer().pointerInfo().m_over_pos, span.start));
 
     // A range ending in a measure that no system shows places nothing more.

@@ -74,8 +74,8 @@ public:
         setCursorInfo(state, &m_model, &m_layout, x, y);
         if (event.action == PointerAction::down && state.pointer().hasPointerInfo()) {
             const TPoint_info& info = state.pointer().pointerInfo();
-            state.m_play_pos = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_upcoming_pos;
-            state.selection().setStart(state.m_play_pos);
+            state.modes().setPlayPos(info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_upcoming_pos);
+            state.selection().setStart(state.modes().playPos());
             state.selection().setEnd(state.selection().start());
             ++clicks;
         }
@@ -150,7 +150,8 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     // Over the first staff in the second measure, a space above the centre.
     const Point first_point = pixelOf(second->m_x + second->actualWidth() * 0.3f, staff.m_center + staff.m_spc);
     input->moveToWindow(*window, first_point.x, first_point.y);
-    ASSERT_TRUE(display->runUntil([&] { return state.pointer().infoFound() && state.pointer().hasCursorObject(); }, 5000));
+    ASSERT_TRUE(
+        display->runUntil([&] { return state.pointer().infoFound() && state.pointer().hasCursorObject(); }, 5000));
     EXPECT_EQ(state.pointer().pointerInfo().m_bound_pos.m_marker, static_cast<std::uint32_t>(second->m_marker));
     EXPECT_EQ(state.pointer().pointerInfo().m_staff_deg, 2);
     test_support::settle(*display);
@@ -194,7 +195,7 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     state.setUIMode(kModeSlurSecond);
     input->moveToWindow(*window, first_point.x, first_point.y);
     ASSERT_TRUE(display->runUntil([&] { return state.pointer().pointerInfo().m_staff_deg == 2; }, 5000));
-    state.m_stretch_start = state.pointer().pointerInfo();
+    state.entry().setStretchStart(state.pointer().pointerInfo());
     const Point third_point = pixelOf(third->m_x + third->actualWidth() * 0.6f, staff.m_center + staff.m_spc);
     const int moves_then = listener.moves;
     input->moveToWindow(*window, third_point.x, third_point.y);
@@ -209,13 +210,13 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
     ASSERT_TRUE(preview);
     // Its twin: the pointer where it is, the slur started there too, so
     // there is no range to preview.
-    const TPoint_info slur_start = state.m_stretch_start;
-    state.m_stretch_start = state.pointer().pointerInfo();
+    const TPoint_info slur_start = state.entry().stretchStart();
+    state.entry().setStretchStart(state.pointer().pointerInfo());
     window->invalidateAll();
     test_support::settle(*display);
     auto no_preview = window->readPixels();
     ASSERT_TRUE(no_preview);
-    state.m_stretch_start = slur_start;
+    state.entry().setStretchStart(slur_start);
     // The golden: the same page, with a slur arching over the flute staff
     // from the second measure's second beat into the third measure; no
     // cursor object in this mode.

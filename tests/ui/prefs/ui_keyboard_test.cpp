@@ -105,7 +105,7 @@ TEST(ShippedKeyMaps, DefaultMapsBindEscapeNavigationAndNoteEntry)
         {"c in select mode does nothing", kModeSelect, u'c', 1, 1, 1},
     };
     for (const Case& c : cases) {
-        state.m_uimode = c.mode;
+        state.modes().setMode(c.mode);
         state.clearKeySequence();
         EXPECT_EQ(state.matchKey(c.c, c.type, c.direction), c.command) << c.name;
     }

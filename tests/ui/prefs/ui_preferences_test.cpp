@@ -217,17 +217,17 @@ TEST_F(InterfacePreferences, EditingStatesCopyTheProcessWidePreferences)
     writeFile({preference(u"ScoreAutoScroll", u"1")});
     loadSharedInterfacePreferences(folder());
     UI_state first;
-    EXPECT_TRUE(first.m_ui_preferences.flag(kPrefScoreAutoScroll));
+    EXPECT_TRUE(first.modes().uiPreferences().flag(kPrefScoreAutoScroll));
 
-    first.m_ui_preferences.setInteger(kPrefBounceMode, 7);
+    first.modes().mutableUiPreferences().setInteger(kPrefBounceMode, 7);
     UI_state second;
-    EXPECT_EQ(second.m_ui_preferences.integer(kPrefBounceMode), kOffl);
-    first.publishInterfacePreferences();
+    EXPECT_EQ(second.modes().uiPreferences().integer(kPrefBounceMode), kOffl);
+    first.modes().publishInterfacePreferences();
     second.reset();
-    EXPECT_EQ(second.m_ui_preferences.integer(kPrefBounceMode), 7);
-    second.m_ui_preferences.setInteger(kPrefBounceMode, 9);
-    second.adoptInterfacePreferences();
-    EXPECT_EQ(second.m_ui_preferences.integer(kPrefBounceMode), 7);
+    EXPECT_EQ(second.modes().uiPreferences().integer(kPrefBounceMode), 7);
+    second.modes().mutableUiPreferences().setInteger(kPrefBounceMode, 9);
+    second.modes().adoptInterfacePreferences();
+    EXPECT_EQ(second.modes().uiPreferences().integer(kPrefBounceMode), 7);
 
     ASSERT_TRUE(saveSharedInterfacePreferences(folder()));
     UI_preferences back;

@@ -104,7 +104,7 @@ protected:
 
     void hold(std::initializer_list<std::uint8_t> notes)
     {
-        m_state.m_learn_notes = notes;
+        m_state.entry().setLearnNotes(notes);
         m_panel.syncFromState(&m_state);
         serve();
     }

@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         Temp_data_folder_test::SetUp();
-        m_state.m_preset_list.setRoots({utf8StringToWide((m_folder / "root").string())});
-        m_state.m_preset_list.setLanguage(u"en-US");
+        m_state.modes().mutablePresetList().setRoots({utf8StringToWide((m_folder / "root").string())});
+        m_state.modes().mutablePresetList().setLanguage(u"en-US");
     }
 
     fs::path addPreset(const char* folder, const char* identifier, const char* name)
@@ -75,7 +75,7 @@ TEST_F(PresetInstruments, NoPresetsEmptyTheUserPresetList)
     UI_instrument_list::refill(
         6, [](UI_instrument_list& list) { list.addEntry(UI_instrument_entry(), 1000000, unitsOf(u"Left over")); });
     ASSERT_FALSE(UI_instrument_list::userPresets().m_entries.empty());
-    EXPECT_EQ(report(m_state.rebuildPresetList()), "");
+    EXPECT_EQ(report(m_state.modes().rebuildPresetList()), "");
     EXPECT_TRUE(UI_instrument_list::userPresets().m_entries.empty());
     EXPECT_TRUE(UI_instrument_list::userPresets().m_groups.empty());
 }
@@ -88,7 +88,7 @@ TEST_F(PresetInstruments, NumberedFilesSortAndSubfoldersJoinTheName)
     writeInstrument(orchestra / "Instruments" / "Horn.SCRIVO", u"Horn", 1);
     writeInstrument(orchestra / "Instruments" / "Winds" / "Clarinet.scrivo", u"Clarinet", 1, 0, 7);
     writeInstrument(orchestra / "Instruments" / "Winds" / "Deep" / "Tuba.scrivo", u"Tuba", 1);
-    EXPECT_EQ(report(m_state.rebuildPresetList()), "");
+    EXPECT_EQ(report(m_state.modes().rebuildPresetList()), "");
 
     const UI_instrument_list& list = UI_instrument_list::userPresets();
     ASSERT_EQ(list.m_entries.size(), 3u);
@@ -109,7 +109,7 @@ TEST_F(PresetInstruments, NumberedFilesSortAndSubfoldersJoinTheName)
     EXPECT_EQ(list.m_groups[1].m_ids, std::vector<std::uint32_t>{1000001});
 
     // A second load gives the same ids.
-    m_state.rebuildPresetList();
+    m_state.modes().rebuildPresetList();
     const UI_instrument_list& again = UI_instrument_list::userPresets();
     ASSERT_EQ(again.m_entries.size(), 3u);
     EXPECT_EQ(again.m_entries.begin()->first, 1000000u);
@@ -127,7 +127,7 @@ TEST_F(PresetInstruments, FileProblemsAreReportedAndTheRestStillLoads)
     writeInstrument(folder / "c Empty.scrivo", u"Empty", 0);
     std::ofstream(folder / "d Broken.scrivo") << "<qelscore><header>";
     writeInstrument(folder / "e Solo.scrivo", u"Solo", 1);
-    const std::string text = report(m_state.rebuildPresetList());
+    const std::string text = report(m_state.modes().rebuildPresetList());
     const auto line = [&](const char* message, const char* file) {
         return std::string(message) + " (" + (folder / file).string() + ")";
     };
@@ -155,18 +155,18 @@ TEST_F(PresetInstruments, PresetsAreFoundByNameAndByTheChosenTechnique)
     std::ofstream(path / "Preset.xml") << "<preset><identifier>tech</identifier><name>Techniques</name>"
                                           "<user-techniques><technique number=\"4\">Flutter</technique>"
                                           "</user-techniques></preset>";
-    m_state.rebuildPresetList();
+    m_state.modes().rebuildPresetList();
     UI_preset preset;
-    EXPECT_TRUE(m_state.findPresetByName(u"Techniques", preset));
+    EXPECT_TRUE(m_state.modes().findPresetByName(u"Techniques", preset));
     EXPECT_EQ(preset.m_identifier, u"tech");
-    EXPECT_FALSE(m_state.findPresetByName(u"Other", preset));
+    EXPECT_FALSE(m_state.modes().findPresetByName(u"Other", preset));
     std::size_t index = 99;
-    m_state.m_chosen_preset_group = u"tech";
-    m_state.m_chosen_preset = 5;
-    EXPECT_FALSE(m_state.findCurrentPreset(index));
+    m_state.modes().setChosenPresetGroup(u"tech");
+    m_state.modes().setChosenPreset(5);
+    EXPECT_FALSE(m_state.modes().findCurrentPreset(index));
     EXPECT_EQ(index, 99u);
-    m_state.m_chosen_preset = 4;
-    EXPECT_TRUE(m_state.findCurrentPreset(index));
+    m_state.modes().setChosenPreset(4);
+    EXPECT_TRUE(m_state.modes().findCurrentPreset(index));
     EXPECT_EQ(index, 0u);
 }
 

@@ -164,12 +164,12 @@ TEST_F(UIPresetList, TheStateFindsTheChosenTechnique)
     addPreset("p", "<preset><identifier>kit</identifier><name>Kit</name><user-techniques>"
                    "<technique number=\"4\">Choke</technique></user-techniques></preset>");
     UI_state state;
-    state.m_preset_list = loaded();
-    state.m_chosen_preset_group = u"kit";
-    state.m_chosen_preset = 4;
+    state.modes().setPresetList(loaded());
+    state.modes().setChosenPresetGroup(u"kit");
+    state.modes().setChosenPreset(4);
     UI_preset_entry preset;
-    ASSERT_TRUE(state.presetExpression(preset));
+    ASSERT_TRUE(state.modes().presetExpression(preset));
     EXPECT_TRUE(preset.m_text == u"Choke");
-    state.m_chosen_preset = 5;
-    EXPECT_FALSE(state.presetExpression(preset));
+    state.modes().setChosenPreset(5);
+    EXPECT_FALSE(state.modes().presetExpression(preset));
 }

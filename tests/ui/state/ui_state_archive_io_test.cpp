@@ -239,7 +239,7 @@ const std::vector<std::string> kArchiveOrder = {"m_entry_inplace",
 // records, and two areas, one of them in both area lists.
 void fillBusyState(UI_state& state)
 {
-    state.m_uimode = kModeNote;
+    state.modes().setMode(kModeNote);
     state.pointer().setPointerX(12.25f);
     state.keys().setModifierCount(-3);
     state.keys().setSequence(u"g\u00e9");
@@ -253,14 +253,14 @@ void fillBusyState(UI_state& state)
     state.pointer().contextInfoForUpdate().m_rtime = 0.1;
     state.pointer().setCursorInvalidStaffs({3, 1});
     state.pointer().setVisibleRect(TRect{1.5f, -200.0f, 600.0f, 400.0f});
-    state.m_audition_notes = {60, 64, 67};
-    state.m_trigger_intensity = 0.75f;
+    state.entry().setAuditionNotes({60, 64, 67});
+    state.entry().setTriggerIntensity(0.75f);
     state.pointer().setDragStart(TPoint{4, 5});
     state.pointer().setDragObjectOffset(TPoint{-1.5f, 2});
     state.pointer().dragAreaForUpdate().m_area_id = 17;
     state.pointer().dragAreaForUpdate().addItem(std::make_shared<UI_item_text>());
-    state.m_debug.m_show_markers = true;
-    state.m_play_pos = Score_pos(4, 1, 4, 0);
+    state.modes().mutableDebug().m_show_markers = true;
+    state.modes().setPlayPos(Score_pos(4, 1, 4, 0));
     state.selection().setReturnPos(Score_pos(2, 0, 1, 0));
     state.selection().setStaffs({TStaff_ident{2, 1}, TStaff_ident{1, 2}});
     Score_selection sel;
@@ -285,35 +285,35 @@ void fillBusyState(UI_state& state)
     state.selection().infoForUpdate().m_markers = {4, 2};
     state.selection().setObjectCache({{77, 1}, {77, 1750}, {5, 1}});
     state.selection().setBarlineCache({8});
-    state.m_inplace_bounds = TRect{1, 2, 3, 4};
-    state.m_inplace_range.m_page_idx = 2;
-    state.m_entry_range.m_packet_objnum = 555;
-    state.m_entry_duration = Score_dur(1, 8);
-    state.m_entry_accidental = -2;
-    state.m_entry_tab_time = 1234.5678901234567;
-    state.m_entry_voices = {2, 6};
-    state.m_entry_useinst_track_refs = {100, 201};
-    state.m_entry_userules_name = u"Swing <&> \u00e9";
-    state.m_entry_expression.m_ident_str = u"pizz";
-    state.m_entry_expression.m_categories = {u"Strings", u"Techniques"};
-    state.m_entry_expression.m_end_techniques = {1, 2};
-    state.m_entry_chord.m_extensions = {7, 71};
-    state.m_entry_chord.m_diagram_strings.push_back(TChord_diagram_string{1, 64, 0, 0, 2});
-    state.m_xp_buffer = u"mf";
-    state.m_meter_counts_str = u"3+2";
-    state.m_meter_counts = {3, 2};
-    state.m_meter_divisors_str = u"8";
-    state.m_key_tonic = 9;
-    state.m_stretch_start.m_part_id = 4000000000u;
-    state.m_tempo_bpm = 96.5;
-    state.m_tempo_text = u"Allegro";
-    state.m_tremolo_number = 255;
-    state.m_entry_tab_tuning.setTuning({Score_pitch(), Score_pitch()}, 3, {0, 5});
-    state.m_meter_beaming_counts_str = u"2+2";
-    state.m_meter_beaming_counts = {2, 2};
-    state.m_stempo_channel = 16;
+    state.entry().setInplaceBounds(TRect{1, 2, 3, 4});
+    state.entry().mutableInplaceRange().m_page_idx = 2;
+    state.entry().mutableRange().m_packet_objnum = 555;
+    state.entry().setDuration(Score_dur(1, 8));
+    state.entry().setAccidental(-2);
+    state.entry().setTabTime(1234.5678901234567);
+    state.entry().setVoices({2, 6});
+    state.entry().setUseinstTrackRefs({100, 201});
+    state.entry().setUserulesName(u"Swing <&> \u00e9");
+    state.entry().mutableExpression().m_ident_str = u"pizz";
+    state.entry().mutableExpression().m_categories = {u"Strings", u"Techniques"};
+    state.entry().mutableExpression().m_end_techniques = {1, 2};
+    state.entry().mutableChord().m_extensions = {7, 71};
+    state.entry().mutableChord().m_diagram_strings.push_back(TChord_diagram_string{1, 64, 0, 0, 2});
+    state.entry().setXpBuffer(u"mf");
+    state.entry().setMeterCountsStr(u"3+2");
+    state.entry().setMeterCounts({3, 2});
+    state.entry().setMeterDivisorsStr(u"8");
+    state.entry().setKeyTonic(9);
+    state.entry().mutableStretchStart().m_part_id = 4000000000u;
+    state.entry().setTempoBpm(96.5);
+    state.entry().setTempoText(u"Allegro");
+    state.entry().setTremoloNumber(255);
+    state.entry().mutableTabTuning().setTuning({Score_pitch(), Score_pitch()}, 3, {0, 5});
+    state.entry().setMeterBeamingCountsStr(u"2+2");
+    state.entry().setMeterBeamingCounts({2, 2});
+    state.modes().setStempoChannel(16);
     state.selection().setPlaylink(1);
-    state.m_num_barlines_to_insert = 4;
+    state.entry().setNumBarlinesToInsert(4);
 }
 
 bool readInto(const std::string& xml, UI_state& state, std::string& error)
@@ -371,13 +371,13 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
     EXPECT_EQ(writeUiStateXml(back), xml) << "some member did not come back";
 
     EXPECT_EQ(back.pointer().dragPacket(), nullptr);
-    EXPECT_EQ(back.m_uimode, kModeNote);
+    EXPECT_EQ(back.modes().mode(), kModeNote);
     EXPECT_EQ(back.keys().sequence(), u"g\u00e9");
-    EXPECT_EQ(back.m_entry_userules_name, u"Swing <&> \u00e9");
-    EXPECT_EQ(back.m_entry_tab_time, 1234.5678901234567);
-    EXPECT_EQ(back.m_entry_accidental, -2);
-    EXPECT_EQ(back.m_tremolo_number, 255);
-    EXPECT_EQ(back.m_entry_tab_tuning.capo(), 3);
+    EXPECT_EQ(back.entry().userulesName(), u"Swing <&> \u00e9");
+    EXPECT_EQ(back.entry().tabTime(), 1234.5678901234567);
+    EXPECT_EQ(back.entry().accidental(), -2);
+    EXPECT_EQ(back.entry().tremoloNumber(), 255);
+    EXPECT_EQ(back.entry().tabTuning().capo(), 3);
     EXPECT_EQ(back.pointer().dragArea().m_area_id, 17);
     ASSERT_EQ(back.selection().areas().size(), 1u);
     ASSERT_EQ(back.pointer().inputAreas().size(), 2u);
@@ -395,7 +395,7 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
 TEST(UiStateXml, TheLaterEntryRangeWins)
 {
     UI_state written;
-    written.m_entry_range.m_packet_objnum = 555;
+    written.entry().mutableRange().m_packet_objnum = 555;
     std::string xml = writeUiStateXml(written);
     const std::size_t second = xml.find("<m_entry_range", xml.find("<m_entry_range") + 1);
     ASSERT_NE(second, std::string::npos);
@@ -406,7 +406,7 @@ TEST(UiStateXml, TheLaterEntryRangeWins)
     UI_state back;
     std::string error;
     ASSERT_TRUE(readInto(xml, back, error)) << error;
-    EXPECT_EQ(back.m_entry_range.m_packet_objnum, 777u);
+    EXPECT_EQ(back.entry().range().m_packet_objnum, 777u);
 }
 
 // Replaces the first occurrence of from after the first occurrence of after.
@@ -464,7 +464,7 @@ TEST(UiStateXml, DamagedArchivesAreRefusedAndLeaveTheStateAsItWas)
     for (const Damage& damage : damages) {
         ASSERT_EQ(damage.bytes.find("(mutation did not apply"), std::string::npos) << damage.what << damage.bytes;
         UI_state target;
-        target.m_tempo_text = u"kept";
+        target.entry().setTempoText(u"kept");
         const std::string before = writeUiStateXml(target);
         std::string error;
         EXPECT_FALSE(readInto(damage.bytes, target, error)) << damage.what;

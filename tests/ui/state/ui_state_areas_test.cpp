@@ -262,11 +262,11 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_midi_input = std::make_unique<Recording_input>();
-        state.m_uimode = c.mode;
+        state.modes().setMidiInput(std::make_unique<Recording_input>());
+        state.modes().setMode(c.mode);
         state.selection().setPartId(1);
         state.selection().setStart(Score_pos(1, 2, 4));
-        state.m_play_pos = Score_pos(2, 1, 4);
+        state.modes().setPlayPos(Score_pos(2, 1, 4));
         state.buildInputAreas(document, layout, nullptr);
         ASSERT_EQ(state.pointer().inputAreas().size(), c.lefts.size());
         for (std::size_t i = 0; i < c.lefts.size(); ++i) {
@@ -286,12 +286,12 @@ TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)
 
     // Without a recording start nothing is drawn.
     UI_state state;
-    state.m_uimode = kModeRecord;
+    state.modes().setMode(kModeRecord);
     state.selection().setPartId(1);
     state.buildInputAreas(document, layout, nullptr);
     EXPECT_TRUE(state.pointer().inputAreas().empty());
     // No shown staff of the current part: no area for that system.
-    state.m_uimode = kModeStep;
+    state.modes().setMode(kModeStep);
     state.selection().setPartId(2);
     state.selection().setStart(Score_pos(1, 2, 4));
     layout.m_systems[1].m_staves[1].m_is_hidden = true;

@@ -55,20 +55,20 @@ TEST(UiStateEntry, MeterTextsGiveCountsDivisorsAndBeaming)
     for (const auto& c : cases) {
         SCOPED_TRACE(toUtf8(ustring(c.counts) + u" / " + c.divisors + u" / " + c.beaming));
         UI_state state;
-        EXPECT_EQ(state.setMeterEntry(c.counts, c.divisors, c.beaming, true, false), c.good);
-        EXPECT_EQ(state.m_meter_counts, c.parsed_counts);
-        EXPECT_EQ(state.m_meter_divisors, c.parsed_divisors);
-        EXPECT_EQ(state.m_meter_beaming_counts, c.parsed_beaming);
-        EXPECT_EQ(state.m_meter_counts_str, c.counts);
-        EXPECT_EQ(state.m_meter_beaming_counts_str, c.beaming);
-        EXPECT_TRUE(state.m_meter_as_common);
-        EXPECT_FALSE(state.m_meter_all_staffs);
+        EXPECT_EQ(state.entry().setMeterEntry(c.counts, c.divisors, c.beaming, true, false), c.good);
+        EXPECT_EQ(state.entry().meterCounts(), c.parsed_counts);
+        EXPECT_EQ(state.entry().meterDivisors(), c.parsed_divisors);
+        EXPECT_EQ(state.entry().meterBeamingCounts(), c.parsed_beaming);
+        EXPECT_EQ(state.entry().meterCountsStr(), c.counts);
+        EXPECT_EQ(state.entry().meterBeamingCountsStr(), c.beaming);
+        EXPECT_TRUE(state.entry().meterAsCommon());
+        EXPECT_FALSE(state.entry().meterAllStaffs());
     }
     UI_state state;
-    EXPECT_FALSE(state.setMeterEntry(nullptr, u"4", u"", false, false));
-    EXPECT_EQ(state.m_meter_counts_str, u"4");
-    EXPECT_EQ(state.m_meter_counts, std::vector<std::uint32_t>{});
-    EXPECT_TRUE(state.m_meter_all_staffs);
+    EXPECT_FALSE(state.entry().setMeterEntry(nullptr, u"4", u"", false, false));
+    EXPECT_EQ(state.entry().meterCountsStr(), u"4");
+    EXPECT_EQ(state.entry().meterCounts(), std::vector<std::uint32_t>{});
+    EXPECT_TRUE(state.entry().meterAllStaffs());
 }
 
 std::uint32_t g_fake_clock = 0;
@@ -97,20 +97,20 @@ TEST(UiStateEntry, FretDigitsTypedWithinASecondMakeOneNumber)
         g_fake_clock = 50000;
         UI_state state;
         state.typeTabNumber(c.first);
-        EXPECT_EQ(state.m_entry_tab_number, c.first);
+        EXPECT_EQ(state.entry().tabNumber(), c.first);
         g_fake_clock += c.wait_ms;
         state.typeTabNumber(c.second);
-        EXPECT_EQ(state.m_entry_tab_number, c.fret);
-        EXPECT_DOUBLE_EQ(state.m_entry_tab_time, g_fake_clock / 1000.0);
-        EXPECT_EQ(state.m_uimode, kModeTabNote);
-        EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+        EXPECT_EQ(state.entry().tabNumber(), c.fret);
+        EXPECT_DOUBLE_EQ(state.entry().tabTime(), g_fake_clock / 1000.0);
+        EXPECT_EQ(state.modes().mode(), kModeTabNote);
+        EXPECT_TRUE(durationIs(state.entry().duration(), 1, 4));
         EXPECT_EQ(state.pointer().cursorInvalidStaffs(), (std::set<std::int32_t>{1, 2, 4, 5}));
     }
     // A duration already set stays.
     UI_state state;
-    state.m_entry_duration = Score_dur(1, 8);
+    state.entry().setDuration(Score_dur(1, 8));
     state.typeTabNumber(7);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 8));
     platform::setMillisecondSource(nullptr);
 }
 
@@ -133,145 +133,145 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = c.mode;
-        state.m_entry_dots = 2;
-        state.m_ghost_note_entry = true;
-        state.m_entry_accidental = 1;
-        state.m_entry_accd_force_natural = true;
-        state.m_entry_articulation = 5;
-        state.m_entry_tuplet_fits = 3;
-        state.m_entry_tuplet_into = 2;
-        state.m_entry_tuplet_duration = Score_dur(1, 8);
+        state.modes().setMode(c.mode);
+        state.entry().setDots(2);
+        state.entry().setGhostNoteEntry(true);
+        state.entry().setAccidental(1);
+        state.entry().setAccdForceNatural(true);
+        state.entry().setArticulation(5);
+        state.entry().setTupletFits(3);
+        state.entry().setTupletInto(2);
+        state.entry().setTupletDuration(Score_dur(1, 8));
         state.setEntryDuration(1, 16, c.enter);
-        EXPECT_EQ(state.m_uimode, c.mode_after);
-        EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
-        EXPECT_EQ(state.m_entry_dots, 0);
-        EXPECT_FALSE(state.m_ghost_note_entry);
-        EXPECT_EQ(state.m_entry_accidental, 0);
-        EXPECT_FALSE(state.m_entry_accd_force_natural);
-        EXPECT_EQ(state.m_entry_articulation, 1);
-        EXPECT_EQ(state.m_entry_tuplet_fits, c.tuplet_kept ? 3u : 0u);
-        EXPECT_EQ(state.m_entry_tuplet_into, c.tuplet_kept ? 2u : 0u);
+        EXPECT_EQ(state.modes().mode(), c.mode_after);
+        EXPECT_TRUE(durationIs(state.entry().duration(), 1, 16));
+        EXPECT_EQ(state.entry().dots(), 0);
+        EXPECT_FALSE(state.entry().ghostNoteEntry());
+        EXPECT_EQ(state.entry().accidental(), 0);
+        EXPECT_FALSE(state.entry().accdForceNatural());
+        EXPECT_EQ(state.entry().articulation(), 1);
+        EXPECT_EQ(state.entry().tupletFits(), c.tuplet_kept ? 3u : 0u);
+        EXPECT_EQ(state.entry().tupletInto(), c.tuplet_kept ? 2u : 0u);
         if (c.tuplet_kept) {
-            EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+            EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 8));
         } else if (!c.enter) {
-            EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 0, 0));
+            EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 0, 0));
         }
     }
 
     UI_state state;
     state.setRestDuration(1, 2);
-    EXPECT_EQ(state.m_uimode, kModeRest);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 2));
-    state.m_uimode = kModeStep;
+    EXPECT_EQ(state.modes().mode(), kModeRest);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 2));
+    state.modes().setMode(kModeStep);
     state.setMeasureRestEntry();
-    EXPECT_EQ(state.m_uimode, kModeStep);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 1));
-    state.m_uimode = kModeSelect;
+    EXPECT_EQ(state.modes().mode(), kModeStep);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 1));
+    state.modes().setMode(kModeSelect);
     state.setMeasureRestEntry();
-    EXPECT_EQ(state.m_uimode, kModeMeasureRest);
+    EXPECT_EQ(state.modes().mode(), kModeMeasureRest);
     // The grace tool after the staccato and the flat tools enters a plain
     // grace note.
     state.enterArticulationMode(2, true);
     state.enterAccidentalMode(-1, 0, true, false);
     state.setGraceDuration(8);
-    EXPECT_EQ(state.m_uimode, kModeGrace);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
-    EXPECT_EQ(state.m_entry_articulation, 1);
-    EXPECT_EQ(state.m_entry_accidental, 0);
+    EXPECT_EQ(state.modes().mode(), kModeGrace);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 8));
+    EXPECT_EQ(state.entry().articulation(), 1);
+    EXPECT_EQ(state.entry().accidental(), 0);
 
     // Grace durations step 1/16 (kept from note entry), 1/32, then 1/4.
-    state.m_uimode = kModeNote;
-    state.m_entry_duration = Score_dur(1, 16);
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration(Score_dur(1, 16));
     state.nextGraceDuration();
-    EXPECT_EQ(state.m_uimode, kModeGrace);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 16));
+    EXPECT_EQ(state.modes().mode(), kModeGrace);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 16));
     state.nextGraceDuration();
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 32));
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 32));
     state.nextGraceDuration();
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-    state.m_uimode = kModeNote;
-    state.m_entry_duration = Score_dur(3, 8);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 4));
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration(Score_dur(3, 8));
     state.nextGraceDuration();
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
-    state.m_uimode = kModeTabNote;
-    state.m_entry_duration = Score_dur(1, 12);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 8));
+    state.modes().setMode(kModeTabNote);
+    state.entry().setDuration(Score_dur(1, 12));
     state.nextGraceDuration();
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-    state.m_uimode = kModeSelect;
-    state.m_entry_duration = Score_dur(1, 16);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 4));
+    state.modes().setMode(kModeSelect);
+    state.entry().setDuration(Score_dur(1, 16));
     state.nextGraceDuration();
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 4));
 
     // Dots extend the duration.
-    state.m_entry_duration = Score_dur(1, 4);
+    state.entry().setDuration(Score_dur(1, 4));
     state.setEntryDots(1, false);
-    EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 3, 8));
+    EXPECT_TRUE(durationIs(state.entry().durationWithDots(), 3, 8));
     state.setEntryDots(2, false);
-    EXPECT_TRUE(durationIs(state.entryDurationWithDots(), 7, 16));
-    state.m_uimode = kModeSelect;
+    EXPECT_TRUE(durationIs(state.entry().durationWithDots(), 7, 16));
+    state.modes().setMode(kModeSelect);
     state.setEntryDots(1, true);
-    EXPECT_EQ(state.m_uimode, kModeNote);
-    EXPECT_EQ(state.m_entry_dots, 1);
+    EXPECT_EQ(state.modes().mode(), kModeNote);
+    EXPECT_EQ(state.entry().dots(), 1);
 }
 
 TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
 {
     UI_state state;
-    state.m_uimode = kModeNote;
-    state.m_entry_duration = Score_dur(1, 8);
-    state.m_entry_note_symbol = 3;
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration(Score_dur(1, 8));
+    state.entry().setNoteSymbol(3);
     state.setRhythmSlash(false);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 4));
-    EXPECT_TRUE(state.m_entry_is_rhythm_slash);
-    EXPECT_FALSE(state.m_entry_rhythm_slash_has_stem);
-    EXPECT_EQ(state.m_entry_note_symbol, 0);
-    state.m_entry_duration = Score_dur(1, 8);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 4));
+    EXPECT_TRUE(state.entry().rhythmSlash());
+    EXPECT_FALSE(state.entry().rhythmSlashHasStem());
+    EXPECT_EQ(state.entry().noteSymbol(), 0);
+    state.entry().setDuration(Score_dur(1, 8));
     state.setRhythmSlash(true);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
-    EXPECT_TRUE(state.m_entry_rhythm_slash_has_stem);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 8));
+    EXPECT_TRUE(state.entry().rhythmSlashHasStem());
     state.setNoteSymbol(2);
-    EXPECT_FALSE(state.m_entry_is_rhythm_slash);
-    EXPECT_EQ(state.m_entry_note_symbol, 2);
-    EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    EXPECT_FALSE(state.entry().rhythmSlash());
+    EXPECT_EQ(state.entry().noteSymbol(), 2);
+    EXPECT_TRUE(durationIs(state.entry().duration(), 1, 8));
 
     state.toggleGhostEntry();
-    EXPECT_TRUE(state.isGhostEntry());
+    EXPECT_TRUE(state.entry().ghostNoteEntry());
     state.toggleGhostEntry();
-    EXPECT_FALSE(state.isGhostEntry());
-    state.m_uimode = kModeSelect;
+    EXPECT_FALSE(state.entry().ghostNoteEntry());
+    state.modes().setMode(kModeSelect);
     state.toggleGhostEntry();
-    EXPECT_TRUE(state.isGhostEntry());
-    EXPECT_EQ(state.m_uimode, kModeNote);
+    EXPECT_TRUE(state.entry().ghostNoteEntry());
+    EXPECT_EQ(state.modes().mode(), kModeNote);
     state.setGhostEntry(false);
-    EXPECT_FALSE(state.isGhostEntry());
+    EXPECT_FALSE(state.entry().ghostNoteEntry());
 
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, kModeRest);
+    EXPECT_EQ(state.modes().mode(), kModeRest);
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, kModeNote);
-    state.m_uimode = kModeSelect;
+    EXPECT_EQ(state.modes().mode(), kModeNote);
+    state.modes().setMode(kModeSelect);
     state.toggleNoteRest();
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 
     // Tuplets: nothing in select mode; the entry duration in note entry.
-    state.m_entry_duration = Score_dur(1, 8);
+    state.entry().setDuration(Score_dur(1, 8));
     state.setTuplet(3, 2, 2, true);
-    EXPECT_EQ(state.m_entry_tuplet_fits, 0u);
-    EXPECT_FALSE(state.m_show_tuplet_ratio);
-    state.m_uimode = kModeNote;
+    EXPECT_EQ(state.entry().tupletFits(), 0u);
+    EXPECT_FALSE(state.entry().showTupletRatio());
+    state.modes().setMode(kModeNote);
     state.setTuplet(3, 2, 2, true);
-    EXPECT_EQ(state.m_entry_tuplet_fits, 3u);
-    EXPECT_EQ(state.m_entry_tuplet_into, 2u);
-    EXPECT_EQ(state.m_bracketing_type, 2);
-    EXPECT_TRUE(state.m_show_tuplet_ratio);
-    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+    EXPECT_EQ(state.entry().tupletFits(), 3u);
+    EXPECT_EQ(state.entry().tupletInto(), 2u);
+    EXPECT_EQ(state.entry().bracketingType(), 2);
+    EXPECT_TRUE(state.entry().showTupletRatio());
+    EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 8));
     state.toggleTuplet(3, 2);
-    EXPECT_EQ(state.m_entry_tuplet_fits, 0u);
-    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 0, 0));
+    EXPECT_EQ(state.entry().tupletFits(), 0u);
+    EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 0, 0));
     state.toggleTuplet(5, 4);
-    EXPECT_EQ(state.m_entry_tuplet_fits, 5u);
-    EXPECT_TRUE(durationIs(state.m_entry_tuplet_duration, 1, 8));
+    EXPECT_EQ(state.entry().tupletFits(), 5u);
+    EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 8));
 }
 
 struct Held_chord_input : UI_midi_input {
@@ -295,7 +295,7 @@ struct Held_chord_input : UI_midi_input {
 TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
 {
     UI_state state;
-    state.m_entry_voices = {2};
+    state.entry().setVoices({2});
     state.pointer().pointerInfoForUpdate().m_staff_num = 2;
     EXPECT_EQ(state.currentVoice(0), 6);
     // A hint of staff 1 wins over the pointer.
@@ -303,17 +303,17 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
     state.pointer().pointerInfoForUpdate().m_staff_num = 1;
     EXPECT_EQ(state.currentVoice(0), 2);
     EXPECT_EQ(state.currentVoice(2), 6);
-    state.m_entry_voices = {1, 3};
+    state.entry().setVoices({1, 3});
     EXPECT_EQ(state.entryVoices(2), (std::vector<std::uint8_t>{5, 7}));
     EXPECT_EQ(state.entryVoices(0), (std::vector<std::uint8_t>{1, 3}));
-    state.m_entry_voices.clear();
+    state.entry().clearVoices();
     EXPECT_EQ(state.currentVoice(0), 1);
 
     Score_document document;
     Score_layout layout;
     auto input = std::make_unique<Held_chord_input>();
     Held_chord_input& held = *input;
-    state.m_midi_input = std::move(input);
+    state.modes().setMidiInput(std::move(input));
     state.selection().setPartId(4);
     state.selection().setStaffNum(2);
     const struct {
@@ -325,15 +325,15 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
         state.m_cursor_changed = false;
         state.m_needs_sel_part_voice_update = false;
         state.setEntryVoices(document, layout, c.command);
-        EXPECT_EQ(state.m_entry_voices, c.voices);
+        EXPECT_EQ(state.entry().voices(), c.voices);
         EXPECT_TRUE(state.m_cursor_changed);
         EXPECT_TRUE(state.m_needs_sel_part_voice_update);
     }
     // Not in step entry: the held chord is left alone.
     EXPECT_TRUE(held.calls.empty());
     state.setEntryVoices(document, layout, 83);
-    EXPECT_EQ(state.m_entry_voices, (std::vector<std::uint8_t>{1, 2}));
-    state.m_uimode = kModeStep;
+    EXPECT_EQ(state.entry().voices(), (std::vector<std::uint8_t>{1, 2}));
+    state.modes().setMode(kModeStep);
     state.setEntryVoices(document, layout, 80);
     ASSERT_EQ(held.calls.size(), 1u);
     EXPECT_EQ(held.calls[0].part_id, 4);
@@ -354,14 +354,14 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
          [](UI_state& s) { s.setClefEntry(4); },
          kModeClef,
          {3},
-         [](const UI_state& s) { return s.m_entry_clef_type == 4; }},
+         [](const UI_state& s) { return s.entry().clefType() == 4; }},
         {"key signature",
          [](UI_state& s) { s.setKeySignatureEntry(5, 2, false, true, true); },
          kModeKeySignature,
          {3},
          [](const UI_state& s) {
-             return s.m_key_tonic == 5 && s.m_key_mode == 2 && !s.m_key_all_staffs && s.m_key_concert &&
-                    s.m_key_show_cautionary_naturals;
+             return s.entry().keyTonic() == 5 && s.entry().keyMode() == 2 && !s.entry().keyAllStaffs() &&
+                    s.entry().keyConcert() && s.entry().keyShowCautionaryNaturals();
          }},
         {"time signature",
          [](UI_state& s) { s.setTimeSignatureMode(); },
@@ -372,37 +372,37 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
          [](UI_state& s) { s.setLyricVerse(2); },
          kModeLyric,
          {},
-         [](const UI_state& s) { return s.m_entry_lyric_verse_num == 2; }},
+         [](const UI_state& s) { return s.entry().lyricVerseNum() == 2; }},
         {"dynamic",
          [](UI_state& s) { s.setDynamicEntry(7); },
          kModeDynamic,
          {},
-         [](const UI_state& s) { return s.m_entry_dynamic == 7; }},
+         [](const UI_state& s) { return s.entry().dynamic() == 7; }},
         {"swing",
          [](UI_state& s) { s.setSwingEntry(8, true); },
          kModeSwing,
          {},
-         [](const UI_state& s) { return s.m_entry_swing_div == 8 && s.m_entry_swing_all; }},
+         [](const UI_state& s) { return s.entry().swingDiv() == 8 && s.entry().swingAll(); }},
         {"pause",
          [](UI_state& s) { s.setPauseEntry(3); },
          kModePause,
          {},
-         [](const UI_state& s) { return s.m_entry_pause == 3; }},
+         [](const UI_state& s) { return s.entry().pause() == 3; }},
         {"arpeggio",
          [](UI_state& s) { s.setArpeggioEntry(2); },
          kModeArpeggio,
          {},
-         [](const UI_state& s) { return s.m_entry_arpeggio == 2; }},
+         [](const UI_state& s) { return s.entry().arpeggio() == 2; }},
         {"flow",
          [](UI_state& s) { s.setFlowEntry(4); },
          kModeFlow,
          {},
-         [](const UI_state& s) { return s.m_entry_flow_dir == 4; }},
+         [](const UI_state& s) { return s.entry().flowDir() == 4; }},
         {"measure repeat",
          [](UI_state& s) { s.setMeasureRepeatEntry(2); },
          kModeMeasureRepeat,
          {},
-         [](const UI_state& s) { return s.m_entry_measure_repeat == 2; }},
+         [](const UI_state& s) { return s.entry().measureRepeat() == 2; }},
         {"ending after a repeat",
          [](UI_state& s) {
              s.setRepeatEntry(1);
@@ -410,7 +410,7 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
          },
          kModeEnding,
          {},
-         [](const UI_state& s) { return s.m_entry_repeat_type == 3; }},
+         [](const UI_state& s) { return s.entry().repeatType() == 3; }},
         {"repeat after an ending",
          [](UI_state& s) {
              s.setEndingEntry(3);
@@ -418,22 +418,22 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
          },
          kModeRepeat,
          {},
-         [](const UI_state& s) { return s.m_entry_repeat_type == 1; }},
+         [](const UI_state& s) { return s.entry().repeatType() == 1; }},
         {"jazz bend",
          [](UI_state& s) { s.setJazzBendEntry(3); },
          kModeJazzBend,
          {},
-         [](const UI_state& s) { return s.m_jazz_bend_entry == 3; }},
+         [](const UI_state& s) { return s.entry().jazzBendEntry() == 3; }},
         {"slide",
          [](UI_state& s) { s.setSlideEntry(2); },
          kModeSlide,
          {},
-         [](const UI_state& s) { return s.m_entry_slidedir == 2; }},
+         [](const UI_state& s) { return s.entry().slidedir() == 2; }},
         {"bend",
          [](UI_state& s) { s.setBendEntry(5); },
          kModeBend,
          {},
-         [](const UI_state& s) { return s.m_entry_bend_type == 5; }},
+         [](const UI_state& s) { return s.entry().bendType() == 5; }},
         {"use instrument",
          [](UI_state& s) {
              s.setUseInstrumentEntry({7, 9}, 3, 2);
@@ -441,48 +441,49 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
          kModeUseInstrument,
          {},
          [](const UI_state& s) {
-             return s.m_entry_useinst_track_refs == std::vector<std::uint32_t>{7, 9} &&
-                    s.m_entry_useinst_channel == 3 && s.m_entry_useinst_apply == 2;
+             return s.entry().useinstTrackRefs() == std::vector<std::uint32_t>{7, 9} &&
+                    s.entry().useinstChannel() == 3 && s.entry().useinstApply() == 2;
          }},
         {"use rules",
          [](UI_state& s) { s.setUseRulesEntry(12, 1, u"Pizz"); },
          kModeUseRules,
          {},
          [](const UI_state& s) {
-             return s.m_entry_userules_rules_id == 12 && s.m_entry_userules_apply == 1 &&
-                    s.m_entry_userules_name == u"Pizz";
+             return s.entry().userulesRulesId() == 12 && s.entry().userulesApply() == 1 &&
+                    s.entry().userulesName() == u"Pizz";
          }},
         {"pitch adjustment",
          [](UI_state& s) { s.setPitchAdjustEntry(u"transpose down", -1, false); },
          kModeAdjustPitch,
          {},
          [](const UI_state& s) {
-             return s.m_pitch_adjust_label == u"transpose down" && s.m_pitch_adjust_step == -1 && !s.m_pitch_adjust_end;
+             return s.entry().pitchAdjustLabel() == u"transpose down" && s.entry().pitchAdjustStep() == -1 &&
+                    !s.entry().pitchAdjustEnd();
          }},
         {"volume adjustment",
          [](UI_state& s) { s.setVolumeAdjustEntry(u"default vol", 0.0f, true); },
          kModeAdjustVolume,
          {},
          [](const UI_state& s) {
-             return s.m_volume_adjust_label == u"default vol" && s.m_volume_adjust_amount == 0.0f &&
-                    s.m_volume_adjust_end;
+             return s.entry().volumeAdjustLabel() == u"default vol" && s.entry().volumeAdjustAmount() == 0.0f &&
+                    s.entry().volumeAdjustEnd();
          }},
         {"tempo adjustment",
          [](UI_state& s) { s.setTempoAdjustEntry(u"faster", 1.1f, false); },
          kModeAdjustTempo,
          {},
          [](const UI_state& s) {
-             return s.m_tempo_adjust_label == u"faster" && s.m_tempo_adjust_factor == double(1.1f) &&
-                    !s.m_tempo_adjust_end;
+             return s.entry().tempoAdjustLabel() == u"faster" && s.entry().tempoAdjustFactor() == double(1.1f) &&
+                    !s.entry().tempoAdjustEnd();
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = kModeStep;
+        state.modes().setMode(kModeStep);
         state.pointer().setCursorInvalidStaffs({1});
         c.set(state);
-        EXPECT_EQ(state.m_uimode, c.mode);
+        EXPECT_EQ(state.modes().mode(), c.mode);
         EXPECT_TRUE(state.m_uimode_changed);
         EXPECT_TRUE(state.m_needs_ui_instrument_update);
         EXPECT_EQ(state.pointer().cursorInvalidStaffs(), c.invalid);
@@ -562,7 +563,7 @@ TEST_F(UiStateControllerActions, MissingUserFileIsCopiedFromTheShippedOne)
     UI_state state;
     auto input = std::make_unique<Held_chord_input>();
     Held_chord_input& held = *input;
-    state.m_midi_input = std::move(input);
+    state.modes().setMidiInput(std::move(input));
     state.loadControllerActions();
     EXPECT_TRUE(std::filesystem::is_regular_file(user_file));
     EXPECT_EQ(markersOf(held), (std::vector<std::uint32_t>{7, 9}));
@@ -584,7 +585,7 @@ TEST_F(UiStateControllerActions, FolderThatCannotBeMadeIsLogged)
     UI_state state;
     auto input = std::make_unique<Held_chord_input>();
     Held_chord_input& held = *input;
-    state.m_midi_input = std::move(input);
+    state.modes().setMidiInput(std::move(input));
     platform::CrashLog::instance().clear();
     state.loadControllerActions();
     // Nothing is reloaded.
@@ -625,36 +626,36 @@ TEST(UiStateTypedExpressions, BufferMatchesTheShippedShortcuts)
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     UI_state state;
     state.setTypedExpressionEntry();
-    EXPECT_EQ(state.m_uimode, kModeTypedExpression);
-    EXPECT_TRUE(state.m_xp_begin);
+    EXPECT_EQ(state.modes().mode(), kModeTypedExpression);
+    EXPECT_TRUE(state.entry().xpBegin());
     for (const char16_t c : ustring(u"ped"))
         state.typeExpressionChar(c);
-    EXPECT_FALSE(state.m_xp_begin);
-    EXPECT_TRUE(state.m_xp_valid);
-    EXPECT_EQ(toUtf8(state.m_xp_display), "ped");
-    EXPECT_EQ(state.m_xp_expression.m_ident_num, static_cast<std::int32_t>(expressionShortcuts()[0].m_ident));
+    EXPECT_FALSE(state.entry().xpBegin());
+    EXPECT_TRUE(state.entry().xpValid());
+    EXPECT_EQ(toUtf8(state.entry().xpDisplay()), "ped");
+    EXPECT_EQ(state.entry().xpExpression().m_ident_num, static_cast<std::int32_t>(expressionShortcuts()[0].m_ident));
 
     state.resetExpressionBuffer();
-    EXPECT_TRUE(state.m_xp_begin);
+    EXPECT_TRUE(state.entry().xpBegin());
     for (const char16_t c : ustring(u"99"))
         state.typeExpressionChar(c);
-    EXPECT_FALSE(state.m_xp_valid);
-    EXPECT_EQ(toUtf8(state.m_xp_display), "99");
+    EXPECT_FALSE(state.entry().xpValid());
+    EXPECT_EQ(toUtf8(state.entry().xpDisplay()), "99");
     for (int i = 0; i < 30; ++i)
         state.typeExpressionChar(u'9');
-    EXPECT_EQ(state.m_xp_buffer.size(), 20u);
+    EXPECT_EQ(state.entry().xpBuffer().size(), 20u);
     // An expression of the list is placed; an unknown id changes nothing.
     UI_state placing;
     EXPECT_FALSE(placing.setExpressionEntry(kModeNone));
-    EXPECT_EQ(placing.m_uimode, kModeSelect);
+    EXPECT_EQ(placing.modes().mode(), kModeSelect);
     const std::uint32_t ident = expressionShortcuts()[0].m_ident;
     EXPECT_TRUE(placing.setExpressionEntry(ident));
-    EXPECT_EQ(placing.m_uimode, kModeExpression);
-    EXPECT_EQ(placing.m_entry_expression.m_ident_num, static_cast<std::int32_t>(ident));
-    EXPECT_TRUE(UI_state::isExpressionChar(u'-'));
-    EXPECT_TRUE(UI_state::isExpressionChar(u'Z'));
-    EXPECT_FALSE(UI_state::isExpressionChar(u'.'));
-    EXPECT_FALSE(UI_state::isExpressionChar(u'\u00e9'));
+    EXPECT_EQ(placing.modes().mode(), kModeExpression);
+    EXPECT_EQ(placing.entry().expression().m_ident_num, static_cast<std::int32_t>(ident));
+    EXPECT_TRUE(UI_entry::isExpressionChar(u'-'));
+    EXPECT_TRUE(UI_entry::isExpressionChar(u'Z'));
+    EXPECT_FALSE(UI_entry::isExpressionChar(u'.'));
+    EXPECT_FALSE(UI_entry::isExpressionChar(u'\u00e9'));
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
         std::function<void(UI_state&)> state;
         bool applies;
     };
-    const auto mode = [](std::uint32_t code) { return [code](UI_state& s) { s.m_uimode = code; }; };
+    const auto mode = [](std::uint32_t code) { return [code](UI_state& s) { s.modes().setMode(code); }; };
     const auto none = [](UI_key_mapping&) {};
     const Case cases[] = {
         {"arrow in select mode with nothing selected", none, [](UI_state&) {}, true},
@@ -247,11 +247,11 @@ TEST(KeyMatching, ModesAndSelectionDecideWhichBindingsApply)
         {"step in step", [](UI_key_mapping& m) { m.m_keymode_step = true; }, mode(kModeStep), true},
         {"parts control in pctl", [](UI_key_mapping& m) { m.m_keymode_parts_ctl = true; }, mode(kModePartsControl),
          true},
-        {"playing: only playing bindings", none, [](UI_state& s) { s.m_is_playing = true; }, false},
+        {"playing: only playing bindings", none, [](UI_state& s) { s.modes().setPlaying(true); }, false},
         {"playing binding while playing", [](UI_key_mapping& m) { m.m_keymode_playing = true; },
          [](UI_state& s) {
-             s.m_is_playing = true;
-             s.m_uimode = kModeNote;
+             s.modes().setPlaying(true);
+             s.modes().setMode(kModeNote);
          },
          true},
         {"playing binding alone when not playing",
@@ -278,21 +278,21 @@ TEST(KeyMatching, EraseRewindsAfterPlaybackAndDeletesTheLastStep)
     state.keys().setMappings({symbolBinding(kKeySymbolErase, 500)});
     // Not playing, no flag, select mode: the bindings decide.
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 500);
-    state.m_uimode = kModeStep;
+    state.modes().setMode(kModeStep);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 247);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kKeyDirectionUp), 1);
 
-    state.m_uimode = kModeSelect;
-    state.m_is_playing = true;
+    state.modes().setMode(kModeSelect);
+    state.modes().setPlaying(true);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 1);  // no playing binding
-    EXPECT_TRUE(state.m_erase_will_rewind);
-    state.m_is_playing = false;
+    EXPECT_TRUE(state.modes().eraseWillRewind());
+    state.modes().setPlaying(false);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
-    state.m_uimode = kModeStep;
+    state.modes().setMode(kModeStep);
     EXPECT_EQ(state.matchKey(0, kKeySymbolErase, kDown), 172);
 
     // In perform mode the erase rule is off.
-    state.m_uimode = kModePerform;
+    state.modes().setMode(kModePerform);
     std::vector<UI_key_mapping> entry = state.keys().mappings();
     entry[0].m_keymode_entry = true;
     state.keys().setMappings(entry);
@@ -303,9 +303,9 @@ TEST(KeyMatching, TriggerNextClearsTheIntensity)
 {
     UI_state state;
     state.keys().setMappings({characterBinding(u"t", 176)});
-    state.m_trigger_intensity = 0.5f;
+    state.entry().setTriggerIntensity(0.5f);
     EXPECT_EQ(state.matchKey(u't', kCharacter, kDown), 176);
-    EXPECT_EQ(state.m_trigger_intensity, -1.0f);
+    EXPECT_EQ(state.entry().triggerIntensity(), -1.0f);
 }
 
 TEST(KeyMatching, KeyboardMapNameMarksTooltips)

@@ -29,13 +29,13 @@ TEST(UiStateModes, NoteAndStepGetAQuarterWhenNoDurationIsSet)
         SCOPED_TRACE(std::to_string(c.mode) + " from " + std::to_string(c.duration.m_count) + "/" +
                      std::to_string(c.duration.m_divis));
         UI_state state;
-        state.m_entry_duration = c.duration;
-        state.m_entry_tuplet_duration = c.duration;
+        state.entry().setDuration(c.duration);
+        state.entry().setTupletDuration(c.duration);
         state.setUIMode(c.mode);
-        EXPECT_EQ(state.m_entry_duration.m_count, c.expected.m_count);
-        EXPECT_EQ(state.m_entry_duration.m_divis, c.expected.m_divis);
-        EXPECT_EQ(state.m_entry_tuplet_duration.m_count, c.expected.m_count);
-        EXPECT_EQ(state.m_entry_tuplet_duration.m_divis, c.expected.m_divis);
+        EXPECT_EQ(state.entry().duration().m_count, c.expected.m_count);
+        EXPECT_EQ(state.entry().duration().m_divis, c.expected.m_divis);
+        EXPECT_EQ(state.entry().tupletDuration().m_count, c.expected.m_count);
+        EXPECT_EQ(state.entry().tupletDuration().m_divis, c.expected.m_divis);
     }
 }
 
@@ -53,10 +53,10 @@ TEST(UiStateModes, LeavingStepOrDrumEntryRefreshesTheInstrumentPalette)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         UI_state state;
-        state.m_uimode = c.from;
+        state.modes().setMode(c.from);
         state.setUIMode(c.to);
         EXPECT_EQ(state.m_needs_ui_instrument_update, c.update);
-        EXPECT_EQ(state.m_uimode, c.to);
+        EXPECT_EQ(state.modes().mode(), c.to);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(UiStateModes, PartsControlEmptiesTheSelection)
     state.setUIMode(kModePartsControl);
     EXPECT_TRUE(state.selection().objects().empty());
     EXPECT_TRUE(state.selection().staffs().empty());
-    EXPECT_TRUE(state.isPartsControlMode());
+    EXPECT_TRUE(state.modes().isPartsControlMode());
 }
 
 TEST(UiStateModes, PredicatesFollowTheMode)
@@ -96,18 +96,18 @@ TEST(UiStateModes, PredicatesFollowTheMode)
         Predicate predicate;
         std::vector<std::uint32_t> modes;
     } cases[] = {
-        {"record input", &UI_state::isRecordInputMode, {kModeRecord, kModeRecordEngaged}},
-        {"recording", &UI_state::isRecordingMode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
-        {"pitch entry", &UI_state::isPitchEntryMode, {kModeGrace, kModeNote, kModeTabNote}},
+        {"record input", &UI_modes::isRecordInputMode, {kModeRecord, kModeRecordEngaged}},
+        {"recording", &UI_modes::isRecordingMode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
+        {"pitch entry", &UI_modes::isPitchEntryMode, {kModeGrace, kModeNote, kModeTabNote}},
         {"duration cursor",
-         &UI_state::isDurationCursorMode,
+         &UI_modes::isDurationCursorMode,
          {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}},
         {"rest entry without Shift", &UI_state::isRestEntryMode, {kModeMeasureRest, kModeRest}},
         {"system object",
-         &UI_state::isSystemObjectMode,
+         &UI_modes::isSystemObjectMode,
          {kModeEnding, kModeKeySignature, kModeMeasureRepeat, kModeRepeat, kModeTimeSignature}},
         {"barline end with repeat type 0", &UI_state::isBarlineEndMode, {kModeDoubleBar, kModeFinalBar}},
-        {"marking", &UI_state::isMarkingMode, {kModeDynamic, kModeExpression, kModeFlow}},
+        {"marking", &UI_modes::isMarkingMode, {kModeDynamic, kModeExpression, kModeFlow}},
     };
     const std::uint32_t probes[] = {
         kModeSelect,    kModeNote,     kModeRest,          kModeMeasureRest,   kModeGrace,       kModeTabNote,
@@ -117,7 +117,7 @@ TEST(UiStateModes, PredicatesFollowTheMode)
     for (const auto& c : cases) {
         for (const std::uint32_t mode : probes) {
             UI_state state;
-            state.m_uimode = mode;
+            state.modes().setMode(mode);
             const bool expected = std::find(c.modes.begin(), c.modes.end(), mode) != c.modes.end();
             EXPECT_EQ((state.*c.predicate)(), expected) << c.name << " in mode " << mode;
         }
@@ -131,9 +131,9 @@ TEST(UiStateModes, ShiftInNoteModeEntersRestsAndRepeatEndsABar)
     EXPECT_FALSE(state.isRestEntryMode());
     state.keys().setShift(true);
     EXPECT_TRUE(state.isRestEntryMode());
-    state.m_uimode = kModeRepeat;
+    state.modes().setMode(kModeRepeat);
     EXPECT_FALSE(state.isBarlineEndMode());
-    state.m_entry_repeat_type = 3;
+    state.entry().setRepeatType(3);
     EXPECT_TRUE(state.isBarlineEndMode());
 }
 
@@ -143,44 +143,44 @@ TEST(UiStateModes, ObjectModesAreThePlacementModes)
          {kModeNote, kModeTabNote, kModeDrumLibrary, kModePresetExpression, kModeClef, kModeTempoChange, kModeTabTuning,
           kModeGlissandoSecond, kModeGlissando, kModeAdjustTempo}) {
         UI_state state;
-        state.m_uimode = mode;
-        EXPECT_TRUE(state.isObjectMode()) << mode;
+        state.modes().setMode(mode);
+        EXPECT_TRUE(state.modes().isObjectMode()) << mode;
     }
     for (const std::uint32_t mode : {kModeSelect, kModeStep, kModeRecord, kModeRecordEngaged, kModeTempoDub,
                                      kModeVelocityDub, kModePerform, kModePartsControl, kModeLaunch, kModeNone}) {
         UI_state state;
-        state.m_uimode = mode;
-        EXPECT_FALSE(state.isObjectMode()) << mode;
+        state.modes().setMode(mode);
+        EXPECT_FALSE(state.modes().isObjectMode()) << mode;
     }
 }
 
 TEST(UiStateModes, AllStavesModesAndTheirFlags)
 {
     UI_state state;
-    state.m_uimode = kModeTempo;
+    state.modes().setMode(kModeTempo);
     EXPECT_TRUE(state.isAllStavesMode());
-    state.m_uimode = kModeNote;
+    state.modes().setMode(kModeNote);
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_uimode = kModeKeySignature;
+    state.modes().setMode(kModeKeySignature);
     EXPECT_TRUE(state.isAllStavesMode());
-    state.m_key_all_staffs = false;
+    state.entry().setKeyAllStaffs(false);
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_uimode = kModeExpression;
+    state.modes().setMode(kModeExpression);
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_entry_expression.m_metapart_entry = true;
+    state.entry().mutableExpression().m_metapart_entry = true;
     EXPECT_TRUE(state.isAllStavesMode());
-    state.m_uimode = kModeSwing;
+    state.modes().setMode(kModeSwing);
     EXPECT_FALSE(state.isAllStavesMode());
-    state.m_entry_swing_all = true;
+    state.entry().setSwingAll(true);
     EXPECT_TRUE(state.isAllStavesMode());
 }
 
 TEST(UiStateModes, ClickCommandAndPerformanceDisplay)
 {
     UI_state state;
-    EXPECT_EQ(state.clickCommand(), 4);
-    state.m_uimode = kModePresetExpression;
-    EXPECT_EQ(state.clickCommand(), 271);
+    EXPECT_EQ(state.modes().clickCommand(), 4);
+    state.modes().setMode(kModePresetExpression);
+    EXPECT_EQ(state.modes().clickCommand(), 271);
 
     const struct {
         std::int32_t setting;
@@ -192,10 +192,10 @@ TEST(UiStateModes, ClickCommandAndPerformanceDisplay)
         {2, kModePerform, false, false}, {0, kModePerform, true, false},
     };
     for (const auto& c : cases) {
-        state.m_performance_display = c.setting;
-        state.m_uimode = c.mode;
-        state.m_is_playing = c.playing;
-        EXPECT_EQ(state.showsPerformanceDisplay(), c.shows) << c.setting << " " << c.mode << " " << c.playing;
+        state.modes().setPerformanceDisplay(c.setting);
+        state.modes().setMode(c.mode);
+        state.modes().setPlaying(c.playing);
+        EXPECT_EQ(state.modes().showsPerformanceDisplay(), c.shows) << c.setting << " " << c.mode << " " << c.playing;
     }
 }
 
@@ -230,10 +230,10 @@ TEST(UiStateModes, ActionsAllowedByModePlaybackAndAnEmptyScore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_uimode = c.mode;
-        state.m_is_playing = c.playing;
-        state.m_is_score_empty = c.empty;
-        EXPECT_EQ(state.isActionEnabled(c.command), c.enabled);
+        state.modes().setMode(c.mode);
+        state.modes().setPlaying(c.playing);
+        state.modes().setScoreEmpty(c.empty);
+        EXPECT_EQ(state.modes().isActionEnabled(c.command), c.enabled);
     }
 }
 
@@ -245,7 +245,7 @@ TEST(UiStateModes, TriggerVampJumpAndPaletteClicksLeaveTheViewAlone)
     } cases[] = {{175, true}, {176, false}, {194, false}, {195, true}, {204, false}, {205, true}, {210, false},
                  {211, true}, {280, false}, {285, false}, {287, true}, {296, false}, {4, true}};
     for (const auto& c : cases)
-        EXPECT_EQ(UI_state::actionRefreshesView(c.command), c.refreshes) << c.command;
+        EXPECT_EQ(UI_modes::actionRefreshesView(c.command), c.refreshes) << c.command;
 }
 
 TEST(UiStateModes, EntryInplaceAsksTheLayoutsToRebuild)
@@ -257,10 +257,10 @@ TEST(UiStateModes, EntryInplaceAsksTheLayoutsToRebuild)
     layout->setRebuildFlag(0);
     UI_state state;
     state.setEntryInplace(false, model);
-    EXPECT_FALSE(state.m_entry_inplace);
+    EXPECT_FALSE(state.entry().inplace());
     EXPECT_EQ(layout->m_rebuild_requested, 0);
     state.setEntryInplace(true, model);
-    EXPECT_TRUE(state.m_entry_inplace);
+    EXPECT_TRUE(state.entry().inplace());
     EXPECT_NE(layout->m_rebuild_requested, 0);
 }
 

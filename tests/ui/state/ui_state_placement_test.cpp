@@ -21,12 +21,12 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
     state.m_needs_ui_instrument_update = false;
     state.m_cursor_changed = false;
     state.enterAccidentalMode(-1, 1, false, true);
-    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_EQ(state.modes().mode(), kModeStep);
     EXPECT_FALSE(state.m_needs_ui_instrument_update);
     EXPECT_TRUE(state.m_cursor_changed);
-    EXPECT_EQ(state.m_entry_accidental, -1);
-    EXPECT_EQ(state.m_entry_accd_quarter, 1);
-    EXPECT_TRUE(state.m_entry_accd_force_natural);
+    EXPECT_EQ(state.entry().accidental(), -1);
+    EXPECT_EQ(state.entry().accdQuarter(), 1);
+    EXPECT_TRUE(state.entry().accdForceNatural());
 
     const struct {
         const char* what;
@@ -41,11 +41,11 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state s;
-        s.m_uimode = c.from;
+        s.modes().setMode(c.from);
         s.pointer().setCursorInvalidStaffs({3});
         s.enterArticulationMode(7, true);
-        EXPECT_EQ(s.m_uimode, kModeArticulation);
-        EXPECT_EQ(s.m_entry_articulation, 7);
+        EXPECT_EQ(s.modes().mode(), kModeArticulation);
+        EXPECT_EQ(s.entry().articulation(), 7);
         EXPECT_EQ(s.m_needs_ui_instrument_update, c.instrument_update);
         EXPECT_TRUE(s.m_uimode_changed);
         EXPECT_TRUE(s.m_cursor_changed);
@@ -55,7 +55,7 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         EXPECT_TRUE(s.pointer().cursorInvalidStaffs().empty());
     }
     state.enterAccidentalMode(1, 0, true, false);
-    EXPECT_EQ(state.m_uimode, kModeAccidental);
+    EXPECT_EQ(state.modes().mode(), kModeAccidental);
     EXPECT_TRUE(state.m_needs_ui_instrument_update);
 }
 
@@ -83,35 +83,35 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         UI_state state;
-        state.m_uimode = c.mode;
-        EXPECT_EQ(state.isBarlineMode(), c.barline);
-        EXPECT_EQ(state.isNoteEntryMode(), c.note_entry);
-        EXPECT_EQ(state.isSecondClickMode(), c.second_click);
+        state.modes().setMode(c.mode);
+        EXPECT_EQ(state.modes().isBarlineMode(), c.barline);
+        EXPECT_EQ(state.modes().isNoteEntryMode(), c.note_entry);
+        EXPECT_EQ(state.modes().isSecondClickMode(), c.second_click);
         EXPECT_EQ(state.isLineSecondClickMode(), c.line_second_click);
-        EXPECT_FALSE(state.isHairpinSecondClick());
+        EXPECT_FALSE(state.modes().isHairpinSecondClick());
     }
 
     UI_state state;
-    state.m_uimode = kModeHairpinSecond;
-    EXPECT_TRUE(state.isSecondClickMode());
-    EXPECT_TRUE(state.isHairpinSecondClick());
-    state.m_hairpin_as_text = true;
+    state.modes().setMode(kModeHairpinSecond);
+    EXPECT_TRUE(state.modes().isSecondClickMode());
+    EXPECT_TRUE(state.modes().isHairpinSecondClick());
+    state.entry().setHairpinAsText(true);
     EXPECT_TRUE(state.isLineSecondClickMode());
-    state.m_hairpin_as_text = false;
+    state.entry().setHairpinAsText(false);
     EXPECT_FALSE(state.isLineSecondClickMode());
 
-    state.m_uimode = kModeTimeSignature;
-    state.m_meter_all_staffs = true;
-    state.m_key_all_staffs = false;
+    state.modes().setMode(kModeTimeSignature);
+    state.entry().setMeterAllStaffs(true);
+    state.entry().setKeyAllStaffs(false);
     EXPECT_TRUE(state.isSignatureForAllStaves());
-    state.m_meter_all_staffs = false;
+    state.entry().setMeterAllStaffs(false);
     EXPECT_FALSE(state.isSignatureForAllStaves());
-    state.m_uimode = kModeKeySignature;
+    state.modes().setMode(kModeKeySignature);
     EXPECT_FALSE(state.isSignatureForAllStaves());
-    state.m_key_all_staffs = true;
+    state.entry().setKeyAllStaffs(true);
     EXPECT_TRUE(state.isSignatureForAllStaves());
 
-    state.m_stretch_start.m_bound_pos.m_marker = 5;
+    state.entry().mutableStretchStart().m_bound_pos.m_marker = 5;
     state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 5;
     EXPECT_TRUE(state.pointerAtOrAfterStretchStart());
     state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 4;
@@ -207,13 +207,13 @@ TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
         EXPECT_EQ(state.attachAudioFile(document, {wide(c.path), u"/ignored.wav"}, error), c.taken);
         EXPECT_EQ(toUtf8(error), toUtf8(c.error));
         EXPECT_EQ(control.m_calls, c.calls);
-        EXPECT_EQ(state.m_uimode, c.placement ? kModeAudioFile : kModeSelect);
+        EXPECT_EQ(state.modes().mode(), c.placement ? kModeAudioFile : kModeSelect);
         if (c.taken) {
-            EXPECT_EQ(state.m_attached_audio_path, wide(c.path));
-            EXPECT_EQ(state.m_attached_audio_name, wide(c.path.filename()));
-            EXPECT_EQ(toUtf8(state.m_attached_audio_relative), "takes/" + c.path.filename().string());
+            EXPECT_EQ(state.modes().attachedAudioPath(), wide(c.path));
+            EXPECT_EQ(state.modes().attachedAudioName(), wide(c.path.filename()));
+            EXPECT_EQ(toUtf8(state.modes().attachedAudioRelative()), "takes/" + c.path.filename().string());
         } else {
-            EXPECT_TRUE(state.m_attached_audio_path.empty());
+            EXPECT_TRUE(state.modes().attachedAudioPath().empty());
         }
     }
     UI_state state;
@@ -222,7 +222,7 @@ TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
     registerDispatcher(nullptr);
     // Without a playback engine nothing can take the file.
     EXPECT_FALSE(state.attachAudioFile(document, {wide(folder / "takes" / "good.wav")}, error));
-    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.modes().mode(), kModeSelect);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     UI_state state;
     state.selection().setPartId(layout.m_part_list[1]);
     state.initSelection(model, layout);
-    for (const Score_pos* pos : std::initializer_list<const Score_pos*>{
-             &state.m_play_pos, &state.selection().returnPos(), &state.selection().start(), &state.selection().end()}) {
+    for (const Score_pos* pos :
+         std::initializer_list<const Score_pos*>{&state.modes().mutablePlayPos(), &state.selection().returnPos(),
+                                                 &state.selection().start(), &state.selection().end()}) {
         EXPECT_EQ(pos->m_marker, first);
         EXPECT_EQ(pos->m_count, 0u);
         EXPECT_EQ(pos->m_divis, 1u);
@@ -131,7 +132,7 @@ TEST(UiStateSelection, CurrentStaffFollowsWhatTheLayoutShows)
         shownParts(layout);
         c.change(layout);
         UI_state state;
-        state.m_play_pos = Score_pos(c.marker, 0, 1, 1);
+        state.modes().setPlayPos(Score_pos(c.marker, 0, 1, 1));
         state.selection().setPartId(c.part);
         state.selection().setStaffNum(c.staff);
         state.validateSelectedStaff(layout);
@@ -473,7 +474,7 @@ TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
     state.selection().setEnd(Score_pos(10, 1, 4));
     state.selection().setInfoValid(true);
 
-    state.m_play_pos = Score_pos(20, 1, 4);
+    state.modes().setPlayPos(Score_pos(20, 1, 4));
     EXPECT_EQ(state.selectMeasureAtPlayPos(layout), nullptr);
     EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(10, 1, 4)));
     EXPECT_TRUE(positionsEqual(state.selection().end(), Score_pos(10, 1, 4)));
@@ -481,7 +482,7 @@ TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
     EXPECT_TRUE(state.selection().isInfoValid());
     EXPECT_FALSE(state.m_sel_changed);
 
-    state.m_play_pos = Score_pos(12, 1, 4);
+    state.modes().setPlayPos(Score_pos(12, 1, 4));
     EXPECT_EQ(state.selectMeasureAtPlayPos(layout), &layout.m_systems[0]);
     EXPECT_EQ(state.selection().start().m_marker, 12u);
     EXPECT_EQ(state.selection().start().m_count, 0u);
@@ -528,12 +529,12 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UI_state state;
-        state.m_play_pos = c.before;
+        state.modes().setPlayPos(c.before);
         state.selection().setStart(c.before);
         state.selection().setEnd(c.before);
         state.repairPositions(document);
         for (const Score_pos* pos : std::initializer_list<const Score_pos*>{
-                 &state.m_play_pos, &state.selection().start(), &state.selection().end()}) {
+                 &state.modes().mutablePlayPos(), &state.selection().start(), &state.selection().end()}) {
             EXPECT_EQ(pos->m_marker, c.marker_after);
             EXPECT_EQ(pos->m_count, c.moved ? 0u : c.before.m_count);
             EXPECT_EQ(pos->m_divis, c.moved ? 1u : c.before.m_divis);

@@ -20,23 +20,23 @@ TEST(UiStateServices, HeldKeysFollowNoteOnAndOff)
     state.trackHeldNote(0x93, 60, 90);
     state.trackHeldNote(0x90, 64, 100);
     EXPECT_TRUE(state.m_held_notes_changed);
-    EXPECT_EQ(state.m_held_notes.size(), 3u);
+    EXPECT_EQ(state.entry().heldNotes().size(), 3u);
     // Two presses of one key, one release: both records go.
     state.trackHeldNote(0x80, 60, 0);
-    ASSERT_EQ(state.m_held_notes.size(), 1u);
-    EXPECT_EQ(state.m_held_notes.begin()->m_key, 64);
+    ASSERT_EQ(state.entry().heldNotes().size(), 1u);
+    EXPECT_EQ(state.entry().heldNotes().begin()->m_key, 64);
     Score_pitch e4;
     e4.parseName(u"E4");
-    EXPECT_EQ(state.m_held_notes.begin()->m_pitch, e4);
+    EXPECT_EQ(state.entry().heldNotes().begin()->m_pitch, e4);
     // A note-on of velocity 0 releases.
     state.trackHeldNote(0x91, 64, 0);
-    EXPECT_TRUE(state.m_held_notes.empty());
+    EXPECT_TRUE(state.entry().heldNotes().empty());
     // Other messages change nothing and raise no flag.
     state.m_held_notes_changed = false;
     state.trackHeldNote(0xB0, 64, 127);
     state.trackHeldNote(0xA0, 64, 127);
     EXPECT_FALSE(state.m_held_notes_changed);
-    EXPECT_TRUE(state.m_held_notes.empty());
+    EXPECT_TRUE(state.entry().heldNotes().empty());
     // Releasing a key not held still counts as a note message.
     state.trackHeldNote(0x80, 70, 0);
     EXPECT_TRUE(state.m_held_notes_changed);
@@ -62,8 +62,8 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     state.selection().setStart(Score_pos(2, 0, 1));
     state.selection().setEnd(Score_pos(4, 0, 1));
     state.applyPlaybackStatus(playing);
-    EXPECT_TRUE(state.isPlaying());
-    EXPECT_TRUE(positionsEqual(state.m_play_pos, Score_pos(3, 1, 4)));
+    EXPECT_TRUE(state.modes().isPlaying());
+    EXPECT_TRUE(positionsEqual(state.modes().playPos(), Score_pos(3, 1, 4)));
     EXPECT_TRUE(state.m_uimode_changed);
     EXPECT_TRUE(state.m_needs_interface_refresh);
 
@@ -76,16 +76,16 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     // With a range selected the play position goes back to its start.
     state.m_uimode_changed = false;
     state.applyPlaybackStatus(stopped);
-    EXPECT_FALSE(state.isPlaying());
+    EXPECT_FALSE(state.modes().isPlaying());
     EXPECT_TRUE(state.m_uimode_changed);
-    EXPECT_TRUE(positionsEqual(state.m_play_pos, Score_pos(2, 0, 1)));
+    EXPECT_TRUE(positionsEqual(state.modes().playPos(), Score_pos(2, 0, 1)));
     // Without one it stays where playback stopped.
     UI_state other;
-    other.m_is_playing = true;
+    other.modes().setPlaying(true);
     other.selection().setStart(Score_pos(2, 0, 1));
     other.selection().setEnd(Score_pos(2, 0, 1));
     other.applyPlaybackStatus(stopped);
-    EXPECT_TRUE(positionsEqual(other.m_play_pos, Score_pos(3, 1, 4)));
+    EXPECT_TRUE(positionsEqual(other.modes().playPos(), Score_pos(3, 1, 4)));
     // Nothing changed: no mode flag.
     other.m_uimode_changed = false;
     other.applyPlaybackStatus(stopped);
@@ -118,13 +118,16 @@ TEST(UiStateServices, RunFlagsAreTakenOver)
         status.playing_time = 12.5;
         c.set(status);
         UI_state state;
-        state.m_is_triggering = state.m_is_vamping = state.m_is_play_waiting = state.m_is_play_caesura = true;
+        state.modes().setPlayCaesura(true);
+        state.modes().setPlayWaiting(state.modes().playCaesura());
+        state.modes().setVamping(state.modes().playWaiting());
+        state.modes().setTriggering(state.modes().isVamping());
         state.applyPlaybackStatus(status);
-        EXPECT_EQ(state.m_is_triggering, c.triggering);
-        EXPECT_EQ(state.m_is_vamping, c.vamping);
-        EXPECT_EQ(state.isPlayWaiting(), c.waiting);
-        EXPECT_EQ(state.isPlayCaesura(), c.caesura);
-        EXPECT_DOUBLE_EQ(state.m_play_time, 12.5);
+        EXPECT_EQ(state.modes().isTriggering(), c.triggering);
+        EXPECT_EQ(state.modes().isVamping(), c.vamping);
+        EXPECT_EQ(state.modes().isPlayWaiting(), c.waiting);
+        EXPECT_EQ(state.modes().isPlayCaesura(), c.caesura);
+        EXPECT_DOUBLE_EQ(state.modes().playTime(), 12.5);
     }
 }
 
@@ -159,15 +162,15 @@ TEST(UiStateServices, EqualChordsAreUsedOnceWithTheLaterNumber)
     ASSERT_EQ(objnums.size(), 3u);
 
     UI_state state;
-    state.collectUsedChords(document);
-    ASSERT_EQ(state.m_used_chords.size(), 2u);
-    EXPECT_EQ(state.m_used_chords[0].m_objnum, objnums[1]);
-    EXPECT_EQ(state.m_used_chords[0].m_chord.m_root, 9);
-    EXPECT_EQ(state.m_used_chords[1].m_objnum, objnums[2]);
-    EXPECT_EQ(state.m_used_chords[1].m_chord.m_flavor, kChordFlavorMaj);
+    state.entry().collectUsedChords(document);
+    ASSERT_EQ(state.entry().usedChords().size(), 2u);
+    EXPECT_EQ(state.entry().usedChords()[0].m_objnum, objnums[1]);
+    EXPECT_EQ(state.entry().usedChords()[0].m_chord.m_root, 9);
+    EXPECT_EQ(state.entry().usedChords()[1].m_objnum, objnums[2]);
+    EXPECT_EQ(state.entry().usedChords()[1].m_chord.m_flavor, kChordFlavorMaj);
     // Collecting again replaces each entry by its own number.
-    state.collectUsedChords(document);
-    EXPECT_EQ(state.m_used_chords.size(), 2u);
+    state.entry().collectUsedChords(document);
+    EXPECT_EQ(state.entry().usedChords().size(), 2u);
 }
 
 TEST(UiStateServices, InkKeepsStrokesAndTheStrokeBeingDrawn)
@@ -189,9 +192,9 @@ TEST(UiStateServices, InkKeepsStrokesAndTheStrokeBeingDrawn)
     EXPECT_FALSE(state.pointer().hasInkStrokes());
     state.pointer().removeLastInkStroke();
 
-    state.m_scratch_packets.pushBack(Core_packet(PACKET_NOTES));
-    state.clearScratchPackets();
-    EXPECT_TRUE(state.m_scratch_packets.empty());
+    state.entry().addScratchPacket(Core_packet(PACKET_NOTES));
+    state.entry().clearScratchPackets();
+    EXPECT_TRUE(state.entry().scratchPackets().empty());
 }
 
 }  // namespace

@@ -192,8 +192,11 @@ TEST(UiStateTargets, ItemsComeBackSortedWhileTheSelectionKeepsItsOrder)
     };
     UI_state state;
     state.selection().setObjects({
-        item(score.b, 1, {1, 0, 1}, 1), item(score.a, 2, {2, 0, 1}, 2), item(score.a, 1, {2, 3, 4}, 3),
-        item(score.a, 1, {2, 1, 4}, 4), item(score.a, 1, {1, 1, 2}, 5),
+        item(score.b, 1, {1, 0, 1}, 1),
+        item(score.a, 2, {2, 0, 1}, 2),
+        item(score.a, 1, {2, 3, 4}, 3),
+        item(score.a, 1, {2, 1, 4}, 4),
+        item(score.a, 1, {1, 1, 2}, 5),
     });
     std::vector<Score_selection> targets;
     state.collectTargets(score.document(), score.layout, true, true, targets);
@@ -211,7 +214,7 @@ TEST(UiStateTargets, ItemsComeBackSortedWhileTheSelectionKeepsItsOrder)
 std::vector<std::int32_t> contextVoices(const UI_state& state)
 {
     std::vector<std::int32_t> voices;
-    for (const Core_packet& packet : state.m_context_packets) {
+    for (const Core_packet& packet : state.modes().contextPackets()) {
         std::int32_t voice = 0;
         packet.getInt(PROP_VOICE, voice);
         voices.push_back(voice);
@@ -244,8 +247,8 @@ TEST(UiStateTargets, ContextPacketsStandInWhenNothingIsSelected)
         UI_state state;
         state.selection().setPartId(score.a);
         state.selection().setStaffNum(c.staff);
-        state.m_entry_voices = c.voices;
-        state.m_play_pos = c.play;
+        state.entry().setVoices(c.voices);
+        state.modes().setPlayPos(c.play);
         EXPECT_EQ(state.contextHasNotes(score.document()), c.notes);
         EXPECT_EQ(contextVoices(state), c.expected);
     }
@@ -254,22 +257,22 @@ TEST(UiStateTargets, ContextPacketsStandInWhenNothingIsSelected)
     UI_state state;
     state.selection().setPartId(score.a);
     state.selection().setStaffNum(2);
-    state.m_play_pos = Score_pos(2, 1, 2);
+    state.modes().setPlayPos(Score_pos(2, 1, 2));
     state.collectContextPackets(score.document());
     EXPECT_EQ(contextVoices(state), (std::vector<std::int32_t>{}));
     // The one-staff part keeps its voices.
     state.selection().setPartId(score.b);
-    state.m_play_pos = Score_pos(1, 0, 1);
+    state.modes().setPlayPos(Score_pos(1, 0, 1));
     state.collectContextPackets(score.document());
     EXPECT_EQ(contextVoices(state), (std::vector<std::int32_t>{1}));
     // No part, or no play position: the packets stay as they were.
     state.selection().setPartId(99);
     state.collectContextPackets(score.document());
-    EXPECT_EQ(state.m_context_packets.size(), 1u);
+    EXPECT_EQ(state.modes().contextPackets().size(), 1u);
     state.selection().setPartId(score.b);
-    state.m_play_pos = Score_pos(0, 0, 1);
+    state.modes().setPlayPos(Score_pos(0, 0, 1));
     state.collectContextPackets(score.document());
-    EXPECT_EQ(state.m_context_packets.size(), 1u);
+    EXPECT_EQ(state.modes().contextPackets().size(), 1u);
 }
 
 TEST(UiStateTargets, ContextPacketsBecomeObjectTargets)
@@ -278,14 +281,14 @@ TEST(UiStateTargets, ContextPacketsBecomeObjectTargets)
     UI_state state;
     state.selection().setPartId(score.a);
     state.selection().setStaffNum(1);
-    state.m_entry_voices = {1, 2};
-    state.m_play_pos = Score_pos(2, 0, 1);
+    state.entry().setVoices({1, 2});
+    state.modes().setPlayPos(Score_pos(2, 0, 1));
     state.collectContextPackets(score.document());
-    ASSERT_EQ(state.m_context_packets.size(), 2u);
+    ASSERT_EQ(state.modes().contextPackets().size(), 2u);
     // A packet without a number is passed over.
-    state.m_context_packets.front().removeProperty(PROP_SCORE_OBJNUM);
+    state.modes().mutableContextPackets().front().removeProperty(PROP_SCORE_OBJNUM);
     std::uint32_t second = 0;
-    state.m_context_packets.back().getUInt32(PROP_SCORE_OBJNUM, second);
+    state.modes().contextPackets().back().getUInt32(PROP_SCORE_OBJNUM, second);
     ASSERT_NE(second, 0u);
 
     std::vector<Score_selection> targets;
@@ -293,8 +296,8 @@ TEST(UiStateTargets, ContextPacketsBecomeObjectTargets)
     ASSERT_EQ(targets.size(), 1u);
     const Score_selection& target = targets[0];
     EXPECT_EQ(target.m_sel_type, 1);
-    EXPECT_TRUE(positionsEqual(target.m_from_pos, state.m_play_pos));
-    EXPECT_TRUE(positionsEqual(target.m_to_pos, state.m_play_pos));
+    EXPECT_TRUE(positionsEqual(target.m_from_pos, state.modes().playPos()));
+    EXPECT_TRUE(positionsEqual(target.m_to_pos, state.modes().playPos()));
     EXPECT_EQ(target.m_part_id, score.a);
     EXPECT_EQ(target.m_staff_num, 1);
     EXPECT_EQ(target.m_data_staff_num, 1);

@@ -31,38 +31,38 @@ Score_selection noteItem(std::uint32_t objnum)
 TEST(UiState, NewStateStartsAsAFreshWindow)
 {
     const UI_state state;
-    EXPECT_EQ(state.m_uimode, 1936026723u);
-    EXPECT_TRUE(state.isSelectMode());
-    EXPECT_EQ(state.m_trigger_intensity, -1.0f);
-    EXPECT_EQ(state.m_meter_counts_str, u"4");
-    EXPECT_EQ(state.m_meter_divisors_str, u"4");
-    EXPECT_EQ(state.m_entry_voices, std::vector<std::uint8_t>{1});
-    EXPECT_EQ(state.m_entry_duration.m_count, 0u);
-    EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
+    EXPECT_EQ(state.modes().mode(), 1936026723u);
+    EXPECT_TRUE(state.modes().isSelectMode());
+    EXPECT_EQ(state.entry().triggerIntensity(), -1.0f);
+    EXPECT_EQ(state.entry().meterCountsStr(), u"4");
+    EXPECT_EQ(state.entry().meterDivisorsStr(), u"4");
+    EXPECT_EQ(state.entry().voices(), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(state.entry().duration().m_count, 0u);
+    EXPECT_EQ(state.entry().duration().m_divis, 0u);
     EXPECT_EQ(state.selection().targets(), UI_target_types());
     EXPECT_TRUE(state.selection().targets().m_upper_voice);
-    EXPECT_EQ(state.m_entry_chord.m_label, u"7");
-    EXPECT_EQ(state.m_entry_chord.m_root, 2);
-    EXPECT_EQ(state.m_entry_chord.m_flavor, 2);
-    EXPECT_EQ(state.m_entry_chord.m_options, 1);
-    EXPECT_EQ(state.m_entry_tab_tuning.stringCount(), 6u);
+    EXPECT_EQ(state.entry().chord().m_label, u"7");
+    EXPECT_EQ(state.entry().chord().m_root, 2);
+    EXPECT_EQ(state.entry().chord().m_flavor, 2);
+    EXPECT_EQ(state.entry().chord().m_options, 1);
+    EXPECT_EQ(state.entry().tabTuning().stringCount(), 6u);
     EXPECT_TRUE(state.pointer().hasFocus());
-    EXPECT_TRUE(state.m_is_score_empty);
+    EXPECT_TRUE(state.modes().isScoreEmpty());
     EXPECT_TRUE(state.pointer().cursorOverScore());
     EXPECT_EQ(state.selection().staffNum(), 1);
     EXPECT_EQ(state.selection().playlink(), 3);
-    EXPECT_EQ(state.m_bracketing_type, 3);
-    EXPECT_EQ(state.m_key_tonic, 2);
-    EXPECT_EQ(state.m_key_mode, 1);
-    EXPECT_EQ(state.m_quantize.m_split_point, 60);
-    EXPECT_EQ(state.m_quantize.m_chord_looseness, 2);
-    EXPECT_EQ(state.m_num_barlines_to_insert, 1u);
+    EXPECT_EQ(state.entry().bracketingType(), 3);
+    EXPECT_EQ(state.entry().keyTonic(), 2);
+    EXPECT_EQ(state.entry().keyMode(), 1);
+    EXPECT_EQ(state.modes().quantize().m_split_point, 60);
+    EXPECT_EQ(state.modes().quantize().m_chord_looseness, 2);
+    EXPECT_EQ(state.entry().numBarlinesToInsert(), 1u);
     EXPECT_EQ(state.selection().contextKey(), 1u);
     EXPECT_EQ(state.selection().start().m_divis, 1u);
     // The reset's clearing of the selection does not leave a request behind.
     EXPECT_FALSE(state.m_needs_ui_instrument_update);
     EXPECT_FALSE(state.m_needs_redraw);
-    EXPECT_EQ(state.m_midi_input, nullptr);
+    EXPECT_EQ(state.modes().midiInput(), nullptr);
     EXPECT_EQ(state.pointer().dragPacket(), nullptr);
 }
 
@@ -137,20 +137,20 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     binding.m_keyboard_dir = kKeyDown;
     state.keys().addMapping(binding);
     state.keys().setKeyboardMapName(u"Default");
-    state.m_meter_counts_str = u"3+2";
-    state.m_meter_divisors_str = u"8";
-    state.m_key_tonic = 5;
-    state.m_key_all_staffs = false;
-    state.m_quantize.m_split_point = 48;
-    state.m_quantize.m_use_tuplets = true;
+    state.entry().setMeterCountsStr(u"3+2");
+    state.entry().setMeterDivisorsStr(u"8");
+    state.entry().setKeyTonic(5);
+    state.entry().setKeyAllStaffs(false);
+    state.modes().mutableQuantize().m_split_point = 48;
+    state.modes().mutableQuantize().m_use_tuplets = true;
     state.selection().setReturnPos(Score_pos(4, 0, 1));
     state.selection().setMovePos(Score_pos(6, 0, 1));
     // And what a reset puts back.
     state.setUIMode(kModeNote);
     state.selection().setStart(Score_pos(3, 0, 1));
     state.selection().appendObject(noteItem(1));
-    state.m_debug.m_show_markers = true;
-    state.m_count_in_measures = 2;
+    state.modes().mutableDebug().m_show_markers = true;
+    state.modes().setCountInMeasures(2);
     state.keys().setSequence(u"g");
     state.switchSelectionContext(4);
 
@@ -158,22 +158,22 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     ASSERT_EQ(state.keys().mappings().size(), 1u);
     EXPECT_EQ(state.keys().mappings()[0], binding);
     EXPECT_EQ(state.keys().keyboardMapName(), u"Default");
-    EXPECT_EQ(state.m_meter_counts_str, u"3+2");
-    EXPECT_EQ(state.m_meter_divisors_str, u"8");
-    EXPECT_EQ(state.m_key_tonic, 5);
-    EXPECT_FALSE(state.m_key_all_staffs);
-    EXPECT_EQ(state.m_quantize.m_split_point, 48);
-    EXPECT_TRUE(state.m_quantize.m_use_tuplets);
+    EXPECT_EQ(state.entry().meterCountsStr(), u"3+2");
+    EXPECT_EQ(state.entry().meterDivisorsStr(), u"8");
+    EXPECT_EQ(state.entry().keyTonic(), 5);
+    EXPECT_FALSE(state.entry().keyAllStaffs());
+    EXPECT_EQ(state.modes().quantize().m_split_point, 48);
+    EXPECT_TRUE(state.modes().quantize().m_use_tuplets);
     EXPECT_EQ(state.selection().returnPos().m_marker, 4u);
     EXPECT_EQ(state.selection().movePos().m_marker, 6u);
 
-    EXPECT_TRUE(state.isSelectMode());
+    EXPECT_TRUE(state.modes().isSelectMode());
     EXPECT_EQ(state.selection().start().m_marker, 0u);
     EXPECT_TRUE(state.selection().objects().empty());
-    EXPECT_EQ(state.m_debug, UI_debug_options());
-    EXPECT_EQ(state.m_count_in_measures, 0);
+    EXPECT_EQ(state.modes().debug(), UI_debug_options());
+    EXPECT_EQ(state.modes().countInMeasures(), 0);
     EXPECT_TRUE(state.keys().sequence().empty());
-    EXPECT_EQ(state.m_entry_duration.m_divis, 0u);
+    EXPECT_EQ(state.entry().duration().m_divis, 0u);
     EXPECT_EQ(state.selection().contextKey(), 1u);
     EXPECT_TRUE(state.selection().contexts().empty());
     // The selection it cleared asks for a redraw.
@@ -234,22 +234,22 @@ TEST(UiState, SmallAccessorsRaiseTheirFlags)
     UI_state state;
     state.setPlayPos(Score_pos(3, 1, 2));
     EXPECT_TRUE(state.m_play_pos_changed);
-    EXPECT_EQ(state.m_play_pos.m_marker, 3u);
+    EXPECT_EQ(state.modes().playPos().m_marker, 3u);
     state.setPlayTime(2.5);
     EXPECT_TRUE(state.m_play_time_changed);
-    EXPECT_EQ(state.m_play_time, 2.5);
+    EXPECT_EQ(state.modes().playTime(), 2.5);
     // Waiting and caesura count only while playing.
-    state.setPlayWaiting(true);
-    state.setPlayCaesura(true);
-    EXPECT_FALSE(state.isPlayWaiting());
-    EXPECT_FALSE(state.isPlayCaesura());
-    state.m_is_playing = true;
-    EXPECT_TRUE(state.isPlayWaiting());
-    EXPECT_TRUE(state.isPlayCaesura());
-    state.m_inplace_initial = true;
-    EXPECT_FALSE(state.isInplaceInitial());
-    state.m_inplace_active = true;
-    EXPECT_TRUE(state.isInplaceInitial());
+    state.modes().setPlayWaiting(true);
+    state.modes().setPlayCaesura(true);
+    EXPECT_FALSE(state.modes().isPlayWaiting());
+    EXPECT_FALSE(state.modes().isPlayCaesura());
+    state.modes().setPlaying(true);
+    EXPECT_TRUE(state.modes().isPlayWaiting());
+    EXPECT_TRUE(state.modes().isPlayCaesura());
+    state.entry().setInplaceInitial(true);
+    EXPECT_FALSE(state.entry().isInplaceInitial());
+    state.entry().setInplaceActive(true);
+    EXPECT_TRUE(state.entry().isInplaceInitial());
     state.keys().setSequence(u"ab");
     state.keys().setKeepKeys(true);
     state.clearKeySequence();
@@ -268,7 +268,7 @@ TEST(UiState, DeletesItsMidiInput)
     int deleted = 0;
     {
         UI_state state;
-        state.m_midi_input = std::make_unique<Counting_input>(deleted);
+        state.modes().setMidiInput(std::make_unique<Counting_input>(deleted));
     }
     EXPECT_EQ(deleted, 1);
 }
