@@ -49,17 +49,24 @@ constexpr win::Rect kDefaultFrame{40, 40, 900, 640};
 constexpr std::int32_t kShowNormal = 1;
 
 // Switches of the editing state that mirror a preference of the same meaning.
-constexpr std::pair<bool UI_state::*, bool QelAppPrefs::*> kMirroredSwitches[] = {
-    {&UI_state::m_show_docked_palette, &QelAppPrefs::m_show_docked_palette},
-    {&UI_state::m_show_docked_chord_library, &QelAppPrefs::m_show_docked_chord_library},
-    {&UI_state::m_show_docked_fretboard, &QelAppPrefs::m_show_docked_fretboard},
-    {&UI_state::m_show_docked_drumpad, &QelAppPrefs::m_show_docked_drumpad},
-    {&UI_state::m_show_docked_piano, &QelAppPrefs::m_show_docked_piano},
-    {&UI_state::m_show_handwriting_panel, &QelAppPrefs::m_show_handwriting_area},
-    {&UI_state::m_metronome_in_record, &QelAppPrefs::m_metronome_in_record},
-    {&UI_state::m_metronome_in_playback, &QelAppPrefs::m_metronome_in_playback},
-    {&UI_state::m_preroll, &QelAppPrefs::m_preroll_in_record},
-    {&UI_state::m_preroll_click, &QelAppPrefs::m_preroll_click},
+struct Mirrored_switch {
+    bool (UI_modes::*get)() const;
+    void (UI_modes::*set)(bool);
+    bool QelAppPrefs::*preference;
+};
+
+constexpr Mirrored_switch kMirroredSwitches[] = {
+    {&UI_modes::showDockedPalette, &UI_modes::setShowDockedPalette, &QelAppPrefs::m_show_docked_palette},
+    {&UI_modes::showDockedChordLibrary, &UI_modes::setShowDockedChordLibrary,
+     &QelAppPrefs::m_show_docked_chord_library},
+    {&UI_modes::showDockedFretboard, &UI_modes::setShowDockedFretboard, &QelAppPrefs::m_show_docked_fretboard},
+    {&UI_modes::showDockedDrumpad, &UI_modes::setShowDockedDrumpad, &QelAppPrefs::m_show_docked_drumpad},
+    {&UI_modes::showDockedPiano, &UI_modes::setShowDockedPiano, &QelAppPrefs::m_show_docked_piano},
+    {&UI_modes::showHandwritingPanel, &UI_modes::setShowHandwritingPanel, &QelAppPrefs::m_show_handwriting_area},
+    {&UI_modes::metronomeInRecord, &UI_modes::setMetronomeInRecord, &QelAppPrefs::m_metronome_in_record},
+    {&UI_modes::metronomeInPlayback, &UI_modes::setMetronomeInPlayback, &QelAppPrefs::m_metronome_in_playback},
+    {&UI_modes::preroll, &UI_modes::setPreroll, &QelAppPrefs::m_preroll_in_record},
+    {&UI_modes::prerollClick, &UI_modes::setPrerollClick, &QelAppPrefs::m_preroll_click},
 };
 
 }  // namespace
@@ -211,8 +218,8 @@ void QelScoreWindow::copySettingsFromPreferences()
 {
     const Locked_preferences locked = lockedAppPreferences();
     const QelAppPrefs& prefs = *locked;
-    for (const auto& [state, preference] : kMirroredSwitches)
-        m_ui_state->*state = prefs.*preference;
+    for (const Mirrored_switch& mirrored : kMirroredSwitches)
+        (m_ui_state->modes().*mirrored.set)(prefs.*mirrored.preference);
     m_ui_state->modes().setCountInMeasures(prefs.m_count_in_measures);
     m_merge_to_arrangio = prefs.m_merge_to_arrangio;
 }
@@ -221,8 +228,8 @@ void QelScoreWindow::copySettingsToPreferences() const
 {
     const Locked_preferences locked = lockedAppPreferences();
     QelAppPrefs& prefs = *locked;
-    for (const auto& [state, preference] : kMirroredSwitches)
-        prefs.*preference = m_ui_state->*state;
+    for (const Mirrored_switch& mirrored : kMirroredSwitches)
+        prefs.*mirrored.preference = (m_ui_state->modes().*mirrored.get)();
     prefs.m_count_in_measures = m_ui_state->modes().countInMeasures();
     prefs.m_merge_to_arrangio = m_merge_to_arrangio;
 }

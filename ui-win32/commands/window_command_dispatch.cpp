@@ -95,9 +95,11 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         return true;
     case Command_handler::voice_colors:
     case Command_handler::out_of_range_color: {
-        bool& flag = entry.handler == Command_handler::voice_colors ? m_window.uiState().m_show_voice_colors
-                                                                    : m_window.uiState().m_show_out_of_range_colors;
-        flag = !flag;
+        UI_modes& modes = m_window.uiState().modes();
+        if (entry.handler == Command_handler::voice_colors)
+            modes.setShowVoiceColors(!modes.showVoiceColors());
+        else
+            modes.setShowOutOfRangeColors(!modes.showOutOfRangeColors());
         m_window.uiState().m_needs_redraw = true;
         m_window.refreshLayoutAndView();
         return true;

@@ -122,10 +122,13 @@ bool actExtendRange(UI_action_call& call)
 bool actDisplayToggle(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    bool& flag = call.m_action == ENUM_UI_COMMAND_SHWV   ? state.m_show_voice_colors
-                 : call.m_action == ENUM_UI_COMMAND_SOOR ? state.m_show_out_of_range_colors
-                                                         : state.m_show_drag_handles;
-    flag = !flag;
+    UI_modes& modes = state.modes();
+    if (call.m_action == ENUM_UI_COMMAND_SHWV)
+        modes.setShowVoiceColors(!modes.showVoiceColors());
+    else if (call.m_action == ENUM_UI_COMMAND_SOOR)
+        modes.setShowOutOfRangeColors(!modes.showOutOfRangeColors());
+    else
+        modes.setShowDragHandles(!modes.showDragHandles());
     state.m_needs_redraw = true;
     return true;
 }
@@ -258,17 +261,24 @@ bool actDockedPanel(UI_action_call& call)
     default:
         break;
     }
-    bool& flag = call.m_action == ENUM_UI_COMMAND_TGPN   ? state.m_show_docked_piano
-                 : call.m_action == ENUM_UI_COMMAND_TGDP ? state.m_show_docked_drumpad
-                                                         : state.m_show_docked_chord_library;
-    const bool on = !flag;
+    // The panel's switch, read before the other input panels close.
+    bool (UI_modes::*shown)() const = &UI_modes::showDockedChordLibrary;
+    void (UI_modes::*show)(bool) = &UI_modes::setShowDockedChordLibrary;
+    if (call.m_action == ENUM_UI_COMMAND_TGPN) {
+        shown = &UI_modes::showDockedPiano;
+        show = &UI_modes::setShowDockedPiano;
+    } else if (call.m_action == ENUM_UI_COMMAND_TGDP) {
+        shown = &UI_modes::showDockedDrumpad;
+        show = &UI_modes::setShowDockedDrumpad;
+    }
+    const bool on = !(state.modes().*shown)();
     if (on) {
         hideInputPanels(state);
         state.modes().setShowHandwritingPanel(false);
         if (state.modes().mode() == kModeHandwriting)
             state.setUIMode(kModeSelect);
     }
-    flag = on;
+    (state.modes().*show)(on);
     if (call.m_action != ENUM_UI_COMMAND_TDCL)
         state.m_needs_ui_instrument_update = true;
     return false;

@@ -77,14 +77,14 @@ TEST(ActionDispatcher, PaletteRhythmSlashesNeedASelection)
 TEST(ActionDispatcher, DisplayTogglesCountAsChangesAndFlipBack)
 {
     Window window({{chord(1, 4, {u"C4"})}});
-    bool* flags[] = {&window.state.m_show_voice_colors, &window.state.m_show_out_of_range_colors,
-                     &window.state.m_show_drag_handles};
+    bool (UI_modes::*const flags[])()
+        const = {&UI_modes::showVoiceColors, &UI_modes::showOutOfRangeColors, &UI_modes::showDragHandles};
     for (std::uint32_t action = 84; action <= 86; ++action) {
-        bool& flag = *flags[action - 84];
+        const auto flag = flags[action - 84];
         EXPECT_TRUE(window.perform(action)) << action;
-        EXPECT_TRUE(flag);
+        EXPECT_TRUE((window.state.modes().*flag)());
         EXPECT_TRUE(window.perform(action));
-        EXPECT_FALSE(flag);
+        EXPECT_FALSE((window.state.modes().*flag)());
     }
     EXPECT_EQ(window.model->undoCount(), 0u);
 }

@@ -90,24 +90,36 @@ TEST(UiStateModes, PartsControlEmptiesTheSelection)
 
 TEST(UiStateModes, PredicatesFollowTheMode)
 {
-    using Predicate = bool (UI_state::*)() const;
+    using Predicate = bool (*)(const UI_state&);
     const struct {
         const char* name;
         Predicate predicate;
         std::vector<std::uint32_t> modes;
     } cases[] = {
-        {"record input", &UI_modes::isRecordInputMode, {kModeRecord, kModeRecordEngaged}},
-        {"recording", &UI_modes::isRecordingMode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
-        {"pitch entry", &UI_modes::isPitchEntryMode, {kModeGrace, kModeNote, kModeTabNote}},
+        {"record input",
+         [](const UI_state& s) { return s.modes().isRecordInputMode(); },
+         {kModeRecord, kModeRecordEngaged}},
+        {"recording",
+         [](const UI_state& s) { return s.modes().isRecordingMode(); },
+         {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
+        {"pitch entry",
+         [](const UI_state& s) { return s.modes().isPitchEntryMode(); },
+         {kModeGrace, kModeNote, kModeTabNote}},
         {"duration cursor",
-         &UI_modes::isDurationCursorMode,
+         [](const UI_state& s) { return s.modes().isDurationCursorMode(); },
          {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}},
-        {"rest entry without Shift", &UI_state::isRestEntryMode, {kModeMeasureRest, kModeRest}},
+        {"rest entry without Shift",
+         [](const UI_state& s) { return s.isRestEntryMode(); },
+         {kModeMeasureRest, kModeRest}},
         {"system object",
-         &UI_modes::isSystemObjectMode,
+         [](const UI_state& s) { return s.modes().isSystemObjectMode(); },
          {kModeEnding, kModeKeySignature, kModeMeasureRepeat, kModeRepeat, kModeTimeSignature}},
-        {"barline end with repeat type 0", &UI_state::isBarlineEndMode, {kModeDoubleBar, kModeFinalBar}},
-        {"marking", &UI_modes::isMarkingMode, {kModeDynamic, kModeExpression, kModeFlow}},
+        {"barline end with repeat type 0",
+         [](const UI_state& s) { return s.isBarlineEndMode(); },
+         {kModeDoubleBar, kModeFinalBar}},
+        {"marking",
+         [](const UI_state& s) { return s.modes().isMarkingMode(); },
+         {kModeDynamic, kModeExpression, kModeFlow}},
     };
     const std::uint32_t probes[] = {
         kModeSelect,    kModeNote,     kModeRest,          kModeMeasureRest,   kModeGrace,       kModeTabNote,
@@ -119,7 +131,7 @@ TEST(UiStateModes, PredicatesFollowTheMode)
             UI_state state;
             state.modes().setMode(mode);
             const bool expected = std::find(c.modes.begin(), c.modes.end(), mode) != c.modes.end();
-            EXPECT_EQ((state.*c.predicate)(), expected) << c.name << " in mode " << mode;
+            EXPECT_EQ(c.predicate(state), expected) << c.name << " in mode " << mode;
         }
     }
 }
