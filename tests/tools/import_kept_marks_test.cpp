@@ -993,69 +993,70 @@ TEST(ImportKeptMarks, ChordSymbolDegreesInversionsAndNoChordSurvive)
             names.push_back(name);
         EXPECT_EQ(names,
                   (std::vector<std::string>{"G|2", "C|7(no3)", "C|/E", "D|m7/C", "|N.C.", "F|maj9", "B|maj7", "A|m7"}));
-        // How a tuplet is shown comes back with its group: a bracketed beamed
-        // triplet with its ratio, one without a number, the file's own number on
-        // the beam's side of a group whose stems point down (the heads' side by
-        // default), and an unbeamed group below its notes without its bracket. On
-        // the page each tuplet shows just that.
-        TEST(ImportKeptMarks, TupletBracketsNumbersAndSidesSurvive)
-        {
-            const std::string text = exported("kept-tuplet-display");
-            std::vector<std::string> starts;
-            for (std::size_t at = text.find("<tuplet type='start'"); at != std::string::npos;
-                 at = text.find("<tuplet type='start'", at + 1))
-                starts.push_back(text.substr(at, text.find('\n', at) - at));
-            const std::vector<std::string> expected = {
-                "<tuplet type='start' number='1' bracket='yes' show-number='both'/>",
-                "<tuplet type='start' number='1' show-number='none'/>",
-                "<tuplet type='start' number='1' placement='below'><tuplet-actual><tuplet-number>6</tuplet-number>"
-                "</tuplet-actual></tuplet>",
-                "<tuplet type='start' number='1' bracket='no' placement='below'/>",
-            };
-            EXPECT_EQ(starts, expected) << text;
+    });
+}
 
-            lookAtLayout("kept-tuplet-display", [](Score_layout& layout) {
-                std::vector<const Score_con_tuplet*> tuplets;
-                for (Score_system& system : layout.m_systems)
-                    for (const auto& connector : system.m_connectors)
-                        if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
-                            tuplets.push_back(tuplet);
-                ASSERT_EQ(tuplets.size(), 4u);
-                std::sort(tuplets.begin(), tuplets.end(), [](const Score_con_tuplet* a, const Score_con_tuplet* b) {
-                    return std::tie(a->m_start.cp_nframe, a->m_start.cp_nobj) <
-                           std::tie(b->m_start.cp_nframe, b->m_start.cp_nobj);
-                });
-                struct Shown {
-                    const char* text;
-                    bool bracket;
-                    bool above;
-                };
-                const Shown shown[] = {
-                    {"3:2", true, true}, {"", false, true}, {"6", false, false}, {"3", false, false}};
-                for (std::size_t i = 0; i < 4; ++i) {
-                    SCOPED_TRACE(i);
-                    EXPECT_EQ(toUtf8(tuplets[i]->m_tuplet_text), shown[i].text);
-                    EXPECT_EQ(tuplets[i]->hasBracket(), shown[i].bracket);
-                    EXPECT_EQ(tuplets[i]->m_conn_above, shown[i].above);
-                }
-            });
+// How a tuplet is shown comes back with its group: a bracketed beamed
+// triplet with its ratio, one without a number, the file's own number on
+// the beam's side of a group whose stems point down (the heads' side by
+// default), and an unbeamed group below its notes without its bracket. On
+// the page each tuplet shows just that.
+TEST(ImportKeptMarks, TupletBracketsNumbersAndSidesSurvive)
+{
+    const std::string text = exported("kept-tuplet-display");
+    std::vector<std::string> starts;
+    for (std::size_t at = text.find("<tuplet type='start'"); at != std::string::npos;
+         at = text.find("<tuplet type='start'", at + 1))
+        starts.push_back(text.substr(at, text.find('\n', at) - at));
+    const std::vector<std::string> expected = {
+        "<tuplet type='start' number='1' bracket='yes' show-number='both'/>",
+        "<tuplet type='start' number='1' show-number='none'/>",
+        "<tuplet type='start' number='1' placement='below'><tuplet-actual><tuplet-number>6</tuplet-number>"
+        "</tuplet-actual></tuplet>",
+        "<tuplet type='start' number='1' bracket='no' placement='below'/>",
+    };
+    EXPECT_EQ(starts, expected) << text;
+
+    lookAtLayout("kept-tuplet-display", [](Score_layout& layout) {
+        std::vector<const Score_con_tuplet*> tuplets;
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
+                    tuplets.push_back(tuplet);
+        ASSERT_EQ(tuplets.size(), 4u);
+        std::sort(tuplets.begin(), tuplets.end(), [](const Score_con_tuplet* a, const Score_con_tuplet* b) {
+            return std::tie(a->m_start.cp_nframe, a->m_start.cp_nobj) <
+                   std::tie(b->m_start.cp_nframe, b->m_start.cp_nobj);
+        });
+        struct Shown {
+            const char* text;
+            bool bracket;
+            bool above;
+        };
+        const Shown shown[] = {{"3:2", true, true}, {"", false, true}, {"6", false, false}, {"3", false, false}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(toUtf8(tuplets[i]->m_tuplet_text), shown[i].text);
+            EXPECT_EQ(tuplets[i]->hasBracket(), shown[i].bracket);
+            EXPECT_EQ(tuplets[i]->m_conn_above, shown[i].above);
         }
+    });
+}
 
-        // A glissando shows the file's text and none where the file gives none,
-        // and its export writes that text back.
-        TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
-        {
-            const std::string text = exported("kept-glissando-texts");
-            EXPECT_NE(noteWithStep(text, "C").find("<glissando type='start'>up</glissando>"), std::string::npos)
-                << text;
-            EXPECT_NE(noteWithStep(text, "E").find("<glissando type='start'/>"), std::string::npos) << text;
+// A glissando shows the file's text and none where the file gives none,
+// and its export writes that text back.
+TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
+{
+    const std::string text = exported("kept-glissando-texts");
+    EXPECT_NE(noteWithStep(text, "C").find("<glissando type='start'>up</glissando>"), std::string::npos) << text;
+    EXPECT_NE(noteWithStep(text, "E").find("<glissando type='start'/>"), std::string::npos) << text;
 
-            lookAtLayout("kept-glissando-texts", [](Score_layout& layout) {
-                std::vector<std::string> texts;
-                for (Score_system& system : layout.m_systems)
-                    for (const auto& connector : system.m_connectors)
-                        if (const auto* gliss = dynamic_cast<const Score_con_gliss*>(connector.get()))
-                            texts.push_back(toUtf8(gliss->m_text));
-                EXPECT_EQ(texts, (std::vector<std::string>{"up", ""}));
-            });
-        }
+    lookAtLayout("kept-glissando-texts", [](Score_layout& layout) {
+        std::vector<std::string> texts;
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (const auto* gliss = dynamic_cast<const Score_con_gliss*>(connector.get()))
+                    texts.push_back(toUtf8(gliss->m_text));
+        EXPECT_EQ(texts, (std::vector<std::string>{"up", ""}));
+    });
+}
