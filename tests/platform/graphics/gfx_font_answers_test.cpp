@@ -71,15 +71,17 @@ std::string describe(const gfx::TypefacePtr& face)
     return out.str();
 }
 
-// One run of this program that resolves the table into a file, with the
-// environment changed as given; its lines, the last one saying whether the
-// run read fontconfig's configuration.
-std::vector<std::string> resolveInChild(const fs::path& cache, const std::vector<std::string>& environment = {})
+// One run of this program that resolves the table into a file, under the
+// configuration given, with the environment changed as given; its lines, the
+// last one saying whether the run read fontconfig's configuration.
+std::vector<std::string> resolveInChild(const fs::path& config, const fs::path& cache,
+                                        const std::vector<std::string>& environment = {})
 {
     const fs::path out = cache / "table.txt";
     fs::remove(out);
     std::vector<std::string> args{"env"};
     args.insert(args.end(), environment.begin(), environment.end());
+    args.push_back("FONTCONFIG_FILE=" + config.string());
     args.push_back("XDG_CACHE_HOME=" + cache.string());
     args.push_back(std::string(kTableOutVariable) + "=" + out.string());
     args.push_back(fs::read_symlink("/proc/self/exe").string());
@@ -101,10 +103,25 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "cache");
         fs::create_directories(m_folder / "fresh");
+        // A copy of the configuration the tests run under: the answers
+        // depend on the folder of every file read, and other tests write
+        // beside the build's own copy.
+        m_config = "/etc/fonts/fonts.conf";
+        if (const char* tests_config = std::getenv("FONTCONFIG_FILE")) {
+            m_config = m_folder / "base" / "fonts.conf";
+            fs::create_directories(m_config.parent_path());
+            fs::copy_file(tests_config, m_config);
+        }
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
+    std::vector<std::string> resolve(const fs::path& cache, const std::vector<std::string>& environment = {})
+    {
+        return resolveInChild(m_config, cache, environment);
+    }
+
     fs::path m_folder;
+    fs::path m_config;
 };
 
 }  // namespace
@@ -131,7 +148,7 @@ TEST(FontAnswersChild, ResolvesTheTable)
 
 TEST_F(Font_answers_case, KeptAnswersResolveEveryRequestAsTheSystemConfigurationDoes)
 {
-    const std::vector<std::string> first = resolveInChild(m_folder / "cache");
+    const std::vector<std::string> first = resolve(m_folder / "cache");
     ASSERT_EQ(first.size(), std::size(kFontRequestRows) + 1);
     EXPECT_EQ(first.back(), "configuration read: yes");
     EXPECT_NE(first[0].find("-> Liberation Serif w400 d5 s0 "
@@ -140,11 +157,11 @@ TEST_F(Font_answers_case, KeptAnswersResolveEveryRequestAsTheSystemConfiguration
         << "metric alias";
     ASSERT_FALSE(fs::is_empty(m_folder / "cache" / "Scrivo Music"));
 
-    const std::vector<std::string> second = resolveInChild(m_folder / "cache");
+    const std::vector<std::string> second = resolve(m_folder / "cache");
     ASSERT_EQ(second.size(), first.size());
     EXPECT_EQ(second.back(), "configuration read: no");
     // A run without kept answers: the system configuration's own answers.
-    const std::vector<std::string> live = resolveInChild(m_folder / "fresh");
+    const std::vector<std::string> live = resolve(m_folder / "fresh");
     ASSERT_EQ(live.size(), first.size());
     for (std::size_t i = 0; i + 1 < first.size(); ++i) {
         EXPECT_EQ(second[i], live[i]);
@@ -157,33 +174,30 @@ TEST_F(Font_answers_case, ChangesOfWhatTheAnswersDependOnSendTheRunBackToFontcon
     const fs::path home = m_folder / "home";
     fs::create_directories(home);
     // The configuration the tests run under, reading the user's font folder too.
-    const char* base = std::getenv("FONTCONFIG_FILE");
     const fs::path config = m_folder / "fonts.conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <include>"
-                          << (base ? base : "/etc/fonts/fonts.conf")
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <include>" << m_config.string()
                           << "</include>\n  <dir>~/.fonts</dir>\n</fontconfig>\n";
-    const std::vector<std::string> environment{
-        "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home.string(), "FONTCONFIG_FILE=" + config.string()};
-    const std::vector<std::string> first = resolveInChild(m_folder / "cache", environment);
+    const std::vector<std::string> environment{"-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home.string()};
+    const std::vector<std::string> first = resolveInChild(config, m_folder / "cache", environment);
     ASSERT_FALSE(first.empty());
-    ASSERT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: no");
+    ASSERT_EQ(resolveInChild(config, m_folder / "cache", environment).back(), "configuration read: no");
 
     // Another language; then a user font folder or configuration appearing.
     std::vector<std::string> other_language = environment;
     other_language.push_back("LC_ALL=ja_JP.UTF-8");
-    EXPECT_EQ(resolveInChild(m_folder / "cache", other_language).back(), "configuration read: yes");
-    EXPECT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: yes");
-    EXPECT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: no");
+    EXPECT_EQ(resolveInChild(config, m_folder / "cache", other_language).back(), "configuration read: yes");
+    EXPECT_EQ(resolveInChild(config, m_folder / "cache", environment).back(), "configuration read: yes");
+    EXPECT_EQ(resolveInChild(config, m_folder / "cache", environment).back(), "configuration read: no");
     fs::create_directories(home / ".fonts");
-    EXPECT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: yes");
+    EXPECT_EQ(resolveInChild(config, m_folder / "cache", environment).back(), "configuration read: yes");
     fs::create_directories(home / ".config" / "fontconfig");
-    EXPECT_EQ(resolveInChild(m_folder / "cache", environment).back(), "configuration read: yes");
+    EXPECT_EQ(resolveInChild(config, m_folder / "cache", environment).back(), "configuration read: yes");
 
     // A damaged file is not read.
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder / "cache" / "Scrivo Music")) {
         fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
     }
-    const std::vector<std::string> cut = resolveInChild(m_folder / "cache", environment);
+    const std::vector<std::string> cut = resolveInChild(config, m_folder / "cache", environment);
     EXPECT_EQ(cut.back(), "configuration read: yes");
     EXPECT_EQ(std::vector<std::string>(cut.begin(), cut.end() - 1),
               std::vector<std::string>(first.begin(), first.end() - 1));
