@@ -10,6 +10,14 @@
 #include "text/text_convert.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/app_control/app_engine_start.h"
+#include "ui-win32/app_control/app_hand_off.h"
+#include "ui-win32/app_control/app_hives.h"
+#include "ui-win32/app_control/app_pending_documents.h"
+#include "ui-win32/app_control/app_remote_control.h"
+#include "ui-win32/app_control/app_thread_queue.h"
+#include "ui-win32/app_control/app_window_set.h"
+#include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -172,9 +180,14 @@ QelAppCtl::Shell::~Shell() = default;
 
 // ---------------------------------------------------------------- the object
 
-QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
+QelAppCtl::QelAppCtl()
+    : m_main_thread_id(currentThread()), m_windows(std::make_unique<App_window_set>()),
+      m_window_threads(std::make_unique<App_window_threads>()), m_queue(std::make_unique<App_thread_queue>()),
+      m_hand_off(std::make_unique<App_hand_off>()), m_remote_control(std::make_unique<App_remote_control>()),
+      m_pending(std::make_unique<App_pending_documents>()), m_hives(std::make_unique<App_hives>()),
+      m_engine_start(std::make_unique<App_engine_start>()), m_shell(std::make_unique<Shell>(*this))
 {
-    recentDocuments.locked()->setMaxEntries(kRecentDocumentsAtConstruction);
+    recentDocuments().locked()->setMaxEntries(kRecentDocumentsAtConstruction);
     // Every editing state made from now on gets the note-entry controller.
     registerMidiEntryMaker();
 }
@@ -251,73 +264,43 @@ bool QelAppCtl::hasRecoverableDocuments()
 
 void QelAppCtl::registerWindow(QelAppWindow* window)
 {
-    if (window == nullptr)
-        return;
-    {
-        std::lock_guard lock(m_windows_lock);
-        m_windows.insert(window);
-    }
-    rebuildRecentMenus();
+    if (m_windows->add(window))
+        rebuildRecentMenus();
 }
 
 void QelAppCtl::unregisterWindow(QelAppWindow* window)
 {
-    std::lock_guard lock(m_windows_lock);
-    m_windows.erase(window);
+    m_windows->remove(window);
 }
 
 std::size_t QelAppCtl::windowCount() const
 {
-    std::lock_guard lock(m_windows_lock);
-    return m_windows.size();
+    return m_windows->size();
 }
 
 std::size_t QelAppCtl::occupiedWindowCount() const
 {
     std::size_t count = 0;
-    for (QelAppWindow* window : windowsSnapshot())
+    for (QelAppWindow* window : m_windows->snapshot())
         if (window->isOccupied())
             ++count;
     return count;
 }
 
-std::vector<QelAppWindow*> QelAppCtl::windowsSnapshot() const
-{
-    std::lock_guard lock(m_windows_lock);
-    return {m_windows.begin(), m_windows.end()};
-}
-
-QelAppWindow* QelAppCtl::mainWindowEntry() const
-{
-    const std::vector<QelAppWindow*> windows = windowsSnapshot();
-    const Window_handle main = m_main_window.load();
-    for (QelAppWindow* window : windows)
-        if (main != kNoWindow && window->frameWindow() == main)
-            return window;
-    return windows.empty() ? nullptr : windows.front();
-}
-
 void QelAppCtl::setMainWindow(Window_handle window)
 {
-    m_main_window.store(window);
+    m_windows->setMainWindow(window);
 }
 
 Window_handle QelAppCtl::mainWindow() const
 {
-    const Window_handle main = m_main_window.load();
-    if (main == kNoWindow)
-        return kNoWindow;
-    // Only a window that is still registered is still a window.
-    for (QelAppWindow* window : windowsSnapshot())
-        if (window->frameWindow() == main)
-            return main;
-    return kNoWindow;
+    return m_windows->mainWindow();
 }
 
 void QelAppCtl::rebuildRecentMenus()
 {
-    const Qel_recent_documents list = recentDocuments.copy();
-    for (QelAppWindow* window : windowsSnapshot())
+    const Qel_recent_documents list = recentDocuments().copy();
+    for (QelAppWindow* window : m_windows->snapshot())
         window->updateFileMenu([list](QelMenu& file) { fillRecentMenu(file, list); });
 }
 
@@ -332,7 +315,7 @@ bool QelAppCtl::canExit(ustring& message)
 
 void QelAppCtl::stopPlayingInAllWindows()
 {
-    for (QelAppWindow* window : windowsSnapshot())
+    for (QelAppWindow* window : m_windows->snapshot())
         window->sendMessage(kMsgStopPlaying, 0, 0);
 }
 
@@ -378,17 +361,12 @@ void QelAppCtl::postToMainThread(std::uint32_t message, std::uint64_t wParam, st
 
 bool QelAppCtl::takeThreadMessage(QelThreadMessage& out)
 {
-    std::lock_guard lock(m_shell->queueLock);
-    if (m_shell->queue.empty())
-        return false;
-    out = m_shell->queue.front();
-    m_shell->queue.pop_front();
-    return true;
+    return m_queue->take(out);
 }
 
 void QelAppCtl::postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    for (QelAppWindow* window : windowsSnapshot())
+    for (QelAppWindow* window : m_windows->snapshot())
         window->postMessage(message, wParam, lParam);
 }
 
@@ -431,29 +409,20 @@ bool QelAppCtl::isInstallingSoundPack() const
 
 void QelAppCtl::pollHandOffs()
 {
-    if (!m_shell->listener)
-        return;
-    m_shell->listener->poll([this](Hand_off_message&& message) {
-        if (message.message == kMsgOpenHandedOffPath) {
-            std::lock_guard lock(m_shell->queueLock);
-            m_shell->handedPaths.push_back(std::move(message.path));
-        }
+    m_hand_off->poll([this](Hand_off_message&& message) {
+        if (message.message == kMsgOpenHandedOffPath)
+            m_queue->pushHandedPath(std::move(message.path));
         postToMainThread(message.message, 0, 0);
     });
 }
 
 ustring QelAppCtl::readHandOffPath()
 {
-    std::lock_guard lock(m_shell->queueLock);
-    if (m_shell->handedPaths.empty())
-        return {};
-    ustring path = std::move(m_shell->handedPaths.front());
-    m_shell->handedPaths.pop_front();
-    return path;
+    return m_queue->takeHandedPath();
 }
 
 void QelAppCtl::bringMainWindowToFront()
 {
-    if (QelAppWindow* window = mainWindowEntry())
+    if (QelAppWindow* window = m_windows->mainEntry())
         window->bringToFront();
 }

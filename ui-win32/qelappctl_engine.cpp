@@ -10,6 +10,9 @@
 #include "playback/dispatcher/ply_control.h"
 #include "text/placeholder.h"
 #include "text/text_convert.h"
+#include "ui-win32/app_control/app_engine_start.h"
+#include "ui-win32/app_control/app_hives.h"
+#include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
@@ -77,48 +80,35 @@ ustring missingLinkMessage(std::int32_t kind)
 void QelAppCtl::buildSamplePaths(std::vector<ustring>& paths, ustring& primary)
 {
     primary = lockedAppPreferences()->m_sample_folder;
-    std::lock_guard lock(m_shell->userHiveLock);
-    ::buildSamplePaths(paths, appPaths().supportDir, primary, m_shell->user, registryRoot);
+    m_hives->withUser([&](const platform::RegistryHive& user) {
+        ::buildSamplePaths(paths, appPaths().supportDir, primary, user, registryRoot());
+    });
 }
 
 void QelAppCtl::storePreferences(const QelAppPrefs& record)
 {
-    std::lock_guard lock(m_shell->userHiveLock);
-    record.savePreferences(m_shell->user, registryRoot);
+    m_hives->withUser([&](platform::RegistryHive& user) { record.savePreferences(user, registryRoot()); });
 }
 
 bool QelAppCtl::storeSamplePath(const ustring& folder)
 {
-    std::lock_guard lock(m_shell->userHiveLock);
-    const ustring key = registryRoot + u'/' + kSamplePathsKey;
-    if (!m_shell->user.createKey(key) || !m_shell->user.setText(key, u"0", folder))
-        return false;
-    return m_shell->user.save();
+    const ustring key = registryRoot() + u'/' + kSamplePathsKey;
+    return m_hives->withUser([&](platform::RegistryHive& user) {
+        return user.createKey(key) && user.setText(key, u"0", folder) && user.save();
+    });
 }
 
 void QelAppCtl::splashText(const ustring& text)
 {
     logProgress(nullptr, text);
     // The calling window's progress box is the splash.
-    Score_window_link* own = nullptr;
-    {
-        std::lock_guard lock(m_shell->linksLock);
-        for (const auto& link : m_shell->links)
-            if (link->onWindowThread())
-                own = link.get();
-    }
-    if (own != nullptr)
+    if (Score_window_link* own = m_window_threads->ownLink())
         own->showProgressText(text);
 }
 
 bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 {
-    m_shell->engineStart.run([&] {
-        m_shell->engineResult = {};
-        runEngineStart(m_shell->engineResult);
-    });
-    // Written once, before the gate let anyone past.
-    result = m_shell->engineResult;
+    m_engine_start->run([this](QelEngineOpenResult& started) { runEngineStart(started); }, result);
     return result.opened;
 }
 
@@ -128,10 +118,10 @@ void QelAppCtl::waitForAudioEngine()
     // window may be asking this one for its state first.
     platform::window::Display* own = dialogThreadDisplay();
     if (own == nullptr) {
-        m_shell->engineStart.wait();
+        m_engine_start->wait();
         return;
     }
-    while (!m_shell->engineStart.waitFor(0))
+    while (!m_engine_start->waitFor(0))
         own->dispatch(kEngineWaitStepMs);
 }
 
@@ -149,11 +139,10 @@ void QelAppCtl::runEngineStart(QelEngineOpenResult& result)
     config.memoryIn2MB = machineMemoryIn2MB();
     for (std::size_t i = 0; i < config.midiOutputs.size(); ++i)
         config.midiOutputs[i] = prefs.m_midi_output[i];
-    {
-        std::lock_guard lock(m_shell->userHiveLock);
-        buildPluginSearchPaths(config, appPaths().supportDir, m_shell->machine, m_shell->user, std::getenv("VST_PATH"),
+    m_hives->withUser([&](const platform::RegistryHive& user) {
+        buildPluginSearchPaths(config, appPaths().supportDir, m_hives->machine(), user, std::getenv("VST_PATH"),
                                std::getenv("HOME"));
-    }
+    });
     buildSamplePaths(config.samplePaths, config.primarySampleDir);
 
     ustring error;

@@ -7,6 +7,12 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
+#include "ui-win32/app_control/app_engine_start.h"
+#include "ui-win32/app_control/app_hand_off.h"
+#include "ui-win32/app_control/app_remote_control.h"
+#include "ui-win32/app_control/app_thread_queue.h"
+#include "ui-win32/app_control/app_window_set.h"
+#include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -94,19 +100,18 @@ private:
 
 void QelAppCtl::setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body)
 {
-    m_shell->windowThreadBody = std::move(body);
+    m_window_threads->setBody(std::move(body));
 }
 
 std::size_t QelAppCtl::windowThreadCount() const
 {
-    return m_shell->windowThreads.size();
+    return m_window_threads->size();
 }
 
 std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
                                          bool fromPending, bool firstWindow, bool untitled)
 {
-    Shell& shell = *m_shell;
-    if (shell.windowThreads.size() >= kMaxWindowThreads) {
+    if (m_window_threads->full()) {
         dialogPresenter().showMessageBox(kNoWindow, kTooManyThreadsText, kLoopCaption);
         return 0;
     }
@@ -122,11 +127,11 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
     Window_thread_slot slot;
     slot.thread = std::make_unique<platform::Thread>();
     slot.ended = std::make_shared<platform::Event>(platform::EventReset::manual, false);
-    auto body = shell.windowThreadBody;
+    auto body = m_window_threads->body();
     // Claimed before the thread runs: a window opened beside it waits for
     // the start even when its own setup comes first.
     if (firstWindow)
-        shell.engineStart.claim();
+        m_engine_start->claim();
     const bool started =
         slot.thread->start(kWindowThreadName, [this, request, body, ended = slot.ended]() -> std::uint32_t {
             std::uint32_t code = 0;
@@ -140,36 +145,30 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
             }
             // A first window that ended before its start leaves no one waiting.
             if (request.firstWindow)
-                m_shell->engineStart.abandon();
+                m_engine_start->abandon();
             ended->set();
             return code;
         });
     if (!started) {
         if (firstWindow)
-            shell.engineStart.abandon();
+            m_engine_start->abandon();
         dialogPresenter().showMessageBox(kNoWindow, kThreadFailedText, productName());
         return 0;
     }
     const std::uint32_t id = slot.thread->id();
-    shell.windowThreads.push_back(std::move(slot));
+    m_window_threads->add(std::move(slot));
     return id;
 }
 
 int QelAppCtl::runMainLoop(bool firstWindow)
 {
     Shell& shell = *m_shell;
-    if (shell.listener && !shell.handOffThread.isStarted()) {
-        shell.handOffThread.start("HandOff", [this, &shell]() -> std::uint32_t {
-            while (shell.listener->waitForActivity())
-                pollHandOffs();
-            return 0;
-        });
-    }
+    m_hand_off->startThread([this] { pollHandOffs(); });
     // Also when the remote control is off: it may start later from the
     // preferences, and until then the waiter sleeps.
     Remote_control_waiter remoteControl;
-    if (remoteControl.start(shell.remoteControlTick))
-        shell.remoteControlTimer.cancel();
+    if (remoteControl.start(m_remote_control->due()))
+        m_remote_control->stopTimer();
     if (firstWindow) {
         addWindowThread(m_path_argument, 1, true, false, true);
         // A file named twice on the command line opens once.
@@ -187,23 +186,20 @@ int QelAppCtl::runMainLoop(bool firstWindow)
 
     int exitCode = 0;
     std::vector<platform::Event*> handles;
-    while (!shell.windowThreads.empty()) {
+    while (m_window_threads->size() != 0) {
         handles.clear();
         for (const auto& event : shell.events)
             handles.push_back(event.get());
-        handles.push_back(&shell.remoteControlTick);
+        handles.push_back(&m_remote_control->due());
         // Never set when the timer could not be armed.
         handles.push_back(&shell.cloudLibraryTick);
-        handles.push_back(&shell.queueSignal);
-        for (const Window_thread_slot& slot : shell.windowThreads)
-            handles.push_back(slot.ended.get());
+        handles.push_back(&m_queue->signal());
+        m_window_threads->appendEndEvents(handles);
         const int result = platform::waitAny(handles.data(), handles.size(), platform::kWaitForever);
         if (result < 0) {
             dialogPresenter().showMessageBox(kNoWindow, kWaitFailedText, kLoopCaption);
             // The windows still run: they end first, then the shut-down.
-            for (Window_thread_slot& slot : shell.windowThreads)
-                slot.thread->join(platform::kWaitForever);
-            shell.windowThreads.clear();
+            m_window_threads->joinAll();
             exitCode = 1;
             break;
         }
@@ -228,19 +224,13 @@ int QelAppCtl::runMainLoop(bool firstWindow)
                 handleThreadMessage(message);
         } else {
             const std::size_t index = slot - kFixedSlots;
-            Window_thread_slot& ended = shell.windowThreads[index];
-            ended.thread->join(platform::kWaitForever);
-            shell.windowThreads[index] = std::move(shell.windowThreads.back());
-            shell.windowThreads.pop_back();
+            m_window_threads->removeEnded(index);
             logMessage(kLogThreading, u"Window thread removed, event count now %d",
-                       static_cast<int>(kFixedSlots + shell.windowThreads.size()));
+                       static_cast<int>(kFixedSlots + m_window_threads->size()));
         }
     }
 
-    if (shell.handOffThread.isStarted()) {
-        shell.listener->stopWaiting();
-        shell.handOffThread.join(platform::kWaitForever);
-    }
+    m_hand_off->stopThread();
     return exitCode;
 }
 
@@ -291,27 +281,23 @@ void QelAppCtl::routeMidiInput()
     Window_handle target = mainWindow();
     if (const Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr && dispatcher->isPlaying()) {
         const std::int32_t playing = dispatcher->playingDocument();
-        for (QelAppWindow* window : windowsSnapshot())
+        for (QelAppWindow* window : m_windows->snapshot())
             if (const QelWindowState state = window->windowState(); state.hasDocument && state.documentId == playing) {
                 if (window->frameWindow() != kNoWindow)
                     target = window->frameWindow();
                 break;
             }
     }
-    for (QelAppWindow* window : windowsSnapshot())
+    for (QelAppWindow* window : m_windows->snapshot())
         if (target != kNoWindow && window->frameWindow() == target) {
             window->postMessage(kMsgMidiInputWaits, 0, 0);
             return;
         }
-    if (QelAppWindow* window = mainWindowEntry())
+    if (QelAppWindow* window = m_windows->mainEntry())
         window->postMessage(kMsgMidiInputWaits, 0, 0);
 }
 
 void QelAppCtl::postToMainThread(const QelThreadMessage& message)
 {
-    {
-        std::lock_guard lock(m_shell->queueLock);
-        m_shell->queue.push_back(message);
-    }
-    m_shell->queueSignal.set();
+    m_queue->post(message);
 }

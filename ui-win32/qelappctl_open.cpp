@@ -8,6 +8,8 @@
 #include "score/model/score_model.h"
 #include "text/placeholder.h"
 #include "text/text_convert.h"
+#include "ui-win32/app_control/app_pending_documents.h"
+#include "ui-win32/app_control/app_window_set.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
@@ -108,8 +110,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     logMessage(kLogUI, u"Opening file named '%s'", path.c_str());
     bool pending = false;
     if (document != nullptr) {
-        std::lock_guard lock(m_shell->pendingLock);
-        m_shell->pendingDocuments.push_back({std::make_unique<Score_model>(*document), std::move(importWarnings)});
+        m_pending->push(std::make_unique<Score_model>(*document), std::move(importWarnings));
         pending = true;
     }
     const ustring cleaned = withoutDoubleQuotes(path);
@@ -143,7 +144,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     // A pending document or an import is untitled already.
     untitled = untitled && document == nullptr && !cleaned.empty();
     if (!newWindow) {
-        const std::vector<QelAppWindow*> windows = windowsSnapshot();
+        const std::vector<QelAppWindow*> windows = m_windows->snapshot();
         std::vector<QelWindowState> states;
         states.reserve(windows.size());
         for (QelAppWindow* window : windows)
@@ -184,23 +185,12 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
 
 bool QelAppCtl::takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings)
 {
-    Shell::Pending_document first;
-    {
-        std::lock_guard lock(m_shell->pendingLock);
-        if (m_shell->pendingDocuments.empty())
-            return false;
-        first = std::move(m_shell->pendingDocuments.front());
-        m_shell->pendingDocuments.pop_front();
-    }
-    model = *first.model;
-    importWarnings = std::move(first.importWarnings);
-    return true;
+    return m_pending->take(model, importWarnings);
 }
 
 std::size_t QelAppCtl::pendingDocumentCount() const
 {
-    std::lock_guard lock(m_shell->pendingLock);
-    return m_shell->pendingDocuments.size();
+    return m_pending->size();
 }
 
 bool QelAppCtl::importForOpening(const ustring& path, Score_model& model, std::vector<ustring>& warnings)
@@ -236,8 +226,7 @@ void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path, b
     if (!importForOpening(path, *model, warnings))
         return;
     {
-        std::lock_guard lock(m_shell->pendingLock);
-        m_shell->pendingDocuments.push_back({std::move(model), std::move(warnings)});
+        m_pending->push(std::move(model), std::move(warnings));
     }
     window.openDocument(ustring(), true, false);
 }
@@ -264,7 +253,7 @@ void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool 
     }
     unit_vector title(name.begin(), name.end());
     model.setDocumentName(title);
-    if (QelAppWindow* window = mainWindowEntry(); window != nullptr && merge && window->mergeScore(model)) {
+    if (QelAppWindow* window = m_windows->mainEntry(); window != nullptr && merge && window->mergeScore(model)) {
         window->bringToFront();
         return;
     }

@@ -3,6 +3,8 @@
 // windows already open.
 #include "platform/registry.h"
 #include "platform/window/window.h"
+#include "ui-win32/app_control/app_hives.h"
+#include "ui-win32/app_control/app_window_set.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -134,17 +136,18 @@ void initialPlacementFrom(const platform::RegistryHive& hive, const ustring& roo
 
 bool QelAppCtl::readWindowPlacement(ustring_view name, QelWindowPlacement& placement)
 {
-    std::lock_guard lock(m_shell->userHiveLock);
-    return readPlacementFrom(m_shell->user, registryRoot, name, placement);
+    return m_hives->withUser(
+        [&](const platform::RegistryHive& user) { return readPlacementFrom(user, registryRoot(), name, placement); });
 }
 
 void QelAppCtl::saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name)
 {
     if (name.empty())
         return;
-    std::lock_guard lock(m_shell->userHiveLock);
-    if (writePlacementTo(m_shell->user, registryRoot, name, placement))
-        m_shell->user.save();
+    m_hives->withUser([&](platform::RegistryHive& user) {
+        if (writePlacementTo(user, registryRoot(), name, placement))
+            user.save();
+    });
 }
 
 bool QelAppCtl::initialWindowPlacement(ustring_view name, QelWindowPlacement& placement)
@@ -184,9 +187,10 @@ bool QelAppCtl::initialWindowPlacement(ustring_view name, QelWindowPlacement& pl
         screens.virtualHeight = all.height;
     }
     std::vector<QelWindowPlacement> open;
-    for (QelAppWindow* window : windowsSnapshot())
+    for (QelAppWindow* window : m_windows->snapshot())
         open.push_back(window->windowState().placement);
-    std::lock_guard lock(m_shell->userHiveLock);
-    initialPlacementFrom(m_shell->user, registryRoot, name, screens, open, placement);
+    m_hives->withUser([&](const platform::RegistryHive& user) {
+        initialPlacementFrom(user, registryRoot(), name, screens, open, placement);
+    });
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "playback/dispatcher/ply_playback_factory.h"
 #include "text/placeholder.h"
+#include "ui-win32/app_control/app_hives.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -41,7 +42,7 @@ bool reWireRegistrationMatches(const platform::RegistryHive& machine, ustring_vi
 
 bool QelAppCtl::isReWireRegistered()
 {
-    return reWireRegistrationMatches(m_shell->machine, productName(), appPaths().programDir);
+    return reWireRegistrationMatches(m_hives->machine(), productName(), appPaths().programDir);
 }
 
 bool QelAppCtl::registerWithReWire()

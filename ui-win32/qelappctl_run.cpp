@@ -11,6 +11,10 @@
 #include "text/text_convert.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/app_control/app_engine_start.h"
+#include "ui-win32/app_control/app_hand_off.h"
+#include "ui-win32/app_control/app_hives.h"
+#include "ui-win32/app_control/app_remote_control.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/builtin_tables.h"
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -241,7 +245,8 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         m_further_paths.push_back(utf8StringToWide(arguments.paths[k]));
 
     m_product_name = product;
-    registryRoot = kRegistryRootPrefix + product + u" " + major;
+    setRegistryRoot(kRegistryRootPrefix + product + u" " + major);
+    const ustring& root = registryRoot();
     m_os_major = kReportedOsMajor;
     m_os_minor = kReportedOsMinor;
 
@@ -255,12 +260,13 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     if (!paths.logsDir.empty())
         openCrashLog((paths.logsDir + u"/" + product + u"-errors.log").c_str());
 
-    shell.machine = platform::RegistryHive::machine();
-    shell.user = platform::RegistryHive::user();
+    m_hives->open();
     QelAppPrefs prefs;
-    prefs.loadPreferences(shell.machine, shell.user, registryRoot);
-    prefs.m_update_url = programUpdateFeedAddress();
-    prefs.readDebuggingPreferences(shell.user, registryRoot);
+    m_hives->withUser([&](const platform::RegistryHive& user) {
+        prefs.loadPreferences(m_hives->machine(), user, root);
+        prefs.m_update_url = programUpdateFeedAddress();
+        prefs.readDebuggingPreferences(user, root);
+    });
     *lockedAppPreferences() = prefs;
 
     setLocalizationFolder(paths.localizationDir);
@@ -284,15 +290,15 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     // The services.
     setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
     createDirectWriteFactory();
-    shell.listener = Hand_off_listener::publish(product, major);
+    m_hand_off->publish(product, major);
     registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant(), Registration_mode::fillMissing);
     loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
     // The engine comes before the video thread, which makes the sessions.
     video::createVideoEngine();
     startVideoThread();
     {
-        const Locked_recent_documents recent = recentDocuments.locked();
-        recent->readFromRegistry(shell.user, registryRoot);
+        const Locked_recent_documents recent = recentDocuments().locked();
+        m_hives->withUser([&](const platform::RegistryHive& user) { recent->readFromRegistry(user, root); });
         recent->setMaxEntries(kRecentDocumentsDuringRun);
         recent->setEmptyText(kRecentDocumentEmptyText);
     }
@@ -303,7 +309,10 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     registerPasteDestinations();
     registerEnharmonicPlacement();
     // Its boxes need the presenter.
-    startRemoteControl(prefs);
+    m_remote_control->start(m_hives->withUser([&](const platform::RegistryHive& user) {
+        return App_remote_control::Settings{farconNetworkSetting(user, root), farconMaxFileSetting(user, root)};
+    }),
+                            prefs);
     shell.servicesRegistered = true;
     return true;
 }
@@ -314,9 +323,9 @@ void QelAppCtl::shutdownApplication()
     logMessage(kLogThreading, u"Exit: closing session handle");
     // The listener goes first: a new instance may take the lock at once and
     // publish its own socket at the same path.
-    shell.listener.reset();
+    m_hand_off->close();
     closeInstanceMutex();
-    shell.remoteControlTimer.cancel();
+    m_remote_control->stopTimer();
     destroyFarconControl();
     shell.cloudLibraryTimer.cancel();
     CloudLibraryClient::stop();
@@ -330,9 +339,12 @@ void QelAppCtl::shutdownApplication()
             locked->m_volume = volume;
         prefs = *locked;
     }
-    prefs.savePreferences(shell.user, registryRoot);
-    if (recentDocuments.copy().writeToRegistry(shell.user, registryRoot))
-        shell.user.save();
+    const Qel_recent_documents recent = recentDocuments().copy();
+    m_hives->withUser([&](platform::RegistryHive& user) {
+        prefs.savePreferences(user, registryRoot());
+        if (recent.writeToRegistry(user, registryRoot()))
+            user.save();
+    });
     saveInterfaceTables(appPaths().userDataDir);
     releaseDirectWriteFactory();
     releasePrintSettings();
@@ -347,7 +359,7 @@ void QelAppCtl::shutdownApplication()
     destroyMidiInput();
     logMessage(kLogThreading, u"Exit: closing playback");
     stopAudioEngine();
-    shell.engineStart.reset();
+    m_engine_start->reset();
     if (appSignals() == shell.signals.get())
         registerAppSignals(nullptr);
     logMessage(kLogThreading, u"Exit: closing event handles");

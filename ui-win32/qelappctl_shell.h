@@ -1,31 +1,24 @@
 #pragma once
 // The shell's own record inside the application object: the main loop's
-// events, the thread-message queue, the hand-over listener and the paths it
-// received, the registry hives, the screen's DPI and the services that util
-// reaches the application through. Shell sources only.
+// events, the screen's DPI, the video thread and the services that util
+// reaches the application through; and the shell's helpers. Shell sources
+// only.
 
-#include "app/engine_start_gate.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "text/ustring.h"
 #include "ui-products/app_version_info.h"
-#include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "util/app_services.h"
 
 #include <array>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace platform::window {
 class Display;
 }
-class Score_model;
-class Score_window_link;
 class QelVideoThread;
 
 inline constexpr float kReferenceDpi = 96.0f;
@@ -122,33 +115,14 @@ private:
     QelAppCtl& m_app;
 };
 
-// One running window thread as the main loop waits on it: the thread sets
-// ended as the last thing it does.
-struct Window_thread_slot {
-    std::unique_ptr<platform::Thread> thread;
-    std::shared_ptr<platform::Event> ended;
-};
-
 struct QelAppCtl::Shell {
     explicit Shell(QelAppCtl& app);
     ~Shell();
 
     // Position, playback state, device, MIDI input; made by the start-up.
     std::array<std::unique_ptr<platform::Event>, kAppEventCount> events;
-    std::mutex queueLock;
-    std::deque<QelThreadMessage> queue;
-    std::deque<ustring> handedPaths;
-    // Set whenever a thread message is queued.
-    platform::Event queueSignal;
-    std::unique_ptr<Hand_off_listener> listener;
-    platform::RegistryHive machine;
-    platform::RegistryHive user;
     AppVersionInfo version;
     ustring dataFolder;
-    // The first window's engine start, which every later window waits for,
-    // and what it gave.
-    Engine_start_gate engineStart;
-    QelEngineOpenResult engineResult;
     float screenDpi = kReferenceDpi;
     bool servicesRegistered = false;
     Shell_services services;
@@ -159,41 +133,12 @@ struct QelAppCtl::Shell {
     // cloud-library slot. Main thread only.
     platform::OneShotTimer cloudLibraryTimer;
     platform::Event cloudLibraryTick;
-    // Main thread only: the window threads the main loop waits on.
-    std::vector<Window_thread_slot> windowThreads;
-    std::function<std::uint32_t(const Window_thread_request&)> windowThreadBody;
-    // The score windows' links to their threads; kept until the object goes
-    // so that a link taken from the set just before its window closed is
-    // still there to refuse the call.
-    std::mutex linksLock;
-    std::vector<std::unique_ptr<Score_window_link>> links;
-
-    // Appended on the asking thread, taken on the new window's thread.
-    mutable std::mutex pendingLock;
-    struct Pending_document {
-        std::unique_ptr<Score_model> model;
-        std::vector<ustring> importWarnings;
-    };
-    std::deque<Pending_document> pendingDocuments;
-
-    // The user's hive is read and written by window threads (placements)
-    // besides the main thread.
-    std::mutex userHiveLock;
 
     // The thread of the video windows; null when it could not be made.
     std::unique_ptr<QelVideoThread> videoThread;
 
     // The main thread's own connection, for its boxes; null without a display.
     std::unique_ptr<platform::window::Display> mainDisplay;
-
-    // The hand-over listener's own thread: sleeps on the socket and queues
-    // what second instances send for the main loop.
-    platform::Thread handOffThread;
-
-    // The remote control's "FARCONNET" timer and the main loop's event it
-    // sets; armed only when the service started.
-    platform::Event remoteControlTick{platform::EventReset::automatic, false};
-    platform::OneShotTimer remoteControlTimer;
 };
 
 // Whether the import reads `path`: MusicXML, MIDI, Guitar Zuv or Tapelog, by

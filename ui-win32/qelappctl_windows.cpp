@@ -5,6 +5,8 @@
 #include "platform/threads.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
+#include "ui-win32/app_control/app_engine_start.h"
+#include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -251,8 +253,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
         {
             auto owned = std::make_unique<Score_window_link>(window, *display);
             link = owned.get();
-            std::lock_guard lock(m_shell->linksLock);
-            m_shell->links.push_back(std::move(owned));
+            m_window_threads->keepLink(std::move(owned));
         }
         window.setAppWindow(link);
         if (!window.onCreate(*display)) {
@@ -276,7 +277,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // The set-up above started the engine; a first window left empty
             // did not, and no later window waits for it.
             if (request.firstWindow)
-                m_shell->engineStart.abandon();
+                m_engine_start->abandon();
             // A document that could not open leaves an empty window the user
             // can still close; a screenshot run has nothing to take and ends.
             if (screenshotRequested() && !window.hasDocument()) {

@@ -312,7 +312,7 @@ void QelScoreDoc::addToRecentFiles()
     QelAppPublic* app = QelAppCtl::instance();
     if (app == nullptr)
         return;
-    app->recentDocuments.locked()->add(m_path);
+    app->recentDocuments().locked()->add(m_path);
     app->rebuildRecentMenus();
 }
 

@@ -75,7 +75,7 @@ void QelScoreWindow::openRecentCommand(std::int32_t id)
     // The application's list holds the newest entry first.
     ustring path;
     if (QelAppPublic* app = QelAppCtl::instance()) {
-        const std::vector<ustring> entries = app->recentDocuments.copy().entries();
+        const std::vector<ustring> entries = app->recentDocuments().copy().entries();
         const std::int64_t index = std::int64_t(id) - kFirstRecentFileCommand;
         if (index >= 0 && index < std::int64_t(entries.size()))
             path = entries[std::size_t(index)];

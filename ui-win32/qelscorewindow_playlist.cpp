@@ -26,7 +26,7 @@ void QelScoreWindow::setUpLaunchScreen()
     showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
     std::vector<ustring> paths;
     if (QelAppPublic* app = QelAppCtl::instance())
-        paths = app->recentDocuments.copy().entries();
+        paths = app->recentDocuments().copy().entries();
     if (m_interfaces->setRecentDocuments(paths))
         serviceInterfaces();
 }

@@ -136,10 +136,10 @@ TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
     app.registerWindow(&window);
     EXPECT_EQ(recent.texts(), (std::vector<ustring>{u"(empty) (grey)", u"-", u"Clear"}));
     EXPECT_EQ(templates.texts(), std::vector<ustring>{u"Orchestra"});
-    EXPECT_EQ(app.recentDocuments.copy().emptyText(), u"(empty)");
+    EXPECT_EQ(app.recentDocuments().copy().emptyText(), u"(empty)");
 
     {
-        const Locked_recent_documents list = app.recentDocuments.locked();
+        const Locked_recent_documents list = app.recentDocuments().locked();
         list->setMaxEntries(7);
         list->add(u"/music/b.scrivo");
         list->add(u"/music/a.scrivo");

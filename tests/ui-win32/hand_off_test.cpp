@@ -1,5 +1,6 @@
 #include "platform/local_socket.h"
 #include "text/text_convert.h"
+#include "ui-win32/app_control/app_hand_off.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -201,14 +202,13 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
         std::lock_guard guard(lock);
         return opened.size();
     };
-    app.shell().listener = Hand_off_listener::publish(u"Scrivo", u"0");
-    ASSERT_TRUE(app.shell().listener);
+    ASSERT_TRUE(app.handOff().publish(u"Scrivo", u"0"));
     auto loop = std::async(std::launch::async, [&] { return app.runMainLoop(true); });
     ASSERT_TRUE(test_support::waitUntil([&] { return openedCount() == 1; }));
 
     // Nothing to do: the listener's thread sleeps with no time limit, so it
     // never looks until a start sends.
-    const Hand_off_listener& listener = *app.shell().listener;
+    const Hand_off_listener& listener = *app.handOff().listener();
     EXPECT_TRUE(test_support::waitUntil([] { return sleepsWithoutTimeLimit("HandOff"); }))
         << "the idle listener wakes by itself";
     const std::uint64_t before = listener.pollCount();

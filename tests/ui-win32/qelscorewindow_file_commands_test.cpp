@@ -64,7 +64,7 @@ protected:
 TEST_F(FileCommandsTest, OpenRecentCountsFromTheNewestEntry)
 {
     {
-        const Locked_recent_documents recent = app.recentDocuments.locked();
+        const Locked_recent_documents recent = app.recentDocuments().locked();
         recent->add(u"/scores/first.scrivo");
         recent->add(u"/scores/second.scrivo");
         recent->add(u"/scores/third.scrivo");
@@ -141,7 +141,7 @@ TEST_F(FileCommandsTest, SaveAsReportsFailuresAndACancelShowsNothing)
     EXPECT_TRUE(command(window, 32807));
     EXPECT_TRUE(fs::exists(scratch("Renamed.scrivo")));
     EXPECT_EQ(toUtf8(window.caption()), "Renamed - Scrivo");
-    const Qel_recent_documents recent = app.recentDocuments.copy();
+    const Qel_recent_documents recent = app.recentDocuments().copy();
     ASSERT_FALSE(recent.entries().empty());
     EXPECT_EQ(recent.entries().front(), support.scratch + u"/Renamed.scrivo");
     EXPECT_EQ(app.recentRebuilds, rebuilds + 1);

@@ -96,11 +96,11 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     int exitCode = -1;
     ASSERT_TRUE(app.startApplicationRun({"scrivo", "/music/first.scrivo"}, exitCode));
     EXPECT_EQ(app.pathArgument(), u"/music/first.scrivo");
-    EXPECT_EQ(app.registryRoot, u"Software/Scrivo Music/Scrivo 0");
+    EXPECT_EQ(app.registryRoot(), u"Software/Scrivo Music/Scrivo 0");
     EXPECT_EQ(app.productName(), u"Scrivo");
     EXPECT_TRUE(app.isWindows8OrLater());
     EXPECT_GT(app.dpiScaleForWindow(kNoWindow), 0.0f);
-    EXPECT_EQ(app.recentDocuments.copy().maxEntries(), kRecentDocumentsDuringRun);
+    EXPECT_EQ(app.recentDocuments().copy().maxEntries(), kRecentDocumentsDuringRun);
     const fs::path userData = session.dataHome / "Scrivo Music" / "Scrivo 0";
     EXPECT_EQ(appPaths().userDataDir, utf8StringToWide(userData.string()));
     EXPECT_TRUE(fs::is_directory(userData / "Logs"));
@@ -112,7 +112,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_TRUE(isLogCategoryEnabled(kLogThreading));
     EXPECT_NE(video::videoEngine(), nullptr);
 
-    app.recentDocuments.locked()->add(u"/music/recent.scrivo");
+    app.recentDocuments().locked()->add(u"/music/recent.scrivo");
     app.shutdownApplication();
     EXPECT_EQ(shutDownLines(), expectedLines);
     EXPECT_EQ(video::videoEngine(), nullptr);
@@ -131,7 +131,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     const platform::RegistryHive user =
         platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", true);
     Qel_recent_documents list;
-    list.readFromRegistry(user, app.registryRoot);
+    list.readFromRegistry(user, app.registryRoot());
     EXPECT_EQ(list.entries(), std::vector<ustring>{u"/music/recent.scrivo"});
 }
 

@@ -51,7 +51,7 @@ void QelWindowCommands::setUpMainMenu()
     fillTemplateMenu();
     fillDemoMenu();
     if (QelMenu* file = fileMenuEditor(); file != nullptr && QelAppCtl::instance() != nullptr)
-        fillRecentMenu(*file, QelAppCtl::instance()->recentDocuments.copy());
+        fillRecentMenu(*file, QelAppCtl::instance()->recentDocuments().copy());
     tidyMenuSeparators(bar);
     localizeMainMenu();
     resetDynamicPartsMenu();
