@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -264,3 +265,10 @@ ustring indentMarkupText(ustring_view text);
 
 // Reads a whole file and decodes it as above. errorText is untouched on success.
 bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& errorText);
+// The same at a path's bytes, whatever their encoding.
+bool loadMarkupFile(const std::filesystem::path& path, Util_markup& markup, ustring& errorText);
+// A literal is wide text.
+inline bool loadMarkupFile(const char16_t* path, Util_markup& markup, ustring& errorText)
+{
+    return loadMarkupFile(ustring(path), markup, errorText);
+}

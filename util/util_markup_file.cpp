@@ -222,6 +222,16 @@ bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
         error = errorText(u"The file could not be found.");
         return false;
     }
+    return loadMarkupFile(std::filesystem::path(name), markup, error);
+}
+
+bool loadMarkupFile(const std::filesystem::path& path, Util_markup& markup, ustring& error)
+{
+    const std::string& name = path.native();
+    if (name.empty()) {
+        error = errorText(u"The file path is empty.");
+        return false;
+    }
     if (access(name.c_str(), R_OK) != 0) {
         switch (errno) {
         case EPERM:

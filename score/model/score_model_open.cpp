@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
+bool openScoreModel(Core_storage& context, const std::filesystem::path& path, Score_model& model, Canvas_output* canvas,
                     Score_model_open_result* result, const Score_open_progress& progress)
 {
     const auto announce = [&progress](Score_open_step step) {

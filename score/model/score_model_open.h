@@ -6,6 +6,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -38,7 +39,7 @@ using Score_open_progress = std::function<void(Score_open_step)>;
 // does not fit is passed over and everything it would have given is built
 // from the packets. False, with the reader's error in the context, when the
 // file cannot be read; the check's messages join the context's warnings.
-bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
+bool openScoreModel(Core_storage& context, const std::filesystem::path& path, Score_model& model, Canvas_output* canvas,
                     Score_model_open_result* result = nullptr, const Score_open_progress& progress = nullptr);
 
 // Lays the view out again when it has no systems, asks for a rebuild or has

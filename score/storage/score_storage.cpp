@@ -7,6 +7,7 @@
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/regular_file.h"
 #include "util/util_localization.h"
 
@@ -23,9 +24,12 @@ constexpr std::size_t kCopyBlockBytes = 16384;
 constexpr char16_t kTempMark = u'~';
 constexpr char16_t kBackupMark = u'_';
 
-bool pathToUtf8(const ustring& path, std::string& out)
+// The path's bytes as the system calls take them; false for an empty path
+// or one that holds a zero byte.
+bool pathBytes(const std::filesystem::path& path, std::string& out)
 {
-    return wideToUtf8Checked(path, out) && !out.empty() && out.find('\0') == std::string::npos;
+    out = path.native();
+    return !out.empty() && out.find('\0') == std::string::npos;
 }
 
 bool beginsWith(const std::uint8_t* bytes, std::size_t size, const char* text)
@@ -58,18 +62,46 @@ ustring markedName(const ustring& file_name, char16_t mark)
     return name;
 }
 
+// The same on a file name's bytes: its last character (a whole UTF-8
+// sequence, else its last byte) gives way to the mark.
+std::string markedNativeName(const std::string& file_name, char mark)
+{
+    if (file_name.empty())
+        return file_name;
+    const std::size_t last = file_name.size() - 1;
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(file_name[at]) & 0xC0) == 0x80;
+    };
+    std::size_t start = last;
+    while (start > 0 && last - start < 3 && continuation(start))
+        --start;
+    if (static_cast<unsigned char>(file_name[start]) < 0xC0)
+        start = last;
+    std::string name = file_name.substr(0, start) + mark;
+    if (name == file_name)
+        name = file_name + mark;
+    return name;
+}
+
+// The marks are ASCII.
+std::filesystem::path markedPath(const std::filesystem::path& path, char16_t mark)
+{
+    return path.parent_path() / markedNativeName(path.filename().native(), static_cast<char>(mark));
+}
+
 // Removes a file that the save made; a failure is logged and does not undo
 // the save or the open (`after` names which).
-void removeLeftover(const ustring& path, const char16_t* after = u"saving")
+void removeLeftover(const std::filesystem::path& path, const char16_t* after = u"saving")
 {
     std::string name;
-    if (!pathToUtf8(path, name) || access(name.c_str(), F_OK) != 0)
+    if (!pathBytes(path, name) || access(name.c_str(), F_OK) != 0)
         return;
     const auto remover = g_score_file_remover != nullptr ? g_score_file_remover : unlink;
     // ENOENT: another instance's save or open removed it first.
     if (remover(name.c_str()) != 0 && errno != ENOENT) {
         const std::string reason = std::strerror(errno);
-        logMessage(kLogErrors, u"Could not remove '%s' after %s: %S", path.c_str(), after, reason.c_str());
+        logMessage(kLogErrors, u"Could not remove '%s' after %s: %S", pathDisplayText(path).c_str(), after,
+                   reason.c_str());
     }
 }
 
@@ -142,10 +174,10 @@ Temporary_state lockLeftoverTemporary(const std::string& name, Held_descriptor& 
 // replacing the target, and the backup's name.
 struct Save_texts {
     ustring_view write_prefix;
-    const ustring& temporary;
+    const std::filesystem::path& temporary;
     ustring_view replace_prefix;
-    const ustring& target;
-    const ustring& backup;
+    const std::filesystem::path& target;
+    const std::filesystem::path& backup;
 };
 
 bool saveThrough(Core_storage& context, platform::SafeFileWriter& writer, const Save_texts& texts,
@@ -175,16 +207,16 @@ bool saveThrough(Core_storage& context, platform::SafeFileWriter& writer, const 
 
 // Replaces path with what write puts in its file, without a backup; every
 // failure is reported with prefix.
-bool replaceThrough(Core_storage& context, const ustring& path, ustring_view prefix,
+bool replaceThrough(Core_storage& context, const std::filesystem::path& path, ustring_view prefix,
                     const std::function<bool(std::FILE*)>& write)
 {
     std::string name;
-    if (!pathToUtf8(path, name)) {
+    if (!pathBytes(path, name)) {
         context.setErrorText(scorePathError(prefix, path, path.empty() ? ENOENT : EINVAL));
         return false;
     }
     platform::SafeFileWriter writer(name);
-    const ustring no_backup;
+    const std::filesystem::path no_backup;
     const Save_texts texts{prefix, path, prefix, path, no_backup};
     return saveThrough(context, writer, texts, write);
 }
@@ -200,15 +232,16 @@ ustring scoreStorageText(ustring_view text)
     return translate(text, __FILE__);
 }
 
-ustring scorePathError(ustring_view prefix, const ustring& path, int error_number)
+ustring scorePathError(ustring_view prefix, const std::filesystem::path& path, int error_number)
 {
-    return scoreStorageText(prefix) + u" '" + path + u"': " + utf8CStringToWide(std::strerror(error_number));
+    return scoreStorageText(prefix) + u" '" + pathDisplayText(path) + u"': " +
+           utf8CStringToWide(std::strerror(error_number));
 }
 
-std::FILE* openScoreFile(const ustring& path, bool for_writing, int& error_number)
+std::FILE* openScoreFile(const std::filesystem::path& path, bool for_writing, int& error_number)
 {
     std::string name;
-    if (!pathToUtf8(path, name)) {
+    if (!pathBytes(path, name)) {
         error_number = path.empty() ? ENOENT : EINVAL;
         return nullptr;
     }
@@ -281,15 +314,17 @@ ustring scoreBackupFileName(const ustring& file_name)
 
 // ---------------------------------------------------------------- reading
 
-bool readScoreFile(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
+bool readScoreFile(Core_storage& context, const std::filesystem::path& path, Score_document& document,
+                   bool wrapper_only)
 {
     int error = 0;
     std::FILE* opened = openScoreFile(path, false, error);
     if (opened == nullptr) {
         // A pipe or a device: the reason says what it is, not "Invalid argument".
-        const ustring reason = error == EINVAL ? notRegularFileReason(path) : ustring();
+        const ustring reason = error == EINVAL ? notRegularFileReason(path.native()) : ustring();
         context.setErrorText(reason.empty() ? scorePathError(u"Error reading from", path, error)
-                                            : scoreStorageText(u"Error reading from") + u" '" + path + u"': " + reason);
+                                            : scoreStorageText(u"Error reading from") + u" '" + pathDisplayText(path) +
+                                                  u"': " + reason);
         return false;
     }
     std::uint8_t head[kRecognitionBytes];
@@ -323,17 +358,17 @@ bool readScoreFile(Core_storage& context, const ustring& path, Score_document& d
     return false;
 }
 
-bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document)
+bool loadScoreFile(Core_storage& context, const std::filesystem::path& path, Score_document& document)
 {
     return readScoreFile(context, path, document, false);
 }
 
-bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document)
+bool readScoreWrapper(Core_storage& context, const std::filesystem::path& path, Score_document& document)
 {
     return readScoreFile(context, path, document, true);
 }
 
-bool rejectLegacyScore(Core_storage& context, [[maybe_unused]] const ustring& path)
+bool rejectLegacyScore(Core_storage& context, [[maybe_unused]] const std::filesystem::path& path)
 {
     context.setErrorText(scoreStorageText(u"Scrivo 2 files cannot be opened by this version of Scrivo."));
     return false;
@@ -341,26 +376,24 @@ bool rejectLegacyScore(Core_storage& context, [[maybe_unused]] const ustring& pa
 
 // ---------------------------------------------------------------- writing
 
-bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format, Score_document& document)
+bool writeScoreFileDirect(Core_storage& context, const std::filesystem::path& path, int format,
+                          Score_document& document)
 {
     const bool xml = format == kStorageFormatXml;
     document.setStorageFormat(xml ? kStorageFormatCodeXml : kStorageFormatCodeBinary);
     return xml ? writeScoreXml(context, path, document) : writeScoreBinary(context, path, document, format);
 }
 
-bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document)
+bool writeScoreFile(Core_storage& context, const std::filesystem::path& path, int format, Score_document& document)
 {
     const bool xml = format == kStorageFormatXml;
     document.setStorageFormat(xml ? kStorageFormatCodeXml : kStorageFormatCodeBinary);
-    const std::size_t slash = path.rfind(u'/');
-    const ustring folder = slash == ustring::npos ? ustring() : path.substr(0, slash + 1);
-    const ustring file_name = slash == ustring::npos ? path : path.substr(slash + 1);
-    if (file_name.empty())
+    if (path.filename().empty())
         return false;
-    const ustring temp = folder + scoreTempFileName(file_name);
-    const ustring backup = folder + scoreBackupFileName(file_name);
+    const std::filesystem::path temp = markedPath(path, kTempMark);
+    const std::filesystem::path backup = markedPath(path, kBackupMark);
     std::string target_name, temp_name, backup_name;
-    if (!pathToUtf8(path, target_name) || !pathToUtf8(temp, temp_name) || !pathToUtf8(backup, backup_name)) {
+    if (!pathBytes(path, target_name) || !pathBytes(temp, temp_name) || !pathBytes(backup, backup_name)) {
         context.setErrorText(scorePathError(u"Error writing to", temp, EINVAL));
         return false;
     }
@@ -381,16 +414,13 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
     return saved;
 }
 
-void removeSaveLeftovers(const ustring& path)
+void removeSaveLeftovers(const std::filesystem::path& path)
 {
-    const std::size_t slash = path.rfind(u'/');
-    const ustring folder = slash == ustring::npos ? ustring() : path.substr(0, slash + 1);
-    const ustring file_name = slash == ustring::npos ? path : path.substr(slash + 1);
     std::string target_name, temp_name, backup_name;
-    const ustring temp = folder + scoreTempFileName(file_name);
-    const ustring backup = folder + scoreBackupFileName(file_name);
-    if (file_name.empty() || !pathToUtf8(path, target_name) || !pathToUtf8(temp, temp_name) ||
-        !pathToUtf8(backup, backup_name))
+    const std::filesystem::path temp = markedPath(path, kTempMark);
+    const std::filesystem::path backup = markedPath(path, kBackupMark);
+    if (path.filename().empty() || !pathBytes(path, target_name) || !pathBytes(temp, temp_name) ||
+        !pathBytes(backup, backup_name))
         return;
     struct stat target {};
     if (stat(target_name.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
@@ -409,7 +439,7 @@ void removeSaveLeftovers(const ustring& path)
         removeLeftover(backup, u"opening");
 }
 
-bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target)
+bool copyTempToTarget(Core_storage& context, const std::filesystem::path& source, const std::filesystem::path& target)
 {
     int error = 0;
     std::FILE* opened = openScoreFile(source, false, error);
@@ -437,7 +467,8 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
     });
 }
 
-bool replaceScoreFile(Core_storage& context, const ustring& path, const std::function<bool(std::FILE*)>& write)
+bool replaceScoreFile(Core_storage& context, const std::filesystem::path& path,
+                      const std::function<bool(std::FILE*)>& write)
 {
     return replaceThrough(context, path, u"Error writing to", write);
 }

@@ -18,6 +18,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 
 // Highest part id a score file may give.
 inline constexpr std::uint32_t kMaxFilePartId = 20000;
@@ -27,28 +28,33 @@ inline constexpr std::size_t kMinScoreFileBytes = 16;
 
 // Recognises the form and reads the file; with wrapper_only set only the
 // wrapper packets are read.
-bool readScoreFile(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
+bool readScoreFile(Core_storage& context, const std::filesystem::path& path, Score_document& document,
+                   bool wrapper_only);
 // readScoreFile of the whole document; the reader only reads.
-bool loadScoreFile(Core_storage& context, const ustring& path, Score_document& document);
-bool readScoreWrapper(Core_storage& context, const ustring& path, Score_document& document);
+bool loadScoreFile(Core_storage& context, const std::filesystem::path& path, Score_document& document);
+bool readScoreWrapper(Core_storage& context, const std::filesystem::path& path, Score_document& document);
 
-bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
-bool readScoreBinary(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only);
+bool readScoreXml(Core_storage& context, const std::filesystem::path& path, Score_document& document,
+                  bool wrapper_only);
+bool readScoreBinary(Core_storage& context, const std::filesystem::path& path, Score_document& document,
+                     bool wrapper_only);
 // The binary reader's steps, from the chunks on.
 bool readWrapperPackets(Core_storage& context, Core_storage_reader& source, Score_document& document,
                         std::uint32_t version);
 bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score_document& document,
                        std::uint32_t version);
 // Files of the format's second version: sets the refusal text, returns false.
-bool rejectLegacyScore(Core_storage& context, const ustring& path);
+bool rejectLegacyScore(Core_storage& context, const std::filesystem::path& path);
 
 // Write the file at the path, which is replaced only once the new file is
 // complete (through a temporary file beside it and a rename).
-bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document);
-bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document, int format);
+bool writeScoreXml(Core_storage& context, const std::filesystem::path& path, const Score_document& document);
+bool writeScoreBinary(Core_storage& context, const std::filesystem::path& path, const Score_document& document,
+                      int format);
 // Records the format in the document, then writes format 1 as XML and any
 // other as binary, at the path.
-bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format, Score_document& document);
+bool writeScoreFileDirect(Core_storage& context, const std::filesystem::path& path, int format,
+                          Score_document& document);
 // The save: records the format, writes and syncs a temporary file beside the
 // target, keeps the existing target as the backup (a hard link or a checked
 // copy), renames the temporary file over the target, syncs the folder, then
@@ -59,9 +65,9 @@ bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format
 // From making the temporary file to the end, the save holds an exclusive
 // lock (flock) on it, which tells an open in any instance that the save is
 // not over.
-bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document);
+bool writeScoreFile(Core_storage& context, const std::filesystem::path& path, int format, Score_document& document);
 // Copies source over target; target is replaced only by a complete copy.
-bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target);
+bool copyTempToTarget(Core_storage& context, const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Once path has opened as a score: removes what a save of it left beside
 // it, when that save is over. A save holds its temporary file's lock to its
@@ -70,7 +76,7 @@ bool copyTempToTarget(Core_storage& context, const ustring& source, const ustrin
 // never needed it: the rename had not happened), and the backup when it is
 // a regular file (the target, whole, holds the old score or the new one).
 // Anything else stays; a failure is logged. Any thread.
-void removeSaveLeftovers(const ustring& path);
+void removeSaveLeftovers(const std::filesystem::path& path);
 
 // The temporary and backup names of a save: the target's name with its last
 // character replaced by "~" and "_" ("Song.scriv~", "Song.scriv_"), or, where

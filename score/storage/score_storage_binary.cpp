@@ -8,6 +8,7 @@
 #include "score/storage/score_storage_internal.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "util/path_text.h"
 
 #include <cstring>
 #include <exception>
@@ -133,7 +134,8 @@ bool readScoreSections(Core_storage& context, Core_storage_reader& source, Score
     return true;
 }
 
-bool readScoreBinary(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
+bool readScoreBinary(Core_storage& context, const std::filesystem::path& path, Score_document& document,
+                     bool wrapper_only)
 {
     int error = 0;
     Scoped_file file(openScoreFile(path, false, error));
@@ -161,7 +163,7 @@ bool readScoreBinary(Core_storage& context, const ustring& path, Score_document&
             return true;
         return readScoreSections(context, source, document, version);
     } catch (const std::exception& exception) {
-        context.setErrorText(scoreStorageText(u"Error reading from") + u" '" + path + u"': " +
+        context.setErrorText(scoreStorageText(u"Error reading from") + u" '" + pathDisplayText(path) + u"': " +
                              utf8CStringToWide(exception.what()));
         return false;
     }
@@ -192,7 +194,7 @@ bool writeScoreBinaryTo(Core_storage& context, std::FILE* out, const Score_docum
     return true;
 }
 
-bool writeScoreBinary(Core_storage& context, const ustring& path, const Score_document& document,
+bool writeScoreBinary(Core_storage& context, const std::filesystem::path& path, const Score_document& document,
                       [[maybe_unused]] int format)
 {
     return replaceScoreFile(context, path, [&](std::FILE* out) { return writeScoreBinaryTo(context, out, document); });

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,7 +16,7 @@
 // A text for the user, translated under the catalogue "score_storage".
 ustring scoreStorageText(ustring_view text);
 // The translated prefix, " '", the path, "': " and strerror of the number.
-ustring scorePathError(ustring_view prefix, const ustring& path, int error_number);
+ustring scorePathError(ustring_view prefix, const std::filesystem::path& path, int error_number);
 
 // Removes a file; null means unlink. Tests set it to make the clean-up
 // after a save fail.
@@ -23,17 +24,19 @@ extern int (*g_score_file_remover)(const char* path);
 
 // Opens a regular file for reading ("rb") or creates one for writing ("wb");
 // null with the C library's error number in error_number.
-std::FILE* openScoreFile(const ustring& path, bool for_writing, int& error_number);
+std::FILE* openScoreFile(const std::filesystem::path& path, bool for_writing, int& error_number);
 
 // The two forms written to an open file; path is the one their error texts
 // name. The file is flushed, not synced or closed.
-bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const ustring& path, const Score_document& document);
+bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const std::filesystem::path& path,
+                     const Score_document& document);
 bool writeScoreBinaryTo(Core_storage& context, std::FILE* out, const Score_document& document);
 
 // Replaces the file at path with what write puts into an open file, through
 // a fresh temporary file beside it (platform::SafeFileWriter); path keeps
 // its old bytes when anything fails. write sets its own error texts.
-bool replaceScoreFile(Core_storage& context, const ustring& path, const std::function<bool(std::FILE*)>& write);
+bool replaceScoreFile(Core_storage& context, const std::filesystem::path& path,
+                      const std::function<bool(std::FILE*)>& write);
 
 // Closes a C stream when it goes out of scope.
 class Scoped_file {

@@ -99,7 +99,7 @@ void warnUnreadSections(Core_storage& context, Util_markup& markup, const std::v
 
 }  // namespace
 
-bool readScoreXml(Core_storage& context, const ustring& path, Score_document& document, bool wrapper_only)
+bool readScoreXml(Core_storage& context, const std::filesystem::path& path, Score_document& document, bool wrapper_only)
 {
     Util_markup markup;
     // The packets of one section are indexed at a time: a large score never
@@ -172,7 +172,8 @@ bool readScoreXml(Core_storage& context, const ustring& path, Score_document& do
     return true;
 }
 
-bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const ustring& path, const Score_document& document)
+bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const std::filesystem::path& path,
+                     const Score_document& document)
 {
     std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", out);
     std::fputs("<qelscore>\r\n", out);
@@ -200,7 +201,7 @@ bool writeScoreXmlTo(Core_storage& context, std::FILE* out, const ustring& path,
     return true;
 }
 
-bool writeScoreXml(Core_storage& context, const ustring& path, const Score_document& document)
+bool writeScoreXml(Core_storage& context, const std::filesystem::path& path, const Score_document& document)
 {
     return replaceScoreFile(context, path,
                             [&](std::FILE* out) { return writeScoreXmlTo(context, out, path, document); });

@@ -4,6 +4,7 @@
 
 #include "core/core_property_ids.h"
 #include "score/storage/score_storage_internal.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,42 @@ TEST_F(ScoreStorage, SaveReplacesTargetAndLeavesNothingBehind)
         EXPECT_TRUE(loadScoreFile(m_context, path(name), back)) << name;
         EXPECT_EQ(folderNames(), std::vector<std::string>{name}) << name;
         fs::remove(m_folder / name);
+    }
+}
+
+// A name's bytes are the file's, whether they are UTF-8 or not: a save and
+// an open reach the same file, and a cut-short save's leftovers are found
+// beside it, its last character (a whole UTF-8 sequence, else one byte) taking
+// the mark.
+TEST_F(ScoreStorage, SaveOpenAndLeftoversKeepTheNamesBytes)
+{
+    struct Name_case {
+        const char* name;
+        const char* temporary;
+        const char* backup;
+    };
+    const Name_case cases[] = {
+        {"Chanson d\xc3\xa9j\xc3\xa0", "Chanson d\xc3\xa9j~", "Chanson d\xc3\xa9j_"},
+        {"Lied-\xff\xfe.scrivo", "Lied-\xff\xfe.scriv~", "Lied-\xff\xfe.scriv_"},
+        {"latin1-\xe9", "latin1-~", "latin1-_"},
+        {"stray-\xa9", "stray-~", "stray-_"},
+    };
+    Score_document document;
+    buildSmallScore(document, false);
+    for (const Name_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = m_folder / c.name;
+        for (const int format : {kStorageFormatBinary, kStorageFormatXml}) {
+            ASSERT_TRUE(writeScoreFile(m_context, target, format, document)) << toUtf8(m_context.errorText());
+            EXPECT_EQ(folderNames(), std::vector<std::string>{c.name});
+            Score_document back;
+            EXPECT_TRUE(loadScoreFile(m_context, target, back)) << toUtf8(m_context.errorText());
+        }
+        write(c.temporary, "<?xml ver");
+        fs::create_hard_link(target, m_folder / c.backup);
+        removeSaveLeftovers(target);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{c.name});
+        fs::remove(target);
     }
 }
 
