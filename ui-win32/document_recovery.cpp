@@ -11,6 +11,7 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "util/app_services.h"
+#include "util/path_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -303,8 +304,10 @@ std::uint32_t newRecoveryDocument()
     return number;
 }
 
-std::uint32_t recoveryDocumentForPath(const ustring& path)
+std::uint32_t recoveryDocumentForPath(const std::filesystem::path& file)
 {
+    // The reference keeps the path as the packets' wide text.
+    const ustring path = pathDisplayText(file);
     Registry_change change;
     Core_packet_list list;
     loadDocumentRefs(list);
@@ -403,10 +406,10 @@ bool writeRecoverySavedCopy(Score_model& model)
     return platform::keepPrivate(toPath(saved));
 }
 
-bool copySavedForRecovery(const ustring& path, std::uint32_t number)
+bool copySavedForRecovery(const std::filesystem::path& path, std::uint32_t number)
 {
     const ustring folder = recoveryFolderPath(number);
-    if (folder.empty() || !isRegularFile(toPath(path)))
+    if (folder.empty() || !isRegularFile(path))
         return false;
     const ustring saved = joinRecoveryPath(folder, kRecoverySavedCopyName);
     try {

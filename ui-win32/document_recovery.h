@@ -19,6 +19,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 class Score_model;
@@ -53,7 +54,7 @@ std::uint32_t highestDocumentNumber(const Core_packet_list& list);
 std::uint32_t newRecoveryDocument();
 // The number registered for the path (compared element by element, case
 // sensitive), registering it when needed; 0 when its folder cannot be made.
-std::uint32_t recoveryDocumentForPath(const ustring& path);
+std::uint32_t recoveryDocumentForPath(const std::filesystem::path& path);
 // Sets both marks on the first reference with the number.
 void setDocumentRefState(std::uint32_t number, bool isOpen, bool forceRecovery);
 bool hasRecoverableDocuments();
@@ -65,7 +66,7 @@ ustring documentRefPath(std::uint32_t number);
 // false when it has no number or the write failed.
 bool writeRecoverySavedCopy(Score_model& model);
 // Copies the file over the folder's "saved.scrivo"; false when it failed.
-bool copySavedForRecovery(const ustring& path, std::uint32_t number);
+bool copySavedForRecovery(const std::filesystem::path& path, std::uint32_t number);
 // Rebuilds the document from "saved.scrivo" and the deltas up to the first
 // that cannot be read (or the stop a failed write left) into
 // "recovered.scrivo", marked "Recovered from" its former path (or

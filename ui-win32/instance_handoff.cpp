@@ -94,6 +94,16 @@ ustring withoutDoubleQuotes(ustring_view path)
     return cleaned;
 }
 
+std::filesystem::path pathWithoutDoubleQuotes(const std::filesystem::path& path)
+{
+    std::string cleaned;
+    cleaned.reserve(path.native().size());
+    for (char c : path.native())
+        if (c != '"')
+            cleaned += c;
+    return cleaned;
+}
+
 ustring cleanedHandOffPath(ustring_view path)
 {
     const ustring cleaned = withoutDoubleQuotes(path);

@@ -44,6 +44,7 @@ Hand_off_parse parseHandOffMessage(const std::uint8_t* bytes, std::size_t size, 
 
 // The path without its double quotes.
 ustring withoutDoubleQuotes(ustring_view path);
+std::filesystem::path pathWithoutDoubleQuotes(const std::filesystem::path& path);
 // The path without double quotes and without white space at either end.
 ustring cleanedHandOffPath(ustring_view path);
 // What a second start sends: a relative path joined to the folder it was

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,7 +127,7 @@ public:
     // Main thread: the oldest queued thread message; false when none waits.
     bool takeThreadMessage(QelThreadMessage& out);
     // The run's path argument (for the first window).
-    const ustring& pathArgument() const { return m_path_argument; }
+    const std::filesystem::path& pathArgument() const { return m_path_argument; }
 
     // The main loop (main thread): starts the first window thread with the
     // path and one more for each further file of the run, then turns events and thread messages into window messages
@@ -134,14 +135,14 @@ public:
     // firstWindow it starts none and waits for the window threads already added.
     int runMainLoop(bool firstWindow = true);
     // Main thread: a thread id, 0 when refused or when no thread could start.
-    std::uint32_t addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew, bool fromPending,
-                                  bool firstWindow, bool untitled = false);
+    std::uint32_t addWindowThread(const std::filesystem::path& path, std::int32_t showCommand, bool openOrNew,
+                                  bool fromPending, bool firstWindow, bool untitled = false);
     // The body of a window thread: its display, its score window and loop.
     std::uint32_t windowThreadMain(const Window_thread_request& request);
     // Window thread: the run's or a new window's path into the window: a
     // score file opens, a file of another format is imported; a folder, or
     // a file that cannot be read, gets a message naming it.
-    void openRequestedPath(QelScoreWindow& window, const ustring& path, bool untitled = false);
+    void openRequestedPath(QelScoreWindow& window, const std::filesystem::path& path, bool untitled = false);
     // Tests: the body new window threads run instead of windowThreadMain;
     // an empty function restores it.
     void setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body);
@@ -198,9 +199,9 @@ private:
     std::int32_t m_os_minor = 0;
     std::uint32_t m_timer_period = 0;
     ustring m_product_name;
-    ustring m_path_argument;
-    // The run's files after the first, a window each.
-    std::vector<ustring> m_further_paths;
+    // The run's files: the first, and those after it, a window each.
+    std::filesystem::path m_path_argument;
+    std::vector<std::filesystem::path> m_further_paths;
     // The pipe the MIDI input reads in place of the sequencer, when given.
     std::string m_midi_pipe_path;
     std::atomic<bool> m_installing_sound_pack{false};

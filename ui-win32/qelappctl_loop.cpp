@@ -14,12 +14,14 @@
 #include "ui-win32/app_control/app_window_set.h"
 #include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/document_recovery.h"
+#include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/cloud_library_client.h"
 #include "util/dialog_presenter.h"
 #include "util/log.h"
+#include "util/path_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,14 +110,14 @@ std::size_t QelAppCtl::windowThreadCount() const
     return m_window_threads->size();
 }
 
-std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
+std::uint32_t QelAppCtl::addWindowThread(const std::filesystem::path& path, std::int32_t showCommand, bool openOrNew,
                                          bool fromPending, bool firstWindow, bool untitled)
 {
     if (m_window_threads->full()) {
         dialogPresenter().showMessageBox(kNoWindow, kTooManyThreadsText, kLoopCaption);
         return 0;
     }
-    logMessage(kLogUI, u"Adding window thread for '%s'", path.c_str());
+    logMessage(kLogUI, u"Adding window thread for '%s'", pathDisplayText(path).c_str());
 
     Window_thread_request request;
     request.path = path;
@@ -172,11 +174,11 @@ int QelAppCtl::runMainLoop(bool firstWindow)
     if (firstWindow) {
         addWindowThread(m_path_argument, 1, true, false, true);
         // A file named twice on the command line opens once.
-        std::vector<ustring> started{m_path_argument};
-        for (const ustring& path : m_further_paths) {
-            const ustring cleaned = withoutDoubleQuotes(path);
-            if (std::any_of(started.begin(), started.end(), [&](const ustring& earlier) {
-                    return namesSameFile(withoutDoubleQuotes(earlier), cleaned);
+        std::vector<std::filesystem::path> started{m_path_argument};
+        for (const std::filesystem::path& path : m_further_paths) {
+            const std::filesystem::path cleaned = pathWithoutDoubleQuotes(path);
+            if (std::any_of(started.begin(), started.end(), [&](const std::filesystem::path& earlier) {
+                    return pathsNameSameFile(pathWithoutDoubleQuotes(earlier), cleaned);
                 }))
                 continue;
             started.push_back(path);
@@ -248,7 +250,7 @@ void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
         bringMainWindowToFront();
         break;
     case kMsgOpenInNewWindow:
-        addWindowThread(message.text, 1, true, (message.wParam & kNewWindowPending) != 0, false,
+        addWindowThread(pathFromWide(message.text), 1, true, (message.wParam & kNewWindowPending) != 0, false,
                         (message.wParam & kNewWindowUntitled) != 0);
         break;
     case kMsgReopenRecoverable:

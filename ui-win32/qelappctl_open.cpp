@@ -21,6 +21,7 @@
 #include "ui/services/ui_rezu.h"
 #include "util/app_messages.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/regular_file.h"
 #include "util/util_localization.h"
 
@@ -77,11 +78,22 @@ ustring cannotOpenText(const ustring& path, const ustring& reason)
 
 bool namesSameFile(const ustring& first, const ustring& second)
 {
-    namespace fs = std::filesystem;
     if (first == second)
         return true;
     std::string one, two;
-    if (!wideToUtf8Checked(first, one) || !wideToUtf8Checked(second, two) || one.empty() || two.empty())
+    if (!wideToUtf8Checked(first, one) || !wideToUtf8Checked(second, two))
+        return false;
+    return pathsNameSameFile(std::filesystem::path(one), std::filesystem::path(two));
+}
+
+bool pathsNameSameFile(const std::filesystem::path& first, const std::filesystem::path& second)
+{
+    namespace fs = std::filesystem;
+    if (first == second)
+        return true;
+    const std::string& one = first.native();
+    const std::string& two = second.native();
+    if (one.empty() || two.empty())
         return false;
     struct stat a {
     }, b{};
@@ -210,20 +222,22 @@ void QelAppCtl::tellOpenFailure(const ustring& text)
         showMessageText(text.c_str());
 }
 
-void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path, bool untitled)
+void QelAppCtl::openRequestedPath(QelScoreWindow& window, const std::filesystem::path& path, bool untitled)
 {
-    const ustring reason = notAFileReason(path);
+    const ustring shown = pathDisplayText(path);
+    const ustring reason = notRegularFileReason(path.native());
     if (!reason.empty()) {
-        tellOpenFailure(cannotOpenText(path, reason));
+        tellOpenFailure(cannotOpenText(shown, reason));
         return;
     }
-    if (!isImportPath(path)) {
+    if (!isImportPath(shown)) {
         window.openDocument(path, false, untitled);
         return;
     }
+    // The importers read wide paths.
     auto model = std::make_unique<Score_model>();
     std::vector<ustring> warnings;
-    if (!importForOpening(path, *model, warnings))
+    if (!importForOpening(shown, *model, warnings))
         return;
     {
         m_pending->push(std::move(model), std::move(warnings));

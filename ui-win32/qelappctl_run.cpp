@@ -239,10 +239,11 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
         shell.mainDisplay = std::move(display);
         setDialogThreadDisplay(shell.mainDisplay.get());
     }
-    utf8ToWide(arguments.path, m_path_argument);
+    // The arguments' bytes are the files' names, whatever their encoding.
+    m_path_argument = arguments.path;
     m_further_paths.clear();
     for (std::size_t k = 1; k < arguments.paths.size(); ++k)
-        m_further_paths.push_back(utf8StringToWide(arguments.paths[k]));
+        m_further_paths.emplace_back(arguments.paths[k]);
 
     m_product_name = product;
     setRegistryRoot(kRegistryRootPrefix + product + u" " + major);

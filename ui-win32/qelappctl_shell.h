@@ -13,6 +13,7 @@
 #include "util/app_services.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -155,3 +156,5 @@ ustring cannotOpenText(const ustring& path, const ustring& reason);
 // else by their canonical forms (another spelling, a relative path or a
 // symbolic link names the same file).
 bool namesSameFile(const ustring& first, const ustring& second);
+// The same at the paths' bytes.
+bool pathsNameSameFile(const std::filesystem::path& first, const std::filesystem::path& second);

@@ -15,6 +15,7 @@
 #include "ui/services/ui_rezu.h"
 #include "util/date_seed.h"
 #include "util/log.h"
+#include "util/path_text.h"
 
 namespace win = platform::window;
 
@@ -265,9 +266,10 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // The newest window is the main one until another is activated.
             setMainWindow(link->frameWindow());
 
-            bool soundPack = isRezuFile(request.path);
+            const ustring shownPath = pathDisplayText(request.path);
+            bool soundPack = isRezuFile(shownPath);
             if (soundPack)
-                installSoundPack(request.path);
+                installSoundPack(shownPath);
             if (request.fromPending)
                 window.openDocument(ustring(), true, false);
             else if (!request.path.empty() && !soundPack)
@@ -281,7 +283,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // A document that could not open leaves an empty window the user
             // can still close; a screenshot run has nothing to take and ends.
             if (screenshotRequested() && !window.hasDocument()) {
-                window.endUnopenedScreenshotRun(request.path);
+                window.endUnopenedScreenshotRun(shownPath);
             } else {
                 window.showEmptyFrame();
                 if (win::Window* frame = window.frameWindow())

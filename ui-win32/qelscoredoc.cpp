@@ -16,6 +16,7 @@
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/ui_score_list.h"
 #include "util/util_localization.h"
 
@@ -108,15 +109,16 @@ void QelScoreDoc::finishUntitled()
     m_model->clearFilePath();
 }
 
-bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& errorText,
+bool QelScoreDoc::openScore(const std::filesystem::path& path, bool asTemplate, ustring& errorText,
                             const std::function<void(Score_open_step)>& progress)
 {
+    const ustring shown = pathDisplayText(path);
     Core_storage context;
     m_open_warnings.clear();
     const bool read = openScoreModel(context, path, *m_model, nullptr, nullptr, progress);
     m_open_warnings = context.warnings();
     if (!read) {
-        errorText = fillPlaceholder(translate(u"The file %1% could not be opened.", kDocSource), path);
+        errorText = fillPlaceholder(translate(u"The file %1% could not be opened.", kDocSource), shown);
         errorText += u"\r\n\r\n";
         errorText += context.errorText();
         return false;
@@ -128,22 +130,23 @@ bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& error
         return false;
 
     resetCounters();
-    setPath(path.c_str(), nullptr);
+    setFile(path);
     if (asTemplate) {
-        setPath(nullptr, path.c_str());
+        setPath(nullptr, shown.c_str());
         finishUntitled();
         startRecovery(newRecoveryDocument());
         return true;
     }
     if (m_model->isTemplate())
-        setPath(nullptr, path.c_str());
-    if (recovered || isBundledTemplateOrDemo(path)) {
+        setPath(nullptr, shown.c_str());
+    if (recovered || isBundledTemplateOrDemo(shown)) {
         finishUntitled();
         startRecovery(newRecoveryDocument());
         return true;
     }
-    setNameList(*m_model, fileStem(path));
-    m_model->setFilePath(path.c_str());
+    setNameList(*m_model, fileStem(shown));
+    // The score's own record of its path is wide text.
+    m_model->setFilePath(shown.c_str());
     startRecovery(recoveryDocumentForPath(path));
     return true;
 }
@@ -179,7 +182,7 @@ std::uint32_t QelScoreDoc::recoveryNumber() const
     return number > 0 ? static_cast<std::uint32_t>(number) : 0;
 }
 
-bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
+bool QelScoreDoc::saveScore(const std::filesystem::path& path, ustring& errorText)
 {
     if (path.empty()) {
         logMessage(1, u"Save path is empty");
@@ -208,8 +211,9 @@ bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
         return false;
     }
     m_model->setSettingsChanged(false);
-    setNameList(*m_model, fileStem(path));
-    m_model->setFilePath(path.c_str());
+    const ustring shown = pathDisplayText(path);
+    setNameList(*m_model, fileStem(shown));
+    m_model->setFilePath(shown.c_str());
     // The saved file is the recovery's new starting point.
     if (const std::uint32_t number = recoveryNumber(); number != 0) {
         clearRecoveryFiles(number);
@@ -238,15 +242,23 @@ void QelScoreDoc::nameUntitled()
 void QelScoreDoc::setPath(const char16_t* path, const char16_t* name)
 {
     if (path != nullptr) {
-        m_path = path;
-        m_name = fileStem(m_path);
+        setFile(pathFromWide(path));
     } else if (name != nullptr) {
+        m_file.clear();
         m_path.clear();
         m_name = fileStem(name);
     } else {
+        m_file.clear();
         m_path.clear();
         m_name.clear();
     }
+}
+
+void QelScoreDoc::setFile(const std::filesystem::path& file)
+{
+    m_file = file;
+    m_path = pathDisplayText(file);
+    m_name = fileStem(m_path);
 }
 
 ustring QelScoreDoc::displayName() const

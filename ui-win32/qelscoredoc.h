@@ -7,6 +7,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,18 +26,20 @@ public:
     // Reads the file into the model, announcing each step of settling it.
     // False with the error text set when it cannot be read; false with no
     // text when a recovery copy is discarded.
-    bool openScore(const ustring& path, bool asTemplate, ustring& errorText,
+    bool openScore(const std::filesystem::path& path, bool asTemplate, ustring& errorText,
                    const std::function<void(Score_open_step)>& progress = nullptr);
     // What the last open repaired or passed over, for the user.
     const std::vector<ustring>& openWarnings() const { return m_open_warnings; }
     // Writes the model; path, name and counters stay as they were.
-    bool saveScore(const ustring& path, ustring& errorText);
+    bool saveScore(const std::filesystem::path& path, ustring& errorText);
     // Takes a copy of the other model's score data; always true.
     bool adoptModel(const Score_model& other);
 
     void nameUntitled();
     // Path and name are optional: null leaves them out.
     void setPath(const char16_t* path, const char16_t* name);
+    // The document's file; its name follows it.
+    void setFile(const std::filesystem::path& file);
     ustring displayName() const;
     ustring fileNameWithExtension(ustring_view extension) const;
     ustring folder() const;
@@ -73,6 +76,9 @@ public:
     Score_model& model() { return *m_model; }
     const Score_model& model() const { return *m_model; }
     const ustring& name() const { return m_name; }
+    // The file as the system names it; empty for none.
+    const std::filesystem::path& file() const { return m_file; }
+    // What windows show of the file's path.
     const ustring& path() const { return m_path; }
 
     std::unique_ptr<Score_model> m_model;
@@ -89,6 +95,8 @@ private:
     // The model's undo state at the last save or open: the counters alone
     // cannot tell an undone change followed by a new one from no change.
     std::int32_t m_saved_state_id = 0;
+    // m_path is what is shown of it.
+    std::filesystem::path m_file;
     std::vector<ustring> m_open_warnings;
     std::unique_ptr<UsageHistory> m_usage_history;
 };

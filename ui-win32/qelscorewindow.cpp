@@ -34,6 +34,7 @@
 #include "util/date_seed.h"
 #include "util/file_dialogs.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/ui_score_list.h"
 #include "util/util_localization.h"
 
@@ -93,7 +94,7 @@ void resetLaunchScreenShown(bool shown)
     g_launch_screen_shown.store(shown);
 }
 
-bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool asTemplate)
+bool QelScoreWindow::openDocument(const std::filesystem::path& path, bool takePending, bool asTemplate)
 {
     m_ui_state->modes().setLayoutIndex(0);
     auto doc = std::make_unique<QelScoreDoc>();
@@ -120,7 +121,7 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
         ustring newPath = appServices().supportFolder();
         newPath += u'/';
         newPath += kNewScoreFile;
-        opened = doc->openScore(newPath, true, errorText, announceOpenStep());
+        opened = doc->openScore(pathFromWide(newPath), true, errorText, announceOpenStep());
     }
     if (!opened)
         closeProgressBox();
@@ -192,7 +193,7 @@ bool QelScoreWindow::openDefaultTemplate()
     UI_score_list list;
     if (!listTemplateScores(list) || list.count() == 0)
         return false;
-    return openDocument(list.first().path, false, true);
+    return openDocument(pathFromWide(list.first().path), false, true);
 }
 
 bool QelScoreWindow::finishWindowSetup()
@@ -376,7 +377,7 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
     if (m_doc == nullptr)
         return false;
     commitPacketEditor();
-    ustring path = m_doc->path();
+    std::filesystem::path path = m_doc->file();
     if (path.empty() || saveAs) {
         const TFilter_spec filters[] = {
             {kDocumentTypeName, kDocumentPattern}, {kAllFilesName, kAllFilesPatterns}, {nullptr, nullptr}};
@@ -389,13 +390,13 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
             cancelled = true;
             return false;
         }
-        path = chosen;
+        path = pathFromWide(chosen);
     }
     saved = m_doc->saveScore(path, errorText);
     if (saved) {
         m_doc->markSaved();
-        if (path != m_doc->path())
-            m_doc->setPath(path.c_str(), nullptr);
+        if (path != m_doc->file())
+            m_doc->setFile(path);
     }
     return saved;
 }

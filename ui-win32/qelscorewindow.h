@@ -7,6 +7,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,7 +124,7 @@ public:
     void setFirstWindow(bool first) { m_first_window = first; }
     // path may be empty: a new score (or, with takePending, the
     // application's pending document).
-    bool openDocument(const ustring& path, bool takePending, bool asTemplate);
+    bool openDocument(const std::filesystem::path& path, bool takePending, bool asTemplate);
     bool openDefaultTemplate();
     bool finishWindowSetup();
     // The playback of the document: its samples, waited for while the

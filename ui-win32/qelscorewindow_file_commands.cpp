@@ -121,7 +121,7 @@ void QelScoreWindow::revertCommand()
 {
     if (m_doc == nullptr || !m_doc->hasRevertableChanges())
         return;
-    const ustring path = m_doc->path();
+    const std::filesystem::path path = m_doc->file();
     const ustring text =
         fillPlaceholder(translate(u"Do you want to revert to the most recently saved version of \"%1%\"?", kFileSource),
                         m_doc->displayName());

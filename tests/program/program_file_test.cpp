@@ -7,6 +7,7 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/fixed_path_lock.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -438,3 +439,70 @@ TEST_F(ProgramFile, RevertWhilePlayingReadsTheSavedScoreAndPlaysOn)
 }
 
 }  // namespace
+
+// A score whose file name is not plain ASCII opens under that name, and Save
+// writes back to the very same bytes: a name in UTF-8 with accents, and one
+// that is no UTF-8 at all (a Linux file name is any bytes but '/' and zero),
+// whose title shows what can be shown of it.
+TEST(ProgramFileNames, OpenAndSaveKeepTheFileNamesBytes)
+{
+    struct Case {
+        const char* name;
+        const char* titleStart;
+    };
+    const Case cases[] = {
+        {"\xc3\x89tude \xc3\xa0 deux.scrivo", "\xc3\x89tude \xc3\xa0 deux"},
+        {"etude-\xff\xfe-latin1-\xe9.scrivo", "etude-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder source("scrivo-names");
+        ASSERT_FALSE(source.path().empty());
+        const fs::path named = source.path() / c.name;
+        fs::copy_file(test_support::demoScore(), named);
+
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {named};
+        auto session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        const fs::path score = session->scorePath();
+        ASSERT_EQ(score.filename(), fs::path(c.name).filename());
+        // Read through a copy under a plain name: the inspector takes its
+        // argument as text.
+        const auto music = [&] {
+            const fs::path copy = source.path() / "read.scrivo";
+            fs::copy_file(score, copy, fs::copy_options::overwrite_existing);
+            return program_tests::scoreMusic(program_tests::dumpScore(copy));
+        };
+        const std::string before = music();
+        const auto titled = [&](bool changed) {
+            return test_support::waitUntil([&] {
+                const std::string title = session->title();
+                const std::string end = changed ? "* - Scrivo" : " - Scrivo";
+                return title.rfind(c.titleStart, 0) == 0 && title.size() > end.size() &&
+                       title.compare(title.size() - end.size(), end.size(), end) == 0 &&
+                       (changed || title.find('*') == std::string::npos);
+            });
+        };
+        EXPECT_TRUE(titled(false)) << "opened under its own name: " << session->title();
+
+        session->click(kFileTestFluteNote.x, kFileTestFluteNote.y);
+        ASSERT_TRUE(session->key(platform::window::kKeyDelete));
+        ASSERT_TRUE(titled(true)) << session->title();
+        ASSERT_TRUE(session->key('s', platform::window::kControl));
+        EXPECT_TRUE(titled(false)) << "saved: " << session->title() << "\n" << session->errorOutput();
+
+        // The opened file itself holds the score with the note gone; nothing
+        // was written beside it under another name.
+        EXPECT_NE(music(), before);
+        for (const fs::directory_entry& entry : fs::directory_iterator(score.parent_path())) {
+            if (entry.path().extension() == ".scrivo") {
+                EXPECT_EQ(entry.path().filename(), score.filename()) << "a stray score";
+            }
+        }
+
+        session->requestClose();
+        EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    }
+}

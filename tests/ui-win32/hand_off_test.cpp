@@ -188,7 +188,7 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
 {
     QelAppCtl app;
     std::mutex lock;
-    std::vector<ustring> opened;
+    std::vector<std::filesystem::path> opened;
     platform::Event release{platform::EventReset::manual, false};
     app.setWindowThreadBody([&](const Window_thread_request& request) -> std::uint32_t {
         {
@@ -221,7 +221,7 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
     {
         std::lock_guard guard(lock);
         ASSERT_EQ(opened.size(), 2u);
-        EXPECT_EQ(toUtf8(opened[1]), score.string());
+        EXPECT_EQ(opened[1].string(), score.string());
     }
     release.set();
     EXPECT_EQ(loop.get(), 0);

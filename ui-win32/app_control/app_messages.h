@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 // Thread messages to the main thread.
 inline constexpr std::uint32_t kMsgOpenHandedOffPath = platform::window::kUserMessage + 1;
@@ -39,7 +40,7 @@ struct QelThreadMessage {
 
 // What a new window thread opens.
 struct Window_thread_request {
-    ustring path;
+    std::filesystem::path path;
     std::int32_t showCommand = 1;
     // With no path: a new untitled document.
     bool openOrNew = true;
