@@ -93,8 +93,8 @@ void BM_CreateObjectByNameBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_CreateObjectByNameBaseline);
 
-// A title built from a few runs, and a long text: the text object keeps no
-// length and grows in 32-byte steps, so each append counts and may move it.
+// A title built from a few runs, and a long text: appends across many of the
+// buffer's 32-byte steps, which must cost amortised constant time each.
 void BM_Append(benchmark::State& state)
 {
     for (auto _ : state) {

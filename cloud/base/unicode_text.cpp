@@ -101,19 +101,36 @@ bool UnicodeText::resizeFor(std::int32_t units)
         freeChars();
         return true;
     }
-    const std::int32_t bytes = bufferBytesFor(units);
-    if (bytes == m_capacity)
+    if (units > kMaxUnits)
+        return false;
+    std::int32_t bytes = bufferBytesFor(units);
+    if (bytes <= m_capacity)
         return true;
+    // A growing buffer at least doubles, so that appends cost amortised constant time;
+    // the size stays on the 32-byte steps.
+    if (m_capacity > 0) {
+        const std::int64_t doubled = 2 * static_cast<std::int64_t>(m_capacity);
+        if (doubled > bytes)
+            bytes = static_cast<std::int32_t>(std::min<std::int64_t>(doubled, bufferBytesFor(kMaxUnits)));
+    }
     const bool wasEmpty = m_chars == nullptr;
     auto* grown = static_cast<char16_t*>(std::realloc(m_chars, static_cast<std::size_t>(bytes)));
     if (grown == nullptr)
         return false;
     m_chars = grown;
     m_capacity = bytes;
-    if (wasEmpty)
+    if (wasEmpty) {
         m_chars[0] = 0;
+        m_length = 0;
+    }
     m_chars[bytes / 2 - 1] = 0;
     return true;
+}
+
+void UnicodeText::endAt(std::int32_t units)
+{
+    m_chars[units] = 0;
+    m_length = units;
 }
 
 bool UnicodeText::ownsPointer(const char16_t* chars) const
@@ -136,6 +153,7 @@ Result UnicodeText::setFromAscii(const char* text)
     std::free(m_chars);
     m_chars = buffer;
     m_capacity = static_cast<std::int32_t>(bytes);
+    m_length = static_cast<std::int32_t>(n);
     return kResultOk;
 }
 
@@ -144,6 +162,7 @@ void UnicodeText::freeChars()
     std::free(m_chars);
     m_chars = nullptr;
     m_capacity = 0;
+    m_length = 0;
 }
 
 bool UnicodeText::isEmpty() const
@@ -153,7 +172,7 @@ bool UnicodeText::isEmpty() const
 
 std::int32_t UnicodeText::length() const
 {
-    return unitCount(m_chars);
+    return m_length;
 }
 
 std::uint16_t UnicodeText::charAt(std::int32_t index) const
@@ -260,7 +279,7 @@ IString* UnicodeText::subString(std::int32_t index, std::int32_t count) const
     }
     const std::int32_t copied = std::min(count, total - index);
     std::memcpy(part->m_chars, m_chars + index, static_cast<std::size_t>(copied) * sizeof(char16_t));
-    part->m_chars[copied] = 0;
+    part->endAt(copied);
     return part;
 }
 
@@ -283,7 +302,8 @@ IString* UnicodeText::clone() const
             copy->release();
             return nullptr;
         }
-        std::memcpy(copy->m_chars, m_chars, static_cast<std::size_t>(units + 1) * sizeof(char16_t));
+        std::memcpy(copy->m_chars, m_chars, static_cast<std::size_t>(units) * sizeof(char16_t));
+        copy->endAt(units);
     }
     return copy;
 }
@@ -333,7 +353,7 @@ Result UnicodeText::assign(const char16_t* chars, std::int32_t count)
         m_chars[copied] = chars[copied];
         ++copied;
     }
-    m_chars[copied] = 0;
+    endAt(copied);
     return kResultOk;
 }
 
@@ -353,7 +373,7 @@ Result UnicodeText::appendCString(TextEncoding encoding, const char* text, std::
         for (std::size_t i = 0; i < bytes; ++i)
             m_chars[old + static_cast<std::int32_t>(i)] =
                 static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(text[i])));
-        m_chars[old + static_cast<std::int32_t>(bytes)] = 0;
+        endAt(old + static_cast<std::int32_t>(bytes));
         return kResultOk;
     }
     ustring wide;
@@ -364,7 +384,7 @@ Result UnicodeText::appendCString(TextEncoding encoding, const char* text, std::
     if (!resizeFor(old + needed))
         return kResultOutOfMemory;
     std::memcpy(m_chars + old, wide.data(), wide.size() * sizeof(char16_t));
-    m_chars[old + needed] = 0;
+    endAt(old + needed);
     return kResultOk;
 }
 
@@ -395,7 +415,7 @@ Result UnicodeText::append(const char16_t* chars, std::int32_t count)
         m_chars[old + copied] = chars[copied];
         ++copied;
     }
-    m_chars[old + copied] = 0;
+    endAt(old + copied);
     return kResultOk;
 }
 
@@ -446,6 +466,7 @@ Result UnicodeText::insert(std::int32_t index, IString* other)
     std::memmove(m_chars + index + count, m_chars + index,
                  static_cast<std::size_t>(old - index + 1) * sizeof(char16_t));
     std::memcpy(m_chars + index, inserted.data(), inserted.size() * sizeof(char16_t));
+    m_length = old + count;
     return kResultOk;
 }
 
@@ -456,9 +477,11 @@ Result UnicodeText::remove(std::int32_t index, std::int32_t count)
         return kResultOk;
     if (count < 0)
         count = total - index;
-    if (count > 0 && index + count <= total)
+    if (count > 0 && index + count <= total) {
         std::memmove(m_chars + index, m_chars + index + count,
                      static_cast<std::size_t>(total - index - count + 1) * sizeof(char16_t));
+        m_length = total - count;
+    }
     return kResultOk;
 }
 
@@ -466,7 +489,7 @@ Result UnicodeText::truncate(std::int32_t index)
 {
     if (index < 0 || index >= length())
         return kResultInvalidArgument;
-    m_chars[index] = 0;
+    endAt(index);
     return kResultOk;
 }
 
@@ -482,7 +505,7 @@ void UnicodeText::trimWhitespace()
     if (begin == 0 && end == length())
         return;
     std::memmove(m_chars, m_chars + begin, static_cast<std::size_t>(end - begin) * sizeof(char16_t));
-    m_chars[end - begin] = 0;
+    endAt(end - begin);
 }
 
 void UnicodeText::toUppercase()

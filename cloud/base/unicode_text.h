@@ -1,6 +1,6 @@
 #pragma once
 // The framework's text object: a counted, zero-terminated UTF-16 buffer
-// without a stored length, shared by Zyn::String values copy-on-write. A text
+// with its length kept beside it, shared by Zyn::String values copy-on-write. A text
 // object may be shared across threads as long as nobody changes it.
 
 #include "cloud/base/string_interfaces.h"
@@ -80,17 +80,25 @@ public:
     // IStringPrivate
     UnicodeText* implementation() override { return this; }
 
-    // The buffer size that holds n units: ((2n + 2) & ~31) + 32 bytes.
+    // The smallest buffer size that holds n units: ((2n + 2) & ~31) + 32 bytes. A
+    // buffer that grows takes at least twice its old size.
     static std::int32_t bufferBytesFor(std::int32_t units);
 
 private:
-    // Sizes the buffer for n units by the rule above (n <= 0 frees it);
-    // false when the allocation fails, with the old buffer kept.
+    // Makes room for n units by the rule above (n <= 0 frees it; it never
+    // shrinks); false when the allocation fails, with the old buffer kept.
     bool resizeFor(std::int32_t units);
     bool ownsPointer(const char16_t* chars) const;
+    // Writes the terminator after the first n units and records n as the length.
+    void endAt(std::int32_t units);
+
+    // Keeps the buffer's byte size within an int32.
+    static constexpr std::int32_t kMaxUnits = 0x3fffffe0;
 
     char16_t* m_chars = nullptr;
     std::int32_t m_capacity = 0;
+    // Units before the terminator; every change of the text goes through this class.
+    std::int32_t m_length = 0;
 };
 
 // The ASCII text of a unit at or above 128 (one or two characters), or null.

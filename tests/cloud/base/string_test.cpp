@@ -79,6 +79,48 @@ TEST(CloudString, BufferGrowsInStepsOf32Bytes)
     EXPECT_EQ(UnicodeText::bufferBytesFor(0), 32);
 }
 
+// The length is kept beside the buffer, which now grows by doubling: every
+// change must leave length, terminator and contents as the plain model has them.
+TEST(CloudString, LengthFollowsEveryChangeAcrossManyBufferSteps)
+{
+    String value;
+    std::u16string model;
+    for (int i = 0; i < 300; ++i) {
+        const std::u16string run = u"Violin " + std::u16string(static_cast<std::size_t>(i % 5 + 1), u'I');
+        value.append(run.c_str(), static_cast<std::int32_t>(run.size()));
+        model += run;
+        if (i % 37 == 0) {
+            value.remove(3, 4);
+            model.erase(3, 4);
+        }
+        if (i % 53 == 52) {
+            value.insert(1, String("<>"));
+            model.insert(1, u"<>");
+        }
+        ASSERT_EQ(value.length(), static_cast<std::int32_t>(model.size())) << i;
+    }
+    EXPECT_EQ(value.view(), model);
+    EXPECT_EQ(value.chars()[model.size()], 0);
+    EXPECT_GE(objectOf(value).capacity(), UnicodeText::bufferBytesFor(value.length()));
+
+    value.truncate(100);
+    model.resize(100);
+    EXPECT_EQ(value.length(), 100);
+    value.append(u"end");
+    model += u"end";
+    EXPECT_EQ(value.view(), model);
+    EXPECT_EQ(value.subString(90, -1).length(), 13);
+    EXPECT_EQ(String(value).length(), 103);
+
+    value.assign(u"  x  ");
+    value.trimWhitespace();
+    EXPECT_EQ(value.length(), 1);
+    value.append(u"\u00e9");
+    value.toAsciiApproximation();
+    EXPECT_EQ(value.view(), u"xe");
+    EXPECT_EQ(value.length(), 2);
+}
+
 TEST(CloudString, SubStringCutsOrAnswersTheEmptyString)
 {
     struct Case {
