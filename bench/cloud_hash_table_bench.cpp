@@ -1,7 +1,7 @@
 // The object hash table and the byte hash against the standard library in
-// the same run: find among 1,000 and 100,000 elements against
-// std::unordered_set, and the hash of 16 bytes and 4 KB against
-// std::hash<std::string_view>.
+// the same run: find among 1,000, 10,000 and 100,000 elements against
+// std::unordered_set (with its own hash and with the elements' byte hash),
+// and the hash of 16 bytes and 4 KB against std::hash<std::string_view>.
 
 #include "cloud/base/object_hash_table.h"
 
@@ -54,7 +54,7 @@ void BM_ObjectHashTableFind(benchmark::State& state)
     for (auto& element : elements)
         table.remove(element.get());
 }
-BENCHMARK(BM_ObjectHashTableFind)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ObjectHashTableFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_UnorderedSetFind(benchmark::State& state)
 {
@@ -70,7 +70,29 @@ void BM_UnorderedSetFind(benchmark::State& state)
         benchmark::DoNotOptimize(set.find(keys[i++ & 255]));
     }
 }
-BENCHMARK(BM_UnorderedSetFind)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_UnorderedSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The same set hashing each key with the elements' byte hash: what is left of
+// the object table's cost is its own storage.
+struct KeyBytesHash {
+    std::size_t operator()(std::int64_t key) const { return Zyn::hashBytes(&key, sizeof key) & 0x7FFFFFFFu; }
+};
+
+void BM_UnorderedSetSameHashFind(benchmark::State& state)
+{
+    const auto count = static_cast<std::int64_t>(state.range(0));
+    std::unordered_set<std::int64_t, KeyBytesHash> set;
+    for (std::int64_t i = 0; i < count; ++i)
+        set.insert(keyAt(i));
+    std::vector<std::int64_t> keys;
+    for (std::int64_t i = 0; i < 256; ++i)
+        keys.push_back(keyAt((i * 7919) % count));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(set.find(keys[i++ & 255]));
+    }
+}
+BENCHMARK(BM_UnorderedSetSameHashFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 std::string bytes(std::size_t count)
 {

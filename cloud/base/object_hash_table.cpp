@@ -2,6 +2,7 @@
 
 #include "cloud/base/meta_class.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -14,39 +15,77 @@ std::uint32_t hashOfElement(const Object& element, std::uint32_t bucketCount)
     return element.getHashCode(bucketCount);
 }
 
+// Past this the buckets stop doubling and only lengthen. The count is always a
+// power of two, so a hash reduces to a bucket by a mask.
+constexpr std::size_t kMaxBuckets = std::size_t{1} << 30;
+
 }  // namespace
 
 ObjectHashTable::ObjectHashTable() : m_hash(&hashOfElement)
 {
-    m_buckets = new (std::nothrow) ObjectList[kBucketCount];
+    try {
+        m_buckets.resize(kBucketCount);
+        m_valid = true;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
-ObjectHashTable::~ObjectHashTable()
+ObjectHashTable::~ObjectHashTable() = default;
+
+std::size_t ObjectHashTable::bucketOf(const Object& object) const
 {
-    delete[] m_buckets;
+    const auto size = static_cast<std::uint32_t>(m_buckets.size());
+    return m_hash(object, size) & (size - 1);
 }
 
-std::int32_t ObjectHashTable::bucketOf(const Object& object) const
+bool ObjectHashTable::grow()
 {
-    return static_cast<std::int32_t>(m_hash(object, kBucketCount) % kBucketCount);
+    const std::size_t size = m_buckets.size();
+    if (static_cast<std::size_t>(m_count) < size || size > kMaxBuckets / 2)
+        return true;
+    try {
+        std::vector<Bucket> grown(2 * size);
+        const auto newSize = static_cast<std::uint32_t>(grown.size());
+        for (const Bucket& bucket : m_buckets)
+            for (const Entry& entry : bucket)
+                grown[m_hash(*entry.object, newSize) & (newSize - 1)].push_back(entry);
+        // Old buckets mix in a new one: the order added comes back by the stamps.
+        for (Bucket& bucket : grown)
+            if (bucket.size() > 1)
+                std::stable_sort(bucket.begin(), bucket.end(),
+                                 [](const Entry& a, const Entry& b) { return a.order < b.order; });
+        m_buckets.swap(grown);
+    } catch (const std::bad_alloc&) {
+        // The table keeps working with the buckets it has.
+    }
+    return true;
 }
 
 bool ObjectHashTable::add(Object* element)
 {
-    if (element == nullptr || m_buckets == nullptr)
+    if (element == nullptr || !m_valid)
         return false;
-    if (!m_buckets[bucketOf(*element)].add(element))
+    grow();
+    try {
+        m_buckets[bucketOf(*element)].push_back(Entry{element, m_nextOrder});
+    } catch (const std::bad_alloc&) {
         return false;
+    }
+    ++m_nextOrder;
     ++m_count;
     return true;
 }
 
 bool ObjectHashTable::remove(Object* element)
 {
-    if (element == nullptr || m_buckets == nullptr)
+    if (element == nullptr || !m_valid)
         return false;
-    if (!m_buckets[bucketOf(*element)].remove(element))
+    Bucket& bucket = m_buckets[bucketOf(*element)];
+    const auto found =
+        std::find_if(bucket.begin(), bucket.end(), [element](const Entry& entry) { return entry.object == element; });
+    if (found == bucket.end())
         return false;
+    bucket.erase(found);
     --m_count;
     return true;
 }
@@ -54,20 +93,44 @@ bool ObjectHashTable::remove(Object* element)
 std::vector<Object*> ObjectHashTable::elements() const
 {
     std::vector<Object*> all;
-    if (m_buckets == nullptr)
+    if (!m_valid)
         return all;
-    all.reserve(static_cast<std::size_t>(m_count));
-    for (std::int32_t bucket = 0; bucket < kBucketCount; ++bucket)
-        for (std::int32_t i = 0; i < m_buckets[bucket].count(); ++i)
-            all.push_back(m_buckets[bucket].at(i));
+    if (m_buckets.size() == static_cast<std::size_t>(kBucketCount)) {
+        all.reserve(static_cast<std::size_t>(m_count));
+        for (const Bucket& bucket : m_buckets)
+            for (const Entry& entry : bucket)
+                all.push_back(entry.object);
+        return all;
+    }
+    // Grown: listed as a table of kBucketCount buckets would list them.
+    struct Listed {
+        std::uint32_t bucket;
+        std::uint64_t order;
+        Object* object;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(static_cast<std::size_t>(m_count));
+    for (const Bucket& bucket : m_buckets)
+        for (const Entry& entry : bucket)
+            listed.push_back({m_hash(*entry.object, kBucketCount) % kBucketCount, entry.order, entry.object});
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.bucket != b.bucket ? a.bucket < b.bucket : a.order < b.order;
+    });
+    all.reserve(listed.size());
+    for (const Listed& item : listed)
+        all.push_back(item.object);
     return all;
 }
 
 Object* ObjectHashTable::find(const Object& key) const
 {
-    if (m_buckets == nullptr)
+    if (!m_valid)
         return nullptr;
-    return m_buckets[key.getHashCode(kBucketCount) % kBucketCount].findEqual(key);
+    const auto size = static_cast<std::uint32_t>(m_buckets.size());
+    for (const Entry& entry : m_buckets[key.getHashCode(size) & (size - 1)])
+        if (entry.object->equals(key))
+            return entry.object;
+    return nullptr;
 }
 
 Object* ObjectHashTable::clone() const
@@ -79,17 +142,16 @@ Object* ObjectHashTable::clone() const
         copy->release();
         return nullptr;
     }
-    if (m_buckets == nullptr)
+    if (!m_valid)
         return copy;
-    for (std::int32_t i = 0; i < kBucketCount; ++i) {
-        for (ObjectList::Node* node = m_buckets[i].chain().first; node != nullptr; node = node->next) {
-            if (!copy->m_buckets[i].add(node->object)) {
-                copy->release();
-                return nullptr;
-            }
-            ++copy->m_count;
-        }
+    try {
+        copy->m_buckets = m_buckets;
+    } catch (const std::bad_alloc&) {
+        copy->release();
+        return nullptr;
     }
+    copy->m_count = m_count;
+    copy->m_nextOrder = m_nextOrder;
     return copy;
 }
 

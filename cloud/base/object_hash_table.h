@@ -1,8 +1,9 @@
 #pragma once
-// Zyn::ObjectHashTable: 512 fixed buckets of non-owning object lists, keyed
-// by each element's getHashCode and matched by equals (Zyn::hashBytes, in
-// byte_hash.h, is the byte hash of such keys); the process-wide list of value
-// formatter factory records. One thread at a time, except getList's creation.
+// Zyn::ObjectHashTable: non-owning buckets, 512 at first and doubled whenever
+// the elements outnumber them, keyed by each element's getHashCode and matched
+// by equals (Zyn::hashBytes, in byte_hash.h, is the byte hash of such keys);
+// the process-wide list of value formatter factory records. One thread at a
+// time, except getList's creation.
 
 #include "cloud/base/byte_hash.h"
 #include "cloud/base/object.h"
@@ -19,6 +20,7 @@ class IFormatter;
 
 class ObjectHashTable : public Object {
 public:
+    // The buckets a new table has; elements() lists in the order of this many.
     static constexpr std::int32_t kBucketCount = 512;
     using HashFunction = std::uint32_t (*)(const Object& element, std::uint32_t bucketCount);
 
@@ -41,17 +43,28 @@ public:
     // The earliest added element of the key's bucket that equals the key.
     Object* find(const Object& key) const;
     std::int32_t count() const { return m_count; }
-    // Every element, bucket by bucket, each in the order added; not retained.
+    // Every element, by its bucket among kBucketCount whatever the table has
+    // grown to, each bucket in the order added; not retained.
     std::vector<Object*> elements() const;
-    std::int32_t bucketCount() const { return kBucketCount; }
-    bool isValid() const { return m_buckets != nullptr; }
+    std::int32_t bucketCount() const { return static_cast<std::int32_t>(m_buckets.size()); }
+    bool isValid() const { return m_valid; }
 
 private:
-    std::int32_t bucketOf(const Object& object) const;
+    struct Entry {
+        Object* object;
+        // When it was added: keeps the order added across a growth.
+        std::uint64_t order;
+    };
+    using Bucket = std::vector<Entry>;
 
-    ObjectList* m_buckets = nullptr;
+    std::size_t bucketOf(const Object& object) const;
+    bool grow();
+
+    std::vector<Bucket> m_buckets;
     HashFunction m_hash;
     std::int32_t m_count = 0;
+    std::uint64_t m_nextOrder = 0;
+    bool m_valid = false;
 };
 
 // A new empty table, count 1; null when memory runs out.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace object_hash_table_test {
 
@@ -119,6 +121,44 @@ TEST(CloudObjectHashTable, CloneHasBucketsOfItsOwnInTheSameOrder)
     EXPECT_TRUE(copy->remove(&first));
     EXPECT_EQ(copy->find(Keyed(3)), &second);
     copy->release();
+}
+
+// Past its first 512 buckets the table grows; what it answers must not change.
+TEST(CloudObjectHashTable, GrowingPastTheFirstBucketsKeepsFindsAndOrder)
+{
+    constexpr int kKeys = 1500;
+    std::vector<std::unique_ptr<Keyed>> elements;
+    ObjectHashTable table;
+    // Every key twice, the second copies after all the first.
+    for (int round = 0; round < 2; ++round)
+        for (int key = 0; key < kKeys; ++key) {
+            elements.push_back(std::make_unique<Keyed>(key));
+            ASSERT_TRUE(table.add(elements.back().get()));
+        }
+    EXPECT_EQ(table.count(), 2 * kKeys);
+    EXPECT_GT(table.bucketCount(), 512);
+    for (int key = 0; key < kKeys; ++key)
+        ASSERT_EQ(table.find(Keyed(key)), elements[static_cast<std::size_t>(key)].get()) << key;
+    EXPECT_EQ(table.find(Keyed(kKeys)), nullptr);
+
+    // Listed as 512 buckets list them: by bucket, each in the order added.
+    std::vector<Object*> expected;
+    for (std::uint32_t bucket = 0; bucket < 512; ++bucket)
+        for (const auto& element : elements)
+            if (element->getHashCode(512) == bucket)
+                expected.push_back(element.get());
+    EXPECT_EQ(table.elements(), expected);
+
+    Object* copied = table.clone();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(dynamic_cast<ObjectHashTable&>(*copied).elements(), expected);
+    copied->release();
+
+    for (int key = 0; key < kKeys; key += 2)
+        ASSERT_TRUE(table.remove(elements[static_cast<std::size_t>(key)].get()));
+    EXPECT_EQ(table.count(), 2 * kKeys - kKeys / 2);
+    EXPECT_EQ(table.find(Keyed(4)), elements[kKeys + 4].get());
+    EXPECT_EQ(table.find(Keyed(5)), elements[5].get());
 }
 
 class NamedFactory final : public FormatterFactory {
