@@ -149,28 +149,31 @@ IAtom* AtomTable::getAtom(const char* name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    if (!m_lock || !m_index.isValid())
+    if (!m_lock)
         return nullptr;
     const TableLock holder(m_lock.get());
-    const Atom probe(CString::view(lowered.c_str()));
-    auto* found = static_cast<Atom*>(m_index.find(probe));
-    if (found == nullptr) {
-        found = new (std::nothrow) Atom(CString(lowered.c_str()));
-        if (found == nullptr)
-            return nullptr;
-        if (!lowered.empty() && found->getName().isEmpty()) {
-            found->release();
-            return nullptr;
-        }
-        if (!m_atoms.add(found)) {
-            found->release();
-            return nullptr;
-        }
-        if (!m_index.add(found)) {
-            m_atoms.remove(found);
-            found->release();
-            return nullptr;
-        }
+    const auto known = m_index.find(lowered);
+    if (known != m_index.end()) {
+        known->second->retain();
+        return known->second;
+    }
+    auto* found = new (std::nothrow) Atom(CString(lowered.c_str()));
+    if (found == nullptr)
+        return nullptr;
+    if (!lowered.empty() && found->getName().isEmpty()) {
+        found->release();
+        return nullptr;
+    }
+    if (!m_atoms.add(found)) {
+        found->release();
+        return nullptr;
+    }
+    try {
+        m_index.emplace(lowered, found);
+    } catch (const std::bad_alloc&) {
+        m_atoms.remove(found);
+        found->release();
+        return nullptr;
     }
     found->retain();
     return found;

@@ -13,6 +13,8 @@
 #include "cloud/base/sync_object.h"
 
 #include <atomic>
+#include <string>
+#include <unordered_map>
 
 namespace Zyn {
 
@@ -88,9 +90,10 @@ public:
 
 private:
     AutoPtr<ISyncObject> m_lock;
-    // Owns one reference to every atom; the index shares them.
+    // Owns one reference to every atom; the index shares them, keyed by a copy
+    // of each name, so that a look-up reads no atom but the one it finds.
     ObjectList m_atoms;
-    ObjectHashTable m_index;
+    std::unordered_map<std::string, Atom*> m_index;
 };
 
 // A cached subject interface and a name, looked up in the process-wide table

@@ -48,6 +48,28 @@ TEST(CloudAtomTable, FoldsAsciiCaseOnlyAndKeepsOneAtomPerName)
     EXPECT_EQ(table.atomCount(), 4);
 }
 
+// Far more names than the 512 buckets the table once had, prefixes and
+// near-misses among them: each name keeps its one atom.
+TEST(CloudAtomTable, ManyNamesEachKeepTheirOneAtom)
+{
+    AtomTable table;
+    std::vector<IAtom*> first;
+    for (int i = 0; i < 3000; ++i)
+        first.push_back(table.getAtom(("Staff:Changed" + std::to_string(i)).c_str()));
+    EXPECT_EQ(table.atomCount(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+        const Held again(table.getAtom(("STAFF:changed" + std::to_string(i)).c_str()));
+        ASSERT_EQ(again.pointer, first[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(std::string(again.pointer->getName().chars()), "staff:changed" + std::to_string(i));
+    }
+    const Held prefix(table.getAtom("staff:changed"));
+    EXPECT_EQ(table.atomCount(), 3001);
+    for (IAtom* atom : first) {
+        EXPECT_NE(atom, prefix.pointer);
+        atom->release();
+    }
+}
+
 TEST(CloudAtomTable, AtomsOutsideATableOfOneNameAreEqualButDistinct)
 {
     Atom first(CString("signal"));
