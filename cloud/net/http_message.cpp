@@ -82,9 +82,59 @@ void releaseObject(T*& object)
 
 namespace Http {
 
+namespace {
+
+// Bytes read ahead at a time from a seekable stream; what lies past the line
+// is given back by seeking.
+constexpr std::int32_t kLineChunkBytes = 512;
+
+// readLine over a seekable stream: chunks scanned with memchr, the stream left
+// just after the line feed, or after the byte that passed the limit, as the
+// byte-by-byte reading leaves it.
+bool readLineByChunks(IStream& stream, CString& line)
+{
+    std::string kept;
+    char chunk[kLineChunkBytes];
+    for (;;) {
+        const std::int32_t got = stream.read(chunk, kLineChunkBytes);
+        if (got <= 0)
+            return false;
+        const auto* feed = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<std::size_t>(got)));
+        const char* end = feed != nullptr ? feed : chunk + got;
+        // Every CR is dropped, so no line ever holds one.
+        for (const char* at = chunk; at < end;) {
+            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+            const char* runEnd = cr != nullptr ? cr : end;
+            const auto room = static_cast<std::size_t>(kMaxLineBytes) - kept.size();
+            if (static_cast<std::size_t>(runEnd - at) > room) {
+                // The byte after the room is the one that passes the limit: read, not kept.
+                const char* passed = at + room + 1;
+                stream.seek(-static_cast<std::int64_t>(chunk + got - passed), kSeekCurrent);
+                return false;
+            }
+            kept.append(at, runEnd);
+            at = cr != nullptr ? cr + 1 : end;
+        }
+        if (feed != nullptr) {
+            const auto ahead = static_cast<std::int64_t>(chunk + got - (feed + 1));
+            if (ahead > 0) {
+                const std::int64_t before = stream.tell();
+                if (stream.seek(-ahead, kSeekCurrent) != before - ahead)
+                    return false;
+            }
+            line.append(kept.data(), static_cast<std::int32_t>(kept.size()));
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
 bool readLine(IStream& stream, CString& line)
 {
     line = CString();
+    if (stream.isSeekable())
+        return readLineByChunks(stream, line);
     char staging[512];
     std::int32_t staged = 0;
     std::int64_t total = 0;

@@ -105,6 +105,67 @@ TEST(HttpLines, EndingsCarriageReturnsAndLongLines)
     full->release();
 }
 
+// A memory stream that cannot seek: lines are read from it byte by byte.
+class ForwardOnly final : public Unknown, public IStream {
+public:
+    explicit ForwardOnly(MemoryStream& inner) : m_inner(inner) {}
+    Result queryInterface(const Iid&, void** object) override
+    {
+        if (object != nullptr)
+            *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    std::int32_t read(void* buffer, std::int32_t size) override { return m_inner.read(buffer, size); }
+    std::int32_t write(const void*, std::int32_t) override { return 0; }
+    std::int64_t tell() override { return m_inner.tell(); }
+    bool isSeekable() override { return false; }
+    std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
+
+private:
+    MemoryStream& m_inner;
+};
+
+// A seekable stream is read ahead in chunks and given back what follows the
+// line: lines, failures and where the stream is left match the byte-by-byte read.
+TEST(HttpLines, ChunkedReadingOfASeekableStreamMatchesByteReading)
+{
+    const std::string near(510, 'n');
+    const std::string limit(Http::kMaxLineBytes - 1, 'z');
+    const std::vector<std::string> cases = {
+        near + "\r\nnext",
+        near + "a\r\nnext",
+        near + "ab\r\nnext",
+        near + "abc\nnext",
+        near + "\r" + near + "\r\r\nnext",
+        std::string(1500, 'w') + "\nnext",
+        "\nnext",
+        limit + "\r\r\r\nnext",
+        limit + "ab\nnext",
+        limit + "\rab\nnext",
+        near + "\r",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(std::to_string(bytes.size()));
+        MemoryStream* seekable = streamOf(bytes);
+        MemoryStream* plain = streamOf(bytes);
+        auto* forward = new ForwardOnly(*plain);
+        CString chunked;
+        CString byByte;
+        const bool ok = Http::readLine(*seekable, chunked);
+        EXPECT_EQ(ok, Http::readLine(*forward, byByte));
+        // A failed line's text is left undefined.
+        if (ok) {
+            EXPECT_TRUE(std::string(chunked.chars()) == std::string(byByte.chars()));
+        }
+        EXPECT_EQ(seekable->tell(), plain->tell());
+        forward->release();
+        plain->release();
+        seekable->release();
+    }
+}
+
 TEST(HttpHeaders, ABlockReadIgnoresCaseAndKeepsTheLastRepeat)
 {
     MemoryStream* stream = streamOf("content-type: text/plain\r\n"
