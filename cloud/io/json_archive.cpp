@@ -135,6 +135,75 @@ Variant resolved(const Variant& value)
     return made != nullptr ? objectVariant(made) : Variant();
 }
 
+String wideOfUtf8(const char* text)
+{
+    String result;
+    if (text != nullptr && *text != '\0') {
+        const ustring wide = utf8CStringToWide(text);
+        result.append(wide.c_str(), static_cast<std::int32_t>(wide.size()));
+    }
+    return result;
+}
+
+// The reader's events straight into the builder. A name goes through as the
+// reader gives it when it is ASCII; any other byte takes the round trip
+// through UTF-16 that the framework's receivers make, so that the names
+// stored are the same.
+class BuilderEvents final : public Core::AttributeHandler {
+public:
+    explicit BuilderEvents(JsonAttributeBuilder& builder) : m_builder(builder) {}
+
+    void beginObject(const char* name, std::int32_t) override { m_builder.beginObject(nameOf(name)); }
+    void endObject(const char*, std::int32_t) override { m_builder.endObject(String()); }
+    void beginArray(const char* name, std::int32_t) override { m_builder.beginArray(nameOf(name)); }
+    void endArray(const char*, std::int32_t) override { m_builder.endArray(String()); }
+    void setString(const char* name, const char* text, std::int32_t) override
+    {
+        // The variant borrows the text, which must outlive the call.
+        const String value = wideOfUtf8(text);
+        Variant variant;
+        variant.setString(value);
+        m_builder.setValue(nameOf(name), variant);
+    }
+    void setBool(const char* name, bool value, std::int32_t) override
+    {
+        Variant variant;
+        variant.setInt(value ? 1 : 0);
+        m_builder.setValue(nameOf(name), variant);
+    }
+    void setDouble(const char* name, double value, std::int32_t) override
+    {
+        Variant variant;
+        variant.setFloat(value);
+        m_builder.setValue(nameOf(name), variant);
+    }
+    void setInt(const char* name, std::int64_t value, std::int32_t) override
+    {
+        Variant variant;
+        variant.setInt64(value);
+        m_builder.setValue(nameOf(name), variant);
+    }
+    void setNull(const char* name, std::int32_t) override { m_builder.setValue(nameOf(name), Variant()); }
+
+private:
+    const char* nameOf(const char* name)
+    {
+        if (name == nullptr)
+            return "";
+        const char* at = name;
+        while (*at != '\0' && static_cast<unsigned char>(*at) < 0x80)
+            ++at;
+        if (*at == '\0')
+            return name;
+        m_converted = CString();
+        m_converted.appendString(wideOfUtf8(name), kEncodingUtf8);
+        return m_converted.chars() != nullptr ? m_converted.chars() : "";
+    }
+
+    JsonAttributeBuilder& m_builder;
+    CString m_converted;
+};
+
 // Reports nothing: the reader's answer says whether it failed.
 class QuietErrors final : public Core::Text::Json::ErrorHandler {
 public:
@@ -163,6 +232,13 @@ void JsonAttributeBuilder::store(const char* name, const Variant& value, std::in
 
 void JsonAttributeBuilder::beginObject(const String& name)
 {
+    CString key;
+    key.appendString(name, kEncodingUtf8);
+    beginObject(key.chars() != nullptr ? key.chars() : "");
+}
+
+void JsonAttributeBuilder::beginObject(const char* utf8Name)
+{
     if (m_frames.empty()) {
         m_frames.push_back({&m_root, nullptr});
         return;
@@ -170,24 +246,26 @@ void JsonAttributeBuilder::beginObject(const String& name)
     auto* list = static_cast<Attributes*>(newAttributes());
     if (list == nullptr)
         return;
-    CString key;
-    key.appendString(name, kEncodingUtf8);
-    store(key.chars() != nullptr ? key.chars() : "", objectVariant(list), kAttributeTakeOver);
+    store(utf8Name, objectVariant(list), kAttributeTakeOver);
     m_frames.push_back({list, nullptr});
 }
 
 void JsonAttributeBuilder::beginArray(const String& name)
 {
+    CString key;
+    key.appendString(name, kEncodingUtf8);
+    beginArray(key.chars() != nullptr ? key.chars() : "");
+}
+
+void JsonAttributeBuilder::beginArray(const char* utf8Name)
+{
     auto* queue = static_cast<AttributeQueue*>(newAttributeQueue());
     if (queue == nullptr)
         return;
-    if (m_frames.empty()) {
+    if (m_frames.empty())
         m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver);
-    } else {
-        CString key;
-        key.appendString(name, kEncodingUtf8);
-        store(key.chars() != nullptr ? key.chars() : "", objectVariant(queue), kAttributeTakeOver);
-    }
+    else
+        store(utf8Name, objectVariant(queue), kAttributeTakeOver);
     m_frames.push_back({nullptr, queue});
 }
 
@@ -244,7 +322,7 @@ bool JsonArchive::readAttributes(const char*, Attributes& attributes)
     bool parsed = false;
     {
         CoreStreamAdapter input(&m_stream);
-        CoreAttributeReceiver events(*builder);
+        BuilderEvents events(*builder);
         QuietErrors errors;
         Core::Text::Json::Reader reader(input, events, errors);
         parsed = reader.parse();

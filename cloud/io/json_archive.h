@@ -30,6 +30,9 @@ public:
     void endArray(const String& name) override;
     void setValue(const String& name, const Variant& value) override;
     void setValue(const char* utf8Name, const Variant& value) override;
+    // The same with a UTF-8 name, as the reader gives it.
+    void beginObject(const char* utf8Name);
+    void beginArray(const char* utf8Name);
 
     // Typed objects made from their lists (with kArchiveTypedObjects).
     void finish();

@@ -2,6 +2,7 @@
 #include "cloud/io/json_archive.h"
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
+#include "framework/text/json_reader.h"
 
 #include "tests/cloud/cloud_text.h"
 
@@ -13,6 +14,12 @@ namespace json_archive_test {
 
 using namespace Zyn;
 using cloud_test::narrow;
+
+// Reports nothing: the reader's answer says whether it failed.
+class NoErrors final : public Core::Text::Json::ErrorHandler {
+public:
+    void onError(std::int64_t, const char*) override {}
+};
 
 MemoryStream* streamOf(const std::string& text)
 {
@@ -118,6 +125,40 @@ public:
     }
     int loads = 0;
 };
+
+// Names go straight from the reader to the lists: the names stored must be
+// those of the framework's receiver, which takes every name through UTF-16,
+// for plain, accented and broken UTF-8 names at every depth.
+TEST(JsonArchive, NamesReadStraightMatchTheFrameworkReceiver)
+{
+    const std::string document = "{\"plain\": 1, \"Gr\xC3\xB6\xC3\x9F\x65\": \"\xC3\xA9t\xC3\xA9\", "
+                                 "\"bad\xC3(\": true, \"list\": {\"inner\xE2\x82\xAC\": 2.5, \"q\": [1, \"x\", null]}}";
+    MemoryStream* straight = streamOf(document);
+    Attributes read;
+    ASSERT_TRUE(JsonArchive(*straight).readAttributes("", read));
+    straight->release();
+
+    MemoryStream* framework = streamOf(document);
+    Attributes expected;
+    auto* builder = new JsonAttributeBuilder(expected, 0);
+    {
+        CoreStreamAdapter input(framework);
+        CoreAttributeReceiver events(*builder);
+        NoErrors errors;
+        ASSERT_TRUE(Core::Text::Json::Reader(input, events, errors).parse());
+    }
+    builder->release();
+    framework->release();
+
+    MemoryStream* mine = new MemoryStream;
+    MemoryStream* theirs = new MemoryStream;
+    ASSERT_TRUE(JsonArchive(*mine).writeAttributes("", read));
+    ASSERT_TRUE(JsonArchive(*theirs).writeAttributes("", expected));
+    EXPECT_EQ(textOf(*mine), textOf(*theirs));
+    EXPECT_NE(textOf(*mine).find("Gr\xC3\xB6\xC3\x9F\x65"), std::string::npos);
+    mine->release();
+    theirs->release();
+}
 
 TEST(JsonArchive, UnreadableAndTooDeepDocumentsChangeNothing)
 {
