@@ -104,7 +104,7 @@ void BM_Append(benchmark::State& state)
         benchmark::DoNotOptimize(text.chars());
     }
 }
-BENCHMARK(BM_Append)->Arg(10)->Arg(benchSize(1000, 10));
+BENCHMARK(BM_Append)->Arg(10)->Arg(100)->Arg(benchSize(1000, 10))->Arg(benchSize(10000, 10));
 
 void BM_AppendBaseline(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void BM_AppendBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(text.data());
     }
 }
-BENCHMARK(BM_AppendBaseline)->Arg(10)->Arg(benchSize(1000, 10));
+BENCHMARK(BM_AppendBaseline)->Arg(10)->Arg(100)->Arg(benchSize(1000, 10))->Arg(benchSize(10000, 10));
 
 const std::vector<std::u16string>& titles()
 {
