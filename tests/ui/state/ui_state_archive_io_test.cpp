@@ -392,6 +392,61 @@ TEST(UiStateXml, ReadingBackRestoresEveryMember)
     EXPECT_EQ(back.selection().areas()[0]->m_ui_interface, nullptr);
 }
 
+// Members of one type given values of their own are each written under their
+// own name: a round trip alone cannot tell two of them swapped.
+TEST(UiStateXml, EachMemberIsWrittenUnderItsOwnName)
+{
+    UI_state state;
+    using Setter = void (UI_entry::*)(std::int32_t);
+    const struct {
+        const char* name;
+        Setter set;
+    } members[] = {
+        {"m_entry_dots", &UI_entry::setDots},
+        {"m_entry_tab_number", &UI_entry::setTabNumber},
+        {"m_entry_useinst_apply", &UI_entry::setUseinstApply},
+        {"m_entry_userules_apply", &UI_entry::setUserulesApply},
+        {"m_entry_dynamic", &UI_entry::setDynamic},
+        {"m_entry_clef_type", &UI_entry::setClefType},
+        {"m_entry_articulation", &UI_entry::setArticulation},
+        {"m_entry_swing_div", &UI_entry::setSwingDiv},
+        {"m_entry_pause", &UI_entry::setPause},
+        {"m_entry_arpeggio", &UI_entry::setArpeggio},
+        {"m_entry_repeat_type", &UI_entry::setRepeatType},
+        {"m_entry_flow_dir", &UI_entry::setFlowDir},
+        {"m_entry_measure_repeat", &UI_entry::setMeasureRepeat},
+        {"m_entry_slidedir", &UI_entry::setSlidedir},
+        {"m_entry_bend_type", &UI_entry::setBendType},
+        {"m_entry_guitartechnique", &UI_entry::setGuitartechnique},
+        {"m_entry_guitartietechnique", &UI_entry::setGuitartietechnique},
+        {"m_bracketing_type", &UI_entry::setBracketingType},
+        {"m_key_tonic", &UI_entry::setKeyTonic},
+        {"m_key_mode", &UI_entry::setKeyMode},
+        {"m_hairpin_dir", &UI_entry::setHairpinDir},
+        {"m_octave_type", &UI_entry::setOctaveType},
+        {"m_tempochg_type", &UI_entry::setTempochgType},
+        {"m_trill_accidental", &UI_entry::setTrillAccidental},
+        {"m_tremolo_type", &UI_entry::setTremoloType},
+        {"m_gliss_type", &UI_entry::setGlissType},
+        {"m_last_transpose_to", &UI_entry::setLastTransposeTo},
+        {"m_last_transpose_dir", &UI_entry::setLastTransposeDir},
+    };
+    std::int32_t value = 101;
+    for (const auto& member : members)
+        (state.entry().*member.set)(value++);
+    const std::string xml = writeUiStateXml(state);
+    value = 101;
+    for (const auto& member : members)
+        EXPECT_EQ(textOf(xml, member.name), std::to_string(value++)) << member.name;
+
+    UI_state back;
+    std::string error;
+    ASSERT_TRUE(readInto(xml, back, error)) << error;
+    EXPECT_EQ(back.entry().dots(), 101);
+    EXPECT_EQ(back.entry().tabNumber(), 102);
+    EXPECT_EQ(back.entry().lastTransposeDir(), 128);
+}
+
 TEST(UiStateXml, TheLaterEntryRangeWins)
 {
     UI_state written;
