@@ -911,6 +911,24 @@ TEST(EngravingMarks, TriangleHeadsPointUpWhateverTheirStems)
     });
 }
 
+// A slashed head of each value is its head struck through, never a rhythm slash.
+TEST(EngravingMarks, SlashedHeadsAreStruckThroughHeadsOfTheirValues)
+{
+    lookAtMarks("notes-slashed-heads", [](Score_model&, Score_layout&, const std::string& drawn) {
+        std::map<unsigned, std::size_t> heads;
+        for (const Drawn_glyph& glyph : drawnGlyphs(drawn)) {
+            EXPECT_FALSE(glyph.code >= 0xE100 && glyph.code <= 0xE10F)
+                << std::hex << glyph.code << " is a rhythm slash";
+            if (glyph.code >= 0xE0A0 && glyph.code <= 0xE0FF)
+                ++heads[glyph.code];
+        }
+        // Quarter, half, whole and breve struck through; the plain quarter between.
+        const std::map<unsigned, std::size_t> wanted = {
+            {0xE0CF, 1}, {0xE0D1, 1}, {0xE0D3, 1}, {0xE0D5, 1}, {0xE0A4, 1}};
+        EXPECT_EQ(heads, wanted);
+    });
+}
+
 // Long syllables on eighths over a part in sixteenths, a syllable after a
 // grace note, two verses, and the lyrics of two voices of one staff: no two
 // syllables touch, and the second voice's line stands below the first's.

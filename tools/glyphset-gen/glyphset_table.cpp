@@ -110,10 +110,11 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(30, {{"noteheadCircleX", 0xE0B3}}));
     s.push_back(music(31, {{"noteheadTriangleUpBlack", 0xE0BE}}));
     s.push_back(music(32, {{"noteheadTriangleDownBlack", 0xE0C7}}));
-    s.push_back(music(33, {{"noteheadSlashWhiteDoubleWhole", 0xE10A}}));
-    s.push_back(music(34, {{"noteheadSlashWhiteWhole", 0xE102}}));
-    s.push_back(music(35, {{"noteheadSlashWhiteHalf", 0xE103}}));
-    s.push_back(music(36, {{"noteheadSlashHorizontalEnds", 0xE101}}));
+    // Heads struck through; the rhythm slashes are glyphs 179 to 181.
+    s.push_back(music(33, {{"noteheadSlashedDoubleWhole1", 0xE0D5}}));
+    s.push_back(music(34, {{"noteheadSlashedWhole1", 0xE0D3}}));
+    s.push_back(music(35, {{"noteheadSlashedHalf1", 0xE0D1}}));
+    s.push_back(music(36, {{"noteheadSlashedBlack1", 0xE0CF}}));
     s.push_back(music(37, {{"noteheadDiamondBlack", 0xE0DB}}));
     s.push_back(music(38, {{"noteheadDiamondWhite", 0xE0DD}}));
     // Rests.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -407,6 +408,30 @@ TEST(BuiltinGlyphsets, WholeRestHangsFromTheLineAboveItsOrigin)
     const Canvas_glyph_define& half = glyphDefinition(set, 41);
     EXPECT_FLOAT_EQ(half.m_y_offset, 0.0f);
     EXPECT_NEAR(half.m_below_extent, 0.0f, 0.3f);
+    clearLoadedGlyphsets();
+}
+
+TEST(BuiltinGlyphsets, SlashedHeadsAreHeadsStruckThroughNotRhythmSlashes)
+{
+    // A slashed head keeps its plain head's size (a slash reaches a little
+    // past it); a rhythm slash is two spaces tall and far wider.
+    clearLoadedGlyphsets();
+    ASSERT_EQ(loadAllGlyphsets(), 3);
+    Canvas_glyphset set;
+    readGlyphset(set, 5, false, kGlyphsetDidod, Core_packet_list());
+    const struct {
+        std::int32_t slashed, plain;
+    } heads[] = {{33, 23}, {34, 24}, {35, 25}, {36, 26}};
+    for (const auto& head : heads) {
+        SCOPED_TRACE(head.slashed);
+        const Canvas_glyph_define& slashed = glyphDefinition(set, head.slashed);
+        const Canvas_glyph_define& plain = glyphDefinition(set, head.plain);
+        EXPECT_NE(slashed.m_glyph_text, plain.m_glyph_text);
+        EXPECT_LT(slashed.m_above_extent + std::fabs(slashed.m_below_extent), 1.5f * 5) << "taller than a head";
+        EXPECT_NEAR(slashed.m_x_to_right, plain.m_x_to_right, 0.5f * 5) << "not the width of its head";
+        for (std::int32_t rhythm = 179; rhythm <= 181; ++rhythm)
+            EXPECT_NE(slashed.m_glyph_text, glyphDefinition(set, rhythm).m_glyph_text) << "a rhythm slash";
+    }
     clearLoadedGlyphsets();
 }
 
