@@ -302,6 +302,9 @@ constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
 constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
                                                u"circle-x", u"diamond", u"slash"};
 
+// The frets a chord frame is drawn with, whatever the file asks.
+constexpr std::int32_t kDrawnFrameFrets = 5;
+
 }  // namespace
 
 void Conv_musicxml_reader::unreadElement(ustring_view parent, Util_markup& markup, std::int32_t elem)
@@ -562,6 +565,9 @@ void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t 
     std::int32_t first = 1;
     if (parseInt(convTrim(xml.childText(frame, u"first-fret")), first) && first > 1)
         m_losses.count(Conv_musicxml_loss::frame_first_fret);
+    std::int32_t frets = kDrawnFrameFrets;
+    if (parseInt(convTrim(xml.childText(frame, u"frame-frets")), frets) && frets != kDrawnFrameFrets)
+        m_losses.count(Conv_musicxml_loss::frame_frets);
     for (std::int32_t n = xml.child(frame, u"frame-note"); n != 0; n = xml.child(frame, u"frame-note", n)) {
         if (convTrim(xml.childText(n, u"fret")) == u"0")
             m_losses.count(Conv_musicxml_loss::frame_open_string);

@@ -74,6 +74,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"double-flat or double-sharp chord bass was imported as natural",
      u"double-flat or double-sharp chord basses were imported as natural"},
     {u"chord frame's first fret was not imported", u"chord frames' first frets were not imported"},
+    {u"chord frame of other than 5 frets is drawn 5 frets tall",
+     u"chord frames of other than 5 frets are drawn 5 frets tall"},
     {u"open string of a chord frame is drawn without its mark",
      u"open strings of chord frames are drawn without their mark"},
     {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},

@@ -52,6 +52,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     double_alter_root,
     double_alter_bass,
     frame_first_fret,
+    frame_frets,  // a frame is always drawn five frets tall
     frame_open_string,
     frame_fingering,
     figured_bass,

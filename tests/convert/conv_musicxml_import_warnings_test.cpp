@@ -389,6 +389,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         {"fret frames",
          {harmony("0", "0", frame) + four},
          {"MusicXML: 1 chord frame's first fret was not imported",
+          "MusicXML: 1 chord frame of other than 5 frets is drawn 5 frets tall",
           "MusicXML: 2 open strings of chord frames are drawn without their mark",
           "MusicXML: 1 chord frame's fingering 5 was not imported"}},
         {"endings the model shows: a first ending 1, 2 and a last ending 3 of one measure",
