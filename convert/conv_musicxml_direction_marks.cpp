@@ -63,6 +63,7 @@ struct Beat {
     std::uint32_t m_dots = 0;
     ustring m_unit_name;
     bool m_dots_overflow = false;
+    std::uint32_t m_units = 0;  // "beat-unit"s read: two equate one note with another
 };
 
 Beat readBeat(const Conv_xml& xml, std::int32_t elem)
@@ -74,6 +75,7 @@ Beat readBeat(const Conv_xml& xml, std::int32_t elem)
         const ustring tag = xml.name(e);
         if (tag == u"beat-unit") {
             beat.m_unit_name = convTrim(xml.text(e));
+            ++beat.m_units;
             beat.m_unit = Conv_musicxml_reader::noteTypeDuration(xml.text(e));
             beat.m_dots = 0;
             count = beat.m_unit.m_count;
@@ -376,6 +378,10 @@ void Conv_musicxml_reader::readMetronome(Util_markup& markup, std::int32_t elem,
     if (beat.m_dots_overflow)
         warn(u"MusicXML: a metronome mark has more dots than its beat can hold; the rest were dropped");
     d.m_metronome_text = metronomeText(beat, parentheses);
+    if (beat.m_units > 1 && beat.m_per_minute_text.empty()) {
+        m_losses.count(Conv_musicxml_loss::note_equals_note);
+        return;
+    }
     if (!writeBeat(beat, packet)) {
         if (beat.m_unit.m_count == 0 || beat.m_per_minute_text.empty() || beat.m_per_minute_number) {
             warn(formatWideString(u"MusicXML: a metronome mark without a beat unit or a tempo was dropped (measure %s)",

@@ -79,6 +79,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"open string of a chord frame is drawn without its mark",
      u"open strings of chord frames are drawn without their mark"},
     {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},
+    {u"note = note metronome mark was not imported", u"note = note metronome marks were not imported"},
     {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
     {u"part group's name is kept but not drawn", u"part groups' names are kept but not drawn"},
     {u"note of another instrument of its part is played by the part's instrument",

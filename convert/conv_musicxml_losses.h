@@ -55,6 +55,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_frets,  // a frame is always drawn five frets tall
     frame_open_string,
     frame_fingering,
+    note_equals_note,  // a metronome mark equating two notes
     figured_bass,
     group_name,  // kept and written back, not drawn
     note_instrument,

@@ -381,6 +381,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'eyeglasses' direction was not imported", "MusicXML: 1 'percussion' direction was not imported",
           "MusicXML: 1 'principal-voice' direction was not imported",
           "MusicXML: 1 'accordion-registration' direction was not imported"}},
+        {"note = note metronome marks, dotted and plain",
+         {direction("<metronome><beat-unit>quarter</beat-unit><beat-unit>half</beat-unit></metronome>") + note() +
+          direction("<metronome parentheses=\"yes\"><beat-unit>quarter</beat-unit><beat-unit-dot/>"
+                    "<beat-unit>half</beat-unit></metronome>") +
+          note() + note() + note()},
+         {"MusicXML: 2 note = note metronome marks were not imported"}},
         {"double-flat and double-sharp chord roots and basses",
          {harmony("-2", "0") + note() + harmony("2", "-2") + note() + harmony("-2", "2") + note() + harmony("1", "0") +
           note()},
