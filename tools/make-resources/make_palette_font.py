@@ -130,7 +130,7 @@ RECIPES = {
     "cg4": [Music(0xE1D5, scale=0.7)], "cg8": [Music(0xE562)], "cg16": [Music(0xE1D9, scale=0.7)],
     "cg32": [Music(0xE1DB, scale=0.7)],
     "cstd": [Music(0xE0A4)], "ceks": [Music(0xE0A9)], "ctri": [Music(0xE0BE)], "cdmf": [Music(0xE0DB)],
-    "cslh": [Music(0xE101)], "ccix": [Music(0xE0B3)], "crsn": [Music(0xE101)],
+    "cslh": [Music(0xE0CF)], "ccix": [Music(0xE0B3)], "crsn": [Music(0xE101)],
     "crss": [Music(0xE101), Shape(rect(290, 0, 30, 700))],
     "cght": row(0xE0F5, 0xE0A4, 0xE0F6, gap=10),
     # notes, dots, tie, cross-staff, beams, voices
