@@ -334,7 +334,8 @@ const Gallery_fixture kGallery[] = {
     {"marks-percussion-tie", nullptr},
     {"marks-octave-dashes", nullptr},
     {"marks-name-flat", nullptr},
-    // Its dump holds no clef: the 8 under the F clef is not checked.
+    // Its dump holds no clef; the 8 under the F clef is checked on
+    // notes-bass-octave-clef by the engraving notes tests.
     {"notes-bass-8vb", nullptr},
     {"rests-shortest", nullptr},
     {"notes-split-bar-implicit", nullptr},

@@ -3,7 +3,9 @@
 #include "tests/tools/engraving_notes_shown.h"
 
 #include "core/core_enum_codes.h"
+#include "score/layout/score_page.h"
 #include "score/model/score_model.h"
+#include "tests/tools/engraving_pictures.h"
 #include "tools/scrivo-dump/score_dump.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,48 @@ TEST(EngravingNotes, AClefChangeAtABarlineStandsBeforeTheNewKey)
     const std::vector<Shown_chord> chords = chordsIn(page, 2);
     ASSERT_EQ(chords.size(), 1u);
     EXPECT_LT(page.keys[0].right, chords[0].x);
+}
+
+TEST(EngravingNotes, TheFigureOfAnOctaveBelowBassClefHangsBelowTheStaff)
+{
+    // The bass clef 8vb in the header and as a change in bar 3: under each,
+    // ink from 0.3 to 1.5 spaces below the bottom line (its 8), where the
+    // font's own glyph sets the 8 in the staff's lowest space.
+    useToolDataFolder();
+    const std::string name = "notes-bass-octave-clef";
+    const Shown_page shown = showFixture(name);
+    std::vector<Shown_clef> clefs;
+    for (const Shown_clef& clef : shown.clefs)
+        if (clef.type == ENUM_CLEF_TYPE_BASS_8VB && !clef.trailer)
+            clefs.push_back(clef);
+    ASSERT_EQ(clefs.size(), 2u);
+    ASSERT_EQ(shown.staff_lines.size(), 1u);
+    ASSERT_EQ(shown.staff_lines[0].size(), 1u);
+    const auto [top_line, bottom_line] = shown.staff_lines[0][0];
+    const float space = (top_line - bottom_line) / 4.0f;
+    float left = 0, top = 0, scale = 0;
+    const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float page_scale) {
+        left = page.m_left;
+        top = page.m_top;
+        scale = page_scale;
+        return Picture_rect{0, 0, static_cast<int>((page.m_right - page.m_left) * page_scale),
+                            static_cast<int>((page.m_top - page.m_bottom) * page_scale)};
+    });
+    ASSERT_NE(picture, nullptr);
+    // Dark pixels of the page rectangle from x0 to x1, y upward from y0 to y1.
+    const auto inked = [&](float x0, float x1, float y0, float y1) {
+        int count = 0;
+        for (int py = static_cast<int>((top - y1) * scale); py < static_cast<int>((top - y0) * scale); ++py)
+            for (int px = static_cast<int>((x0 - left) * scale); px < static_cast<int>((x1 - left) * scale); ++px)
+                if (((picture->pixelAt(px, py) >> 8) & 0xff) < 128)
+                    ++count;
+        return count;
+    };
+    for (const Shown_clef& clef : clefs) {
+        SCOPED_TRACE(clef.header ? "header" : "change");
+        EXPECT_GT(inked(clef.left, clef.right, bottom_line - 1.5f * space, bottom_line - 0.3f * space), 20)
+            << "no figure below the staff";
+    }
 }
 
 TEST(EngravingNotes, ASystemEndsWithTheNextClefAndNoKeyForAChangeOfModeAlone)
