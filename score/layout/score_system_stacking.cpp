@@ -18,12 +18,30 @@ bool byX(const TSpan& a, const TSpan& b)
     return a.x < b.x;
 }
 
+// A staff's "Min spaces above" and "Min spaces below" count from its centre
+// in staff spaces, its lines' part included. A tablature staff's lines stand
+// a tab space apart, so its lines' part is counted in tab spaces: the room
+// beyond its lines stays what it is for a staff of the same line count.
+float roomAbove(const Score_sys_staff& staff)
+{
+    const float lines = std::max(staff.m_top_staffline, 0.0f);
+    const float beyond = staff.m_min_spaces_above - lines;
+    return std::max(staff.m_min_spaces_above * staff.m_spc, lines * staff.m_line_spc + beyond * staff.m_spc);
+}
+
+float roomBelow(const Score_sys_staff& staff)
+{
+    const float lines = std::max(-staff.m_bottom_staffline, 0.0f);
+    const float beyond = staff.m_min_spaces_below - lines;
+    return std::max(staff.m_min_spaces_below * staff.m_spc, lines * staff.m_line_spc + beyond * staff.m_spc);
+}
+
 // The staff's lowest reach for the bottom bound: the lesser of the profile's
 // lowest point (never above 0) and its minimum room below, which is positive,
 // so that in effect the profile decides.
 float bottomReach(const std::vector<TSpan>& bottom, const Score_sys_staff& staff)
 {
-    return std::min(profileMinHeight(bottom), staff.m_min_spaces_below * staff.m_spc);
+    return std::min(profileMinHeight(bottom), roomBelow(staff));
 }
 
 }  // namespace
@@ -68,7 +86,7 @@ void Score_system::stackStaves(const Score_layout& layout)
         if (previous == nullptr) {
             const float reach = profileMaxHeight(top);
             const float room = staff.m_has_user_fixed_top_padding ? layout.spacesToUnits(staff.m_user_fixed_top_padding)
-                                                                  : staff.m_min_spaces_above * staff.m_spc;
+                                                                  : roomAbove(staff);
             staff.m_rel_center = -std::max(reach, room);
         } else {
             float distance = profileClearance(previous_bottom, top);
@@ -76,8 +94,7 @@ void Score_system::stackStaves(const Score_layout& layout)
                 distance += layout.spacesToUnits(staff.m_user_fixed_top_padding);
             } else if (layout.m_staff_bounds_pad > 0.0f) {
                 distance += layout.spaceSize() * layout.m_staff_bounds_pad;
-                distance = std::max(distance, staff.m_min_spaces_above * staff.m_spc +
-                                                  previous->m_min_spaces_below * previous->m_spc);
+                distance = std::max(distance, roomAbove(staff) + roomBelow(*previous));
             }
             float spacing = std::max(distance, kMinStaffDistance * staff.m_spc);
             if (layout.isContinuous())

@@ -126,7 +126,7 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // font's size and distance, and a fifth of a space before accidentals);
     // ties into a second system starting right of its clefs.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
-                          {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
+                          {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
                           {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}},
                           {"notes-split-bar-implicit", {150, 1500, 1200, 400}, {24, 0.0001}},

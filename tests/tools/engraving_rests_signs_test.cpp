@@ -3,7 +3,10 @@
 #include "tests/tools/engraving_notes_shown.h"
 
 #include "core/core_enum_codes.h"
+#include "score/document/score_sys_staff.h"
+#include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
+#include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "tests/tools/engraving_pictures.h"
 #include "tools/scrivo-dump/score_dump.h"
@@ -196,6 +199,31 @@ TEST(EngravingNotes, TheFigureOfAnOctaveBelowBassClefHangsBelowTheStaff)
         EXPECT_GT(inked(clef.left, clef.right, bottom_line - 1.5f * space, bottom_line - 0.3f * space), 20)
             << "no figure below the staff";
     }
+}
+
+TEST(EngravingNotes, TablatureStavesOfManyLinesKeepApart)
+{
+    // Eight tablature staves of 4 to 7 lines a tab space apart, wider than
+    // the staff space: between one staff's bottom line and the next one's top
+    // line at least the 2.5 staff spaces each keeps beyond its lines.
+    layOutFixture("notes-tab-staves", [](Score_model&, Score_layout& layout) {
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const std::vector<Score_sys_staff>& staves = layout.m_systems[0].m_staves;
+        ASSERT_EQ(staves.size(), 8u);
+        const std::int32_t lines[] = {6, 4, 5, 7, 6, 4, 5, 7};
+        for (std::size_t i = 0; i < staves.size(); ++i) {
+            EXPECT_EQ(staves[i].m_staffline_count, lines[i]);
+            EXPECT_GT(staves[i].m_line_spc, staves[i].m_spc) << i;
+        }
+        for (std::size_t i = 0; i + 1 < staves.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Score_sys_staff& upper = staves[i];
+            const Score_sys_staff& lower = staves[i + 1];
+            const float gap = (upper.m_center + upper.m_bottom_staffline * upper.m_line_spc) -
+                              (lower.m_center + lower.m_top_staffline * lower.m_line_spc);
+            EXPECT_GE(gap, 2.5f * upper.m_spc + 2.5f * lower.m_spc) << "the staves run together";
+        }
+    });
 }
 
 TEST(EngravingNotes, ASystemEndsWithTheNextClefAndNoKeyForAChangeOfModeAlone)
