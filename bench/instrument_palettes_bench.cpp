@@ -170,7 +170,7 @@ void BM_PianoSyncTenHeldNotes(benchmark::State& state)
             note.m_pitch.spellInKey(std::uint8_t(base + i), 2, 1, false);
             ui.entry().addHeldNote(note);
         }
-        ui.m_held_notes_changed = true;
+        ui.markChanged(UI_change::held_notes);
         state.ResumeTiming();
         w.piano()->syncFromState(&ui);
         benchmark::DoNotOptimize(w.piano()->m_held_keys.size());

@@ -35,6 +35,15 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+// The redraw request back to what it was before the paste-up.
+void keepRedrawRequest(UI_state& state, bool redraw)
+{
+    if (redraw)
+        state.markChanged(UI_change::redraw);
+    else
+        state.clearChange(UI_change::redraw);
+}
+
 constexpr char16_t kViewTitle[] = u"score-client";
 constexpr char16_t kImagesFolder[] = u"Images";
 // Scroll area without a document, and the least one with.
@@ -363,9 +372,9 @@ bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& can
     const bool changed = runPasteup(model, layout, canvas, state.modes().isPartsControlMode(),
                                     state.modes().debug().m_show_unjustified, shown);
     if (changed) {
-        state.m_sel_changed = true;
-        state.m_input_areas_changed = true;
-        state.m_needs_redraw = true;
+        state.markChanged(UI_change::selection);
+        state.markChanged(UI_change::input_areas);
+        state.markChanged(UI_change::redraw);
     }
     return changed;
 }
@@ -422,7 +431,7 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     const float k = pixelsPerUnit();
     const std::int32_t lastRight = adds ? roundToIntF(layout->m_pages.back().m_right * k) : 0;
     const std::int32_t lastBottom = adds ? roundToIntF(-layout->m_pages.back().m_bottom * k) : 0;
-    const bool redraw = m_ui_state->m_needs_redraw;
+    const bool redraw = m_ui_state->pendingChanges().has(UI_change::redraw);
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     std::unique_ptr<Canvas_skia_win> fallback;
     if (!canvas) {
@@ -441,10 +450,10 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     }
     if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
         if (!adds && staleRebuiltSystems(before, measuring)) {
-            m_ui_state->m_needs_redraw = redraw;
+            keepRedrawRequest(*m_ui_state, redraw);
         } else if (adds) {
             constexpr std::int32_t far = 1 << 28;
-            m_ui_state->m_needs_redraw = redraw;
+            keepRedrawRequest(*m_ui_state, redraw);
             stalePicture(QelPixelRect{lastRight, -far, far, far});
             stalePicture(QelPixelRect{-far, lastBottom, far, far});
             // The bars and what the new pages show.

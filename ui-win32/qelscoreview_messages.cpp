@@ -238,8 +238,8 @@ void QelScoreView::readModifierKeys(std::uint32_t modifiers)
     keys.setModifiers((modifiers & win::kShift) != 0, (modifiers & win::kControl) != 0, (modifiers & win::kAlt) != 0,
                       (modifiers & win::kCapsLock) != 0);
     if (keys.shift() != shiftBefore)
-        s.m_cursor_changed = true;
-    if (s.m_cursor_changed && document() != nullptr)
+        s.markChanged(UI_change::cursor);
+    if (s.pendingChanges().has(UI_change::cursor) && document() != nullptr)
         updatePointer(nullptr);
     if (m_panels != nullptr)
         m_panels->setModifierKeys(keys.shift(), keys.control(), keys.alt());

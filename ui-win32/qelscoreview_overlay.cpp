@@ -74,7 +74,8 @@ void QelScoreView::invalidateCursor()
 void QelScoreView::refreshCursorObject()
 {
     Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr || m_ui_state == nullptr || !m_ui_state->m_cursor_changed)
+    if (document() == nullptr || layout == nullptr || m_ui_state == nullptr ||
+        !m_ui_state->pendingChanges().has(UI_change::cursor))
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     makeCursorObject(canvas.get(), *layout, *m_ui_state, &document()->model());

@@ -170,7 +170,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     const bool menu = state.keys().control() || wish;
     clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
     m_click_hit_staff = state.pointer().infoFound();
-    if (state.m_sel_changed)
+    if (state.pendingChanges().has(UI_change::selection))
         selectionChangedByClick();
     if (event.click_count != 2 && !menu) {
         if (state.selection().singleSelectionKind())
@@ -210,7 +210,7 @@ void QelScoreView::selectionChangedByClick()
     state.selection().rebuildSelectionCaches();
     if (Score_layout* layout = currentLayout())
         state.buildSelectionAreas(*layout, nullptr);
-    state.m_sel_changed = false;
+    state.clearChange(UI_change::selection);
     if (m_panels != nullptr)
         m_panels->selectionChanged(state);
 }
@@ -237,8 +237,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
         if (state.pointer().cursorOverScore()) {
             state.pointer().setCursorOverScore(false);
-            state.m_cursor_changed = true;
-            state.m_needs_redraw = true;
+            state.markChanged(UI_change::cursor);
+            state.markChanged(UI_change::redraw);
             updatePointer(&point);
             setPointerCursor(1);
         }
@@ -250,8 +250,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         return;
     if (!state.pointer().cursorOverScore()) {
         state.pointer().setCursorOverScore(true);
-        state.m_cursor_changed = true;
-        state.m_needs_redraw = true;
+        state.markChanged(UI_change::cursor);
+        state.markChanged(UI_change::redraw);
         setPointerCursor(1);
         if (m_panels != nullptr)
             m_panels->pointerLeft();
@@ -264,8 +264,8 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         if (Score_layout* layout = currentLayout()) {
             const QelPixelRect before = scoreRectToPixels(state.pointer().dragRect(2.0f), 0);
             dragUpdate(*layout, state, TPoint{at.x, at.y});
-            if (state.m_needs_redraw) {
-                state.m_needs_redraw = false;
+            if (state.pendingChanges().has(UI_change::redraw)) {
+                state.clearChange(UI_change::redraw);
                 invalidateAll();
             } else {
                 invalidateClient(before);
@@ -439,7 +439,7 @@ bool QelScoreView::beginObjectDrag()
     drag->start_y = drag->y = state.pointer().pointerY();
     m_drag = std::move(drag);
     state.pointer().setInDrag(true);
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     return true;
 }
 
@@ -583,7 +583,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     state.pointer().setDragPacket(&drag.info.m_edited_packet);
     if (!drag.cursor_updated && drag.info.m_changed) {
         drag.cursor_updated = true;
-        state.m_cursor_changed = true;
+        state.markChanged(UI_change::cursor);
     }
     if (drop) {
         state.entry().clearAuditionNotes();
@@ -616,10 +616,10 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 moved.m_new_packet = drag.info.m_edited_packet;
                 moved.m_index = static_cast<std::uint32_t>(drag.index);
                 commitObjectDrop(doc->model(), record, moved);
-                state.m_needs_ui_instrument_update = true;
+                state.markChanged(UI_change::instrument_panels);
                 m_window.documentChanged();
             } else if (!(needsTarget && !state.pointer().hasPointerInfo()) && commitDrag(doc->model(), packets)) {
-                state.m_needs_ui_instrument_update = true;
+                state.markChanged(UI_change::instrument_panels);
                 m_window.documentChanged();
             } else {
                 layout->invalidateFromMeasure(marker);
@@ -630,7 +630,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         // The refresh drew afresh what the drop changed (all of it when it
         // changed the selection or the pages); the dragged object was drawn
         // over the kept picture, which the window's damage draws again.
-        if (!state.m_needs_redraw) {
+        if (!state.pendingChanges().has(UI_change::redraw)) {
             repaintAll();
             return;
         }
@@ -710,10 +710,10 @@ void QelScoreView::refreshFromState()
     if (m_ui_state == nullptr)
         return;
     UI_state& state = *m_ui_state;
-    if (state.m_sel_changed)
+    if (state.pendingChanges().has(UI_change::selection))
         selectionChangedByClick();
-    if (state.m_needs_redraw) {
-        state.m_needs_redraw = false;
+    if (state.pendingChanges().has(UI_change::redraw)) {
+        state.clearChange(UI_change::redraw);
         invalidateAll();
     }
 }

@@ -404,7 +404,7 @@ public:
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
     // The palette update of the on-screen instruments.
-    void refreshFretboard();
+    void refreshFretboard(bool heldOnly);
 
     // ---- the mixer console window (qelscorewindow_mixer_console.cpp)
     // The console rebuilt over the document and the load report's error set.

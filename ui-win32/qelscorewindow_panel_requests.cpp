@@ -128,7 +128,7 @@ void QelScoreWindow::serviceInterfaces()
     });
 }
 
-void QelScoreWindow::refreshFretboard()
+void QelScoreWindow::refreshFretboard(bool heldOnly)
 {
     if (!m_interfaces || m_doc == nullptr)
         return;
@@ -137,6 +137,5 @@ void QelScoreWindow::refreshFretboard()
     // view: not for each note the panels follow.
     if (m_interfaces->document() != &m_doc->model())
         m_interfaces->setDocument(&m_doc->model());
-    m_interfaces->refreshInstrumentPanels(*m_ui_state, !m_ui_state->m_needs_ui_instrument_update &&
-                                                           m_ui_state->m_held_notes_changed);
+    m_interfaces->refreshInstrumentPanels(*m_ui_state, heldOnly);
 }

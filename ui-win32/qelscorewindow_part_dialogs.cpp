@@ -86,8 +86,8 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     if (!applied)
         return;
     if (m_ui_state != nullptr) {
-        m_ui_state->m_needs_ui_instrument_update = true;
-        m_ui_state->m_needs_sel_part_voice_update = true;
+        m_ui_state->markChanged(UI_change::instrument_panels);
+        m_ui_state->markChanged(UI_change::part_voice);
     }
     documentChanged();
     refreshLayoutAndView();

@@ -61,12 +61,16 @@ bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
 void QelScoreWindow::updateFromState()
 {
     UI_state& state = *m_ui_state;
+    // Whether the state recorded a change, which counts as served.
+    const auto served = [&state](UI_change change) {
+        const bool recorded = state.pendingChanges().has(change);
+        state.clearChange(change);
+        return recorded;
+    };
     if (m_doc == nullptr) {
         state.modes().setScoreEmpty(true);
-        if (state.m_needs_redraw) {
-            state.m_needs_redraw = false;
+        if (served(UI_change::redraw))
             invalidateView();
-        }
         return;
     }
     Score_model& model = m_doc->model();
@@ -75,13 +79,11 @@ void QelScoreWindow::updateFromState()
     bool panelsChanged = false;
     QelScoreView* v = view();
 
-    if (state.m_cursor_moved) {
-        state.m_cursor_moved = false;
+    if (served(UI_change::pointer_moved)) {
         if (v != nullptr)
             v->movePointerTo(state.pointer().pointerX(), state.pointer().pointerY(), true);
     }
-    if (state.m_sel_changed) {
-        state.m_sel_changed = false;
+    if (served(UI_change::selection)) {
         if (layout != nullptr) {
             state.selection().setInfoValid(false);
             state.refreshSelectionInfo(model, *layout);
@@ -90,26 +92,27 @@ void QelScoreWindow::updateFromState()
         }
         panelsChanged = true;
     }
-    if (state.m_needs_sel_part_voice_update) {
-        state.m_needs_sel_part_voice_update = false;
+    if (served(UI_change::part_voice))
+        panelsChanged = true;
+    const bool instruments = served(UI_change::instrument_panels);
+    const bool held = served(UI_change::held_notes);
+    if (instruments || held) {
+        // The on-screen instruments read the held notes' change as they
+        // follow the state; it is served once they have.
+        if (held)
+            state.markChanged(UI_change::held_notes);
+        refreshFretboard(!instruments && held);
+        state.clearChange(UI_change::held_notes);
         panelsChanged = true;
     }
-    if (state.m_needs_ui_instrument_update || state.m_held_notes_changed) {
-        refreshFretboard();
-        state.m_needs_ui_instrument_update = false;
-        state.m_held_notes_changed = false;
-        panelsChanged = true;
-    }
-    if (state.m_needs_tooltips_reload) {
-        state.m_needs_tooltips_reload = false;
+    if (served(UI_change::tooltips)) {
         state.reloadTooltipSources();
         if (m_interfaces) {
             std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
             m_interfaces->rebuildTooltips(canvas.get());
         }
     }
-    if (state.m_input_areas_changed) {
-        state.m_input_areas_changed = false;
+    if (served(UI_change::input_areas)) {
         if (layout != nullptr)
             state.buildInputAreas(model, *layout, nullptr);
     }
@@ -118,8 +121,7 @@ void QelScoreWindow::updateFromState()
         state.selection().setMovePos(Score_pos{});
         state.selection().setMoveForceLeft(false);
     }
-    if (state.m_play_pos_changed) {
-        state.m_play_pos_changed = false;
+    if (served(UI_change::play_position)) {
         state.setPlayTime(realTimeAtPos(model, state.modes().playPos()));
         showHandwritingPosition();
         // Every window's video window shows the frame at its edit position.
@@ -127,15 +129,15 @@ void QelScoreWindow::updateFromState()
             app->postToAllWindows(kMsgVideoForward, std::uint64_t(model.documentId()), 0);
     }
     const bool handwritingShown = m_handwriting_view != nullptr && m_handwriting_view->isVisible();
-    if (state.m_uimode_changed) {
-        state.m_uimode_changed = false;
+    bool toolbarRequests = false;
+    if (served(UI_change::mode)) {
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
         if ((state.modes().isPartsControlMode() || state.modes().isPerformMode()) && handwritingShown) {
             m_handwriting_view->setVisible(false);
             UpdateLayout();
             state.modes().setShowHandwritingPanel(false);
-            state.m_needs_interface_refresh = true;
+            toolbarRequests = true;
         }
     }
     if (state.modes().interfacesToggled()) {
@@ -143,9 +145,8 @@ void QelScoreWindow::updateFromState()
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
         // An on-screen instrument just shown takes the state of now.
-        if (state.m_needs_ui_instrument_update) {
-            refreshFretboard();
-            state.m_needs_ui_instrument_update = false;
+        if (served(UI_change::instrument_panels)) {
+            refreshFretboard(false);
             panelsChanged = true;
         }
         if (m_handwriting_view != nullptr) {
@@ -154,26 +155,25 @@ void QelScoreWindow::updateFromState()
                 refreshHandwritingView();
                 m_handwriting_view->setVisible(true);
                 UpdateLayout();
-                state.m_needs_interface_refresh = true;
+                toolbarRequests = true;
             } else if (shown && !state.modes().showHandwritingPanel()) {
                 m_handwriting_view->setVisible(false);
                 UpdateLayout();
-                state.m_needs_interface_refresh = true;
+                toolbarRequests = true;
             }
         }
     }
     if (m_toolbar_view != nullptr) {
-        if (state.m_needs_interface_refresh) {
-            state.m_needs_interface_refresh = false;
+        if (served(UI_change::toolbar) || toolbarRequests)
             m_toolbar_view->serviceRequests();
-        }
         updateToolbarFromState();
     }
 
+    bool gauge = false;
     if (model.measuresRevision() != m_seen.layout) {
         m_seen.layout = model.measuresRevision();
         if (m_toolbar_view != nullptr) {
-            state.m_needs_tl_gauge_update = true;
+            gauge = true;
             m_toolbar_view->serviceRequests();
         }
     }
@@ -201,10 +201,8 @@ void QelScoreWindow::updateFromState()
         m_seen.tunings = model.tabTuningsRevision();
         panelsChanged = true;
     }
-    if (state.m_needs_tl_gauge_update && m_toolbar_view != nullptr) {
-        state.m_needs_tl_gauge_update = false;
+    if (m_toolbar_view != nullptr && (served(UI_change::timeline_gauge) || gauge))
         m_toolbar_view->serviceRequests();
-    }
     if (state.m_sel_part_changed) {
         state.m_sel_part_changed = false;
         refreshHandwritingView();
@@ -213,10 +211,8 @@ void QelScoreWindow::updateFromState()
         m_interfaces->onSelectionChanged(state);
         serviceInterfaces();
     }
-    if (state.m_needs_redraw) {
-        state.m_needs_redraw = false;
+    if (served(UI_change::redraw))
         invalidateView();
-    }
 }
 
 void QelScoreWindow::updateToolbarFromState()
@@ -379,7 +375,7 @@ void QelScoreWindow::applyPreferencesToState()
     state.setNumpadMap(prefs.m_numpad_map);
     state.setStepEntryMap(prefs.m_step_entry_map);
     state.loadKeyMaps();
-    state.m_needs_ui_instrument_update = true;
-    state.m_needs_tl_gauge_update = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::instrument_panels);
+    state.markChanged(UI_change::timeline_gauge);
+    state.markChanged(UI_change::redraw);
 }

@@ -32,13 +32,14 @@ void QelScoreWindow::undoOrRedo(bool undo)
     // Where the cursor and the selection are drawn now is drawn again; the
     // selection, when it cannot be placed, with all of the view.
     QelScoreView* shown = view();
-    const bool redraw = state.m_needs_redraw;
+    const bool redraw = state.pendingChanges().has(UI_change::redraw);
     const bool placed = shown != nullptr && shown->staleSelectionShown();
     if (shown != nullptr)
         shown->invalidateCursor();
     state.clearSelection();
-    if (placed)
-        state.m_needs_redraw = redraw;
+    // A selection the view can place is drawn again there alone.
+    if (placed && !redraw)
+        state.clearChange(UI_change::redraw);
     commitPacketEditor();
     Score_model& model = m_doc->model();
     if (undo ? model.undo() : model.redo()) {
@@ -65,8 +66,8 @@ void QelScoreWindow::undoOrRedo(bool undo)
     // The refresh drew afresh what the step changed (all of it when it
     // changed the pages); a selection cleared without a step is drawn afresh
     // here. A picture gone stale whole is painted whole.
-    if (state.m_needs_redraw) {
-        state.m_needs_redraw = false;
+    if (state.pendingChanges().has(UI_change::redraw)) {
+        state.clearChange(UI_change::redraw);
         invalidateView();
     } else if (QelScoreView* v = view(); v != nullptr && v->pictureStale()) {
         v->repaintAll();

@@ -106,8 +106,8 @@ TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
     }
     // A change of what the score shows stales the picture where it repaints.
     window.uiState().selection().selectAllShownStaves(layout());
-    window.uiState().m_sel_changed = true;
-    window.uiState().m_needs_redraw = true;
+    window.uiState().markChanged(UI_change::selection);
+    window.uiState().markChanged(UI_change::redraw);
     window.updateFromState();
     view->invalidateAll();
     EXPECT_TRUE(view->pictureStale());
@@ -442,7 +442,7 @@ bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
         window.uiState().clearSelection();
         window.uiState().addSelectedObject(note);
         // A click that selects draws the view again.
-        window.uiState().m_needs_redraw = true;
+        window.uiState().markChanged(UI_change::redraw);
         window.updateFromState();
         return true;
     }
@@ -631,7 +631,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
                  return false;
              window.uiState().clearSelection();
              window.uiState().addSelectedObject(object);
-             window.uiState().m_needs_redraw = true;
+             window.uiState().markChanged(UI_change::redraw);
              window.updateFromState();
              return frameAgainstFresh(*view, *frame) == 0u && !window.uiState().selection().objects().empty();
          }},
@@ -732,7 +732,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
                  return false;
              ui.clearSelection();
              ui.addSelectedObject(*object);
-             ui.m_needs_redraw = true;
+             ui.markChanged(UI_change::redraw);
              window.updateFromState();
              return true;
          },

@@ -303,7 +303,7 @@ TEST_F(ScoreViewTest, RendererChoiceDecidesTheMeasuringCanvasAndThePainting)
         EXPECT_EQ(middle == 0xFF00FF00u, c.shows == Case::untouched);
         EXPECT_EQ(middle == 0xFFFFFF00u, c.shows == Case::flash_fill);
         // The cursor object is rebuilt with or without a canvas.
-        window.uiState().m_cursor_changed = true;
+        window.uiState().markChanged(UI_change::cursor);
         view->refreshCursorObject();
     }
 }

@@ -519,18 +519,17 @@ TEST_F(WindowActionsTest, PanelsFollowingTheNotesTakeTheDocumentOnlyWhenItIsNew)
     Fake_interfaces& set = *interfaces;
     window.setInterfaces(std::move(interfaces));
     UI_state& state = window.uiState();
-    for (bool UI_state::*flag :
-         {&UI_state::m_held_notes_changed, &UI_state::m_needs_ui_instrument_update, &UI_state::m_held_notes_changed}) {
-        state.*flag = true;
+    for (UI_change change : {UI_change::held_notes, UI_change::instrument_panels, UI_change::held_notes}) {
+        state.markChanged(change);
         window.updateFromState();
-        EXPECT_FALSE(state.*flag);
+        EXPECT_FALSE(state.pendingChanges().has(change));
     }
     EXPECT_EQ(set.taken, &window.document()->model());
     EXPECT_EQ(set.documentsTaken, 1);
 
     Score_model other;
     set.taken = &other;
-    state.m_held_notes_changed = true;
+    state.markChanged(UI_change::held_notes);
     window.updateFromState();
     EXPECT_EQ(set.taken, &window.document()->model()) << "another document is replaced";
     EXPECT_EQ(set.documentsTaken, 2);

@@ -506,7 +506,7 @@ void UI_fretboard::syncFromState(UI_state* state)
 {
     if (state == nullptr)
         return;
-    if (state->m_held_notes_changed) {
+    if (state->pendingChanges().has(UI_change::held_notes)) {
         invalidateNoteMarks(m_shown_notes);
         m_shown_notes.clear();
         for (const UI_held_note& held : state->entry().heldNotes()) {

@@ -597,7 +597,7 @@ void UI_piano::syncFromState(UI_state* state)
 
     const bool fromPiano =
         state->entry().instrumentClickSource() == kPianoSource && !state->selection().hasSelectedObjects();
-    if (state->m_held_notes_changed) {
+    if (state->pendingChanges().has(UI_change::held_notes)) {
         // Bit sets, not node sets: a MIDI keyboard's chord changes often.
         std::bitset<kMidiNotes> midiKeys;
         for (const UI_held_note& held : state->entry().heldNotes())

@@ -85,7 +85,7 @@ void UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked
         if (shown) {
             panel->show();
             // A panel coming into view takes the instrument and notes of now.
-            state.m_needs_ui_instrument_update = true;
+            state.markChanged(UI_change::instrument_panels);
         } else {
             panel->hide();
         }
@@ -159,7 +159,7 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
 
 void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t command)
 {
-    if (m_chords && state.m_uimode_changed && state.modes().mode() != uiModeCode("cdia") &&
+    if (m_chords && state.pendingChanges().has(UI_change::mode) && state.modes().mode() != uiModeCode("cdia") &&
         state.modes().mode() != uiModeCode("csym"))
         m_chords->clearDiagramChoice();
     if (m_drumpad && command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_UV12)

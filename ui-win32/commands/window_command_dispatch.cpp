@@ -100,7 +100,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
             modes.setShowVoiceColors(!modes.showVoiceColors());
         else
             modes.setShowOutOfRangeColors(!modes.showOutOfRangeColors());
-        m_window.uiState().m_needs_redraw = true;
+        m_window.uiState().markChanged(UI_change::redraw);
         m_window.refreshLayoutAndView();
         return true;
     }

@@ -163,8 +163,8 @@ Core_packet withoutObjnum(const Core_packet& packet)
 void enterChordMode(UI_state& state, const Core_packet& packet)
 {
     state.setUIMode(showsDiagram(packet) ? kModeChordDiagram : kModeChordSymbol);
-    state.m_needs_ui_instrument_update = true;
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::instrument_panels);
+    state.markChanged(UI_change::cursor);
     state.setSelectionChanged(true);
 }
 
@@ -238,7 +238,7 @@ bool editChordSymbol(Score_model& document, UI_state& state, std::uint32_t actio
     Core_packet_list inverse;
     document.applyDelta(delta, inverse, true);
     document.pushUndo(inverse);
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::instrument_panels);
     Chord_place changed;
     if (findChordSymbol(document, item.m_part_id, item.m_packet_objnum, changed))
         state.entry().setLastAppliedChord(withoutObjnum(*changed.packet));
@@ -278,7 +278,7 @@ bool applyEntryChord(Score_model* document, UI_state* state)
     Core_packet_list inverse;
     document->applyDelta(delta, inverse, true);
     document->pushUndo(inverse);
-    state->m_needs_ui_instrument_update = true;
+    state->markChanged(UI_change::instrument_panels);
     state->entry().setLastAppliedChord(withoutObjnum(changed));
     return true;
 }

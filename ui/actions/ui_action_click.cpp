@@ -180,8 +180,8 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
                 state.m_sel_part_changed = true;
             state.selection().setPartId(part_id);
             state.selection().setStaffNum(staff_num);
-            state.m_needs_sel_part_voice_update = true;
-            state.m_needs_ui_instrument_update = true;
+            state.markChanged(UI_change::part_voice);
+            state.markChanged(UI_change::instrument_panels);
         }
 
         if (count >= 2 && !add && hits.empty() && hasMarker(info.m_bound_pos)) {
@@ -211,7 +211,7 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
     }
     if (select_hits && !add_inside && !hits.empty())
         selectHits(document, layout, state, hits, count, add, extend, info.m_staff_type);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     grabHandle(layout, state, x, y);
 }
 
@@ -224,8 +224,8 @@ void clickStepEntry(Score_model& document, Score_layout& layout, UI_state& state
     if (state.modes().midiInput() != nullptr)
         state.modes().midiInput()->setStepPosition(document, static_cast<std::int32_t>(info.m_part_id),
                                                    state.entry().voices(), info.m_data_staff_num, clickPosition(info));
-    state.m_needs_sel_part_voice_update = true;
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::part_voice);
+    state.markChanged(UI_change::instrument_panels);
 }
 
 void clickWhilePlaying(Score_model& /*document*/, Score_layout& layout, UI_state& state, float x, float y)
@@ -264,17 +264,17 @@ void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)
         state.pointer().setInDrag(true);
         state.pointer().setDragStart(TPoint{state.pointer().pointerX(), state.pointer().pointerY()});
         state.pointer().setDragEnd(state.pointer().dragStart());
-        state.m_needs_redraw = true;
+        state.markChanged(UI_change::redraw);
     } else {
         const bool was_small = state.pointer().isClickNotDrag();
         const TPoint previous = state.pointer().dragEnd();
         state.pointer().setDragEnd(point);
         const bool small = state.pointer().isClickNotDrag();
         if (was_small && !small)
-            state.m_needs_redraw = true;
+            state.markChanged(UI_change::redraw);
         if (!small && !state.keys().shift() && state.pointer().handleDrag()) {
             previewHandleDrag(layout, state, previous);
-            state.m_needs_redraw = true;
+            state.markChanged(UI_change::redraw);
         }
     }
     const TRect rect = state.pointer().dragRect(0.0f);
@@ -333,7 +333,7 @@ void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& sta
         state.syncCurrentStaff(layout);
     }
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     if (state.pointer().handleDrag()) {
         if (state.keys().shift())
             resetHandle(document, layout, state);

@@ -100,7 +100,7 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
     const std::uint8_t old_staff = state.selection().staffNum();
     state.selection().setPartId(top->m_part_id);
     state.selection().setStaffNum(top->m_staff_num);
-    state.m_needs_sel_part_voice_update = true;
+    state.markChanged(UI_change::part_voice);
 
     UI_clipboard_set set;
     set.copyRanges(document, layout, targets, false);
@@ -142,7 +142,7 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
     state.setSelectionChanged(true);
     state.selection().setPartId(old_part);
     state.selection().setStaffNum(old_staff);
-    state.m_needs_sel_part_voice_update = true;
+    state.markChanged(UI_change::part_voice);
     return true;
 }
 

@@ -108,7 +108,7 @@ void selectVoice(Score_model& document, Score_layout& layout, UI_state& state)
 {
     if (singleBarlineOrDocumentObject(state))
         return;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     const auto voiceFor = [&](const Score_selection& target) {
         return static_cast<std::uint32_t>(state.selection().selectSpecialVoice() + (target.m_staff_num >= 2 ? 4 : 0));
     };

@@ -427,7 +427,7 @@ bool actPaletteDots(UI_action_call& call)
     UI_state& state = call.m_state;
     const std::int32_t value = static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PDT0);
     state.entry().setDots(value == 0 || state.entry().dots() == value ? 0 : value);
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     if (call.m_layout == nullptr || !(state.modes().isSelectMode() || state.selection().singleSelectionKind()))
         return false;
     return applyEntryDuration(call.m_document, *call.m_layout, state);
@@ -447,7 +447,7 @@ bool actPaletteNotehead(UI_action_call& call)
     UI_state& state = call.m_state;
     state.entry().setNoteSymbol(static_cast<std::uint8_t>(call.m_action - ENUM_UI_COMMAND_PSTD));
     state.entry().setRhythmSlash(false);
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
     return setNoteSymbolOfSelection(call.m_document, *call.m_layout, state);
@@ -457,7 +457,7 @@ bool actPaletteGhost(UI_action_call& call)
 {
     UI_state& state = call.m_state;
     state.entry().setGhostNoteEntry(!state.entry().ghostNoteEntry());
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     if (call.m_layout == nullptr || !(state.selection().singleSelectionKind() || state.selection().hasRangeSelection()))
         return false;
     return toggleGhostNotes(call.m_document, *call.m_layout, state);

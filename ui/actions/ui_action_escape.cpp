@@ -19,8 +19,8 @@ constexpr std::uint32_t kEscapeStopPlayOrRecord = 169;
 // The entry head and ghost flag back to plain notes; the cursor redrawn.
 void escapeEntryLook(UI_state& state)
 {
-    state.m_cursor_changed = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::cursor);
+    state.markChanged(UI_change::redraw);
     state.entry().setNoteSymbol(0);
     state.entry().setGhostNoteEntry(false);
 }
@@ -69,7 +69,7 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
     escapeAllNotesOff(state);
     if (UI_midi_input* input = state.modes().midiInput().get())
         input->setEntryTemplate(Core_packet(PACKET_NOTES));
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::instrument_panels);
     escapeResetWhenIdle(state);
     if (panels != nullptr) {
         panels->hideTextFormatBar();

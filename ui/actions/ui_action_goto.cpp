@@ -32,7 +32,7 @@ void setPlayPosition(UI_state& state, const Score_pos& p)
     state.selection().setStart(p);
     state.selection().setEnd(p);
     state.selection().setMovePos(p);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
 }
 
 // Where "next" goes: past the last note or rest at the play position, else

@@ -55,9 +55,9 @@ void setCursor(UI_state& state, const Score_pos& p)
     state.selection().setStart(p);
     state.selection().setEnd(p);
     state.selection().setMovePos(p);
-    state.m_needs_redraw = true;
-    state.m_needs_sel_part_voice_update = true;
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::redraw);
+    state.markChanged(UI_change::part_voice);
+    state.markChanged(UI_change::instrument_panels);
 }
 
 // The measure before marker that the layout shows, else the first one.
@@ -105,9 +105,9 @@ void moveCursorTo(UI_state& state, const Score_pos& p)
 
 void flagStaffChange(UI_state& state)
 {
-    state.m_needs_redraw = true;
-    state.m_needs_sel_part_voice_update = true;
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::redraw);
+    state.markChanged(UI_change::part_voice);
+    state.markChanged(UI_change::instrument_panels);
 }
 
 // The staves of the view top to bottom: each part of the part list with its
@@ -181,8 +181,8 @@ void placePointer(UI_state& state, float x, float y)
 {
     state.pointer().setPointerX(x);
     state.pointer().setPointerY(y);
-    state.m_cursor_changed = true;
-    state.m_cursor_moved = true;
+    state.markChanged(UI_change::cursor);
+    state.markChanged(UI_change::pointer_moved);
 }
 
 // The pointer in another measure: at its start, or a step back from its end,

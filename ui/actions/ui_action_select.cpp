@@ -64,7 +64,7 @@ void replaceSelection(UI_state& state, const Score_selection& record)
     state.addSelectedObject(record);
     state.setSelectionChanged(true);
     state.selection().setMovePos(record.m_from_pos);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
 }
 
 // With the selection echoed, what sounds stops and the new object sounds.
@@ -239,7 +239,7 @@ void selectChordPitch(Score_model& document, Score_layout& layout, UI_state& sta
     state.clearSelection();
     state.addSelectedObject(selected);
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     echoSelection(document, layout, state, selected);
 }
 
@@ -266,7 +266,7 @@ void selectItemsInRange(Score_model& document, Score_layout& layout, Score_part&
             state.addSelectedObject(record);
             state.setSelectionChanged(true);
             state.selection().setMovePos(item.m_start);
-            state.m_needs_redraw = true;
+            state.markChanged(UI_change::redraw);
         }
     }
 }
@@ -329,7 +329,7 @@ bool toggleRangeAndObjects(Score_model& document, Score_layout& layout, UI_state
     for (const TStaff_ident& staff : staves)
         state.selection().addSelectedStaff(staff.m_part_id, staff.m_staff_num);
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return true;
 }
 
@@ -339,7 +339,7 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
         state.setUIMode(kModeSelect);
     state.clearSelection();
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     if (action == ENUM_UI_COMMAND_SLAC) {
         state.selection().setStart(scoreStart(document));
         state.selection().setEnd(scoreEnd(document));

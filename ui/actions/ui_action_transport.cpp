@@ -94,7 +94,7 @@ void placeEverythingAt(UI_state& state, const Score_pos& position)
     state.selection().setStart(position);
     state.selection().setEnd(position);
     state.selection().setMovePos(position);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
 }
 
 // "Return playback": back to the return position, or to the score's start
@@ -171,7 +171,7 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         dispatcher.requestStop();
         return false;
     case ENUM_UI_COMMAND_STPC:
-        state.m_needs_redraw = true;
+        state.markChanged(UI_change::redraw);
         dispatcher.requestStop();
         if (state.modes().mode() == kModeRecord && state.modes().midiInput() != nullptr)
             return state.modes().midiInput()->finishRecord(document, state);
@@ -281,11 +281,11 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         return toggleStepEntry(document, layout, state);
     case ENUM_UI_COMMAND_TGMP:
         state.modes().setMetronomeInPlayback(!state.modes().metronomeInPlayback());
-        state.m_needs_tl_gauge_update = true;
+        state.markChanged(UI_change::timeline_gauge);
         return false;
     case ENUM_UI_COMMAND_TGMR:
         state.modes().setMetronomeInRecord(!state.modes().metronomeInRecord());
-        state.m_needs_tl_gauge_update = true;
+        state.markChanged(UI_change::timeline_gauge);
         return false;
     default:
         return false;

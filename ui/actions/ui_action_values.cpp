@@ -87,7 +87,7 @@ void toggleTemplateNote(Score_model& document, UI_state& state)
         break;
     }
     input->setEntryTemplate(chord);
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::instrument_panels);
 }
 
 }  // namespace

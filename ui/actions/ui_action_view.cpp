@@ -83,7 +83,7 @@ bool goToMarker(Score_model& document, Score_layout* layout, UI_state& state, st
     state.selection().setMovePos(position);
     state.selection().setStart(position);
     state.selection().setEnd(position);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return false;
 }
 
@@ -97,7 +97,7 @@ bool actSelectCurrentMeasure(UI_action_call& call)
     state.selection().setEnd(Score_pos(marker, kMeasureEndCount, 1, 0));
     state.selection().addSelectedStaff(state.selection().partId(), state.selection().staffNum());
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return false;
 }
 
@@ -115,7 +115,7 @@ bool actExtendRange(UI_action_call& call)
     extendRange(call.m_document, *call.m_layout, state, call.m_action);
     state.selection().addSelectedStaff(state.selection().partId(), state.selection().staffNum());
     state.setSelectionChanged(true);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return false;
 }
 
@@ -129,7 +129,7 @@ bool actDisplayToggle(UI_action_call& call)
         modes.setShowOutOfRangeColors(!modes.showOutOfRangeColors());
     else
         modes.setShowDragHandles(!modes.showDragHandles());
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return true;
 }
 
@@ -177,14 +177,14 @@ bool actPositionMeasure(UI_action_call& call)
     state.selection().setStart(start);
     state.selection().setEnd(start);
     state.selection().setMovePos(start);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     if (state.modes().isStepMode()) {
         state.clearSelection();
         if (state.modes().midiInput() != nullptr)
             state.modes().midiInput()->setStepPosition(document, state.selection().partId(), state.entry().voices(),
                                                        state.selection().staffNum(), start);
-        state.m_needs_sel_part_voice_update = true;
-        state.m_needs_ui_instrument_update = true;
+        state.markChanged(UI_change::part_voice);
+        state.markChanged(UI_change::instrument_panels);
     }
     return false;
 }
@@ -256,7 +256,7 @@ bool actDockedPanel(UI_action_call& call)
         return false;
     case ENUM_UI_COMMAND_TGFB:
         state.modes().setShowDockedFretboard(!state.modes().showDockedFretboard());
-        state.m_needs_ui_instrument_update = true;
+        state.markChanged(UI_change::instrument_panels);
         return false;
     default:
         break;
@@ -280,7 +280,7 @@ bool actDockedPanel(UI_action_call& call)
     }
     (state.modes().*show)(on);
     if (call.m_action != ENUM_UI_COMMAND_TDCL)
-        state.m_needs_ui_instrument_update = true;
+        state.markChanged(UI_change::instrument_panels);
     return false;
 }
 

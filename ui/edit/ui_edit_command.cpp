@@ -147,7 +147,7 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
     }
     if (count == 0)
         return false;
-    state.m_needs_ui_instrument_update = true;
+    state.markChanged(UI_change::instrument_panels);
     if (m_kind == UI_edit_kind::hide || m_kind == UI_edit_kind::unhide)
         state.clearSelection();
     return true;

@@ -379,6 +379,6 @@ bool commitHeaderDrag(Score_model& document, UI_state& state, std::size_t index,
     for (const Core_packet_node* n = steps.firstNode(); n != steps.endNode(); n = n->m_next)
         delta.pushBack(n->m_packet);
     applyAsNewStep(document, delta);
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::redraw);
     return true;
 }

@@ -63,7 +63,7 @@ void stopAndSilence(Ply_control* dispatcher)
 void leaveDub(UI_state& state)
 {
     state.setUIMode(kModeSelect);
-    state.m_input_areas_changed = true;
+    state.markChanged(UI_change::input_areas);
     state.setPlayPos(state.selection().start());
     state.selection().setEnd(state.selection().start());
 }
@@ -75,8 +75,8 @@ void placeDub(UI_state& state, std::int32_t part_id, std::uint8_t staff, const S
     state.selection().setStart(position);
     state.selection().setEnd(position);
     state.selection().setStaffNum(staff);
-    state.m_input_areas_changed = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::input_areas);
+    state.markChanged(UI_change::redraw);
 }
 
 void playTriggered(Ply_control* dispatcher, Score_model& document, std::int32_t part_id, std::uint8_t voice, bool tempo,

@@ -274,11 +274,11 @@ bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, st
     state.selection().setEnd(m_entry_pos);
     if (state.selection().partId() != part_id) {
         state.selection().setPartId(part_id);
-        state.m_needs_sel_part_voice_update = true;
+        state.markChanged(UI_change::part_voice);
     }
     state.selection().setStaffNum(m_staff);
-    state.m_input_areas_changed = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::input_areas);
+    state.markChanged(UI_change::redraw);
     return true;
 }
 
@@ -703,7 +703,7 @@ bool UI_midi_entry::passesScoreEnd(Score_document& document, const Score_dur& du
 
 void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past)
 {
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
     if (part == nullptr || m_entry_pos.m_marker == 0)
         return;

@@ -167,8 +167,8 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
     m_overdub = overdub;
     // Set directly: the mode setter's own side effects must not run.
     state.modes().setMode(kModeRecordEngaged);
-    state.m_uimode_changed = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::mode);
+    state.markChanged(UI_change::redraw);
     state.setPlayPos(position);
     state.selection().setStart(position);
     state.selection().setEnd(position);
@@ -185,9 +185,9 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
         dispatcher->compileScore(document, options);
         dispatcher->requestReposition(position);
     }
-    state.m_cursor_changed = true;
-    state.m_input_areas_changed = true;
-    state.m_needs_redraw = true;
+    state.markChanged(UI_change::cursor);
+    state.markChanged(UI_change::input_areas);
+    state.markChanged(UI_change::redraw);
 }
 
 bool UI_midi_entry::startRecord(Score_model& document, UI_state& state)
@@ -364,7 +364,7 @@ bool UI_midi_entry::finishRecord(Score_model& document, UI_state& state)
     const auto finish = [&](bool written) {
         m_recorded.clear();
         state.setUIMode(kModeSelect);
-        state.m_input_areas_changed = true;
+        state.markChanged(UI_change::input_areas);
         state.setPlayPos(state.selection().start());
         state.selection().setEnd(state.selection().start());
         return written;

@@ -286,7 +286,7 @@ bool UI_midi_entry::stepInputDelete(Score_model& document, UI_state& state)
     m_entry_history.pop_back();
     state.selection().setStart(m_entry_pos);
     state.selection().setEnd(m_entry_pos);
-    state.m_cursor_changed = true;
+    state.markChanged(UI_change::cursor);
     std::size_t index = 0;
     if (!firstIndexAt(*part, m_entry_pos, m_voice, index))
         return false;

@@ -437,7 +437,7 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     state.pointer().clearCursorObject();
     if (state.pointer().isPointerInfoInvalid())
         return;
-    state.m_cursor_changed = false;
+    state.clearChange(UI_change::cursor);
     if (!state.pointer().inDrag() && state.hidesCursorObject())
         return;
     if (layout.m_systems.empty())

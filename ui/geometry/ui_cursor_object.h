@@ -20,7 +20,7 @@ inline constexpr const char* kLockMakeCursorObject = "makeCursorObject";
 // palette item being dragged); none when the mode or packet type has none,
 // the pointer information is invalid or the state hides the cursor object.
 // Builds under the layout's lock. Only the cursor object and
-// m_cursor_changed of the state change.
+// the cursor change the state records change.
 void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& state, Score_document* document);
 
 // The entry of a position-keyed segment map in effect at a position: the

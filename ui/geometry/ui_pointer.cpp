@@ -106,7 +106,7 @@ void setCursorInfo(UI_state& state, const Score_document* document, const Score_
         }
     }
     if (changed)
-        state.m_cursor_changed = true;
+        state.markChanged(UI_change::cursor);
     state.pointer().setPointerInfo(info);
     state.pointer().setPointerInfoInvalid(false);
 }

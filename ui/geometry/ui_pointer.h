@@ -13,7 +13,7 @@ class UI_state;
 
 // Hit-tests (x, y) (page units) with the first entry voice in the
 // note-entry modes, stores the result as the pointer information, and sets
-// m_cursor_changed when the cursor moved to another place: another
+// records a cursor change when the cursor moved to another place: another
 // measure, system, frame or staff, and in the note-entry modes another staff
 // degree, entry or tablature line. Nothing without a document or layout.
 void setCursorInfo(UI_state& state, const Score_document* document, const Score_layout* layout, float x, float y);

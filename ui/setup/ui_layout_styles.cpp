@@ -180,7 +180,7 @@ bool addPageText(Score_model& document, const Score_layout_view& view, UI_state*
         state->clearSelection();
         state->addSelectedObject(reference);
         state->setSelectionChanged(true);
-        state->m_needs_redraw = true;
+        state->markChanged(UI_change::redraw);
     }
     return true;
 }

@@ -53,34 +53,34 @@ void UI_state::reset()
     m_keys.reset();
     m_pointer.setHasFocus(true);
     m_pointer.setPointerInfoInvalid(false);
-    m_uimode_changed = false;
-    m_cursor_changed = false;
-    m_cursor_moved = false;
+    clearChange(UI_change::mode);
+    clearChange(UI_change::cursor);
+    clearChange(UI_change::pointer_moved);
     m_pointer.setCursorOverScore(true);
 
     // 2.
     m_pointer.clearCursorObject();
 
     // 3. Refresh requests and playing status.
-    m_needs_redraw = false;
-    m_needs_tl_gauge_update = false;
-    m_needs_interface_refresh = false;
+    clearChange(UI_change::redraw);
+    clearChange(UI_change::timeline_gauge);
+    clearChange(UI_change::toolbar);
     m_pointer.setInDrag(false);
 
     // 4. Positions and the current part.
     m_selection.setStart(kUnsetPosition);
     m_selection.setEnd(kUnsetPosition);
     m_selection.setInfoValid(false);
-    m_sel_changed = false;
+    clearChange(UI_change::selection);
     m_selection.setPartId(0);
     m_selection.setStaffNum(1);
     m_selection.setInstrumentId(0);
     m_selection.setPlaylink(3);
     m_pointer.setObjectDrawOption1(2);
     m_pointer.setObjectDrawOption2(2);
-    m_input_areas_changed = false;
-    m_play_pos_changed = false;
-    m_play_time_changed = false;
+    clearChange(UI_change::input_areas);
+    clearChange(UI_change::play_position);
+    clearChange(UI_change::play_time);
 
     // 5.
     clearKeySequence();
@@ -108,9 +108,9 @@ void UI_state::reset()
     // 8.
     m_pointer.setContextFound(false);
     m_pointer.setPointerInfoInvalid(false);
-    m_needs_ui_instrument_update = false;
-    m_needs_tooltips_reload = false;
-    m_needs_sel_part_voice_update = false;
+    clearChange(UI_change::instrument_panels);
+    clearChange(UI_change::tooltips);
+    clearChange(UI_change::part_voice);
     m_selection.setUpdatesAfterInsert(false);
     m_pointer.setPenInput(false);
 
@@ -119,16 +119,23 @@ void UI_state::reset()
     m_selection.clearContexts();
 }
 
+UI_change_set UI_state::takeChanges() noexcept
+{
+    const UI_change_set taken = m_changes;
+    m_changes = UI_change_set{};
+    return taken;
+}
+
 void UI_state::setPlayPos(const Score_pos& position)
 {
     m_modes.setPlayPos(position);
-    m_play_pos_changed = true;
+    markChanged(UI_change::play_position);
 }
 
 void UI_state::setPlayTime(double seconds)
 {
     m_modes.setPlayTime(seconds);
-    m_play_time_changed = true;
+    markChanged(UI_change::play_time);
 }
 
 void UI_state::clearKeySequence()
@@ -139,10 +146,10 @@ void UI_state::clearKeySequence()
 void UI_state::clearSelection()
 {
     if (m_selection.clear())
-        m_needs_redraw = true;
+        markChanged(UI_change::redraw);
     m_pointer.setObjectDrawOption1(2);
     m_pointer.setObjectDrawOption2(2);
-    m_needs_ui_instrument_update = true;
+    markChanged(UI_change::instrument_panels);
 }
 
 void UI_state::storeSelectionContext()
@@ -166,7 +173,7 @@ void UI_state::switchSelectionContext(std::uint32_t key)
     // number stored it.
     m_modes.setPlayPos(context->m_play_pos);
     m_selection.restoreContext(*context);
-    m_input_areas_changed = true;
-    m_sel_changed = true;
+    markChanged(UI_change::input_areas);
+    markChanged(UI_change::selection);
     m_selection.setContextKey(key);
 }

@@ -3,9 +3,9 @@
 // and keys, the play and selection positions, the selection, the values the
 // next entry takes, the requests to redraw or refresh, and working caches.
 // Every action, edit command, palette and input engine reads and changes the
-// score through it. Its operations raise flags (m_needs_redraw,
-// m_uimode_changed, m_sel_changed, ...) that the window clears once it has
-// reacted; derived data (the selection caches) is rebuilt on request.
+// score through it. Its operations record what they changed (a private
+// UI_change_set) that the window takes once after each action and shows;
+// derived data (the selection caches) is rebuilt on request.
 //
 // Members are in archive order, the unarchived ones after them.
 // Interface thread only: the thread of the window that owns it; it has no
@@ -36,6 +36,7 @@
 #include "ui/state/ui_preset_list.h"
 #include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_selection.h"
+#include "ui/state/ui_state_changes.h"
 #include "ui/state/ui_state_values.h"
 #include "ui/state/ui_stroke_list.h"
 
@@ -83,6 +84,14 @@ public:
     // of the process-wide interface preferences under their lock.
     void reset();
 
+    // ---- what the operations changed, for the window to show
+    void markChanged(UI_change change) noexcept { m_changes.add(change); }
+    void clearChange(UI_change change) noexcept { m_changes.remove(change); }
+    // The changes recorded since the last take; the record is empty after.
+    UI_change_set takeChanges() noexcept;
+    // Recorded and not yet taken: for the archive and tests.
+    const UI_change_set& pendingChanges() const noexcept { return m_changes; }
+
     // ---- key maps (ui_state_keys.cpp)
     // Stores the name; a different name marks the tooltips for reloading.
     void setKeyboardMap(const ustring& name);
@@ -127,7 +136,7 @@ public:
     void switchSelectionContext(std::uint32_t key);
 
     // ---- modes (ui_state_modes.cpp)
-    // Sets the mode and raises the mode, cursor, redraw and input-area flags;
+    // Sets the mode and records mode, cursor, redraw and input-area changes;
     // 'note' and 'step' get a quarter duration when none is set, 'pctl' clears
     // the selection. Setting the current mode again runs every step again.
     void setUIMode(std::uint32_t code);
@@ -300,15 +309,6 @@ public:
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
     // ---- archived members, in archive order
-    bool m_uimode_changed = false;
-    bool m_cursor_changed = false;
-    bool m_cursor_moved = false;
-    bool m_needs_redraw = false;
-    bool m_needs_tl_gauge_update = false;
-    bool m_needs_ui_instrument_update = false;
-    bool m_needs_tooltips_reload = false;
-    bool m_sel_changed = false;
-    bool m_input_areas_changed = false;
     // Change counters.
     std::uint32_t m_timeline_serial = 0;
     std::uint32_t m_mixer_serial = 0;
@@ -316,18 +316,10 @@ public:
     std::uint32_t m_plugin_serial = 0;
     std::uint32_t m_rehearsal_serial = 0;
     std::uint32_t m_chord_history_serial = 0;
-    bool m_needs_sel_part_voice_update = false;
 
     // ---- not archived: working state of the window
-    bool m_play_pos_changed = false;
-    bool m_play_time_changed = false;
-    // A second redraw request, raised with m_needs_redraw by mode changes.
-    bool m_needs_interface_refresh = false;
     // The current part was changed by the selection code.
     bool m_sel_part_changed = false;
-
-    // The held MIDI keys changed since the window looked.
-    bool m_held_notes_changed = false;
 
 private:
     // The archive reads and writes the parts' members in its own order.
@@ -338,6 +330,7 @@ private:
     UI_pointer m_pointer;
     UI_entry m_entry;
     UI_modes m_modes;
+    UI_change_set m_changes;
 
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);

@@ -117,14 +117,14 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_info_invalid", &UI_pointer::m_info_invalid);
     v("m_info_found", &UI_pointer::m_info_found);
     v("m_context_found", &UI_pointer::m_context_found);
-    v("m_uimode_changed", &UI_state::m_uimode_changed);
-    v("m_cursor_changed", &UI_state::m_cursor_changed);
-    v("m_cursor_moved", &UI_state::m_cursor_moved);
+    v.change("m_uimode_changed", UI_change::mode);
+    v.change("m_cursor_changed", UI_change::cursor);
+    v.change("m_cursor_moved", UI_change::pointer_moved);
     v("m_cursor_over_score", &UI_pointer::m_cursor_over_score);
     v("m_cursor_invalid_staffs", &UI_pointer::m_cursor_invalid_staffs);
     v.template as<Rect_form>("m_visible_rect", &UI_pointer::m_visible_rect);
-    v("m_needs_redraw", &UI_state::m_needs_redraw);
-    v("m_needs_tl_gauge_update", &UI_state::m_needs_tl_gauge_update);
+    v.change("m_needs_redraw", UI_change::redraw);
+    v.change("m_needs_tl_gauge_update", UI_change::timeline_gauge);
     v("m_is_playing", &UI_modes::m_is_playing);
     v("m_is_triggering", &UI_modes::m_is_triggering);
     v("m_is_vamping", &UI_modes::m_is_vamping);
@@ -132,8 +132,8 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_is_play_caesura", &UI_modes::m_is_play_caesura);
     v("m_audition_notes", &UI_entry::m_audition_notes);
     v("m_trigger_intensity", &UI_entry::m_trigger_intensity);
-    v("m_needs_ui_instrument_update", &UI_state::m_needs_ui_instrument_update);
-    v("m_needs_tooltips_reload", &UI_state::m_needs_tooltips_reload);
+    v.change("m_needs_ui_instrument_update", UI_change::instrument_panels);
+    v.change("m_needs_tooltips_reload", UI_change::tooltips);
     v("m_is_score_empty", &UI_modes::m_is_score_empty);
     v("m_interfaces_toggled", &UI_modes::m_interfaces_toggled);
     v("m_first_visible_marker", &UI_pointer::m_first_visible_marker);
@@ -160,11 +160,11 @@ void UI_state_archive_members::visit(Visit& v)
     v("m_sel_objects", &UI_selection::m_sel_objects);
     v("m_sel_areas", &UI_selection::m_sel_areas);
     v("m_sel_info", &UI_selection::m_sel_info);
-    v("m_sel_changed", &UI_state::m_sel_changed);
+    v.change("m_sel_changed", UI_change::selection);
     v("m_sel_cache", &UI_selection::m_sel_cache);
     v("m_sel_barline_cache", &UI_selection::m_sel_barline_cache);
     v("m_input_areas", &UI_pointer::m_input_areas);
-    v("m_input_areas_changed", &UI_state::m_input_areas_changed);
+    v.change("m_input_areas_changed", UI_change::input_areas);
     v("m_editrules_rules_id", &UI_selection::m_editrules_rules_id);
     v("m_select_special_voice", &UI_selection::m_select_special_voice);
     v("m_paste_special_voice", &UI_selection::m_paste_special_voice);
@@ -278,7 +278,7 @@ void UI_state_archive_members::visit(Visit& v)
     v.text("m_meter_beaming_counts_str", &UI_entry::m_meter_beaming_counts_str);
     v("m_clear_hidden_staves", &UI_modes::m_clear_hidden_staves);
     v("m_stempo_channel", &UI_modes::m_stempo_channel);
-    v("m_needs_sel_part_voice_update", &UI_state::m_needs_sel_part_voice_update);
+    v.change("m_needs_sel_part_voice_update", UI_change::part_voice);
     v("m_sel_instrument_id", &UI_selection::m_sel_instrument_id);
     v("m_sel_playlink", &UI_selection::m_sel_playlink);
     v("m_ui_instrument_single_note_entry", &UI_entry::m_ui_instrument_single_note_entry);
@@ -311,6 +311,11 @@ public:
         ustring copy = Members::holder<Owner>(m_state).*member;
         archive_io::wideMember(m_ar, name, copy);
     }
+    void change(const char* name, UI_change change)
+    {
+        const bool recorded = m_state.pendingChanges().has(change);
+        m_ar << boost::serialization::make_nvp(name, recorded);
+    }
     void dragPacket(const char* name)
     {
         const Unarchived_drag_packet* none = nullptr;
@@ -341,6 +346,13 @@ public:
     void text(const char* name, ustring Owner::*member)
     {
         archive_io::wideMember(m_ar, name, Members::holder<Owner>(m_state).*member);
+    }
+    void change(const char* name, UI_change change)
+    {
+        bool recorded = false;
+        m_ar >> boost::serialization::make_nvp(name, recorded);
+        if (recorded)
+            m_state.markChanged(change);
     }
     void dragPacket(const char* name)
     {
@@ -373,6 +385,13 @@ public:
     void text(const char* name, ustring Owner::*member)
     {
         (*this)(name, member);
+    }
+    void change(const char*, UI_change change)
+    {
+        if (m_from.pendingChanges().has(change))
+            m_to.markChanged(change);
+        else
+            m_to.clearChange(change);
     }
     void dragPacket(const char*) { Members::holder<UI_pointer>(m_to).setDragPacket(nullptr); }
 

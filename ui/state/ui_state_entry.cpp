@@ -71,7 +71,7 @@ void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool
     clearEntryMarks(*this);
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
         m_entry.clearTuplet();
-        m_cursor_changed = true;
+        markChanged(UI_change::cursor);
     }
     if (m_modes.mode() != kModeTabNote && m_modes.mode() != kModeStep && enter)
         setUIMode(kModeNote);
@@ -83,7 +83,7 @@ void UI_state::setRestDuration(std::uint32_t count, std::uint32_t divisor)
     m_entry.setDots(0);
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep})) {
         m_entry.clearTuplet();
-        m_cursor_changed = true;
+        markChanged(UI_change::cursor);
     }
     if (m_modes.mode() != kModeStep)
         setUIMode(kModeRest);
@@ -94,7 +94,7 @@ void UI_state::setMeasureRestEntry()
     m_entry.setDuration(Score_dur(1, 1));
     m_entry.setDots(0);
     m_entry.clearTuplet();
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
     if (m_modes.mode() != kModeStep)
         setUIMode(kModeMeasureRest);
 }
@@ -128,7 +128,7 @@ void UI_state::setEntryDots(std::int32_t dots, bool enter)
     if (enter && !modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeMeasureRest, kModeGrace, kModeTabNote, kModeStep}))
         setEntryDuration(1, 4, true);
     m_entry.setDots(dots);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::setNoteSymbol(std::uint8_t symbol)
@@ -137,7 +137,7 @@ void UI_state::setNoteSymbol(std::uint8_t symbol)
         setEntryDuration(1, 4, true);
     m_entry.setNoteSymbol(symbol);
     m_entry.setRhythmSlash(false);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::setRhythmSlash(bool with_stem)
@@ -147,7 +147,7 @@ void UI_state::setRhythmSlash(bool with_stem)
     m_entry.setRhythmSlash(true);
     m_entry.setRhythmSlashHasStem(with_stem);
     m_entry.setNoteSymbol(0);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::toggleGhostEntry()
@@ -158,7 +158,7 @@ void UI_state::toggleGhostEntry()
         setEntryDuration(1, 4, true);
         m_entry.setGhostNoteEntry(true);
     }
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::setGhostEntry(bool ghost)
@@ -166,7 +166,7 @@ void UI_state::setGhostEntry(bool ghost)
     if (!isNoteLikeMode(m_modes.mode()))
         setEntryDuration(1, 4, true);
     m_entry.setGhostNoteEntry(ghost);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::toggleNoteRest()
@@ -188,7 +188,7 @@ void UI_state::setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t br
     m_entry.setTupletFits(fits);
     m_entry.setTupletInto(into);
     m_entry.setBracketingType(bracketing);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
@@ -200,7 +200,7 @@ void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
         m_entry.setTupletInto(into);
         m_entry.setTupletDuration(m_entry.duration());
     }
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 // ---- voices
@@ -236,8 +236,8 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
     else
         return;
     m_entry.setVoices(voices);
-    m_cursor_changed = true;
-    m_needs_sel_part_voice_update = true;
+    markChanged(UI_change::cursor);
+    markChanged(UI_change::part_voice);
     if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr)
         m_modes.midiInput()->reenterHeldChord(document, layout, *this, m_selection.partId(), m_entry.voices(),
                                               m_selection.staffNum());

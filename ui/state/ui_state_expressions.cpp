@@ -45,7 +45,7 @@ void UI_state::typeExpressionChar(char16_t c)
     if (m_entry.xpBuffer().size() < kExpressionBufferMax)
         m_entry.appendXpBuffer(c);
     m_entry.matchTypedExpression();
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 void UI_state::resetExpressionBuffer()
@@ -53,7 +53,7 @@ void UI_state::resetExpressionBuffer()
     m_entry.clearXpBuffer();
     m_entry.matchTypedExpression();
     m_entry.setXpBegin(true);
-    m_cursor_changed = true;
+    markChanged(UI_change::cursor);
 }
 
 std::int32_t typedExpressionScore(const ustring& typed, const ustring& candidate)

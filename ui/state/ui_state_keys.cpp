@@ -126,7 +126,7 @@ void UI_key_input::reset()
 void UI_state::setKeyboardMap(const ustring& name)
 {
     if (name != m_keys.keyboardMapName())
-        m_needs_tooltips_reload = true;
+        markChanged(UI_change::tooltips);
     m_keys.setKeyboardMapName(name);
 }
 
@@ -134,7 +134,7 @@ void UI_state::resetKeyboardMap()
 {
     if (m_keys.keyboardMapName() != kDefaultKeyboardMapName) {
         m_keys.setKeyboardMapName(kDefaultKeyboardMapName);
-        m_needs_tooltips_reload = true;
+        markChanged(UI_change::tooltips);
     }
 }
 

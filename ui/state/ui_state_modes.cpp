@@ -5,13 +5,13 @@
 void UI_state::setUIMode(std::uint32_t code)
 {
     if ((m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep) && code != m_modes.mode())
-        m_needs_ui_instrument_update = true;
+        markChanged(UI_change::instrument_panels);
     m_modes.setMode(code);
-    m_uimode_changed = true;
-    m_cursor_changed = true;
-    m_needs_interface_refresh = true;
-    m_needs_redraw = true;
-    m_input_areas_changed = true;
+    markChanged(UI_change::mode);
+    markChanged(UI_change::cursor);
+    markChanged(UI_change::toolbar);
+    markChanged(UI_change::redraw);
+    markChanged(UI_change::input_areas);
     m_pointer.clearCursorInvalidStaffs();
     if (code == kModeNote || code == kModeStep) {
         if (m_entry.duration().m_count == 0)

@@ -26,13 +26,13 @@ bool isPlaceableAudio(const std::filesystem::path& path)
 void UI_state::enterPlacementMode(std::uint32_t code)
 {
     if (m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep)
-        m_needs_ui_instrument_update = true;
+        markChanged(UI_change::instrument_panels);
     m_modes.setMode(code);
-    m_uimode_changed = true;
-    m_cursor_changed = true;
-    m_needs_interface_refresh = true;
-    m_needs_redraw = true;
-    m_input_areas_changed = true;
+    markChanged(UI_change::mode);
+    markChanged(UI_change::cursor);
+    markChanged(UI_change::toolbar);
+    markChanged(UI_change::redraw);
+    markChanged(UI_change::input_areas);
     m_pointer.clearCursorInvalidStaffs();
 }
 
@@ -44,8 +44,8 @@ void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_t
     if (enter) {
         enterPlacementMode(kModeAccidental);
     } else {
-        m_cursor_changed = true;
-        m_needs_redraw = true;
+        markChanged(UI_change::cursor);
+        markChanged(UI_change::redraw);
     }
 }
 
@@ -55,8 +55,8 @@ void UI_state::enterArticulationMode(std::int32_t articulation, bool enter)
     if (enter) {
         enterPlacementMode(kModeArticulation);
     } else {
-        m_cursor_changed = true;
-        m_needs_redraw = true;
+        markChanged(UI_change::cursor);
+        markChanged(UI_change::redraw);
     }
 }
 

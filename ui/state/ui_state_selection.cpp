@@ -68,7 +68,7 @@ void UI_state::validateSelectedStaff(Score_layout& layout)
         }
     }
     m_selection.setStaffNum(1);
-    m_needs_sel_part_voice_update = true;
+    markChanged(UI_change::part_voice);
 }
 
 bool UI_state::isInStaffRange(const Score_document* document, const Score_layout* layout) const
@@ -87,13 +87,13 @@ bool UI_state::isInStaffRange(const Score_document* document, const Score_layout
 
 const Score_selection& UI_state::addSelectedObject(const Score_selection& record)
 {
-    m_needs_ui_instrument_update = true;
+    markChanged(UI_change::instrument_panels);
     return m_selection.addSelectedObject(record);
 }
 
 void UI_state::toggleSelectedObject(const Score_selection& record)
 {
-    m_needs_ui_instrument_update = true;
+    markChanged(UI_change::instrument_panels);
     m_selection.toggleSelectedObject(record);
 }
 
@@ -116,9 +116,12 @@ void UI_state::addDrawnObject(const UI_drawn_object& object, std::int32_t part_i
 
 void UI_state::setSelectionChanged(bool changed)
 {
-    m_sel_changed = changed;
-    if (changed)
+    if (changed) {
+        markChanged(UI_change::selection);
         m_selection.setInfoValid(false);
+    } else {
+        clearChange(UI_change::selection);
+    }
 }
 
 void UI_state::syncCurrentStaff(Score_layout& layout)
@@ -130,7 +133,7 @@ void UI_state::syncCurrentStaff(Score_layout& layout)
         if (!staff.m_is_hidden && m_selection.isStaffSelected(staff.m_part_id, staff.m_staff_num)) {
             m_selection.setPartId(staff.m_part_id);
             m_selection.setStaffNum(staff.m_staff_num);
-            m_needs_sel_part_voice_update = true;
+            markChanged(UI_change::part_voice);
             return;
         }
     }
@@ -145,7 +148,7 @@ Score_system* UI_state::selectMeasureAtPlayPos(Score_layout& layout)
     m_selection.setEnd(Score_pos(m_modes.playPos().m_marker, kMeasureEndCount, 1, 0));
     m_selection.addSelectedStaff(m_selection.partId(), m_selection.staffNum());
     m_selection.setInfoValid(false);
-    m_sel_changed = true;
+    markChanged(UI_change::selection);
     return system;
 }
 

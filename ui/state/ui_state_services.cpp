@@ -44,8 +44,8 @@ void UI_state::applyPlaybackStatus(const Ply_display& status)
         m_modes.setPlaying(true);
     }
     if (m_modes.isPlaying() != was_playing) {
-        m_uimode_changed = true;
-        m_needs_interface_refresh = true;
+        markChanged(UI_change::mode);
+        markChanged(UI_change::toolbar);
     }
 }
 
@@ -71,5 +71,5 @@ void UI_state::trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t
     } else {
         return;
     }
-    m_held_notes_changed = true;
+    markChanged(UI_change::held_notes);
 }

@@ -248,7 +248,7 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
         note.m_pitch = pitchOf(key);
         state.entry().addHeldNote(note);
     }
-    state.m_held_notes_changed = true;
+    state.markChanged(UI_change::held_notes);
     f.fretboard.syncFromState(&state);
     ASSERT_EQ(f.fretboard.m_shown_notes.size(), 3u);
     std::vector<std::int32_t> strings;
@@ -262,7 +262,7 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
     EXPECT_EQ(f.stringsWith(UI_fretboard::kMutedMark).size(), 3u);
 
     // Another source without a selection clears them.
-    state.m_held_notes_changed = false;
+    state.clearChange(UI_change::held_notes);
     state.entry().setInstrumentClickSource(1);
     f.fretboard.syncFromState(&state);
     EXPECT_FALSE(f.fretboard.m_shown_notes.hasItems());

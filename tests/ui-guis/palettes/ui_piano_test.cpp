@@ -408,7 +408,7 @@ TEST(UiPiano, MidiHeldNotesShowPressedAndReplaceTheOthers)
         note.m_pitch.spellInKey(key, 2, 1, false);
         state.entry().addHeldNote(note);
     }
-    state.m_held_notes_changed = true;
+    state.markChanged(UI_change::held_notes);
     f.piano.syncFromState(&state);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 64}));
     EXPECT_TRUE(f.piano.isKeyShownPressed(64));
@@ -499,7 +499,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
         note.m_pitch.spellInKey(key, 2, 1, false);
         state.entry().addHeldNote(note);
     }
-    state.m_held_notes_changed = true;
+    state.markChanged(UI_change::held_notes);
     const auto expectDirtied = [&](const std::vector<std::int32_t>& notes) {
         std::vector<UI_rect> expected;
         for (const std::int32_t note : notes)

@@ -106,8 +106,8 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
     EXPECT_EQ(window.state.entry().noteSymbol(), 0);
     EXPECT_FALSE(window.state.entry().ghostNoteEntry());
-    EXPECT_TRUE(window.state.m_cursor_changed);
-    EXPECT_TRUE(window.state.m_needs_redraw);
+    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::cursor));
+    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::redraw));
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
     Escape_window window;
     window.state.setUIMode(kModeGesture);
     window.state.pointer().gestureForUpdate().addPoint(1.0f, 2.0f);
-    window.state.m_needs_ui_instrument_update = false;
+    window.state.clearChange(UI_change::instrument_panels);
     EXPECT_FALSE(window.perform(6));
     EXPECT_EQ(window.state.modes().mode(), kModeGesture);
     EXPECT_TRUE(window.state.pointer().gesture().isEmpty());
@@ -147,7 +147,7 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
     EXPECT_EQ(window.state.modes().mode(), kModeSelect);
     EXPECT_EQ(window.step->m_pending.type(), PACKET_NOTES);
     EXPECT_FALSE(window.step->m_pending.hasProperty(PROP_PITCHES)) << "the step-entry chord is emptied";
-    EXPECT_TRUE(window.state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::instrument_panels));
 }
 
 TEST(PaletteArrow, AlwaysEndsInSelectionMode)

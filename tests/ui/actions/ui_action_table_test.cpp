@@ -135,12 +135,14 @@ TEST(UiActionTable, UnboundAndNoneRowsAnswerFalseAndChangeNothing)
     for (std::uint32_t n = 0; n <= kActionCount + 1; ++n) {
         if (inSpans(kBoundRows, n))
             continue;
-        state.m_needs_redraw = false;
-        state.m_sel_changed = false;
-        state.m_cursor_changed = false;
+        state.clearChange(UI_change::redraw);
+        state.clearChange(UI_change::selection);
+        state.clearChange(UI_change::cursor);
         EXPECT_FALSE(performAction(document, nullptr, state, nullptr, n)) << n;
         EXPECT_EQ(state.modes().mode(), mode) << n;
-        EXPECT_FALSE(state.m_needs_redraw || state.m_sel_changed || state.m_cursor_changed) << n;
+        EXPECT_FALSE(state.pendingChanges().has(UI_change::redraw) ||
+                     state.pendingChanges().has(UI_change::selection) || state.pendingChanges().has(UI_change::cursor))
+            << n;
     }
     EXPECT_EQ(document.undoCount(), 0u);
 }

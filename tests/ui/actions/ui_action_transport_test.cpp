@@ -139,7 +139,7 @@ TEST_F(TransportTest, ReturnPlaybackTwiceGoesToTheReturnPositionThenTheScoreStar
     EXPECT_EQ(Recording_control::pos(state.selection().start()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.selection().end()), "2/1/4/0");
     EXPECT_EQ(Recording_control::pos(state.selection().movePos()), "2/1/4/0");
-    EXPECT_TRUE(state.m_needs_redraw);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::redraw));
 
     control.playing = false;
     control.calls.clear();
@@ -288,7 +288,7 @@ TEST_F(TransportTest, MetronomeTogglesFlipTheirFlagsOnly)
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMP));
     EXPECT_TRUE(state.modes().metronomeInPlayback());
     EXPECT_FALSE(state.modes().metronomeInRecord());
-    EXPECT_TRUE(state.m_needs_tl_gauge_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::timeline_gauge));
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMR));
     EXPECT_TRUE(state.modes().metronomeInRecord());
     EXPECT_FALSE(perform(ENUM_UI_COMMAND_TGMP));

@@ -137,8 +137,8 @@ TEST(ActionDispatcher, SelectCurrentMeasureSelectsButAnswersFalse)
     EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(2, kMeasureEndCount, 1, 0)));
     EXPECT_TRUE(window.state.selection().isStaffSelected(1, 1));
-    EXPECT_TRUE(window.state.m_sel_changed);
-    EXPECT_TRUE(window.state.m_needs_redraw);
+    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::selection));
+    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::redraw));
 }
 
 TEST(ActionDispatcher, RangeKeysInASequenceViewChangeVelocity)

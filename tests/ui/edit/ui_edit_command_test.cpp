@@ -85,7 +85,7 @@ TEST(EditCommandRun, EveryTargetIsOneDeltaAndTheRunOneUndoStep)
     ASSERT_TRUE(rig.run(command, model,
                         {objectTarget(kSelectionHeaderPacket, 0, 7), objectTarget(kSelectionHeaderPacket, 0, 8)}));
     EXPECT_EQ(model.undoCount(), 1u);
-    EXPECT_TRUE(rig.state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(rig.state.pendingChanges().has(UI_change::instrument_panels));
     const Core_packet& title = model.headerPackets().packetAt(10);
     EXPECT_EQ(codeOf(title, PROP_VERT_ANCHOR), ENUM_VERT_ANCHOR_TOP);
     EXPECT_FLOAT_EQ(floatOf(title, PROP_PADDING_VERTICAL), 54.0f);
@@ -190,7 +190,7 @@ TEST(EditCommandRun, NothingToDoChangesNothing)
         command.m_horz_anchor = ENUM_HORZ_ANCHOR_RIGHT;
         EXPECT_FALSE(rig.run(command, model, c.targets));
         EXPECT_EQ(model.undoCount(), 0u);
-        EXPECT_FALSE(rig.state.m_needs_ui_instrument_update);
+        EXPECT_FALSE(rig.state.pendingChanges().has(UI_change::instrument_panels));
         // The summary kind starts its run from an empty summary.
         EXPECT_EQ(rig.state.selection().info().m_note_count, c.kind == UI_edit_kind::selection_info ? 0 : 3);
     }

@@ -49,7 +49,7 @@ TEST_F(Cursor_case, NoteModeBuildsANoteAndShiftARest)
     Score_object* note = build(kModeNote);
     ASSERT_NE(note, nullptr);
     EXPECT_NE(dynamic_cast<Score_obj_notes*>(note), nullptr);
-    EXPECT_FALSE(state.m_cursor_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::cursor));
     // A second build replaces the first.
     makeCursorObject(nullptr, *layout, state, &document);
     EXPECT_TRUE(state.pointer().hasCursorObject());

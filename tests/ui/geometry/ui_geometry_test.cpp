@@ -209,21 +209,21 @@ TEST(UiPointer, CursorChangesOnlyWhenThePlaceDoes)
     // Select mode: moving within measure 1 keeps the cursor; crossing into
     // measure 2 moves it.
     setCursorInfo(state, &document, layout.get(), 30.0f, -20.0f);
-    state.m_cursor_changed = false;
+    state.clearChange(UI_change::cursor);
     setCursorInfo(state, &document, layout.get(), 80.0f, -22.0f);
-    EXPECT_FALSE(state.m_cursor_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::cursor));
     setCursorInfo(state, &document, layout.get(), 150.0f, -22.0f);
-    EXPECT_TRUE(state.m_cursor_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
     EXPECT_TRUE(state.pointer().hasPointerInfo());
 
     // Note mode: one staff degree up at the same position moves it.
     state.setUIMode(kModeNote);
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
-    state.m_cursor_changed = false;
+    state.clearChange(UI_change::cursor);
     setCursorInfo(state, &document, layout.get(), 50.0f, -20.0f);
-    EXPECT_FALSE(state.m_cursor_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::cursor));
     setCursorInfo(state, &document, layout.get(), 50.0f, -17.5f);
-    EXPECT_TRUE(state.m_cursor_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
 
     // Without a layout nothing changes.
     setCursorInfo(state, &document, nullptr, 10.0f, 10.0f);

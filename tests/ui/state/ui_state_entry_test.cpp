@@ -322,12 +322,12 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
     } commands[] = {{78, {1}}, {79, {2}}, {80, {3}}, {81, {4}}, {82, {1, 2}}};
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
-        state.m_cursor_changed = false;
-        state.m_needs_sel_part_voice_update = false;
+        state.clearChange(UI_change::cursor);
+        state.clearChange(UI_change::part_voice);
         state.setEntryVoices(document, layout, c.command);
         EXPECT_EQ(state.entry().voices(), c.voices);
-        EXPECT_TRUE(state.m_cursor_changed);
-        EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+        EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
+        EXPECT_TRUE(state.pendingChanges().has(UI_change::part_voice));
     }
     // Not in step entry: the held chord is left alone.
     EXPECT_TRUE(held.calls.empty());
@@ -484,8 +484,8 @@ TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
         state.pointer().setCursorInvalidStaffs({1});
         c.set(state);
         EXPECT_EQ(state.modes().mode(), c.mode);
-        EXPECT_TRUE(state.m_uimode_changed);
-        EXPECT_TRUE(state.m_needs_ui_instrument_update);
+        EXPECT_TRUE(state.pendingChanges().has(UI_change::mode));
+        EXPECT_TRUE(state.pendingChanges().has(UI_change::instrument_panels));
         EXPECT_EQ(state.pointer().cursorInvalidStaffs(), c.invalid);
         EXPECT_TRUE(c.stored(state));
     }

@@ -312,20 +312,20 @@ TEST(KeyMatching, KeyboardMapNameMarksTooltips)
 {
     UI_state state;
     state.setKeyboardMap(u"English (US) Shortcuts");
-    state.m_needs_tooltips_reload = false;
+    state.clearChange(UI_change::tooltips);
     state.setKeyboardMap(u"English (US) Shortcuts");
-    EXPECT_FALSE(state.m_needs_tooltips_reload);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::tooltips));
     state.setKeyboardMap(u"International Shortcuts");
-    EXPECT_TRUE(state.m_needs_tooltips_reload);
-    state.m_needs_tooltips_reload = false;
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::tooltips));
+    state.clearChange(UI_change::tooltips);
     state.resetKeyboardMap();
-    EXPECT_TRUE(state.m_needs_tooltips_reload);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::tooltips));
     EXPECT_EQ(state.keys().keyboardMapName(), u"English (US) Shortcuts");
-    state.m_needs_tooltips_reload = false;
+    state.clearChange(UI_change::tooltips);
     state.resetKeyboardMap();
-    EXPECT_FALSE(state.m_needs_tooltips_reload);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::tooltips));
     state.setNumpadMap(u"Finale Numpad");
-    EXPECT_FALSE(state.m_needs_tooltips_reload);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::tooltips));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(UiStateModes, LeavingStepOrDrumEntryRefreshesTheInstrumentPalette)
         UI_state state;
         state.modes().setMode(c.from);
         state.setUIMode(c.to);
-        EXPECT_EQ(state.m_needs_ui_instrument_update, c.update);
+        EXPECT_EQ(state.pendingChanges().has(UI_change::instrument_panels), c.update);
         EXPECT_EQ(state.modes().mode(), c.to);
     }
 }
@@ -66,11 +66,11 @@ TEST(UiStateModes, EveryModeChangeRaisesTheRefreshFlags)
     state.pointer().setCursorInvalidStaffs({3});
     // The current mode again runs every step again.
     state.setUIMode(kModeSelect);
-    EXPECT_TRUE(state.m_uimode_changed);
-    EXPECT_TRUE(state.m_cursor_changed);
-    EXPECT_TRUE(state.m_needs_interface_refresh);
-    EXPECT_TRUE(state.m_needs_redraw);
-    EXPECT_TRUE(state.m_input_areas_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::mode));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::toolbar));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::redraw));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::input_areas));
     EXPECT_TRUE(state.pointer().cursorInvalidStaffs().empty());
 }
 

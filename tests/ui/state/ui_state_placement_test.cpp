@@ -18,12 +18,12 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
 {
     UI_state state;
     state.setUIMode(kModeStep);
-    state.m_needs_ui_instrument_update = false;
-    state.m_cursor_changed = false;
+    state.clearChange(UI_change::instrument_panels);
+    state.clearChange(UI_change::cursor);
     state.enterAccidentalMode(-1, 1, false, true);
     EXPECT_EQ(state.modes().mode(), kModeStep);
-    EXPECT_FALSE(state.m_needs_ui_instrument_update);
-    EXPECT_TRUE(state.m_cursor_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::instrument_panels));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
     EXPECT_EQ(state.entry().accidental(), -1);
     EXPECT_EQ(state.entry().accdQuarter(), 1);
     EXPECT_TRUE(state.entry().accdForceNatural());
@@ -46,17 +46,17 @@ TEST(UiStatePlacement, AccidentalAndArticulationStoreTheirValues)
         s.enterArticulationMode(7, true);
         EXPECT_EQ(s.modes().mode(), kModeArticulation);
         EXPECT_EQ(s.entry().articulation(), 7);
-        EXPECT_EQ(s.m_needs_ui_instrument_update, c.instrument_update);
-        EXPECT_TRUE(s.m_uimode_changed);
-        EXPECT_TRUE(s.m_cursor_changed);
-        EXPECT_TRUE(s.m_needs_redraw);
-        EXPECT_TRUE(s.m_needs_interface_refresh);
-        EXPECT_TRUE(s.m_input_areas_changed);
+        EXPECT_EQ(s.pendingChanges().has(UI_change::instrument_panels), c.instrument_update);
+        EXPECT_TRUE(s.pendingChanges().has(UI_change::mode));
+        EXPECT_TRUE(s.pendingChanges().has(UI_change::cursor));
+        EXPECT_TRUE(s.pendingChanges().has(UI_change::redraw));
+        EXPECT_TRUE(s.pendingChanges().has(UI_change::toolbar));
+        EXPECT_TRUE(s.pendingChanges().has(UI_change::input_areas));
         EXPECT_TRUE(s.pointer().cursorInvalidStaffs().empty());
     }
     state.enterAccidentalMode(1, 0, true, false);
     EXPECT_EQ(state.modes().mode(), kModeAccidental);
-    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::instrument_panels));
 }
 
 TEST(UiStatePlacement, ModePredicatesReadTheMode)

@@ -59,7 +59,7 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     }
     // The second part is shown at the first measure: it stays current.
     EXPECT_EQ(state.selection().partId(), layout.m_part_list[1]);
-    EXPECT_FALSE(state.m_needs_sel_part_voice_update);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::part_voice));
 
     // Hidden there, it is not kept: the first shown part takes over.
     Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(first));
@@ -70,7 +70,7 @@ TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
     state.initSelection(model, layout);
     EXPECT_EQ(state.selection().partId(), layout.m_part_list[0]);
     EXPECT_EQ(state.selection().staffNum(), 1);
-    EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::part_voice));
 }
 
 // A layout of parts 1, 2 and 3 with one system over measures 10 to 13;
@@ -139,7 +139,7 @@ TEST(UiStateSelection, CurrentStaffFollowsWhatTheLayoutShows)
         EXPECT_EQ(state.selection().partId(), c.part_after);
         EXPECT_EQ(state.selection().staffNum(), c.staff_after);
         EXPECT_EQ(state.m_sel_part_changed, c.changed);
-        EXPECT_EQ(state.m_needs_sel_part_voice_update, c.changed);
+        EXPECT_EQ(state.pendingChanges().has(UI_change::part_voice), c.changed);
     }
 }
 
@@ -286,7 +286,7 @@ TEST(UiStateSelection, BarlineReplacesTheListAndEqualRecordsStayOnce)
     UI_state state;
     state.addSelectedObject(item(1, 10));
     state.addSelectedObject(item(1, 11));
-    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::instrument_panels));
     // An equal record is found, not added.
     const Score_selection& found = state.addSelectedObject(item(1, 10));
     EXPECT_EQ(&found, &state.selection().objects()[0]);
@@ -309,9 +309,9 @@ TEST(UiStateSelection, BarlineReplacesTheListAndEqualRecordsStayOnce)
     EXPECT_EQ(state.selection().objects()[0].m_sel_type, 4);
 
     state.selection().setObjects({item(1, 10), item(1, 11), item(1, 12)});
-    state.m_needs_ui_instrument_update = false;
+    state.clearChange(UI_change::instrument_panels);
     state.toggleSelectedObject(item(1, 11));
-    EXPECT_TRUE(state.m_needs_ui_instrument_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::instrument_panels));
     ASSERT_EQ(state.selection().objects().size(), 2u);
     EXPECT_EQ(state.selection().objects()[1].m_packet_objnum, 12u);
     state.toggleSelectedObject(item(1, 11));
@@ -349,10 +349,10 @@ TEST(UiStateSelection, SelectionChangeInvalidatesTheSummary)
     state.setSelectionChanged(false);
     EXPECT_TRUE(state.selection().isInfoValid());
     state.setSelectionChanged(true);
-    EXPECT_TRUE(state.m_sel_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
     EXPECT_FALSE(state.selection().isInfoValid());
     state.setSelectionChanged(false);
-    EXPECT_FALSE(state.m_sel_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
 }
 
 TEST(UiStateSelection, StaffToggleKeepsTheMinimum)
@@ -413,11 +413,11 @@ TEST(UiStateSelection, StaffOperationsWorkInTheSystemOfTheStart)
     hideStaff(layout, 1, 1);
     state.selection().setStaffs({{1, 1}, {3, 1}, {2, 2}});
     state.selection().setPartId(3);
-    state.m_needs_sel_part_voice_update = false;
+    state.clearChange(UI_change::part_voice);
     state.syncCurrentStaff(layout);
     EXPECT_EQ(state.selection().partId(), 2);
     EXPECT_EQ(state.selection().staffNum(), 2);
-    EXPECT_TRUE(state.m_needs_sel_part_voice_update);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::part_voice));
 
     // Not in any system: nothing changes.
     state.selection().setStart(Score_pos(30, 0, 1, 1));
@@ -480,7 +480,7 @@ TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
     EXPECT_TRUE(positionsEqual(state.selection().end(), Score_pos(10, 1, 4)));
     EXPECT_TRUE(state.selection().staffs().empty());
     EXPECT_TRUE(state.selection().isInfoValid());
-    EXPECT_FALSE(state.m_sel_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
 
     state.modes().setPlayPos(Score_pos(12, 1, 4));
     EXPECT_EQ(state.selectMeasureAtPlayPos(layout), &layout.m_systems[0]);
@@ -494,7 +494,7 @@ TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
     EXPECT_TRUE(state.selection().hasRangeSelection());
     EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{2, 2}}));
     EXPECT_FALSE(state.selection().isInfoValid());
-    EXPECT_TRUE(state.m_sel_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
 }
 
 // A metapart with these measure markers, and its marker cache.

@@ -19,7 +19,7 @@ TEST(UiStateServices, HeldKeysFollowNoteOnAndOff)
     state.trackHeldNote(0x90, 60, 100);
     state.trackHeldNote(0x93, 60, 90);
     state.trackHeldNote(0x90, 64, 100);
-    EXPECT_TRUE(state.m_held_notes_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::held_notes));
     EXPECT_EQ(state.entry().heldNotes().size(), 3u);
     // Two presses of one key, one release: both records go.
     state.trackHeldNote(0x80, 60, 0);
@@ -32,14 +32,14 @@ TEST(UiStateServices, HeldKeysFollowNoteOnAndOff)
     state.trackHeldNote(0x91, 64, 0);
     EXPECT_TRUE(state.entry().heldNotes().empty());
     // Other messages change nothing and raise no flag.
-    state.m_held_notes_changed = false;
+    state.clearChange(UI_change::held_notes);
     state.trackHeldNote(0xB0, 64, 127);
     state.trackHeldNote(0xA0, 64, 127);
-    EXPECT_FALSE(state.m_held_notes_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::held_notes));
     EXPECT_TRUE(state.entry().heldNotes().empty());
     // Releasing a key not held still counts as a note message.
     state.trackHeldNote(0x80, 70, 0);
-    EXPECT_TRUE(state.m_held_notes_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::held_notes));
 }
 
 std::unique_ptr<Ply_destination> nullDestinations(int type)
@@ -64,8 +64,8 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     state.applyPlaybackStatus(playing);
     EXPECT_TRUE(state.modes().isPlaying());
     EXPECT_TRUE(positionsEqual(state.modes().playPos(), Score_pos(3, 1, 4)));
-    EXPECT_TRUE(state.m_uimode_changed);
-    EXPECT_TRUE(state.m_needs_interface_refresh);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::mode));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::toolbar));
 
     dispatcher.stopNow();
     Ply_display stopped;
@@ -74,10 +74,10 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     EXPECT_TRUE(positionsEqual(stopped.stop_position, Score_pos(3, 1, 4)));
 
     // With a range selected the play position goes back to its start.
-    state.m_uimode_changed = false;
+    state.clearChange(UI_change::mode);
     state.applyPlaybackStatus(stopped);
     EXPECT_FALSE(state.modes().isPlaying());
-    EXPECT_TRUE(state.m_uimode_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::mode));
     EXPECT_TRUE(positionsEqual(state.modes().playPos(), Score_pos(2, 0, 1)));
     // Without one it stays where playback stopped.
     UI_state other;
@@ -87,9 +87,9 @@ TEST(UiStateServices, PlayingStatusComesFromTheDispatcher)
     other.applyPlaybackStatus(stopped);
     EXPECT_TRUE(positionsEqual(other.modes().playPos(), Score_pos(3, 1, 4)));
     // Nothing changed: no mode flag.
-    other.m_uimode_changed = false;
+    other.clearChange(UI_change::mode);
     other.applyPlaybackStatus(stopped);
-    EXPECT_FALSE(other.m_uimode_changed);
+    EXPECT_FALSE(other.pendingChanges().has(UI_change::mode));
 }
 
 TEST(UiStateServices, RunFlagsAreTakenOver)

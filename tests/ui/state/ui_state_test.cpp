@@ -60,8 +60,8 @@ TEST(UiState, NewStateStartsAsAFreshWindow)
     EXPECT_EQ(state.selection().contextKey(), 1u);
     EXPECT_EQ(state.selection().start().m_divis, 1u);
     // The reset's clearing of the selection does not leave a request behind.
-    EXPECT_FALSE(state.m_needs_ui_instrument_update);
-    EXPECT_FALSE(state.m_needs_redraw);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::instrument_panels));
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::redraw));
     EXPECT_EQ(state.modes().midiInput(), nullptr);
     EXPECT_EQ(state.pointer().dragPacket(), nullptr);
 }
@@ -111,8 +111,8 @@ TEST(UiState, ClearingRedrawsOnlyWhenSomethingWasSelected)
         state.selection().setInfoValid(true);
         state.pointer().setObjectDrawOption1(7);
         state.clearSelection();
-        EXPECT_EQ(state.m_needs_redraw, c.redraw);
-        EXPECT_TRUE(state.m_needs_ui_instrument_update);
+        EXPECT_EQ(state.pendingChanges().has(UI_change::redraw), c.redraw);
+        EXPECT_TRUE(state.pendingChanges().has(UI_change::instrument_panels));
         // Collapsed onto the start, field by field.
         EXPECT_EQ(state.selection().end().m_marker, state.selection().start().m_marker);
         EXPECT_EQ(state.selection().end().m_count, state.selection().start().m_count);
@@ -177,8 +177,8 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     EXPECT_EQ(state.selection().contextKey(), 1u);
     EXPECT_TRUE(state.selection().contexts().empty());
     // The selection it cleared asks for a redraw.
-    EXPECT_TRUE(state.m_needs_redraw);
-    EXPECT_FALSE(state.m_uimode_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::redraw));
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::mode));
 }
 
 TEST(UiState, SelectionFollowsTheUndoStates)
@@ -203,12 +203,12 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     // After the edit the selection stays and is kept under the new number.
     ASSERT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
-    EXPECT_FALSE(state.m_sel_changed);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
     select(20, 3);
     refresh();
 
     ASSERT_TRUE(model.undo());
-    state.m_input_areas_changed = false;
+    state.clearChange(UI_change::input_areas);
     refresh();
     ASSERT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
@@ -216,27 +216,27 @@ TEST(UiState, SelectionFollowsTheUndoStates)
     EXPECT_EQ(state.selection().partId(), 10);
     ASSERT_EQ(state.selection().areas().size(), 1u);
     EXPECT_EQ(state.selection().areas()[0]->m_area_id, 10) << "the selection areas travel with the context";
-    EXPECT_TRUE(state.m_sel_changed);
-    EXPECT_TRUE(state.m_input_areas_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::input_areas));
     EXPECT_FALSE(state.selection().isInfoValid());
 
     ASSERT_TRUE(model.redo());
-    state.m_sel_changed = false;
+    state.clearChange(UI_change::selection);
     refresh();
     ASSERT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 20u);
     EXPECT_EQ(state.selection().start().m_marker, 3u);
-    EXPECT_TRUE(state.m_sel_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
 }
 
 TEST(UiState, SmallAccessorsRaiseTheirFlags)
 {
     UI_state state;
     state.setPlayPos(Score_pos(3, 1, 2));
-    EXPECT_TRUE(state.m_play_pos_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::play_position));
     EXPECT_EQ(state.modes().playPos().m_marker, 3u);
     state.setPlayTime(2.5);
-    EXPECT_TRUE(state.m_play_time_changed);
+    EXPECT_TRUE(state.pendingChanges().has(UI_change::play_time));
     EXPECT_EQ(state.modes().playTime(), 2.5);
     // Waiting and caesura count only while playing.
     state.modes().setPlayWaiting(true);

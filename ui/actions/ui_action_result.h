@@ -1,0 +1,28 @@
+#pragma once
+// What one action changed, as the window shows it: the document (and whether
+// its layout is redone), the editing state's recorded changes (selection,
+// cursor, mode, input areas, play position and time, the panels to refresh),
+// and the action the panels are told of. Interface thread only.
+
+#include "ui/state/ui_state_changes.h"
+
+#include <cstdint>
+
+struct Action_result {
+    // The action's own answer: it did what it was asked.
+    bool changed = false;
+    // The score took a new undo step.
+    bool document = false;
+    // What the action left to lay out is laid out before the view is drawn.
+    bool relayout = false;
+    // What the editing state recorded, taken from it once.
+    UI_change_set changes;
+    // The action the panels are told of; none for an edit without one.
+    static constexpr std::int32_t kNoAction = -1;
+    std::int32_t panel_action = kNoAction;
+
+    [[nodiscard]] bool has(UI_change change) const noexcept { return changes.has(change); }
+    [[nodiscard]] bool selection() const noexcept { return has(UI_change::selection); }
+    [[nodiscard]] bool redraw() const noexcept { return has(UI_change::redraw); }
+    explicit operator bool() const noexcept { return changed; }
+};
