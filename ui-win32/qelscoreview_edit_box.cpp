@@ -199,7 +199,7 @@ void QelScoreView::commitEdit(bool advance)
         // A text that shows a metadata item changes the item, in every layout.
         changed = setPageTextByMetadata(doc->model(), metadata, text);
     } else if (text.empty() && deleteWhenEmpty) {
-        changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false);
+        changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false).changed;
     } else {
         UI_edit_command command(UI_edit_kind::commit_inplace);
         command.m_inplace_packet = written;

@@ -601,9 +601,15 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             packets.partner_initial = partner != nullptr ? &drag.partner_initial : nullptr;
             packets.partner = partner;
             const bool needsTarget = drag.info.m_measure_changed || drag.info.m_part_changed;
-            if (drag.info.m_layout_changed && !drag.info.m_handled) {
-                layout->invalidateFromMeasure(marker);
-            } else if (needsTarget && movesAcrossParts && drag.info.m_pointer_pos.m_marker != kNoMarker) {
+            // The drop is an edit the window performs and shows; one that
+            // changes nothing lays out again from its measure.
+            Edit_action commit;
+            commit.instruments = true;
+            commit.unchanged = [marker](Score_layout& shown) { shown.invalidateFromMeasure(marker); };
+            // A drop its object handled by changing the layout alone is laid
+            // out again; nothing is written.
+            const bool layoutOnly = drag.info.m_layout_changed && !drag.info.m_handled;
+            if (!layoutOnly && needsTarget && movesAcrossParts && drag.info.m_pointer_pos.m_marker != kNoMarker) {
                 // The mark leaves its measure or part: removed there and
                 // inserted where it was dropped.
                 UI_object_drop moved;
@@ -615,25 +621,26 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 moved.m_old_packet = drag.info.m_initial_packet;
                 moved.m_new_packet = drag.info.m_edited_packet;
                 moved.m_index = static_cast<std::uint32_t>(drag.index);
-                commitObjectDrop(doc->model(), record, moved);
-                state.markChanged(UI_change::instrument_panels);
-                m_window.documentChanged();
-            } else if (!(needsTarget && !state.pointer().hasPointerInfo()) && commitDrag(doc->model(), packets)) {
-                state.markChanged(UI_change::instrument_panels);
-                m_window.documentChanged();
-            } else {
-                layout->invalidateFromMeasure(marker);
+                commit.edit = [&record, moved](Score_model& model, UI_state&) {
+                    commitObjectDrop(model, record, moved);
+                    return true;
+                };
+            } else if (!layoutOnly && !(needsTarget && !state.pointer().hasPointerInfo())) {
+                commit.edit = [&packets](Score_model& model, UI_state&) { return commitDrag(model, packets); };
             }
-            m_window.refreshLayoutAndView();
+            m_window.performAction(commit);
+        } else {
+            // Nothing moved: what the gesture recorded is shown all the same.
+            Edit_action nothing;
+            nothing.relayout = false;
+            m_window.performAction(nothing);
         }
         m_drag.reset();
-        // The refresh drew afresh what the drop changed (all of it when it
-        // changed the selection or the pages); the dragged object was drawn
-        // over the kept picture, which the window's damage draws again.
-        if (!state.pendingChanges().has(UI_change::redraw)) {
-            repaintAll();
-            return;
-        }
+        // The window's damage drew afresh what the drop changed (all of it
+        // when it changed the selection or the pages); the dragged object was
+        // drawn over the kept picture, which is painted again.
+        repaintAll();
+        return;
     }
     invalidateAll();
 }
@@ -641,7 +648,6 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
 // A page text moves up and down only; its drop writes the header packet.
 void QelScoreView::dragPageText(const Score_selection& record, win::Point point, bool drop)
 {
-    QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
     UI_state& state = *m_ui_state;
     QelViewDrag& drag = *m_drag;
@@ -668,11 +674,14 @@ void QelScoreView::dragPageText(const Score_selection& record, win::Point point,
     drag.info.m_changed = !(drag.info.m_edited_packet == drag.info.m_initial_packet);
     state.pointer().setDragPacket(drop ? nullptr : &drag.info.m_edited_packet);
     if (drop) {
-        if (drag.info.m_changed &&
-            commitHeaderDrag(doc->model(), state, drag.index, drag.info.m_initial_packet, drag.info.m_edited_packet)) {
-            m_window.documentChanged();
+        Edit_action commit;
+        if (drag.info.m_changed) {
+            commit.edit = [&drag](Score_model& model, UI_state& edited) {
+                return commitHeaderDrag(model, edited, drag.index, drag.info.m_initial_packet,
+                                        drag.info.m_edited_packet);
+            };
         }
-        m_window.refreshLayoutAndView();
+        m_window.performAction(commit);
         m_drag.reset();
     }
     invalidateAll();

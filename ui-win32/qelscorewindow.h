@@ -5,6 +5,7 @@
 // the application object's posted messages.
 #include "platform/window/window_events.h"
 #include "text/ustring.h"
+#include "ui/actions/ui_action_result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -237,9 +238,12 @@ public:
     // (qelscorewindow_frame.cpp).
     bool OnIdle();
     // ---- actions (qelscorewindow_actions.cpp). refresh: the action comes
-    // from the user (menu, key, palette). True when the action dispatcher
-    // reported a change.
-    virtual bool performAction(std::int32_t action, bool refresh);
+    // from the user (menu, key, palette) and what it changed is shown at once
+    // (applyResult); else its changes stay recorded for the next refresh.
+    // The result's changed: the action dispatcher reported a change.
+    virtual Action_result performAction(std::int32_t action, bool refresh);
+    // An edit the view made (a drop), performed and shown as an action is.
+    Action_result performAction(const Edit_action& action);
     // The window-level actions; true when the window handled it.
     bool performWindowAction(std::int32_t action);
     // Runs the edit command with the current layout; true when it changed
@@ -259,13 +263,19 @@ public:
     // WM_TIMER.
     void onWindowTimer(std::uint32_t timerId);
 
-    // ---- refresh from the editing state (qelscorewindow_refresh.cpp)
-    // Serves every change flag of the state once and clears it.
+    // ---- the one way out (qelscorewindow_refresh.cpp)
+    // Turns what changed into damage, once: lays out again what the result
+    // asks, serves the changes it carries and those the state records
+    // meanwhile (selection, panels, play position, the view drawn again),
+    // then tells the panels of the result's action. Answers the changes it
+    // served; the others (the cursor, the play time) stay recorded.
+    UI_change_set applyResult(const Action_result& result);
+    // applyResult of what the state recorded outside an action.
     void updateFromState();
     void updateToolbarFromState();
     // The current layout pasted up from scratch, then as refreshLayoutAndView.
     void relayoutAndRedraw();
-    // Lays out what the last change left dirty, then updateFromState.
+    // Lays out what the last change left dirty, then serves the changes.
     void refreshLayoutAndView();
 
     // ---- page texts and in-place editing (qelscorewindow_pagetexts.cpp)
@@ -629,6 +639,11 @@ public:
     }
 
 private:
+    // What an action leaves after its refresh: the selected staff checked
+    // after a layout reset, the panels told of the action.
+    void finishAction(const Action_result& result);
+    // The current layout laid out as the view shows it.
+    void layOutCurrent();
     std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
     // Shared so that this header needs no definition; waits for its jobs.
     std::shared_ptr<QelPdfJobs> m_pdf_jobs;

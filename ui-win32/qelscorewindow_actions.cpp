@@ -42,10 +42,10 @@ bool QelScoreWindow::dispatchAction(std::int32_t action)
     return ::performAction(m_doc->model(), layout, *m_ui_state, panels, std::uint32_t(action));
 }
 
-bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
+Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
 {
     if (m_doc == nullptr || action < 0)
-        return false;
+        return {};
     // The box of the one long action of variant 7; released on every way out.
     std::unique_ptr<QelModelessBox> box;
     struct Box_scope {
@@ -67,7 +67,7 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
     if (affectsScore && view() != nullptr)
         view()->invalidateCursor();
     if (performWindowAction(action))
-        return false;
+        return {};
 
     const std::int32_t state_before = m_doc->model().currentStateId();
     const bool changed = dispatchAction(action);
@@ -97,17 +97,54 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
         m_ui_state->clearKeySequence();
     if (counted)
         documentChanged();
+    Action_result result;
+    result.changed = changed;
+    result.document = counted;
     // One refresh lays out and shows both what the action changed and what
     // was left to lay out.
-    if (refresh && (affectsScore || (layout != nullptr && layout->needsPasteup())))
-        refreshLayoutAndView();
-    if (action == ENUM_UI_COMMAND_HRST && layout != nullptr)
+    result.relayout = affectsScore || (layout != nullptr && layout->needsPasteup());
+    result.action = action;
+    if (affectsScore && action != ENUM_UI_COMMAND_INSERT_DONE)
+        result.panel_action = action;
+    if (refresh && result.relayout) {
+        result.changes = applyResult(result);
+    } else {
+        result.relayout = false;
+        result.changes = m_ui_state->pendingChanges();
+        finishAction(result);
+    }
+    return result;
+}
+
+Action_result QelScoreWindow::performAction(const Edit_action& action)
+{
+    Action_result result;
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return result;
+    result.changed = action.edit && action.edit(m_doc->model(), *m_ui_state);
+    if (result.changed) {
+        if (action.instruments)
+            m_ui_state->markChanged(UI_change::instrument_panels);
+        documentChanged();
+        result.document = true;
+    } else if (action.unchanged) {
+        if (Score_layout* layout = currentLayout())
+            action.unchanged(*layout);
+    }
+    result.relayout = action.relayout;
+    result.changes = applyResult(result);
+    return result;
+}
+
+void QelScoreWindow::finishAction(const Action_result& result)
+{
+    Score_layout* layout = currentLayout();
+    if (result.action == ENUM_UI_COMMAND_HRST && layout != nullptr)
         m_ui_state->validateSelectedStaff(*layout);
-    if (m_interfaces && affectsScore && action != ENUM_UI_COMMAND_INSERT_DONE) {
-        m_interfaces->onAction(*m_ui_state, action);
+    if (m_interfaces && result.panel_action != Action_result::kNoAction) {
+        m_interfaces->onAction(*m_ui_state, result.panel_action);
         serviceInterfaces();
     }
-    return changed;
 }
 
 bool QelScoreWindow::startTextInplaceEditing(const Score_selection& record)

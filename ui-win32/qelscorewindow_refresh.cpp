@@ -60,18 +60,37 @@ bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
 
 void QelScoreWindow::updateFromState()
 {
+    applyResult(Action_result{});
+}
+
+UI_change_set QelScoreWindow::applyResult(const Action_result& result)
+{
+    UI_change_set servedChanges;
+    if (m_ui_state == nullptr || (result.relayout && m_doc == nullptr))
+        return servedChanges;
     UI_state& state = *m_ui_state;
-    // Whether the state recorded a change, which counts as served.
-    const auto served = [&state](UI_change change) {
-        const bool recorded = state.pendingChanges().has(change);
+    if (result.relayout)
+        layOutCurrent();
+    // Served in this order, each once: what the result carries and what the
+    // state records until its turn (the layout, a change served here raising
+    // another). The others stay recorded: the view reads the cursor's as it
+    // follows the pointer.
+    UI_change_set pending = result.changes;
+    const auto served = [&state, &pending, &servedChanges](UI_change change) {
+        const bool recorded = pending.has(change) || state.pendingChanges().has(change);
+        pending.remove(change);
         state.clearChange(change);
+        if (recorded)
+            servedChanges.add(change);
         return recorded;
     };
+    const auto keepUnserved = [&state, &pending] { state.markChanged(pending); };
     if (m_doc == nullptr) {
         state.modes().setScoreEmpty(true);
         if (served(UI_change::redraw))
             invalidateView();
-        return;
+        keepUnserved();
+        return servedChanges;
     }
     Score_model& model = m_doc->model();
     Score_layout* layout = currentLayout();
@@ -213,6 +232,15 @@ void QelScoreWindow::updateFromState()
     }
     if (served(UI_change::redraw))
         invalidateView();
+    keepUnserved();
+    if (result.relayout) {
+        if (v != nullptr)
+            v->updatePointer(nullptr);
+        if (m_handwriting_view != nullptr && m_handwriting_view->isVisible())
+            refreshHandwritingView();
+    }
+    finishAction(result);
+    return servedChanges;
 }
 
 void QelScoreWindow::updateToolbarFromState()
@@ -252,8 +280,13 @@ void QelScoreWindow::relayoutAndRedraw()
 
 void QelScoreWindow::refreshLayoutAndView()
 {
-    if (m_doc == nullptr)
-        return;
+    Action_result result;
+    result.relayout = true;
+    applyResult(result);
+}
+
+void QelScoreWindow::layOutCurrent()
+{
     m_ui_state->pointer().invalidatePointerInfo();
     if (QelScoreView* v = view()) {
         v->createSystems();
@@ -267,11 +300,6 @@ void QelScoreWindow::refreshLayoutAndView()
             measuring.releaseStyleRefs();
         }
     }
-    updateFromState();
-    if (QelScoreView* v = view())
-        v->updatePointer(nullptr);
-    if (m_handwriting_view != nullptr && m_handwriting_view->isVisible())
-        refreshHandwritingView();
 }
 
 void QelScoreWindow::refreshHandwritingView()

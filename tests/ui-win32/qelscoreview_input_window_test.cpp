@@ -62,7 +62,7 @@ constexpr std::uint32_t kInputControl = 0xffe3;
 // The window whose actions a test watches.
 class Watched_window final : public QelScoreWindow {
 public:
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back(action);
         return QelScoreWindow::performAction(action, refresh);

@@ -495,8 +495,8 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
         {"undo", [&] { return window.undoCommand(), true; }, true},
         {"redo", [&] { return window.redoCommand(), true; }, true},
         {"select", [&] { return selectFirstNote(window, 1); }, false},
-        {"nudge up", [&] { return window.performAction(kActionBumpUp, true); }, true},
-        {"nudge down", [&] { return window.performAction(kActionBumpDown, true); }, true},
+        {"nudge up", [&] { return window.performAction(kActionBumpUp, true).changed; }, true},
+        {"nudge down", [&] { return window.performAction(kActionBumpDown, true).changed; }, true},
         {"click entry",
          [&] {
              window.uiState().clearSelection();

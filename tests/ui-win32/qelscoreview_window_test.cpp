@@ -245,11 +245,13 @@ namespace {
 // Records each action with the Shift state it found.
 class Transport_window final : public QelScoreWindow {
 public:
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back({action, uiState().keys().shift()});
         (void)refresh;
-        return true;
+        Action_result done;
+        done.changed = true;
+        return done;
     }
     std::vector<std::pair<std::int32_t, bool>> actions;
 };

@@ -148,6 +148,77 @@ TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChang
     }
 }
 
+// The action's result names what it changed; shown at once, the change is
+// served once (one whole invalidation, the panels told once) and no longer
+// recorded; not shown, the record keeps it for the next refresh.
+TEST_F(WindowActionsTest, ActionResultNamesItsChangesAndServesThemOnce)
+{
+    class Marking_window final : public Test_window {
+    public:
+        bool dispatchAction(std::int32_t action) override
+        {
+            uiState().markChanged(UI_change::selection);
+            uiState().markChanged(UI_change::redraw);
+            return Test_window::dispatchAction(action);
+        }
+    };
+    for (const bool refresh : {true, false}) {
+        SCOPED_TRACE(refresh ? "shown" : "left for the refresh");
+        Marking_window window;
+        open(window);
+        window.changing = {9};
+        auto interfaces = std::make_unique<Fake_interfaces>();
+        Fake_interfaces& panels = *interfaces;
+        window.setInterfaces(std::move(interfaces));
+        window.wholeInvalidations = 0;
+        const std::int32_t before = window.changeCount();
+        const Action_result result = window.performAction(9, refresh);
+        EXPECT_TRUE(result.changed);
+        EXPECT_TRUE(result.document);
+        EXPECT_EQ(window.changeCount(), before + 1);
+        EXPECT_TRUE(result.selection());
+        EXPECT_TRUE(result.redraw());
+        EXPECT_EQ(result.relayout, refresh);
+        EXPECT_EQ(panels.actions, std::vector<std::int32_t>{9});
+        EXPECT_EQ(window.uiState().pendingChanges().has(UI_change::selection), !refresh);
+        EXPECT_EQ(window.uiState().pendingChanges().has(UI_change::redraw), !refresh);
+        EXPECT_EQ(window.wholeInvalidations, refresh ? 1 : 0);
+        window.updateFromState();
+        window.updateFromState();
+        EXPECT_FALSE(window.uiState().pendingChanges().has(UI_change::selection));
+        EXPECT_FALSE(window.uiState().pendingChanges().has(UI_change::redraw));
+        EXPECT_EQ(window.wholeInvalidations, 1);
+        EXPECT_EQ(panels.selectionChanges, 1);
+    }
+}
+
+// An edit the view makes (a drop) is performed as an action: counted once
+// when it changes the score, with the instruments to refresh; one that
+// changes nothing counts nothing and lays out what it names instead.
+TEST_F(WindowActionsTest, EditActionIsCountedOnlyWhenItChangesTheScore)
+{
+    for (const bool changes : {true, false}) {
+        SCOPED_TRACE(changes ? "changes" : "changes nothing");
+        Test_window window;
+        open(window);
+        const std::int32_t before = window.changeCount();
+        int edits = 0;
+        int unchanged = 0;
+        Edit_action edit;
+        edit.instruments = true;
+        edit.edit = [&](Score_model&, UI_state&) { return ++edits, changes; };
+        edit.unchanged = [&](Score_layout&) { ++unchanged; };
+        const Action_result result = window.performAction(edit);
+        EXPECT_EQ(edits, 1);
+        EXPECT_EQ(unchanged, changes ? 0 : 1);
+        EXPECT_EQ(result.changed, changes);
+        EXPECT_EQ(result.document, changes);
+        EXPECT_EQ(window.changeCount(), changes ? before + 1 : before);
+        EXPECT_EQ(result.has(UI_change::instrument_panels), changes);
+        EXPECT_FALSE(window.uiState().pendingChanges().has(UI_change::instrument_panels));
+    }
+}
+
 TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
 {
     Test_window window;

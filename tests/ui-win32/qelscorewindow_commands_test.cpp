@@ -36,7 +36,7 @@ namespace {
 // Records what the map hands on instead of performing it.
 class Recording_window final : public QelScoreWindow {
 public:
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back(action);
         if (action == throwingAction)

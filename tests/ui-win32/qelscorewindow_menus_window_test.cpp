@@ -36,7 +36,7 @@ constexpr test_support::PixelTolerance kViewMenuTolerance{24, 0.0007};
 
 class Recording_window final : public QelScoreWindow {
 public:
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back(action);
         return QelScoreWindow::performAction(action, refresh);

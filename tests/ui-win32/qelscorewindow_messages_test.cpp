@@ -49,7 +49,7 @@ public:
             commands.push_back(std::int32_t(wParam & 0xFFFF));
         return QelScoreWindow::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     }
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back(action);
         return QelScoreWindow::performAction(action, refresh);

@@ -107,7 +107,7 @@ private:
 // Records the actions the window runs.
 class Action_recording_window final : public QelScoreWindow {
 public:
-    bool performAction(std::int32_t action, bool refresh) override
+    Action_result performAction(std::int32_t action, bool refresh) override
     {
         actions.push_back(action);
         return QelScoreWindow::performAction(action, refresh);

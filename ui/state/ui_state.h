@@ -86,6 +86,7 @@ public:
 
     // ---- what the operations changed, for the window to show
     void markChanged(UI_change change) noexcept { m_changes.add(change); }
+    void markChanged(UI_change_set changes) noexcept { m_changes.add(changes); }
     void clearChange(UI_change change) noexcept { m_changes.remove(change); }
     // The changes recorded since the last take; the record is empty after.
     UI_change_set takeChanges() noexcept;

@@ -257,6 +257,30 @@ TEST(UiState, SmallAccessorsRaiseTheirFlags)
     EXPECT_FALSE(state.keys().keepKeys());
 }
 
+// The record gives each change once; a reset empties it but for the held
+// notes' change, which the on-screen instruments have still to show.
+TEST(UiState, ChangesAreTakenOnceAndResetKeepsTheHeldNotes)
+{
+    UI_state state;
+    state.markChanged(UI_change::redraw);
+    state.markChanged(UI_change::selection);
+    state.markChanged(UI_change::held_notes);
+    state.clearChange(UI_change::selection);
+    const UI_change_set taken = state.takeChanges();
+    EXPECT_TRUE(taken.has(UI_change::redraw));
+    EXPECT_FALSE(taken.has(UI_change::selection));
+    EXPECT_TRUE(taken.has(UI_change::held_notes));
+    EXPECT_TRUE(state.pendingChanges().empty());
+    EXPECT_TRUE(state.takeChanges().empty());
+
+    for (const UI_change change : {UI_change::redraw, UI_change::mode, UI_change::tooltips, UI_change::held_notes})
+        state.markChanged(change);
+    state.reset();
+    UI_change_set held;
+    held.add(UI_change::held_notes);
+    EXPECT_EQ(state.takeChanges(), held);
+}
+
 // The state owns its MIDI input and deletes it through the interface.
 TEST(UiState, DeletesItsMidiInput)
 {
