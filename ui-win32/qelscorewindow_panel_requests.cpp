@@ -1,11 +1,9 @@
 // The docked panels' requests, served in a fixed order: the actions they ask
-// for run, their rectangles invalidated or repainted at once from the view's
-// off-screen drawing. Window thread only.
+// for run, their rectangles invalidated for the view's paint. Window thread
+// only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_output.h"
-#include "platform/graphics/gfx_canvas.h"
-#include "platform/window/window.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
@@ -14,15 +12,8 @@
 #include "ui/state/ui_state.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
-
-namespace {
-
-struct Repaint_rect {
-    float x, y, width, height;
-};
-
-}  // namespace
 
 std::unique_ptr<Canvas_output> QelScoreWindow::makeMeasuringCanvas()
 {
@@ -46,7 +37,6 @@ void QelScoreWindow::serviceInterfaces()
     UI_state& state = *m_ui_state;
     bool rendered = false;
     bool invalidateAll = false;
-    std::vector<Repaint_rect> repaints;
     for (UI_interface* panel : m_interfaces->panels()) {
         if (panel == nullptr)
             continue;
@@ -93,17 +83,15 @@ void QelScoreWindow::serviceInterfaces()
             performAction(next, true);
         }
 
+        // Overlays too are drawn over the score in the paint, as the rest of
+        // the view is.
         if (requests.m_dirty || requests.m_overlay_dirty) {
-            for (const UI_rect& rect : requests.m_dirty_rects) {
-                float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
-                panelRectToView(panel, x, y, width, height);
-                invalidateViewRect(x, y, width, height);
-            }
-            for (const UI_rect& rect : requests.m_overlay_rects) {
-                float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
-                panelRectToView(panel, x, y, width, height);
-                repaints.push_back({x, y, width, height});
-            }
+            for (const std::vector<UI_rect>* rects : {&requests.m_dirty_rects, &requests.m_overlay_rects})
+                for (const UI_rect& rect : *rects) {
+                    float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+                    panelRectToView(panel, x, y, width, height);
+                    invalidateViewRect(x, y, width, height);
+                }
         }
     }
     if (rendered) {
@@ -112,20 +100,6 @@ void QelScoreWindow::serviceInterfaces()
     } else if (invalidateAll) {
         invalidateView();
     }
-    QelScoreView* v = view();
-    if (repaints.empty() || m_doc == nullptr || v == nullptr || v->hostWindow() == nullptr)
-        return;
-    v->hostWindow()->drawNow([&](platform::gfx::Canvas& target) {
-        for (const Repaint_rect& rect : repaints) {
-            const QelPixelRect pixels = v->scoreRectToPixels(TRect{rect.x, rect.y, rect.width, rect.height}, 0);
-            if (m_flash_updates)
-                v->fillFlash(target, pixels);
-            if (std::unique_ptr<Canvas_output> canvas = v->beginOverlay(target, pixels, false)) {
-                v->drawScoreRect(*canvas, pixels, false);
-                v->endOverlay(std::move(canvas));
-            }
-        }
-    });
 }
 
 void QelScoreWindow::refreshFretboard(bool heldOnly)
