@@ -64,12 +64,9 @@ void QelScoreWindow::undoOrRedo(bool undo)
         }
     }
     // The refresh drew afresh what the step changed (all of it when it
-    // changed the pages); a selection cleared without a step is drawn afresh
-    // here. A picture gone stale whole is painted whole.
-    if (state.pendingChanges().has(UI_change::redraw)) {
-        state.clearChange(UI_change::redraw);
-        invalidateView();
-    } else if (QelScoreView* v = view(); v != nullptr && v->pictureStale()) {
-        v->repaintAll();
-    }
+    // changed the pages); a selection cleared without a step is shown here.
+    // A picture gone stale whole is painted whole.
+    if (!applyResult(Action_result{}).has(UI_change::redraw))
+        if (QelScoreView* v = view(); v != nullptr && v->pictureStale())
+            v->repaintAll();
 }
