@@ -222,10 +222,8 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     }
     if (m_toolbar_view != nullptr && (served(UI_change::timeline_gauge) || gauge))
         m_toolbar_view->serviceRequests();
-    if (state.m_sel_part_changed) {
-        state.m_sel_part_changed = false;
+    if (served(UI_change::selected_part))
         refreshHandwritingView();
-    }
     if (m_interfaces && panelsChanged) {
         m_interfaces->onSelectionChanged(state);
         serviceInterfaces();

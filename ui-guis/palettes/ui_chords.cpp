@@ -871,12 +871,12 @@ void UI_chords::syncFromState(UI_state* state)
     std::map<TChord_diagram, std::int32_t, Chord_record_less> history;
     for (const UI_used_chord& used : state->entry().usedChords())
         ++history[used.m_chord];
-    if (state->m_chord_history_serial == m_history_serial && history.size() == m_chord_history.size() &&
+    if (state->chordHistorySerial() == m_history_serial && history.size() == m_chord_history.size() &&
         std::equal(history.begin(), history.end(), m_chord_history.begin(),
                    [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
         return;
     m_chord_history = std::move(history);
-    m_history_serial = state->m_chord_history_serial;
+    m_history_serial = state->chordHistorySerial();
     requestAreaUpdate();
 }
 

@@ -177,7 +177,7 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
             state.selection().setStart(cursor);
             state.selection().setEnd(cursor);
             if (state.selection().partId() != part_id)
-                state.m_sel_part_changed = true;
+                state.markChanged(UI_change::selected_part);
             state.selection().setPartId(part_id);
             state.selection().setStaffNum(staff_num);
             state.markChanged(UI_change::part_voice);

@@ -309,22 +309,20 @@ public:
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
-    // ---- archived members, in archive order
-    // Change counters.
+    // The chord history's change counter, as archived.
+    std::uint32_t chordHistorySerial() const { return m_chord_history_serial; }
+
+private:
+    // The archive reads and writes the parts' members in its own order.
+    friend struct UI_state_archive_members;
+
+    // Change counters, archived.
     std::uint32_t m_timeline_serial = 0;
     std::uint32_t m_mixer_serial = 0;
     std::uint32_t m_instrument_serial = 0;
     std::uint32_t m_plugin_serial = 0;
     std::uint32_t m_rehearsal_serial = 0;
     std::uint32_t m_chord_history_serial = 0;
-
-    // ---- not archived: working state of the window
-    // The current part was changed by the selection code.
-    bool m_sel_part_changed = false;
-
-private:
-    // The archive reads and writes the parts' members in its own order.
-    friend struct UI_state_archive_members;
 
     UI_key_input m_keys;
     UI_selection m_selection;

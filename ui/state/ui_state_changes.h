@@ -34,6 +34,8 @@ enum class UI_change : std::uint8_t {
     part_voice,
     // The notes held on the instruments changed.
     held_notes,
+    // The selection code changed the current part.
+    selected_part,
 };
 
 class UI_change_set {

@@ -56,14 +56,14 @@ void UI_state::validateSelectedStaff(Score_layout& layout)
     }
     const std::int32_t apart = partKeptApart(layout);
     m_selection.setPartId(parts.size() > 1 && parts.front() == apart ? parts[1] : parts.front());
-    m_sel_part_changed = true;
+    markChanged(UI_change::selected_part);
     for (const std::int32_t part_id : parts) {
         if (part_id == apart)
             continue;
         const Score_sys_staff* staff = system->findStaff(part_id, m_selection.staffNum());
         if (staff != nullptr && !staff->m_is_hidden) {
             m_selection.setPartId(part_id);
-            m_sel_part_changed = true;
+            markChanged(UI_change::selected_part);
             break;
         }
     }

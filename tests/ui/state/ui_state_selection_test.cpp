@@ -138,7 +138,7 @@ TEST(UiStateSelection, CurrentStaffFollowsWhatTheLayoutShows)
         state.validateSelectedStaff(layout);
         EXPECT_EQ(state.selection().partId(), c.part_after);
         EXPECT_EQ(state.selection().staffNum(), c.staff_after);
-        EXPECT_EQ(state.m_sel_part_changed, c.changed);
+        EXPECT_EQ(state.pendingChanges().has(UI_change::selected_part), c.changed);
         EXPECT_EQ(state.pendingChanges().has(UI_change::part_voice), c.changed);
     }
 }
