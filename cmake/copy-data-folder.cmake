@@ -1,6 +1,7 @@
 # Copies the files LIST names (one a line, relative to SOURCE) into TARGET,
 # each only when it differs, and removes the copies of files a former run
 # copied that the list no longer names.
+cmake_policy(VERSION 3.25)
 file(STRINGS "${LIST}" files)
 set(record "${TARGET}/.copied-files")
 if(EXISTS "${record}")

@@ -51,17 +51,7 @@ Canvas_fontspec styleFont(std::int32_t style_id, float space)
         return list;
     }();
     Canvas_fontspec font;
-    bool will_scale = false;
-    for (const Core_packet_node* node = styles.firstNode(); node != styles.endNode(); node = node->m_next) {
-        const Core_packet& packet = node->m_packet;
-        std::uint16_t id = 0;
-        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk || id != style_id)
-            continue;
-        readFontFromPacket(font, packet);
-        packet.getBool(PROP_FONT_WILL_SCALE, will_scale);
-    }
-    if (will_scale)
-        font.m_font_size *= space / kGlyphsetDesignSpace;
+    styleFontspecFromList(static_cast<std::uint32_t>(style_id), space, styles, font);
     return font;
 }
 

@@ -1,10 +1,14 @@
 #include "score_tools/score_text_helpers.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score_tools/score_expression.h"
 
 namespace {
+
+// The staff space the text styles' sizes are given for.
+constexpr float kStyleReferenceSpace = 5.0f;
 
 constexpr std::uint8_t kVoicesPerStaff = 4;
 constexpr std::uint8_t kSecondStaff = 2;
@@ -247,4 +251,23 @@ void makeUseInstrumentPacket(Core_packet& packet, std::int32_t track_reference)
     // The schema stores the list as uint32; references are never negative.
     const std::vector<std::uint32_t> refs{static_cast<std::uint32_t>(track_reference)};
     packet.checkStatus(packet.setUInt32Vector(PROP_TRACK_REFS, refs), PROP_TRACK_REFS);
+}
+
+bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core_packet_list& styles,
+                           Canvas_fontspec& font)
+{
+    bool matched = false;
+    bool will_scale = false;
+    for (const Core_packet_node* node = styles.firstNode(); node != styles.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        std::uint16_t id = 0;
+        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk || id != style_id)
+            continue;
+        readFontFromPacket(font, packet);
+        packet.getBool(PROP_FONT_WILL_SCALE, will_scale);
+        matched = true;
+    }
+    if (will_scale)
+        font.m_font_size *= staff_space / kStyleReferenceSpace;
+    return matched;
 }

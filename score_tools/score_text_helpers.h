@@ -50,6 +50,13 @@ inline constexpr std::int32_t kMetadataPartName = ENUM_METADATA_ID_PART_NAME;
 // old"; an absent property leaves its member as it was.
 void readFontFromPacket(Canvas_fontspec& fontspec, const Core_packet& packet);
 
+// The fonts of the text styles in a packet list, for a staff space (the
+// styles' sizes are given for a space of 5). Every "Text style" packet with
+// the style id fills the font in list order, so later packets win; members
+// that no packet carries keep the caller's values. False when none matched.
+bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core_packet_list& styles,
+                           Canvas_fontspec& font);
+
 std::int32_t metadataToStyleId(std::int32_t metadata_id);
 std::int32_t styleIdToMetadata(std::int32_t style_id);
 

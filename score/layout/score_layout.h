@@ -21,6 +21,7 @@
 #include "score/layout/score_system.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/rhythm/score_rhythm_cache.h"
+#include "score_tools/score_text_helpers.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -86,13 +87,6 @@ private:
     const Score_layout* m_layout = nullptr;
     const char* m_label = nullptr;
 };
-
-// The fonts of the text styles in a packet list, for a staff space (the
-// styles' sizes are given for a space of 5). Every "Text style" packet with
-// the style id fills the font in list order, so later packets win; members
-// that no packet carries keep the caller's values. False when none matched.
-bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core_packet_list& styles,
-                           Canvas_fontspec& font);
 
 class Score_layout : public Score_layout_view {
     // First, so that it is destroyed after every container.

@@ -15,7 +15,6 @@
 namespace {
 
 // The staff space text-style sizes are given for.
-constexpr float kStyleReferenceSpace = 5.0f;
 
 // The font a style fills in.
 constexpr char16_t kBaseFontFamily[] = u"Times New Roman";
@@ -47,25 +46,6 @@ void readText(const Core_packet& packet, std::int32_t property, ustring& out)
 }
 
 }  // namespace
-
-bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core_packet_list& styles,
-                           Canvas_fontspec& font)
-{
-    bool matched = false;
-    bool will_scale = false;
-    for (const Core_packet_node* node = styles.firstNode(); node != styles.endNode(); node = node->m_next) {
-        const Core_packet& packet = node->m_packet;
-        std::uint16_t id = 0;
-        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk || id != style_id)
-            continue;
-        readFontFromPacket(font, packet);
-        packet.getBool(PROP_FONT_WILL_SCALE, will_scale);
-        matched = true;
-    }
-    if (will_scale)
-        font.m_font_size *= staff_space / kStyleReferenceSpace;
-    return matched;
-}
 
 // ---- glyphs
 

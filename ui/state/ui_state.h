@@ -331,6 +331,8 @@ private:
     UI_modes m_modes;
     UI_change_set m_changes;
 
+    // The mode set, with the changes a new mode brings.
+    void enterMode(std::uint32_t code);
     // Entering a mode that places the value just set.
     void enterPlacementMode(std::uint32_t code);
     bool voicesOfSecondStaff(std::uint8_t staff_hint) const;

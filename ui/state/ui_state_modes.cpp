@@ -2,10 +2,8 @@
 
 #include "score/model/score_model.h"
 
-void UI_state::setUIMode(std::uint32_t code)
+void UI_state::enterMode(std::uint32_t code)
 {
-    if ((m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep) && code != m_modes.mode())
-        markChanged(UI_change::instrument_panels);
     m_modes.setMode(code);
     markChanged(UI_change::mode);
     markChanged(UI_change::cursor);
@@ -13,6 +11,13 @@ void UI_state::setUIMode(std::uint32_t code)
     markChanged(UI_change::redraw);
     markChanged(UI_change::input_areas);
     m_pointer.clearCursorInvalidStaffs();
+}
+
+void UI_state::setUIMode(std::uint32_t code)
+{
+    if ((m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep) && code != m_modes.mode())
+        markChanged(UI_change::instrument_panels);
+    enterMode(code);
     if (code == kModeNote || code == kModeStep) {
         if (m_entry.duration().m_count == 0)
             m_entry.setDuration(Score_dur(1, 4));

@@ -27,13 +27,7 @@ void UI_state::enterPlacementMode(std::uint32_t code)
 {
     if (m_modes.mode() == kModeDrumLibrary || m_modes.mode() == kModeStep)
         markChanged(UI_change::instrument_panels);
-    m_modes.setMode(code);
-    markChanged(UI_change::mode);
-    markChanged(UI_change::cursor);
-    markChanged(UI_change::toolbar);
-    markChanged(UI_change::redraw);
-    markChanged(UI_change::input_areas);
-    m_pointer.clearCursorInvalidStaffs();
+    enterMode(code);
 }
 
 void UI_state::enterAccidentalMode(std::int8_t accidental, std::int8_t quarter_tone, bool enter, bool force_natural)
