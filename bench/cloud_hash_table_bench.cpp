@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,10 +57,12 @@ void BM_ObjectHashTableFind(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectHashTableFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
-void BM_UnorderedSetFind(benchmark::State& state)
+// Finds of 256 spread keys in a standard set of as many keys as the table.
+template <typename Hash>
+void findInUnorderedSet(benchmark::State& state)
 {
     const auto count = static_cast<std::int64_t>(state.range(0));
-    std::unordered_set<std::int64_t> set;
+    std::unordered_set<std::int64_t, Hash> set;
     for (std::int64_t i = 0; i < count; ++i)
         set.insert(keyAt(i));
     std::vector<std::int64_t> keys;
@@ -69,6 +72,11 @@ void BM_UnorderedSetFind(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(set.find(keys[i++ & 255]));
     }
+}
+
+void BM_UnorderedSetFind(benchmark::State& state)
+{
+    findInUnorderedSet<std::hash<std::int64_t>>(state);
 }
 BENCHMARK(BM_UnorderedSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -80,17 +88,7 @@ struct KeyBytesHash {
 
 void BM_UnorderedSetSameHashFind(benchmark::State& state)
 {
-    const auto count = static_cast<std::int64_t>(state.range(0));
-    std::unordered_set<std::int64_t, KeyBytesHash> set;
-    for (std::int64_t i = 0; i < count; ++i)
-        set.insert(keyAt(i));
-    std::vector<std::int64_t> keys;
-    for (std::int64_t i = 0; i < 256; ++i)
-        keys.push_back(keyAt((i * 7919) % count));
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(set.find(keys[i++ & 255]));
-    }
+    findInUnorderedSet<KeyBytesHash>(state);
 }
 BENCHMARK(BM_UnorderedSetSameHashFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
