@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -124,8 +125,12 @@ String stringAt(duk_context* ctx, duk_idx_t index)
 }
 
 void pushValue(duk_context* ctx, const Variant& value);
-void readValue(duk_context* ctx, duk_idx_t index, Variant& value);
+bool readValue(duk_context* ctx, duk_idx_t index, Variant& value);
 void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* relay);
+
+// Native text ends at U+0000, so a script text holding one is refused rather
+// than cut there.
+constexpr char kNulRefused[] = "a script text holding U+0000 cannot cross to native code: it would be cut there";
 
 #define STATE_KEY DUK_HIDDEN_SYMBOL("state")
 #define REFS_KEY DUK_HIDDEN_SYMBOL("refs")
@@ -170,6 +175,13 @@ private:
 void reportTooDeep(duk_context* ctx, const String& name, IScriptingRelay* relay)
 {
     duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "script calls nested more than %d deep", kMaxNestedEntries);
+    reportError(ctx, name, relay);
+    duk_pop(ctx);
+}
+
+void reportNulRefused(duk_context* ctx, const String& name, IScriptingRelay* relay)
+{
+    duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "%s", kNulRefused);
     reportError(ctx, name, relay);
     duk_pop(ctx);
 }
@@ -288,8 +300,10 @@ public:
         bool found = false;
         if (!getPropertySafely(ctx, name, found))
             reportError(ctx, String(name), m_state->relay);
-        else if (found)
-            readValue(ctx, -1, value);
+        else if (found && !readValue(ctx, -1, value)) {
+            reportNulRefused(ctx, String(name), m_state->relay);
+            found = false;
+        }
         duk_pop(ctx);
         return found;
     }
@@ -339,11 +353,13 @@ public:
         duk_dup(ctx, -2);
         for (std::int32_t index = 0; index < message.argCount(); ++index)
             pushValue(ctx, message.arg(index));
-        const bool done = duk_pcall_method(ctx, message.argCount()) == DUK_EXEC_SUCCESS;
-        if (done)
-            readValue(ctx, -1, result);
-        else
+        bool done = duk_pcall_method(ctx, message.argCount()) == DUK_EXEC_SUCCESS;
+        if (!done) {
             reportError(ctx, String(message.identifier()), m_state->relay);
+        } else if (!readValue(ctx, -1, result)) {
+            reportNulRefused(ctx, String(message.identifier()), m_state->relay);
+            done = false;
+        }
         duk_pop_2(ctx);
         return done;
     }
@@ -406,7 +422,7 @@ private:
 };
 
 // The value at the index as a variant that owns its text or object.
-void readValue(duk_context* ctx, duk_idx_t index, Variant& value)
+bool readValue(duk_context* ctx, duk_idx_t index, Variant& value)
 {
     value.clear();
     switch (duk_get_type(ctx, index)) {
@@ -422,6 +438,10 @@ void readValue(duk_context* ctx, duk_idx_t index, Variant& value)
         break;
     }
     case DUK_TYPE_STRING: {
+        duk_size_t length = 0;
+        const char* bytes = duk_get_lstring(ctx, index, &length);
+        if (bytes != nullptr && std::memchr(bytes, 0, length) != nullptr)
+            return false;
         const String text = stringAt(ctx, index);
         value.setString(text);
         value.share();
@@ -443,6 +463,7 @@ void readValue(duk_context* ctx, duk_idx_t index, Variant& value)
     default:
         break;
     }
+    return true;
 }
 
 IScriptObject* nativeOf(duk_context* ctx, duk_idx_t index)
@@ -516,7 +537,10 @@ bool invokeNative(duk_context* ctx, std::string& error)
     Message message(name.c_str());
     for (duk_idx_t index = 0; index < count && index < Message::kMaxArguments; ++index) {
         Variant argument;
-        readValue(ctx, index, argument);
+        if (!readValue(ctx, index, argument)) {
+            error = "an argument of \"" + name + "\": " + kNulRefused;
+            return false;
+        }
         message.addArgument(argument);
     }
     Variant result;
@@ -572,7 +596,8 @@ duk_ret_t trapSet(duk_context* ctx)
     bool done = false;
     if (object != nullptr && name != nullptr) {
         Variant value;
-        readValue(ctx, 2, value);
+        if (!readValue(ctx, 2, value))
+            return duk_error(ctx, DUK_ERR_TYPE_ERROR, "%s", kNulRefused);
         done = object->setProperty(name, value);
     }
     duk_push_boolean(ctx, done ? 1 : 0);
@@ -706,7 +731,11 @@ public:
         if (!evaluate(script))
             return nullptr;
         Variant value;
-        readValue(m_ctx, -1, value);
+        if (!readValue(m_ctx, -1, value)) {
+            ScriptCode code;
+            script.getCode(code);
+            reportNulRefused(m_ctx, code.sourceName, m_relay);
+        }
         duk_pop(m_ctx);
         IScriptObject* object = value.kind() == Variant::kObject ? value.objectValue() : nullptr;
         if (object != nullptr)

@@ -340,6 +340,44 @@ TEST_F(EngineTest, TextBeyondTheBasicPlaneCrossesBothWaysIntact)
     EXPECT_TRUE(errors().empty());
 }
 
+// Native text ends at U+0000: a script text holding one is refused where it
+// would cross into native code, never cut there, and each refusal says why.
+TEST_F(EngineTest, AScriptTextHoldingANulIsRefusedInsteadOfCut)
+{
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+
+    // A native method's argument and a native property: the script is told.
+    AutoPtr<IScript> calls =
+        scriptOf(*m_manager.get(), "try { probe.log('a\\u0000b'); } catch (e) { probe.log('call ' + e.name); }\n"
+                                   "try { probe.count = 'a\\u0000b'; } catch (e) { probe.log('set ' + e.name); }\n");
+    Variant ignored;
+    ASSERT_TRUE(m_manager->runScript(ignored, *calls.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"call TypeError", "set TypeError"}));
+    EXPECT_EQ(probe->count, 1);
+
+    // A script method's answer and a script property: native code is told.
+    AutoPtr<IScript> module =
+        scriptOf(*m_manager.get(), "({ held: 'a\\u0000b', make: function () { return this.held; } })\n");
+    IUnknown* result = m_manager->executeScript(*module.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> object(static_cast<IScriptObject*>(result));
+    Message make("make");
+    Variant made;
+    EXPECT_FALSE(object->invokeMethod(made, make));
+    EXPECT_EQ(made.asString().length(), 0);
+    Variant held;
+    EXPECT_FALSE(object->getProperty(held, "held"));
+    const std::vector<std::string> said = errors();
+    ASSERT_EQ(said.size(), 2u);
+    for (const std::string& message : said)
+        EXPECT_NE(message.find("U+0000"), std::string::npos) << message;
+
+    engine->context().setGlobalObject("probe", nullptr);
+}
+
 // Getters, frozen objects and proxies may throw inside the engine while
 // native code reads, writes or calls: each access fails and is reported.
 TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
