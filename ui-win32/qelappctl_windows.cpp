@@ -8,6 +8,7 @@
 #include "ui-win32/app_control/app_engine_start.h"
 #include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelscoredoc.h"
@@ -156,7 +157,7 @@ void Score_window_link::sendMessage(std::uint32_t message, std::uint64_t wParam,
 
 void Score_window_link::handOverOpen(const ustring& path, bool takePending)
 {
-    call([&](QelScoreWindow& window) { window.takeHandOver(path, takePending); });
+    call([&](QelScoreWindow& window) { window.documents().takeHandOver(path, takePending); });
 }
 
 QelWindowState Score_window_link::windowState() const
@@ -164,7 +165,7 @@ QelWindowState Score_window_link::windowState() const
     QelWindowState state;
     call([&](QelScoreWindow& window) {
         state.hasDocument = window.hasDocument();
-        state.pendingOpen = window.hasPendingOpen();
+        state.pendingOpen = window.documents().hasPendingOpen();
         state.pristine = window.hasPristineDocument();
         if (window.document() != nullptr) {
             state.path = window.document()->path();
@@ -195,7 +196,7 @@ bool Score_window_link::mergeScore(const Score_model& other)
     call([&](QelScoreWindow& window) {
         // Only a window that shows a document of its own, with nothing
         // waiting, merges.
-        if (window.hasDocument() && !window.hasPristineDocument() && !window.hasPendingOpen())
+        if (window.hasDocument() && !window.hasPristineDocument() && !window.documents().hasPendingOpen())
             merged = window.mergeScore(other);
     });
     if (!merged)

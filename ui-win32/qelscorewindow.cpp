@@ -1,6 +1,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "text/placeholder.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
@@ -332,7 +333,7 @@ void QelScoreWindow::loadDocumentPlayback()
 bool QelScoreWindow::mergeScore(const Score_model& other)
 {
     bool merged = false;
-    if (m_doc != nullptr && !hasPendingOpen() && !m_doc->isPristineUntitled()) {
+    if (m_doc != nullptr && !m_documents->hasPendingOpen() && !m_doc->isPristineUntitled()) {
         // The received score is read as a document opened on its own would
         // be; its parts and music then come in as steps that undo.
         Score_model source = other;

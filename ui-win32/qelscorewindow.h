@@ -31,7 +31,6 @@ class UI_myscript_recognizer_protocol;
 class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
-class Arrangio_link_host;
 struct Score_pos;
 struct Score_selection;
 class QelModelessBox;
@@ -45,6 +44,7 @@ class QelWindowPanels;
 class QelWindowDialogs;
 class QelWindowPopups;
 class QelWindowCommands;
+class QelWindowDocuments;
 class QelPanelView;
 class QelUseRulesDlg;
 class UI_interface;
@@ -110,7 +110,6 @@ public:
 // and rehearsal marks. The console issues install the engine's; without one
 // the menus show nothing.
 class QelPopupSources;
-class QelPdfJobs;
 
 // The "Into:" the custom tuplet dialog proposes for n notes.
 std::uint32_t proposedTupletInto(std::uint32_t n);
@@ -143,7 +142,6 @@ public:
     // The docked toolbar's view and the panel set; null until made.
     QelDockedInterfaceView* toolbarView() const { return m_toolbar_view; }
     QelWindowInterfaces* interfaces() const { return m_interfaces.get(); }
-    bool hasPendingOpen() const { return !m_pending_open_path.empty() || m_pending_open_flag; }
     bool hasPristineDocument() const;
 
     bool saveDocument(bool saveAs, bool& saved, bool& cancelled, ustring& errorText);
@@ -324,10 +322,6 @@ public:
     void packetEditorOnSelectionCommand();
     // kCommandRebuildScore: the stored pickles dropped, the layout redone; no undo step.
     void rebuildScoreCommand();
-    // kCommandMergeScoreFile: the parts of a chosen score file merged by name.
-    void mergeScoreFileCommand();
-    // kCommandCreateSamplerFile: a sampler file made from a chosen folder.
-    void createSamplerFileCommand();
     // A switch of the Debug menu, then a repaint or a relayout.
     void toggleDebugFlagCommand(std::int32_t command);
     // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",
@@ -459,36 +453,8 @@ public:
     // ---- pop-up menus (popups/window_popups.h)
     QelWindowPopups& popups() const { return *m_popups; }
 
-    // ---- file commands (qelscorewindow_file_commands.cpp). Each opening
-    // leaves the choice of window to the application object's openFile.
-    // An id of the New From Template menu; an id it does not know does nothing.
-    void newFromTemplateCommand(std::int32_t id);
-    void openCommand();
-    // The open dialog over the score files the application opens, its filter
-    // under the name given; false when cancelled.
-    bool chooseScoreFileToOpen(const ustring& filterName, ustring& path);
-    // kFirstRecentFileCommand is the newest entry; an id without an entry starts a new score.
-    void openRecentCommand(std::int32_t id);
-    void saveCommand();
-    void saveAsCommand();
-    // Asks, then reads the saved file into this window (playback stops first).
-    void revertCommand();
-    void importCommand();
-    // The import dialog; the application object opens the file in a window.
-    void importFilesCommand();
-    void exportScoreCommand(std::int32_t id);
-    // kCommandExportMidi or kCommandExportMusicXml; any other id does nothing.
-    void exportScoreFile(std::int32_t id);
-    void attachMediaCommand();
-    // Paper and margins of the current layout, one undo step.
-    void pageSetupCommand();
-
-    // ---- printing (qelscorewindow_print_commands.cpp)
-    void printCommand();
-    // The Print Parts dialog, which ends in printParts.
-    void printPartsCommand();
-    // One count per part with a part layout, in part order.
-    void printParts(const std::vector<int>& copies);
+    // ---- the document's file work (documents/window_documents.h)
+    QelWindowDocuments& documents() const { return *m_documents; }
 
     // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
     // modal dialog through the dialogs' runCommandDialog; the staff-settings
@@ -537,38 +503,11 @@ public:
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);
 
-    // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
-    // in the save dialog, written by a job from a copy of the document.
-    void printToPdfCommand();
-    void printPartsToPdfCommand();
-    // The PDF of the publishing export: the view, then the parts, and an
-    // MP3 of the score beside it on the audio-export panel.
-    void exportForPublishingCommand();
-    // ---- the workstation link (qelscorewindow_arrangio.cpp)
-    // "Send to Arrangio...": a link panel of its own, several at once.
-    void sendToArrangioCommand();
-    // ---- audio export (qelscorewindow_export_audio.cpp)
-    // "Export Audio...": the panel on the document's export folder and name.
-    void exportAudioCommand();
-    // The panel bouncing an MP3 to folder/stem at once; closed again when
-    // the start is refused.
-    void exportPublishingAudio(const ustring& folder, const ustring& stem);
-    // Shows the failures of the PDF jobs that ended; from OnIdle.
-    void reportEndedPdfJobs();
-
     // Messages from the application object, from other threads and from the
     // frame itself (WM_CLOSE, WM_USER+7, +16). True when handled.
     bool onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
-    // What kMsgOpenHandedOver opens next: the path (a copy) and whether to
-    // take the pending document.
-    void takeHandOver(const ustring& path, bool takePending);
     // Places the frame as the application object says for "ScoreWindow".
     void restorePlacement();
-    // Files dropped on the frame, each opened as the application decides,
-    // in the drop's order. Only readable regular files are opened; the rest,
-    // and passedOver items that named no file of this machine, are refused
-    // with one message.
-    void onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver = 0);
     // Stores where the window lies under the placement name.
     void savePlacement(platform::window::Window& window, ustring_view name) const;
     // The preferences the window mirrors for its lifetime: into the editing
@@ -619,14 +558,9 @@ public:
     float contextPointY() const { return m_context_point_y; }
     // The set-up is running; commands wait.
     bool inSetup() const { return m_in_setup; }
-    void setPendingOpenFlag(bool pending) { m_pending_open_flag = pending; }
-    bool mergeToArrangio() const { return m_merge_to_arrangio; }
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
     QelUseRulesDlg* useRulesDialog() const { return m_use_rules_dlg.get(); }
     std::shared_ptr<QelVideoWindow> videoWindow() const { return m_video_window; }
-    // The PDF jobs, null before the first; ensurePdfJobs makes them.
-    QelPdfJobs* pdfJobs() const { return m_pdf_jobs.get(); }
-    QelPdfJobs& ensurePdfJobs();
 
     // Called with the new caption; the frame applies it to its window.
     void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
@@ -645,8 +579,6 @@ private:
     // The current layout laid out as the view shows it.
     void layOutCurrent();
     std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
-    // Shared so that this header needs no definition; waits for its jobs.
-    std::shared_ptr<QelPdfJobs> m_pdf_jobs;
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
     bool m_flash_updates = false;
     // Where the view's context menu opened, in score units.
@@ -654,11 +586,6 @@ private:
     float m_context_point_y = 0.0f;
     // Interface thread: called with WM_USER+10 when the window comes to front.
     std::function<void()> m_on_bring_to_front;
-    // "MergeToArrangio": read by a workstation link when it opens, written
-    // through the links' host when a send has run through its clean-up.
-    bool m_merge_to_arrangio = false;
-    // Shared by the window's links; made by the first.
-    std::shared_ptr<Arrangio_link_host> m_arrangio_host;
     // The window as the application object's set holds it, or null.
     QelAppWindow* m_app_window = nullptr;
     QelScoreDoc* m_doc = nullptr;
@@ -694,8 +621,6 @@ private:
     bool m_setup_pending = true;
     bool m_has_packet_editor = false;
     std::unique_ptr<QelPacketEditorLink> m_packet_editor;
-    ustring m_pending_open_path;
-    bool m_pending_open_flag = false;
     bool m_timers_running = false;
     // Called with the new caption; the frame applies it to its window.
     std::function<void(const ustring&)> m_on_caption;
@@ -740,6 +665,7 @@ private:
     std::unique_ptr<Frame> m_frame;
     QelScoreView* m_frameless_view = nullptr;
     std::unique_ptr<QelWindowCommands> m_commands;
+    std::unique_ptr<QelWindowDocuments> m_documents;
     std::uint32_t m_msg_handled = 1;
     bool m_full_screen = false;
     bool m_frame_destroyed = false;

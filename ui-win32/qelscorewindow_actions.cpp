@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
@@ -258,16 +259,16 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         startAudioWorkstation();
         return true;
     case Window_action::open_recent:
-        openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
+        m_documents->openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
         return true;
     case Window_action::open:
-        openCommand();
+        m_documents->openCommand();
         return true;
     case Window_action::import:
-        importCommand();
+        m_documents->importCommand();
         return true;
     case Window_action::attach_media:
-        attachMediaCommand();
+        m_documents->attachMediaCommand();
         return true;
     case Window_action::time_signature:
         timeSignatureCommand();

@@ -1,13 +1,9 @@
 // The packet editor of the score window and the commands of its Debug menu.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
-#include "core/core_storage.h"
-#include "playback/dispatcher/ply_control.h"
-#include "score/check/score_document_check.h"
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/model/score_model.h"
-#include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -15,24 +11,13 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
-#include "ui-win32/qelscorewindow_prompts.h"
-#include "ui-win32/window_dialogs/window_dialogs.h"
-#include "ui/entry/ui_merge.h"
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"
-#include "util/app_services.h"
-#include "util/file_dialogs.h"
-#include "util/util_localization.h"
-
-#include <filesystem>
 
 namespace win = platform::window;
 
 namespace {
-
-constexpr char kDebugSource[] = "qelscorewindow";
-constexpr char16_t kScoreFilesName[] = u"Scrivo Files";
 
 // The switches whose change needs a new layout; the others a repaint.
 bool switchNeedsLayout(std::int32_t command)
@@ -227,45 +212,6 @@ void QelScoreWindow::rebuildScoreCommand()
         return;
     m_doc->model().invalidatePickles();
     relayoutAndRedraw();
-}
-
-void QelScoreWindow::mergeScoreFileCommand()
-{
-    ustring path;
-    if (!chooseScoreFileToOpen(translate(kScoreFilesName, kDebugSource), path) || m_doc == nullptr)
-        return;
-    Score_model& model = m_doc->model();
-    {
-        Score_model source;
-        Core_storage storage;
-        if (!loadScoreFile(storage, path, source))
-            return;
-        repairQuietly(source, false);
-        source.rebuildLayouts();
-        ustring message;
-        const ustring stem = std::filesystem::path(toUtf8(path)).stem().u16string();
-        if (!mergeScores(model, source, stem, message)) {
-            windowPrompts().showWarning(message, productTitle());
-            return;
-        }
-    }
-    model.invalidatePickles();
-    model.invalidatePickles();
-    model.bumpDocumentRevision();
-    model.bumpMeasuresRevision();
-    relayoutAndRedraw();
-}
-
-void QelScoreWindow::createSamplerFileCommand()
-{
-    ustring folder;
-    const bool chosen = m_dialogs->samplerFolderChooser()
-                            ? m_dialogs->samplerFolderChooser()(folder)
-                            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), ustring(), folder);
-    if (!chosen || folder.empty())
-        return;
-    if (Ply_control* dispatcher = getDispatcher())
-        dispatcher->packSoundFolder(folder);
 }
 
 void QelScoreWindow::toggleDebugFlagCommand(std::int32_t command)

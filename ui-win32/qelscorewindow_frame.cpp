@@ -6,6 +6,7 @@
 
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
@@ -99,7 +100,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
         std::vector<ustring> paths;
         for (const std::string& path : drop.paths)
             paths.push_back(utf8StringToWide(path));
-        m_owner.onDropFiles(paths, drop.passed_over);
+        m_owner.documents().onDropFiles(paths, drop.passed_over);
     }
     void onFocus(win::Window& window, bool focused) override
     {
@@ -165,7 +166,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
       m_panels(std::make_unique<QelWindowPanels>(*this)), m_dialogs(std::make_unique<QelWindowDialogs>(*this)),
-      m_popups(std::make_unique<QelWindowPopups>(*this)), m_commands(std::make_unique<QelWindowCommands>(*this))
+      m_popups(std::make_unique<QelWindowPopups>(*this)), m_commands(std::make_unique<QelWindowCommands>(*this)),
+      m_documents(std::make_unique<QelWindowDocuments>(*this))
 {}
 
 QelScoreWindow::~QelScoreWindow()
@@ -210,7 +212,7 @@ bool QelScoreWindow::OnIdle()
 {
     if (m_commands->menus().bar && m_commands->menus().states.dirty())
         m_commands->menus().states.applyToAll(*m_commands->menus().bar);
-    reportEndedPdfJobs();
+    m_documents->reportEndedPdfJobs();
     return false;
 }
 
@@ -221,7 +223,7 @@ void QelScoreWindow::copySettingsFromPreferences()
     for (const Mirrored_switch& mirrored : kMirroredSwitches)
         (m_ui_state->modes().*mirrored.set)(prefs.*mirrored.preference);
     m_ui_state->modes().setCountInMeasures(prefs.m_count_in_measures);
-    m_merge_to_arrangio = prefs.m_merge_to_arrangio;
+    m_documents->setMergeToArrangio(prefs.m_merge_to_arrangio);
 }
 
 void QelScoreWindow::copySettingsToPreferences() const
@@ -231,7 +233,7 @@ void QelScoreWindow::copySettingsToPreferences() const
     for (const Mirrored_switch& mirrored : kMirroredSwitches)
         prefs.*mirrored.preference = (m_ui_state->modes().*mirrored.get)();
     prefs.m_count_in_measures = m_ui_state->modes().countInMeasures();
-    prefs.m_merge_to_arrangio = m_merge_to_arrangio;
+    prefs.m_merge_to_arrangio = m_documents->mergeToArrangio();
 }
 
 bool QelScoreWindow::createCommandBar()

@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
@@ -188,12 +189,6 @@ void QelScoreWindow::runKeyCommand(std::int32_t command)
     }
 }
 
-void QelScoreWindow::takeHandOver(const ustring& path, bool takePending)
-{
-    m_pending_open_path = path;
-    m_pending_open_flag = takePending;
-}
-
 bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t /*lParam*/)
 {
     QelAppPublic* app = QelAppCtl::instance();
@@ -217,16 +212,9 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
         destroyFrame();
         return true;
     }
-    case kMsgOpenHandedOver: {
-        if (hasDocument())
-            resetForReopen();
-        const ustring path = m_pending_open_path;
-        const bool pending = m_pending_open_flag;
-        m_pending_open_path.clear();
-        m_pending_open_flag = false;
-        openDocument(path, pending, wParam != 0);
+    case kMsgOpenHandedOver:
+        m_documents->openHandedOver(wParam != 0);
         return true;
-    }
     case kMsgCloseDocument:
         closeDocument(static_cast<int>(wParam));
         return true;

@@ -4,6 +4,7 @@
 // publishing export bounces an MP3 beside its PDF, or refuses while a render
 // runs; the fast timer refreshes every panel window, whose views get the
 // window's part, preferences and settings.
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/model/score_model.h"
@@ -121,7 +122,7 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
     window.uiState().modes().mutableUiPreferences().setInteger(kPrefBounceFormat, kBounceMp3);
-    window.exportAudioCommand();
+    window.documents().exportAudioCommand();
     UI_bounce* bounce = onlyBouncePanel(window);
     ASSERT_NE(bounce, nullptr);
     QelPanelView* view = *window.panels().openPanels().begin();
@@ -174,7 +175,7 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
     prompts.savePaths = {support.scratch + u"/Pub.pdf"};
-    window.exportForPublishingCommand();
+    window.documents().exportForPublishingCommand();
     UI_bounce* bounce = onlyBouncePanel(window);
     ASSERT_NE(bounce, nullptr);
     EXPECT_EQ(bounce->m_state, kBounceRunning);
@@ -182,8 +183,8 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     ASSERT_EQ(recorder.requests.size(), 1u);
     EXPECT_EQ(recorder.requests[0].format, 4);
     EXPECT_EQ(recorder.requests[0].items.at(0).path, support.scratch + u"/Pub.mp3");
-    ASSERT_TRUE(window.pdfJobs());
-    window.pdfJobs()->waitAll();
+    ASSERT_TRUE(window.documents().pdfJobs());
+    window.documents().pdfJobs()->waitAll();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Pub.pdf"));
     // Cancel while it renders: the render is cancelled and the panel closes
     // at once, without waiting for the render to stop.
@@ -197,12 +198,12 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     // is still written.
     recorder.rendering = true;
     prompts.savePaths = {support.scratch + u"/Again.pdf"};
-    window.exportForPublishingCommand();
+    window.documents().exportForPublishingCommand();
     EXPECT_TRUE(window.panels().openPanels().empty());
     EXPECT_EQ(recorder.requests.size(), 1u);
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0], u"Another score is bouncing, try again after the other bounce to disk is complete.");
-    window.pdfJobs()->waitAll();
+    window.documents().pdfJobs()->waitAll();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Again.pdf"));
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);

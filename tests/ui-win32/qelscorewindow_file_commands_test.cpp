@@ -3,6 +3,7 @@
 // the dispatcher plays), import, export, attach, page setup, printing to the
 // fake printer, and dropped files.
 #include "tests/support/wait_until.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"
@@ -99,7 +100,7 @@ TEST_F(FileCommandsTest, TemplatesOpenByTheirIdsAndUnknownIdsDoNothing)
     EXPECT_EQ(fs::path(toUtf8(app.opened[0])).filename(), "Lead Sheet.scrivo");
     app.opened.clear();
     EXPECT_TRUE(command(window, 32749)) << "an id the map does not hold";
-    window.newFromTemplateCommand(40000);
+    window.documents().newFromTemplateCommand(40000);
     EXPECT_TRUE(app.opened.empty());
 }
 
@@ -183,7 +184,7 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     QelScoreWindow window;
     open(window);
     prompts.savePaths = {u"", support.scratch + u"/Out.xml"};
-    window.exportScoreFile(40000);  // no dialog
+    window.documents().exportScoreFile(40000);  // no dialog
     EXPECT_TRUE(prompts.offeredPaths.empty());
     EXPECT_TRUE(command(window, 32939));  // cancelled
     EXPECT_TRUE(command(window, 32939));
@@ -305,7 +306,7 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
             seen = values;
             return false;
         });
-        window.pageSetupCommand();
+        window.documents().pageSetupCommand();
         SCOPED_TRACE(c.width);
         if (c.paper == nullptr) {
             EXPECT_EQ(seen.paper, -1);
@@ -325,7 +326,7 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
         values.top = 1000;
         return true;
     });
-    window.pageSetupCommand();
+    window.documents().pageSetupCommand();
     EXPECT_TRUE(window.document()->isModified());
     const Core_packet* control = window.document()->model().layoutControlPacket(window.currentLayout()->m_layout_index);
     ASSERT_NE(control, nullptr);
@@ -349,8 +350,8 @@ TEST_F(FileCommandsTest, WithoutAPrinterPageSetupAndPrintSaySo)
     bool shown = false;
     window.dialogs().setPageSetupDialogRunner([&](Page_setup_values&) { return shown = true; });
     window.dialogs().setPrintDialogRunner([&](Print_dialog_values&) { return shown = true; });
-    window.pageSetupCommand();
-    window.printCommand();
+    window.documents().pageSetupCommand();
+    window.documents().printCommand();
     EXPECT_FALSE(shown);
     ASSERT_EQ(prompts.warnings.size(), 2u);
     EXPECT_EQ(toUtf8(prompts.warnings[0]), "No printer is installed or selected as default.");
@@ -428,12 +429,12 @@ TEST_F(FileCommandsTest, DroppedItemsOpenInOrderUnlessTheyAreNoReadableFile)
     std::ofstream(second) << "x";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     QelScoreWindow window;
-    window.onDropFiles({utf8StringToWide(first), utf8StringToWide(second)});
+    window.documents().onDropFiles({utf8StringToWide(first), utf8StringToWide(second)});
     EXPECT_EQ(app.opened, (std::vector<ustring>{utf8StringToWide(first), utf8StringToWide(second)}));
     EXPECT_TRUE(prompts.warnings.empty());
 
     app.opened.clear();
-    window.onDropFiles({utf8StringToWide(fifo), utf8StringToWide(first)}, 1);  // and one "http:" item
+    window.documents().onDropFiles({utf8StringToWide(fifo), utf8StringToWide(first)}, 1);  // and one "http:" item
     EXPECT_EQ(app.opened, std::vector<ustring>{utf8StringToWide(first)});
     ASSERT_EQ(prompts.warnings.size(), 1u);
     const std::string text = toUtf8(prompts.warnings[0]);
@@ -465,7 +466,7 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
     const std::size_t partPages = copy.layoutAt(partView)->m_pages.size();
 
     window.dialogs().setPrintDialogRunner([](Print_dialog_values&) { return true; });
-    window.printCommand();
+    window.documents().printCommand();
     test_support::waitUntil([] { return runningPrintJobCount() == 0; });
     int pdfs = 0;
     for (const auto& entry : fs::directory_iterator(folder))

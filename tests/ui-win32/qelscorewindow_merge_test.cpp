@@ -1,3 +1,4 @@
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_property_ids.h"
@@ -66,13 +67,13 @@ TEST_F(ScoreWindowMergeTest, RefusedWithoutADocumentWhileAnOpenWaitsAndForAnUnto
 
     QelScoreWindow waiting;
     ASSERT_TRUE(waiting.openDocument(support.scratchCopy("Waiting.scrivo"), false, false));
-    waiting.setPendingOpenFlag(true);
+    waiting.documents().setPendingOpenFlag(true);
     // The layout's refresh alone leaves the lists as they are after it.
     waiting.refreshLayoutAndView();
     const Core_packet_list waiting_measures = waiting.document()->model().metapart().packetList();
     EXPECT_FALSE(waiting.mergeScore(namedCopy(waiting, u"Other")));
     EXPECT_TRUE(waiting.document()->model().metapart().packetList() == waiting_measures);
-    waiting.setPendingOpenFlag(false);
+    waiting.documents().setPendingOpenFlag(false);
     EXPECT_TRUE(presenter.messages.empty());
 }
 

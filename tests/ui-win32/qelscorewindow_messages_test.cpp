@@ -1,6 +1,7 @@
 // The score window's messages from the shell under a private X server: a
 // path handed over and then opened, the document closed to make room, and
 // the close that ends the frame (with a document, through the close path).
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_resources.h"
@@ -75,13 +76,13 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     // The text is the sender's: the window keeps a copy.
     {
         const ustring path = support.scratchCopy("etude-for-two.scrivo");
-        window.takeHandOver(path, false);
-        EXPECT_TRUE(window.hasPendingOpen());
+        window.documents().takeHandOver(path, false);
+        EXPECT_TRUE(window.documents().hasPendingOpen());
         EXPECT_FALSE(window.hasDocument());
     }
     EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 0, 0));
     ASSERT_TRUE(window.hasDocument());
-    EXPECT_FALSE(window.hasPendingOpen());
+    EXPECT_FALSE(window.documents().hasPendingOpen());
     EXPECT_EQ(window.document()->displayName(), u"etude-for-two");
 
     EXPECT_FALSE(window.document()->path().empty());
@@ -89,7 +90,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     // wParam 1: the path is the base of a new untitled document.
     {
         const ustring listed = support.scratchCopy("listed.scrivo");
-        window.takeHandOver(listed, false);
+        window.documents().takeHandOver(listed, false);
         EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 1, 0));
         ASSERT_TRUE(window.hasDocument());
         EXPECT_TRUE(window.document()->path().empty()) << "saving asks for a path";
@@ -102,7 +103,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     EXPECT_FALSE(window.frameDestroyed());
 
     // With a document the close goes through the close path, posted.
-    window.takeHandOver(support.demo, false);
+    window.documents().takeHandOver(support.demo, false);
     window.onWindowMessage(kMsgOpenHandedOver, 0, 0);
     ASSERT_TRUE(window.hasDocument());
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
@@ -138,7 +139,7 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     EXPECT_EQ(state.modes().countInMeasures(), 2);
     EXPECT_TRUE(state.modes().preroll());
     EXPECT_TRUE(state.modes().prerollClick());
-    EXPECT_TRUE(window.mergeToArrangio());
+    EXPECT_TRUE(window.documents().mergeToArrangio());
 
     window.uiState().modes().setShowDockedPiano(false);
     window.uiState().modes().setShowDockedFretboard(true);

@@ -12,6 +12,7 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/documents/window_documents.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -150,27 +151,27 @@ protected:
 TEST_F(PdfCommandsTest, TheChosenNameGetsOnePdfAndFailuresAreShown)
 {
     QelScoreWindow window;
-    window.printToPdfCommand();  // no document: nothing asked
+    window.documents().printToPdfCommand();  // no document: nothing asked
     EXPECT_TRUE(prompts.offeredPaths.empty());
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
 
     prompts.savePaths = {u""};
-    window.printToPdfCommand();  // cancelled: no job
+    window.documents().printToPdfCommand();  // cancelled: no job
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
     EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "Score.pdf");
-    EXPECT_FALSE(window.pdfJobs() && window.pdfJobs()->size() > 0);
+    EXPECT_FALSE(window.documents().pdfJobs() && window.documents().pdfJobs()->size() > 0);
 
     prompts.savePaths = {support.scratch + u"/Score", support.scratch + u"/missing/Out.pdf"};
-    window.printToPdfCommand();
-    window.printPartsToPdfCommand();
-    ASSERT_TRUE(window.pdfJobs());
-    window.pdfJobs()->waitAll();
+    window.documents().printToPdfCommand();
+    window.documents().printPartsToPdfCommand();
+    ASSERT_TRUE(window.documents().pdfJobs());
+    window.documents().pdfJobs()->waitAll();
     window.OnIdle();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Score.pdf"));
     EXPECT_FALSE(fs::exists(toUtf8(support.scratch) + "/Score.pdf.pdf"));
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("Out.pdf"), std::string::npos);
-    EXPECT_EQ(window.pdfJobs()->size(), 0u);
+    EXPECT_EQ(window.documents().pdfJobs()->size(), 0u);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+// Printing and PDF of the window's document: the print and print-parts
+// dialogs and jobs, and the PDF jobs of the PDF and publishing commands.
+#include "ui-win32/documents/window_documents.h"
+
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_print.h"
@@ -51,7 +55,7 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
         return false;
     ustring folder, stem;
     splitPdfPath(chosen, folder, stem);
-    QelPdfJobs& jobs = window.ensurePdfJobs();
+    QelPdfJobs& jobs = window.documents().ensurePdfJobs();
     const std::int32_t view = content == Pdf_content::parts ? -1 : currentViewIndex(window);
     ustring error;
     if (!jobs.start(window.document()->model(), view, content != Pdf_content::view, folder, stem, error)) {
@@ -67,31 +71,31 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
 
 }  // namespace
 
-QelPdfJobs& QelScoreWindow::ensurePdfJobs()
+QelPdfJobs& QelWindowDocuments::ensurePdfJobs()
 {
     if (!m_pdf_jobs)
-        m_pdf_jobs = std::make_shared<QelPdfJobs>();
+        m_pdf_jobs = std::make_unique<QelPdfJobs>();
     return *m_pdf_jobs;
 }
 
-void QelScoreWindow::printToPdfCommand()
+void QelWindowDocuments::printToPdfCommand()
 {
-    writePdf(*this, Pdf_content::view);
+    writePdf(m_window, Pdf_content::view);
 }
 
-void QelScoreWindow::printPartsToPdfCommand()
+void QelWindowDocuments::printPartsToPdfCommand()
 {
-    writePdf(*this, Pdf_content::parts);
+    writePdf(m_window, Pdf_content::parts);
 }
 
-void QelScoreWindow::exportForPublishingCommand()
+void QelWindowDocuments::exportForPublishingCommand()
 {
     ustring folder, stem;
-    if (writePdf(*this, Pdf_content::both, &folder, &stem))
+    if (writePdf(m_window, Pdf_content::both, &folder, &stem))
         exportPublishingAudio(folder, stem);
 }
 
-void QelScoreWindow::reportEndedPdfJobs()
+void QelWindowDocuments::reportEndedPdfJobs()
 {
     if (!m_pdf_jobs)
         return;
@@ -171,31 +175,31 @@ void printPageRange(const Print_dialog_values& values, std::int32_t& first, std:
     last = values.page_numbers ? values.to - 1 : values.max_page - 1;
 }
 
-void QelScoreWindow::printCommand()
+void QelWindowDocuments::printCommand()
 {
     Print_dialog_values values;
-    if (!showPrintDialog(*this, values))
+    if (!showPrintDialog(m_window, values))
         return;
     std::int32_t first = 0, last = 0;
     printPageRange(values, first, last);
     QelPrintJob& job = acquirePrintJob();
-    job.prepare(m_doc->displayName(), m_doc->model(), currentLayoutIndex(*this));
+    job.prepare(m_window.document()->displayName(), m_window.document()->model(), currentLayoutIndex(m_window));
     if (!job.start(first, last))
         reportStartFailure();
 }
 
-void QelScoreWindow::printPartsCommand()
+void QelWindowDocuments::printPartsCommand()
 {
-    if (!hasDocument())
+    if (!m_window.hasDocument())
         return;
-    const std::vector<ustring> names = printPartNames(m_doc->model());
+    const std::vector<ustring> names = printPartNames(m_window.document()->model());
     std::vector<int> copies;
-    if (m_dialogs->printPartsDialogRunner()) {
-        if (m_dialogs->printPartsDialogRunner()(names, copies))
+    if (m_window.dialogs().printPartsDialogRunner()) {
+        if (m_window.dialogs().printPartsDialogRunner()(names, copies))
             printParts(copies);
         return;
     }
-    platform::window::Window* frame = frameWindow();
+    platform::window::Window* frame = m_window.frameWindow();
     if (frame == nullptr)
         return;
     // The dialog ends itself before it hands over the counts.
@@ -209,13 +213,13 @@ void QelScoreWindow::printPartsCommand()
         printParts(copies);
 }
 
-void QelScoreWindow::printParts(const std::vector<int>& copies)
+void QelWindowDocuments::printParts(const std::vector<int>& copies)
 {
     Print_dialog_values values;
-    if (!showPrintDialog(*this, values))
+    if (!showPrintDialog(m_window, values))
         return;
     QelPrintJob& job = acquirePrintJob();
-    job.prepare(m_doc->displayName(), m_doc->model(), currentLayoutIndex(*this));
+    job.prepare(m_window.document()->displayName(), m_window.document()->model(), currentLayoutIndex(m_window));
     job.setPartCopies(copies);
     // The job counts its pages once the parts are laid out on its thread;
     // the last page is open-ended and the plan ends the job.

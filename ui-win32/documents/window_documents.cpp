@@ -1,9 +1,12 @@
 // The File menu's commands: new from a template, open, the recent files,
-// save, save as, revert, import, export and attaching media; and files
-// dropped on the frame. Window thread only; openings go through the
-// application object, which picks the window.
+// save, save as, revert, import, export and attaching media; files dropped
+// on the frame and the hand-over. Window thread only; openings go through
+// the application object, which picks the window.
+#include "ui-win32/documents/window_documents.h"
+
 #include "text/placeholder.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_print.h"
 
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
@@ -44,16 +47,20 @@ void openInApplication(const ustring& path)
 
 }  // namespace
 
-void QelScoreWindow::newFromTemplateCommand(std::int32_t id)
+QelWindowDocuments::QelWindowDocuments(QelScoreWindow& window) : m_window(window) {}
+
+QelWindowDocuments::~QelWindowDocuments() = default;
+
+void QelWindowDocuments::newFromTemplateCommand(std::int32_t id)
 {
     if (id < kTemplateMenuFirst || id > kTemplateMenuLast)
         return;
-    const ustring path = m_commands->menuItemPath(id);
+    const ustring path = m_window.commands().menuItemPath(id);
     if (!path.empty())
         openInApplication(path);
 }
 
-bool QelScoreWindow::chooseScoreFileToOpen(const ustring& filterName, ustring& path)
+bool QelWindowDocuments::chooseScoreFileToOpen(const ustring& filterName, ustring& path)
 {
     unit_vector units;
     appServices().openFileFilters(units);
@@ -63,14 +70,14 @@ bool QelScoreWindow::chooseScoreFileToOpen(const ustring& filterName, ustring& p
     return windowPrompts().chooseOpenPath(filterName, patterns, kScoreExtension, path);
 }
 
-void QelScoreWindow::openCommand()
+void QelWindowDocuments::openCommand()
 {
     ustring path;
     if (chooseScoreFileToOpen(translate(kScoreTypeName, kFileSource), path))
         openInApplication(path);
 }
 
-void QelScoreWindow::openRecentCommand(std::int32_t id)
+void QelWindowDocuments::openRecentCommand(std::int32_t id)
 {
     // The application's list holds the newest entry first.
     ustring path;
@@ -107,38 +114,38 @@ void saveWith(QelScoreWindow& window, bool saveAs)
 
 }  // namespace
 
-void QelScoreWindow::saveCommand()
+void QelWindowDocuments::saveCommand()
 {
-    saveWith(*this, false);
+    saveWith(m_window, false);
 }
 
-void QelScoreWindow::saveAsCommand()
+void QelWindowDocuments::saveAsCommand()
 {
-    saveWith(*this, true);
+    saveWith(m_window, true);
 }
 
-void QelScoreWindow::revertCommand()
+void QelWindowDocuments::revertCommand()
 {
-    if (m_doc == nullptr || !m_doc->hasRevertableChanges())
+    if (m_window.document() == nullptr || !m_window.document()->hasRevertableChanges())
         return;
-    const std::filesystem::path path = m_doc->file();
+    const std::filesystem::path path = m_window.document()->file();
     const ustring text =
         fillPlaceholder(translate(u"Do you want to revert to the most recently saved version of \"%1%\"?", kFileSource),
-                        m_doc->displayName());
+                        m_window.document()->displayName());
     if (!windowPrompts().askFirstOrSecond(text, productTitle(), translate(u"Revert", kFileSource),
                                           translate(u"&Cancel", kFileSource)))
         return;
     // The saved file is read first: the document in the window goes only
     // once it has opened, after playback of it has stopped.
-    openDocument(path, false, false);
+    m_window.openDocument(path, false, false);
 }
 
-void QelScoreWindow::importCommand()
+void QelWindowDocuments::importCommand()
 {
     importFilesCommand();
 }
 
-void QelScoreWindow::importFilesCommand()
+void QelWindowDocuments::importFilesCommand()
 {
     ustring path;
     if (!windowPrompts().chooseOpenPath(translate(u"Import Files", kFileSource), kImportPatterns, u"mid", path))
@@ -147,27 +154,27 @@ void QelScoreWindow::importFilesCommand()
         app->importFile(path);
 }
 
-void QelScoreWindow::exportScoreCommand(std::int32_t id)
+void QelWindowDocuments::exportScoreCommand(std::int32_t id)
 {
-    if (m_doc != nullptr)
+    if (m_window.document() != nullptr)
         exportScoreFile(id);
 }
 
-void QelScoreWindow::exportScoreFile(std::int32_t id)
+void QelWindowDocuments::exportScoreFile(std::int32_t id)
 {
-    if (m_doc == nullptr || (id != kCommandExportMusicXml && id != kCommandExportMidi))
+    if (m_window.document() == nullptr || (id != kCommandExportMusicXml && id != kCommandExportMidi))
         return;
     const bool midi = id == kCommandExportMidi;
     const TFilter_spec filters[] = {midi ? TFilter_spec{u"MIDI", u"*.mid"} : TFilter_spec{u"MusicXML", u"*.xml"},
                                     {nullptr, nullptr}};
-    ustring initial = m_doc->folder();
+    ustring initial = m_window.document()->folder();
     if (!initial.empty())
         initial += u'/';
-    initial += m_doc->fileNameWithExtension(midi ? u"mid" : u"xml");
+    initial += m_window.document()->fileNameWithExtension(midi ? u"mid" : u"xml");
     ustring path;
     if (!windowPrompts().chooseSavePath(filters, initial, path))
         return;
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_window.currentLayout();
     if (midi) {
         // The file is written by the dispatcher's render, which plays the
         // score offline through the MIDI export.
@@ -177,27 +184,28 @@ void QelScoreWindow::exportScoreFile(std::int32_t id)
                 productTitle());
             return;
         }
-        exportMidiFile(m_doc->model(), layout, *m_ui_state, path);
+        exportMidiFile(m_window.document()->model(), layout, m_window.uiState(), path);
         return;
     }
     Conv_musicxml_writer writer;
     writer.reset();
     writer.m_software = convSoftwareText();
     // The writer names its layout by the "Layout ID" of its "Layout control".
-    const Core_packet* control = m_doc->model().layoutControlPacket(layout != nullptr ? layout->m_layout_index : 0);
+    const Core_packet* control =
+        m_window.document()->model().layoutControlPacket(layout != nullptr ? layout->m_layout_index : 0);
     writer.m_layout_id = control != nullptr ? convIntOr(*control, PROP_LAYOUT_ID, 0) : -1;
-    fillTitles(m_doc->model(), writer.m_layout_id, writer);
+    fillTitles(m_window.document()->model(), writer.m_layout_id, writer);
     writer.prepare(2);
-    if (!writer.write(m_doc->model(), path))
+    if (!writer.write(m_window.document()->model(), path))
         windowPrompts().showWarning(writer.m_error_text, productTitle());
 }
 
-void QelScoreWindow::attachMediaCommand()
+void QelWindowDocuments::attachMediaCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     const ustring caption = productTitle();
-    if (m_doc->path().empty()) {
+    if (m_window.document()->path().empty()) {
         windowPrompts().showWarning(
             translate(u"Files can not be attached to unsaved documents. Please save your document first.", kFileSource),
             caption);
@@ -207,12 +215,12 @@ void QelScoreWindow::attachMediaCommand()
     if (!windowPrompts().chooseOpenPath(kMediaFilterName, kMediaPatterns, ustring(), path))
         return;
     ustring error;
-    if (!m_ui_state->attachAudioFile(m_doc->model(), {path}, error) && !error.empty())
+    if (!m_window.uiState().attachAudioFile(m_window.document()->model(), {path}, error) && !error.empty())
         windowPrompts().showWarning(error, caption);
-    refreshLayoutAndView();
+    m_window.refreshLayoutAndView();
 }
 
-void QelScoreWindow::onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver)
+void QelWindowDocuments::onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver)
 {
     QelAppPublic* app = QelAppCtl::instance();
     // The drop comes from any client of the display: only what names a
@@ -240,4 +248,21 @@ void QelScoreWindow::onDropFiles(const std::vector<ustring>& paths, std::size_t 
         text += u"\r\n";
     }
     windowPrompts().showWarning(text, productTitle());
+}
+
+void QelWindowDocuments::takeHandOver(const ustring& path, bool takePending)
+{
+    m_pending_open_path = path;
+    m_pending_open_flag = takePending;
+}
+
+void QelWindowDocuments::openHandedOver(bool asTemplate)
+{
+    if (m_window.hasDocument())
+        m_window.resetForReopen();
+    const ustring path = m_pending_open_path;
+    const bool pending = m_pending_open_flag;
+    m_pending_open_path.clear();
+    m_pending_open_flag = false;
+    m_window.openDocument(path, pending, asTemplate);
 }

@@ -1,6 +1,8 @@
 // Page setup of the current layout: its paper and margins through the
 // page-setup dialog, written into its "Layout control" as one undo step.
 // Window thread only.
+#include "ui-win32/documents/window_documents.h"
+
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_print.h"
 
@@ -89,11 +91,11 @@ bool setPageSize(Score_model& model, std::uint32_t layout_index, const Page_size
 
 }  // namespace
 
-void QelScoreWindow::pageSetupCommand()
+void QelWindowDocuments::pageSetupCommand()
 {
-    if (m_doc == nullptr || !ensureDefaultPrinter())
+    if (m_window.document() == nullptr || !ensureDefaultPrinter())
         return;
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_window.currentLayout();
     if (layout == nullptr)
         return;
     Page_setup_values values;
@@ -117,9 +119,9 @@ void QelScoreWindow::pageSetupCommand()
     values.bottom = pointsToThousandths(layout->m_bottom_margin);
 
     bool ok = false;
-    if (m_dialogs->pageSetupDialogRunner()) {
-        ok = m_dialogs->pageSetupDialogRunner()(values);
-    } else if (platform::window::Window* frame = frameWindow()) {
+    if (m_window.dialogs().pageSetupDialogRunner()) {
+        ok = m_window.dialogs().pageSetupDialogRunner()(values);
+    } else if (platform::window::Window* frame = m_window.frameWindow()) {
         QelPageSetupDlg dialog(values);
         ok = dialog.runModal(frame->display(), frame) == kIdOk;
     }
@@ -130,8 +132,8 @@ void QelScoreWindow::pageSetupCommand()
         static_cast<float>(thousandthsToPoints(values.left)),  static_cast<float>(thousandthsToPoints(values.right)),
         static_cast<float>(thousandthsToPoints(values.top)),   static_cast<float>(thousandthsToPoints(values.bottom)),
     };
-    if (!setPageSize(m_doc->model(), layout->m_layout_index, sizes))
+    if (!setPageSize(m_window.document()->model(), layout->m_layout_index, sizes))
         return;
-    documentChanged();
-    relayoutAndRedraw();
+    m_window.documentChanged();
+    m_window.relayoutAndRedraw();
 }
