@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 #include "text/format.h"
+#include "text/text_convert.h"
+#include "util/path_text.h"
 
 #include <algorithm>
 
@@ -29,7 +31,7 @@ void Qel_recent_documents::setMaxEntries(std::size_t max)
         m_entries.resize(m_max);
 }
 
-void Qel_recent_documents::add(const ustring& path)
+void Qel_recent_documents::add(const std::filesystem::path& path)
 {
     if (path.empty())
         return;
@@ -39,7 +41,7 @@ void Qel_recent_documents::add(const ustring& path)
         m_entries.resize(m_max);
 }
 
-void Qel_recent_documents::remove(const ustring& path)
+void Qel_recent_documents::remove(const std::filesystem::path& path)
 {
     m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
 }
@@ -56,11 +58,16 @@ void Qel_recent_documents::readFromRegistry(const platform::RegistryHive& user, 
     m_max = count;
     for (std::size_t index = count; index >= 1; --index) {
         const platform::RegistryValue* value = user.value(key, entryName(index));
-        if (value == nullptr || !platform::isRegistryText(*value))
+        if (value == nullptr)
             continue;
-        const ustring path = platform::registryText(*value);
-        if (!path.empty())
-            add(path);
+        if (platform::isRegistryText(*value)) {
+            const ustring path = platform::registryText(*value);
+            if (!path.empty())
+                add(pathFromWide(path));
+        } else if (value->type == platform::RegistryType::binary && !value->data.empty()) {
+            // A name that is not UTF-8, as its bytes.
+            add(std::filesystem::path(std::string(value->data.begin(), value->data.end())));
+        }
     }
 }
 
@@ -69,11 +76,17 @@ bool Qel_recent_documents::writeToRegistry(platform::RegistryHive& user, ustring
     const ustring key = listKey(root);
     bool ok = user.setDword(key, u"DocumentCount", static_cast<std::uint32_t>(m_max));
     for (std::size_t index = 1; index <= kRecentDocumentsMax; ++index) {
-        const ustring_view path = index <= m_entries.size() ? ustring_view(m_entries[index - 1]) : ustring_view();
+        const std::string bytes = index <= m_entries.size() ? m_entries[index - 1].native() : std::string();
         // An empty slot is only written over a value that is there already.
-        if (path.empty() && user.value(key, entryName(index)) == nullptr)
+        if (bytes.empty() && user.value(key, entryName(index)) == nullptr)
             continue;
-        ok = user.setText(key, entryName(index), path) && ok;
+        ustring text;
+        if (utf8ToWide(bytes, text))
+            ok = user.setText(key, entryName(index), text) && ok;
+        else
+            ok = user.setValue(key, entryName(index), platform::RegistryType::binary,
+                               std::vector<std::uint8_t>(bytes.begin(), bytes.end())) &&
+                 ok;
     }
     return ok;
 }
@@ -98,7 +111,8 @@ bool Qel_recent_documents::updateMenu(QelMenu& menu) const
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         menu.insertItem(insertAt + i, kFirstRecentFileCommand + static_cast<std::int32_t>(i),
-                        formatWideString(u"&%i %s", static_cast<int>(i + 1), m_entries[i].c_str()), false);
+                        formatWideString(u"&%i %s", static_cast<int>(i + 1), pathDisplayText(m_entries[i]).c_str()),
+                        false);
     return true;
 }
 

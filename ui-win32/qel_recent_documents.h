@@ -1,7 +1,9 @@
 #pragma once
 // The recent-document list: paths, newest first, at most maxEntries of them,
 // kept in the user's hive below the application's root key as "Recent
-// Document List" ("DocumentCount", then "Document1" ... "Document<n>").
+// Document List" ("DocumentCount", then "Document1" ... "Document<n>"): a
+// text value per path, or the path's bytes as a binary value when its name
+// is not UTF-8.
 //
 // A list is a plain value; the application's one, which every window thread
 // and the save paths share, is a Shared_recent_documents.
@@ -10,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -48,11 +51,11 @@ public:
     std::size_t maxEntries() const { return m_max; }
     // Drops the oldest entries beyond the new maximum.
     void setMaxEntries(std::size_t max);
-    const std::vector<ustring>& entries() const { return m_entries; }
+    const std::vector<std::filesystem::path>& entries() const { return m_entries; }
     bool empty() const { return m_entries.empty(); }
     // Puts the path first; an equal entry moves up instead of repeating.
-    void add(const ustring& path);
-    void remove(const ustring& path);
+    void add(const std::filesystem::path& path);
+    void remove(const std::filesystem::path& path);
     const ustring& emptyText() const { return m_empty_text; }
     void setEmptyText(ustring text) { m_empty_text = std::move(text); }
 
@@ -72,7 +75,7 @@ public:
     bool writeToRegistry(platform::RegistryHive& user, ustring_view root) const;
 
 private:
-    std::vector<ustring> m_entries;
+    std::vector<std::filesystem::path> m_entries;
     std::size_t m_max = kRecentDocumentsAtConstruction;
     ustring m_empty_text = kRecentDocumentEmptyText;
 };

@@ -89,12 +89,12 @@ public:
     Window_handle mainWindow() const override;
     void rebuildRecentMenus() override;
     bool canExit(ustring& message) override;
-    bool openFile(const ustring& path, Score_model* document, bool newWindow) override;
+    bool openFile(const std::filesystem::path& path, Score_model* document, bool newWindow) override;
     // The same; a document's window shows what its import warned of.
     // untitled: a score path opens as the base of a new untitled document.
-    bool openFile(const ustring& path, Score_model* document, bool newWindow, std::vector<ustring> importWarnings,
-                  bool untitled = false);
-    bool openFileUntitled(const ustring& path) override;
+    bool openFile(const std::filesystem::path& path, Score_model* document, bool newWindow,
+                  std::vector<ustring> importWarnings, bool untitled = false);
+    bool openFileUntitled(const std::filesystem::path& path) override;
     bool importFile(const ustring& path) override;
     bool takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings) override;
     void stopPlayingInAllWindows() override;

@@ -243,15 +243,16 @@ void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
         bringMainWindowToFront();
         const ustring path = readHandOffPath();
         if (!path.empty())
-            openFile(path, nullptr, false);
+            openFile(pathFromWide(path), nullptr, false);
         break;
     }
     case kMsgBringToFront:
         bringMainWindowToFront();
         break;
     case kMsgOpenInNewWindow:
-        addWindowThread(pathFromWide(message.text), 1, true, (message.wParam & kNewWindowPending) != 0, false,
-                        (message.wParam & kNewWindowUntitled) != 0);
+        // The path's bytes; a sender that gives only text gives its UTF-8.
+        addWindowThread(message.path.empty() ? pathFromWide(message.text) : message.path, 1, true,
+                        (message.wParam & kNewWindowPending) != 0, false, (message.wParam & kNewWindowUntitled) != 0);
         break;
     case kMsgReopenRecoverable:
         reopenRecoverableDocuments();

@@ -106,28 +106,30 @@ bool pathsNameSameFile(const std::filesystem::path& first, const std::filesystem
     return !failure && !other && p == q;
 }
 
-bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow)
+bool QelAppCtl::openFile(const std::filesystem::path& path, Score_model* document, bool newWindow)
 {
     return openFile(path, document, newWindow, {});
 }
 
-bool QelAppCtl::openFileUntitled(const ustring& path)
+bool QelAppCtl::openFileUntitled(const std::filesystem::path& path)
 {
     return openFile(path, nullptr, false, {}, true);
 }
 
-bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow,
+bool QelAppCtl::openFile(const std::filesystem::path& path, Score_model* document, bool newWindow,
                          std::vector<ustring> importWarnings, bool untitled)
 {
-    logMessage(kLogUI, u"Opening file named '%s'", path.c_str());
+    logMessage(kLogUI, u"Opening file named '%s'", pathDisplayText(path).c_str());
     bool pending = false;
     if (document != nullptr) {
         m_pending->push(std::make_unique<Score_model>(*document), std::move(importWarnings));
         pending = true;
     }
-    const ustring cleaned = withoutDoubleQuotes(path);
+    const std::filesystem::path cleaned = pathWithoutDoubleQuotes(path);
+    // What messages and the importers take of it.
+    const ustring shown = pathDisplayText(cleaned);
 #ifndef NDEBUG
-    if (cleaned.find(kCrashTestDocument) != ustring::npos) {
+    if (shown.find(kCrashTestDocument) != ustring::npos) {
         logMessage(kLogErrors, u"Crash reporter is being tested.");
         platform::CrashLog::instance().writeFile();
     }
@@ -135,23 +137,23 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     // A path handed over from outside is opened as the user could open it
     // and only when it names a file: a pipe or a device would never end.
     if (!cleaned.empty()) {
-        const ustring reason = notAFileReason(cleaned);
+        const ustring reason = notRegularFileReason(cleaned.native());
         if (!reason.empty()) {
-            showMessageText(cannotOpenText(cleaned, reason).c_str());
+            showMessageText(cannotOpenText(shown, reason).c_str());
             return false;
         }
     }
-    if (isRezuFile(cleaned)) {
-        installSoundPack(cleaned);
+    if (isRezuFile(shown)) {
+        installSoundPack(shown);
         return true;
     }
     // A file of another format opens as File > Import opens it.
-    if (document == nullptr && isImportPath(cleaned)) {
+    if (document == nullptr && isImportPath(shown)) {
         Score_model model;
         std::vector<ustring> warnings;
-        if (!importForOpening(cleaned, model, warnings))
+        if (!importForOpening(shown, model, warnings))
             return false;
-        return openFile(ustring(), &model, false, std::move(warnings));
+        return openFile(std::filesystem::path(), &model, false, std::move(warnings));
     }
     // A pending document or an import is untitled already.
     untitled = untitled && document == nullptr && !cleaned.empty();
@@ -164,7 +166,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
         // An untitled copy is a new document, even of a score that is open.
         if (!cleaned.empty() && !untitled)
             for (std::size_t i = 0; i < windows.size(); ++i)
-                if (states[i].hasDocument && !states[i].path.empty() && namesSameFile(states[i].path, cleaned)) {
+                if (states[i].hasDocument && !states[i].path.empty() && pathsNameSameFile(states[i].path, cleaned)) {
                     windows[i]->bringToFront();
                     return true;
                 }
@@ -190,7 +192,8 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     QelThreadMessage message;
     message.message = kMsgOpenInNewWindow;
     message.wParam = (pending ? kNewWindowPending : 0) | (untitled ? kNewWindowUntitled : 0);
-    message.text = cleaned;
+    message.path = cleaned;
+    message.text = shown;
     postToMainThread(message);
     return true;
 }
@@ -254,7 +257,7 @@ bool QelAppCtl::importFile(const ustring& path)
         showMessageText(error.c_str());
         return false;
     }
-    return openFile(ustring(), &model, false, std::move(warnings));
+    return openFile(std::filesystem::path(), &model, false, std::move(warnings));
 }
 
 void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool merge)
@@ -271,7 +274,7 @@ void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool 
         window->bringToFront();
         return;
     }
-    openFile(ustring(), &model, false);
+    openFile(std::filesystem::path(), &model, false);
 }
 
 void QelAppCtl::installSoundPack(const ustring& path)

@@ -155,7 +155,7 @@ void Score_window_link::sendMessage(std::uint32_t message, std::uint64_t wParam,
     call([&](QelScoreWindow& window) { window.onWindowMessage(message, wParam, lParam); });
 }
 
-void Score_window_link::handOverOpen(const ustring& path, bool takePending)
+void Score_window_link::handOverOpen(const std::filesystem::path& path, bool takePending)
 {
     call([&](QelScoreWindow& window) { window.documents().takeHandOver(path, takePending); });
 }
@@ -168,7 +168,7 @@ QelWindowState Score_window_link::windowState() const
         state.pendingOpen = window.documents().hasPendingOpen();
         state.pristine = window.hasPristineDocument();
         if (window.document() != nullptr) {
-            state.path = window.document()->path();
+            state.path = window.document()->file();
             state.documentId = window.document()->model().documentId();
         }
         if (const win::Window* frame = window.frameWindow()) {

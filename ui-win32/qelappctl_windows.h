@@ -36,7 +36,7 @@ public:
 
     void postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
     void sendMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
-    void handOverOpen(const ustring& path, bool takePending) override;
+    void handOverOpen(const std::filesystem::path& path, bool takePending) override;
     bool isOccupied() const override;
     Window_handle frameWindow() const override;
     bool bringToFront() override;

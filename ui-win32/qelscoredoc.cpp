@@ -324,7 +324,7 @@ void QelScoreDoc::addToRecentFiles()
     QelAppPublic* app = QelAppCtl::instance();
     if (app == nullptr)
         return;
-    app->recentDocuments().locked()->add(m_path);
+    app->recentDocuments().locked()->add(m_file);
     app->rebuildRecentMenus();
 }
 

@@ -97,9 +97,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     }
     void onFileDrop(win::Window&, const win::FileDrop& drop) override
     {
-        std::vector<ustring> paths;
-        for (const std::string& path : drop.paths)
-            paths.push_back(utf8StringToWide(path));
+        // The dropped names' bytes, UTF-8 or not.
+        const std::vector<std::filesystem::path> paths(drop.paths.begin(), drop.paths.end());
         m_owner.documents().onDropFiles(paths, drop.passed_over);
     }
     void onFocus(win::Window& window, bool focused) override

@@ -21,6 +21,7 @@
 #include "util/app_services.h"
 #include "util/app_thread_win.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/shell_open.h"
 
 #include <filesystem>
@@ -95,7 +96,7 @@ void QelScoreWindow::openTutorialScore(std::int32_t id)
 {
     const ustring path = tutorialScorePath(appServices().supportFolder(), id, productVariant());
     if (QelAppPublic* app = QelAppCtl::instance())
-        app->openFile(path, nullptr, false);
+        app->openFile(pathFromWide(path), nullptr, false);
 }
 
 void QelScoreWindow::openDemoFile(std::int32_t id)
@@ -105,7 +106,7 @@ void QelScoreWindow::openDemoFile(std::int32_t id)
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
-        app->openFile(path, nullptr, true);
+        app->openFile(pathFromWide(path), nullptr, true);
 }
 
 void QelScoreWindow::openScoresMenuItem(std::int32_t id)
@@ -115,7 +116,7 @@ void QelScoreWindow::openScoresMenuItem(std::int32_t id)
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
-        app->openFileUntitled(path);
+        app->openFileUntitled(pathFromWide(path));
 }
 
 void QelScoreWindow::openVideoLessons()

@@ -7,6 +7,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_state.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 void QelScoreWindow::showPlaylistCommand()
@@ -25,8 +26,11 @@ void QelScoreWindow::setUpLaunchScreen()
         return;
     showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
     std::vector<ustring> paths;
-    if (QelAppPublic* app = QelAppCtl::instance())
-        paths = app->recentDocuments().copy().entries();
+    if (QelAppPublic* app = QelAppCtl::instance()) {
+        const Qel_recent_documents recent = app->recentDocuments().copy();
+        for (const std::filesystem::path& path : recent.entries())
+            paths.push_back(pathDisplayText(path));
+    }
     if (m_interfaces->setRecentDocuments(paths))
         serviceInterfaces();
 }

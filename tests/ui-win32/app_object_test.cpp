@@ -70,7 +70,7 @@ public:
         posted.push_back(message);
     }
     void sendMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { sent.push_back(message); }
-    void handOverOpen(const ustring&, bool) override {}
+    void handOverOpen(const std::filesystem::path&, bool) override {}
     bool isOccupied() const override { return m_occupied; }
     Window_handle frameWindow() const override { return m_frame; }
     bool bringToFront() override

@@ -25,7 +25,7 @@ public:
         m_posted.push_back(message);
     }
     void sendMessage(std::uint32_t message, std::uint64_t, std::int64_t) override { postMessage(message, 0, 0); }
-    void handOverOpen(const ustring&, bool) override {}
+    void handOverOpen(const std::filesystem::path&, bool) override {}
     bool isOccupied() const override { return true; }
     Window_handle frameWindow() const override { return m_frame; }
     bool bringToFront() override

@@ -10,6 +10,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui/services/ui_rezu.h"
+#include "util/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,10 @@ public:
     {
         log.push_back({'s', message, wParam, {}});
     }
-    void handOverOpen(const ustring& path, bool takePending) override
+    void handOverOpen(const std::filesystem::path& path, bool takePending) override
     {
-        log.push_back({'h', 0, takePending ? 1u : 0u, path});
+        log.push_back({'h', 0, takePending ? 1u : 0u, pathDisplayText(path)});
+        handed.push_back(path);
     }
     bool isOccupied() const override { return m_state.hasDocument || m_state.pendingOpen; }
     QelWindowState windowState() const override { return m_state; }
@@ -58,6 +60,8 @@ public:
     QelMenu* fileMenu() override { return nullptr; }
 
     std::vector<Routed> log;
+    // The handed-over paths with their bytes.
+    std::vector<std::filesystem::path> handed;
     int fronted = 0;
 
 private:
@@ -133,6 +137,43 @@ TEST(OpenFile, RoutesToTheShowingEmptyPristineOrANewWindow)
             EXPECT_EQ(queued.text, u"/m/b.scrivo");
         }
     }
+}
+
+// A name with a byte that is no UTF-8 reaches a free window, or a new
+// window thread, with its bytes; a window showing it is brought forward.
+TEST(OpenFile, ANameThatIsNotUtf8KeepsItsBytesOnEveryRoute)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-bytes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path odd = folder / std::string("tune-\xff.scrivo");
+    std::ofstream(odd) << "x";
+    {
+        QelAppCtl app;
+        Route_window free(1, QelWindowState{});
+        app.registerWindow(&free);
+        EXPECT_TRUE(app.openFile(odd, nullptr, false));
+        EXPECT_EQ(free.handed, std::vector<std::filesystem::path>{odd});
+        EXPECT_TRUE(app.openFile(odd, nullptr, true));
+        QelThreadMessage queued;
+        ASSERT_TRUE(app.takeThreadMessage(queued));
+        EXPECT_EQ(queued.message, kMsgOpenInNewWindow);
+        EXPECT_EQ(queued.path, odd);
+    }
+    {
+        QelAppCtl app;
+        QelWindowState showingOdd;
+        showingOdd.hasDocument = true;
+        showingOdd.path = odd;
+        Route_window showing(1, showingOdd);
+        app.registerWindow(&showing);
+        EXPECT_TRUE(app.openFile(odd, nullptr, false));
+        EXPECT_EQ(showing.fronted, 1);
+        EXPECT_TRUE(showing.handed.empty());
+        QelThreadMessage queued;
+        EXPECT_FALSE(app.takeThreadMessage(queued));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // An untitled copy is a new document: never the window that shows the file.

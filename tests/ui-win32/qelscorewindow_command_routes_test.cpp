@@ -443,9 +443,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::open_recent,
      [](std::int32_t id, std::int32_t, const Route_window&) {
          // The newest entry first; an id without one starts a new score.
-         const std::vector<ustring> entries = QelAppCtl::instance()->recentDocuments().copy().entries();
+         const std::vector<std::filesystem::path> entries = QelAppCtl::instance()->recentDocuments().copy().entries();
          const std::size_t index = std::size_t(id - 57616);
-         return "open '" + (index < entries.size() ? toUtf8(entries[index]) : std::string()) + "'";
+         return "open '" + (index < entries.size() ? entries[index].string() : std::string()) + "'";
      }},
     {H::save, fixed("")},
     {H::save_as, fixed(kSaveDialog)},

@@ -91,6 +91,31 @@ TEST_F(FileCommandsTest, OpenRecentCountsFromTheNewestEntry)
     EXPECT_EQ(app.opened, std::vector<ustring>{u"/scores/third.scrivo"});
 }
 
+// A name with a byte that is no UTF-8 goes from a drop to the document, and
+// from the document to the recent list and on, with its bytes as they are.
+TEST_F(FileCommandsTest, ANameThatIsNotUtf8KeepsItsBytesFromADropAndTheRecentList)
+{
+    const fs::path odd = fs::path(scratch("")) / std::string("etude-\xff.scrivo");
+    fs::copy_file(toUtf8(support.scratchCopy("etude-for-two.scrivo")), odd);
+    QelScoreWindow window;
+    window.documents().onDropFiles({odd});
+    ASSERT_EQ(app.openedPaths, std::vector<fs::path>{odd});
+    EXPECT_TRUE(prompts.warnings.empty());
+
+    // The application hands the path to a window, which opens it.
+    window.documents().takeHandOver(app.openedPaths[0], false);
+    ASSERT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 0, 0));
+    ASSERT_TRUE(window.hasDocument());
+    EXPECT_EQ(window.document()->file(), odd);
+
+    const Qel_recent_documents recent = app.recentDocuments().copy();
+    ASSERT_FALSE(recent.entries().empty());
+    EXPECT_EQ(recent.entries().front(), odd);
+    app.openedPaths.clear();
+    EXPECT_TRUE(command(window, kFirstRecentFileCommand));
+    EXPECT_EQ(app.openedPaths, std::vector<fs::path>{odd});
+}
+
 TEST_F(FileCommandsTest, TemplatesOpenByTheirIdsAndUnknownIdsDoNothing)
 {
     QelScoreWindow window;

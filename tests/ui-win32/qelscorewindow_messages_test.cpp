@@ -32,6 +32,7 @@
 #include "util/app_data_folder.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -300,6 +301,37 @@ TEST_F(ScoreWindowMessagesXTest, FilesDroppedOnTheFrameOpenInTheirOrder)
     EXPECT_EQ(app.opened, (std::vector<ustring>{utf8StringToWide(second), utf8StringToWide(first)}));
     ASSERT_EQ(prompts.warnings.size(), 1u) << "the other host's file is refused with a message";
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("Only files on this computer"), std::string::npos);
+}
+
+// A dropped name with a byte that is no UTF-8 ("%FF") reaches the
+// application with its bytes.
+TEST_F(ScoreWindowMessagesXTest, ADroppedNameThatIsNotUtf8KeepsItsBytes)
+{
+    resetLaunchScreenShown(true);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    win::Window& frame = *window.frameWindow();
+    ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
+    display->sync();
+    std::string error;
+    auto source = test_support::XdndSource::connect(server->displayName(), error);
+    ASSERT_TRUE(source) << error;
+    const win::Point at = frame.positionOnRoot();
+    const std::filesystem::path odd = std::filesystem::path(toUtf8(support.scratch)) / std::string("tune-\xff.scrivo");
+    std::ofstream(odd) << "x";
+    source->setData("file://" + toUtf8(support.scratch) + "/tune-%FF.scrivo\r\n");
+    source->enter(frame.id(), {"text/uri-list"});
+    source->position(at.x + 200, at.y + 200);
+    source->drop();
+    ASSERT_TRUE(display->runUntil(
+        [&] {
+            source->serve();
+            return source->finished && !app.openedPaths.empty();
+        },
+        5000));
+    EXPECT_EQ(app.openedPaths, std::vector<std::filesystem::path>{odd});
+    EXPECT_TRUE(prompts.warnings.empty());
 }
 
 TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)

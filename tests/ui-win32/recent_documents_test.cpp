@@ -46,7 +46,31 @@ TEST(RecentDocuments, ReadsFirstEntryFirstAndOnlyUpToTheCount)
     hive.setDword(kKey, u"Document5", 5);
     Qel_recent_documents list;
     list.readFromRegistry(hive, kRoot);
-    EXPECT_EQ(list.entries(), (std::vector<ustring>{u"/a.scrivo", u"/c.scrivo"}));
+    EXPECT_EQ(list.entries(), (std::vector<std::filesystem::path>{u"/a.scrivo", u"/c.scrivo"}));
+}
+
+// A name that is not UTF-8 is stored as its bytes and read back as they are;
+// the others stay text.
+TEST(RecentDocuments, ANameThatIsNotUtf8IsStoredAsItsBytes)
+{
+    const std::filesystem::path odd = std::string("/music/tune-\xff.scrivo");
+    platform::RegistryHive hive;
+    Qel_recent_documents list;
+    list.add(u"/music/plain.scrivo");
+    list.add(odd);
+    ASSERT_TRUE(list.writeToRegistry(hive, kRoot));
+    const platform::RegistryValue* first = hive.value(kKey, u"Document1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->type, platform::RegistryType::binary);
+    EXPECT_EQ(std::string(first->data.begin(), first->data.end()), odd.native());
+    const platform::RegistryValue* second = hive.value(kKey, u"Document2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(platform::isRegistryText(*second));
+    EXPECT_EQ(platform::registryText(*second), u"/music/plain.scrivo");
+
+    Qel_recent_documents read;
+    read.readFromRegistry(hive, kRoot);
+    EXPECT_EQ(read.entries(), (std::vector<std::filesystem::path>{odd, u"/music/plain.scrivo"}));
 }
 
 TEST(RecentDocuments, SaveAndReadBackWithoutStaleEntries)
@@ -56,7 +80,7 @@ TEST(RecentDocuments, SaveAndReadBackWithoutStaleEntries)
     first.setMaxEntries(7);
     for (const char16_t* path : {u"/1", u"/2", u"/3", u"/4", u"/2"})
         first.add(path);
-    EXPECT_EQ(first.entries(), (std::vector<ustring>{u"/2", u"/4", u"/3", u"/1"}));
+    EXPECT_EQ(first.entries(), (std::vector<std::filesystem::path>{u"/2", u"/4", u"/3", u"/1"}));
     ASSERT_TRUE(first.writeToRegistry(hive, kRoot));
 
     // A shorter list later: the old fourth entry must not come back.
@@ -68,7 +92,7 @@ TEST(RecentDocuments, SaveAndReadBackWithoutStaleEntries)
     Qel_recent_documents read;
     read.readFromRegistry(hive, kRoot);
     EXPECT_EQ(read.maxEntries(), 7u);
-    EXPECT_EQ(read.entries(), (std::vector<ustring>{u"/only"}));
+    EXPECT_EQ(read.entries(), (std::vector<std::filesystem::path>{u"/only"}));
     const platform::RegistryValue* count = hive.value(kKey, u"DocumentCount");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(platform::registryDword(*count), 7u);
@@ -81,9 +105,9 @@ TEST(RecentDocuments, LoweringTheMaximumDropsTheOldest)
     for (const char16_t* path : {u"/1", u"/2", u"/3", u"/4"})
         list.add(path);
     list.setMaxEntries(2);
-    EXPECT_EQ(list.entries(), (std::vector<ustring>{u"/4", u"/3"}));
+    EXPECT_EQ(list.entries(), (std::vector<std::filesystem::path>{u"/4", u"/3"}));
     list.add(u"/5");
-    EXPECT_EQ(list.entries(), (std::vector<ustring>{u"/5", u"/4"}));
+    EXPECT_EQ(list.entries(), (std::vector<std::filesystem::path>{u"/5", u"/4"}));
 }
 
 // The window's own menu bar: File > Open Recent shows the entries, newest
@@ -140,9 +164,9 @@ TEST(RecentDocuments, SharedListTakesPathsFromManyThreadsAtOnce)
     });
     for (std::thread& thread : threads)
         thread.join();
-    const std::vector<ustring> entries = shared.copy().entries();
+    const std::vector<std::filesystem::path> entries = shared.copy().entries();
     EXPECT_EQ(entries.size(), std::size_t(kThreads * kPathsEach));
-    EXPECT_EQ(std::set<ustring>(entries.begin(), entries.end()).size(), entries.size());
+    EXPECT_EQ(std::set<std::filesystem::path>(entries.begin(), entries.end()).size(), entries.size());
     EXPECT_LE(longest, kRecentDocumentsMax);
 }
 

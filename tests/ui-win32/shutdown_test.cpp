@@ -132,7 +132,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
         platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", true);
     Qel_recent_documents list;
     list.readFromRegistry(user, app.registryRoot());
-    EXPECT_EQ(list.entries(), std::vector<ustring>{u"/music/recent.scrivo"});
+    EXPECT_EQ(list.entries(), std::vector<std::filesystem::path>{u"/music/recent.scrivo"});
 }
 
 TEST_F(ShellRun, ShutDownStoresTheDispatchersVolume)
@@ -272,15 +272,15 @@ TEST_F(ShellCloudLibrary, StartsWithTheProgramsHandleIdlesOnItsMessageAndStopsAt
     // The sound check asks the product's feed.
     EXPECT_EQ(soundUpdateSettings().feedAddress, toUtf8(soundsUpdateFeedAddress()));
 
-    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
-    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}, {}});
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}, {}});
     EXPECT_EQ(takeCalls(), "idle;idle;");
 
     app.shutdownApplication();
     EXPECT_EQ(shutDownLines(), expectedLines);
     EXPECT_EQ(takeCalls(), "terminate;");
     // Stopped: a late message reaches nothing.
-    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}, {}});
     EXPECT_EQ(takeCalls(), "");
 }
 

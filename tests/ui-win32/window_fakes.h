@@ -6,6 +6,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "util/app_services.h"
+#include "util/path_text.h"
 
 #include <deque>
 #include <functional>
@@ -80,15 +81,16 @@ public:
         message = exitRefusal;
         return exitRefusal.empty();
     }
-    bool openFile(const ustring& path, Score_model*, bool newWindow) override
+    bool openFile(const std::filesystem::path& path, Score_model*, bool newWindow) override
     {
-        opened.push_back(path);
+        opened.push_back(pathDisplayText(path));
+        openedPaths.push_back(path);
         openedInNewWindow.push_back(newWindow);
         return false;
     }
-    bool openFileUntitled(const ustring& path) override
+    bool openFileUntitled(const std::filesystem::path& path) override
     {
-        openedUntitled.push_back(path);
+        openedUntitled.push_back(pathDisplayText(path));
         return false;
     }
     bool importFile(const ustring& path) override
@@ -148,6 +150,8 @@ public:
     std::vector<std::pair<ustring, QelWindowPlacement>> placements;
     Window_handle main = kNoWindow;
     std::vector<ustring> opened;
+    // The same paths with their bytes.
+    std::vector<std::filesystem::path> openedPaths;
     std::vector<bool> openedInNewWindow;
     std::vector<ustring> openedUntitled;
     std::vector<ustring> imported;

@@ -30,12 +30,15 @@ inline constexpr std::uint32_t kMsgSoundsInstalled = platform::window::kUserMess
 // playback/dispatcher/ply_app_signals.h.)
 
 // A thread message queued for the main thread's loop. Values only: a path
-// travels as text, never as a pointer.
+// travels as a path value (its bytes as the system holds them), never as a
+// pointer.
 struct QelThreadMessage {
     std::uint32_t message = 0;
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;
     ustring text;
+    // kMsgOpenInNewWindow: the path to open; text is what is shown of it.
+    std::filesystem::path path;
 };
 
 // What a new window thread opens.

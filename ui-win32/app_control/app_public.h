@@ -8,6 +8,7 @@
 #include "util/app_services.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -114,10 +115,11 @@ public:
     virtual Window_handle mainWindow() const = 0;
     virtual void rebuildRecentMenus() = 0;
     virtual bool canExit(ustring& message) = 0;
-    virtual bool openFile(const ustring& path, Score_model* document, bool newWindow) = 0;
+    // The path's bytes are the file's name as the system holds it.
+    virtual bool openFile(const std::filesystem::path& path, Score_model* document, bool newWindow) = 0;
     // The score at path as the base of a new untitled document: saving asks
     // for a path and the file stays as it is. False when nothing opens.
-    virtual bool openFileUntitled(const ustring& path)
+    virtual bool openFileUntitled(const std::filesystem::path& path)
     {
         (void)path;
         return false;

@@ -8,6 +8,7 @@
 #include "util/app_services.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 class Score_model;
@@ -19,7 +20,7 @@ struct QelWindowState {
     bool pendingOpen = false;
     // The document is untitled and unchanged since it was made.
     bool pristine = false;
-    ustring path;
+    std::filesystem::path path;
     std::int32_t documentId = 0;
     // The frame's normal rectangle and show command.
     QelWindowPlacement placement;
@@ -49,7 +50,7 @@ public:
     // Any thread; returns once the window has kept the path to open (empty:
     // none) and whether to take the pending document, both read when
     // kMsgOpenHandedOver comes.
-    virtual void handOverOpen(const ustring& path, bool takePending) = 0;
+    virtual void handOverOpen(const std::filesystem::path& path, bool takePending) = 0;
     // Holds a document, or a path or pending document waiting to open.
     virtual bool isOccupied() const = 0;
     virtual Window_handle frameWindow() const = 0;

@@ -26,6 +26,7 @@
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
 #include "util/dialog_presenter.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr char16_t kMediaPatterns[] = u"*.wav;*.mp4";
 // A refused path is named up to this many units.
 constexpr std::size_t kMaxShownPath = 260;
 
-void openInApplication(const ustring& path)
+void openInApplication(const std::filesystem::path& path)
 {
     if (QelAppPublic* app = QelAppCtl::instance())
         app->openFile(path, nullptr, false);
@@ -57,7 +58,7 @@ void QelWindowDocuments::newFromTemplateCommand(std::int32_t id)
         return;
     const ustring path = m_window.commands().menuItemPath(id);
     if (!path.empty())
-        openInApplication(path);
+        openInApplication(pathFromWide(path));
 }
 
 bool QelWindowDocuments::chooseScoreFileToOpen(const ustring& filterName, ustring& path)
@@ -74,15 +75,15 @@ void QelWindowDocuments::openCommand()
 {
     ustring path;
     if (chooseScoreFileToOpen(translate(kScoreTypeName, kFileSource), path))
-        openInApplication(path);
+        openInApplication(pathFromWide(path));
 }
 
 void QelWindowDocuments::openRecentCommand(std::int32_t id)
 {
     // The application's list holds the newest entry first.
-    ustring path;
+    std::filesystem::path path;
     if (QelAppPublic* app = QelAppCtl::instance()) {
-        const std::vector<ustring> entries = app->recentDocuments().copy().entries();
+        const std::vector<std::filesystem::path> entries = app->recentDocuments().copy().entries();
         const std::int64_t index = std::int64_t(id) - kFirstRecentFileCommand;
         if (index >= 0 && index < std::int64_t(entries.size()))
             path = entries[std::size_t(index)];
@@ -220,17 +221,17 @@ void QelWindowDocuments::attachMediaCommand()
     m_window.refreshLayoutAndView();
 }
 
-void QelWindowDocuments::onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver)
+void QelWindowDocuments::onDropFiles(const std::vector<std::filesystem::path>& paths, std::size_t passedOver)
 {
     QelAppPublic* app = QelAppCtl::instance();
     // The drop comes from any client of the display: only what names a
     // readable regular file here is opened.
     std::vector<ustring> refused;
-    for (const ustring& path : paths) {
+    for (const std::filesystem::path& path : paths) {
         if (path.empty())
             continue;
-        if (!platform::window::isReadableRegularFile(toUtf8(path)))
-            refused.push_back(path);
+        if (!platform::window::isReadableRegularFile(path.native()))
+            refused.push_back(pathDisplayText(path));
         else if (app != nullptr)
             app->openFile(path, nullptr, false);
     }
@@ -250,7 +251,7 @@ void QelWindowDocuments::onDropFiles(const std::vector<ustring>& paths, std::siz
     windowPrompts().showWarning(text, productTitle());
 }
 
-void QelWindowDocuments::takeHandOver(const ustring& path, bool takePending)
+void QelWindowDocuments::takeHandOver(const std::filesystem::path& path, bool takePending)
 {
     m_pending_open_path = path;
     m_pending_open_flag = takePending;
@@ -260,7 +261,7 @@ void QelWindowDocuments::openHandedOver(bool asTemplate)
 {
     if (m_window.hasDocument())
         m_window.resetForReopen();
-    const ustring path = m_pending_open_path;
+    const std::filesystem::path path = m_pending_open_path;
     const bool pending = m_pending_open_flag;
     m_pending_open_path.clear();
     m_pending_open_flag = false;

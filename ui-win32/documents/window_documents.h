@@ -46,12 +46,12 @@ public:
     // in the drop's order. Only readable regular files are opened; the rest,
     // and passedOver items that named no file of this machine, are refused
     // with one message.
-    void onDropFiles(const std::vector<ustring>& paths, std::size_t passedOver = 0);
+    void onDropFiles(const std::vector<std::filesystem::path>& paths, std::size_t passedOver = 0);
 
     // ---- the hand-over (window_documents.cpp)
     // What kMsgOpenHandedOver opens next: the path and whether to take the
     // pending document.
-    void takeHandOver(const ustring& path, bool takePending);
+    void takeHandOver(const std::filesystem::path& path, bool takePending);
     bool hasPendingOpen() const { return !m_pending_open_path.empty() || m_pending_open_flag; }
     void setPendingOpenFlag(bool pending) { m_pending_open_flag = pending; }
     // kMsgOpenHandedOver: the window's document goes, the handed-over one opens.
@@ -103,6 +103,6 @@ private:
     bool m_merge_to_arrangio = false;
     // Shared by the window's links; made by the first.
     std::shared_ptr<Arrangio_link_host> m_arrangio_host;
-    ustring m_pending_open_path;
+    std::filesystem::path m_pending_open_path;
     bool m_pending_open_flag = false;
 };
