@@ -42,7 +42,7 @@ enum class Command_handler : std::uint8_t {
     plugin_interface,  // value: the slot
     page_text,  // window action 257: addPageTextCommand
     midi_input_action,  // the action, once MIDI input is usable
-    new_from_template,  // the File menu's commands (qelscorewindow_file_commands.cpp)
+    new_from_template,  // the File menu's commands (documents/window_documents.cpp)
     open,
     open_recent,
     save,
@@ -51,13 +51,13 @@ enum class Command_handler : std::uint8_t {
     import,
     export_score,  // by the id: MIDI or MusicXML
     page_setup,
-    print,  // printing (qelscorewindow_print_commands.cpp)
+    print,  // printing (documents/window_documents_print.cpp)
     print_parts,
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
     export_audio,
-    send_to_arrangio,  // the workstation link (qelscorewindow_arrangio.cpp)
+    send_to_arrangio,  // the workstation link (documents/window_documents_export.cpp)
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
     midi_device_commands,
