@@ -460,7 +460,7 @@ bool QelScoreWindow::closeDocument(int mode)
         releasePacketEditor();
         forgetHandwritingDocument();
         closeEffectWindowsOfDocument(m_doc->model().documentId());
-        closeVideoWindow();
+        m_playback->closeVideoWindow();
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;
@@ -500,7 +500,7 @@ void QelScoreWindow::resetForReopen()
     m_panels->closeToolPanel();
     if (m_doc != nullptr)
         closeEffectWindowsOfDocument(m_doc->model().documentId());
-    closeVideoWindow();
+    m_playback->closeVideoWindow();
     m_panels->closeOpenPanels();
     // It reads the document that goes now.
     m_use_rules_dlg.reset();

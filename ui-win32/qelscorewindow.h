@@ -38,7 +38,6 @@ class QelPktEditor;
 struct QelPacketEditorLink;
 class QelScoreDoc;
 class QelScoreView;
-class QelVideoWindow;
 class QelWindowPlayback;
 class QelWindowPanels;
 class QelWindowDialogs;
@@ -110,9 +109,6 @@ public:
 // and rehearsal marks. The console issues install the engine's; without one
 // the menus show nothing.
 class QelPopupSources;
-
-// The "Into:" the custom tuplet dialog proposes for n notes.
-std::uint32_t proposedTupletInto(std::uint32_t n);
 
 class QelScoreWindow {
 public:
@@ -277,34 +273,16 @@ public:
     void refreshLayoutAndView();
 
     // ---- page texts and in-place editing (qelscorewindow_pagetexts.cpp)
-    // "Add Title, Header, Footer...": the dialog, the new page text and its
-    // in-place editing.
-    void addPageTextCommand();
     // The edit box over a text object; atPoint places it at (x, y) for a
     // chord. True when editing started.
     bool startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint, float x, float y);
     // Always false: callers go on as after a failure.
     bool startPageTextInplaceEditing(const Score_selection& reference, std::int32_t start);
 
-    // ---- the notation dialogs (qelscorewindow_dialog_commands.cpp)
-    void transposeCommand();
-    void changeArticulationCommand();
-    void tweakDynamicsCommand();
-    void timeSignatureCommand();
-    void keySignatureCommand();
-    // Window action 253: the tuning under the pointer, then the dialog.
-    void tabTuningAtPointerCommand();
-    void tabTuningCommand();
-    void tupletCommand();
-    void clearSpecialCommand();
-    void randomizeEventsCommand();
-    // "Preferences...": the settings the record keeps for the window, then
-    // the one Preferences dialog over this frame.
-    void preferencesCommand();
-    // WM_USER+17 and +25 from the Preferences dialog's OK.
+    // ---- WM_USER+17 and +25 from the Preferences dialog's OK
+    // (qelscorewindow_preferences.cpp)
     void onPreferencesChanged();
     void onThemeChanged();
-    void goToCommand();
     // ---- the packet editor and the Debug menu (qelscorewindow_debug_commands.cpp)
     // Creates the editor on first use (its placement restored once), binds
     // the document, shows it, and rebuilds its chooser or reloads its list.
@@ -320,74 +298,9 @@ public:
     QelPktEditor* packetEditor() const;
     // kCommandPacketEditor: the editor at the single selected object's packet.
     void packetEditorOnSelectionCommand();
-    // kCommandRebuildScore: the stored pickles dropped, the layout redone; no undo step.
-    void rebuildScoreCommand();
-    // A switch of the Debug menu, then a repaint or a relayout.
-    void toggleDebugFlagCommand(std::int32_t command);
-    // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",
-    // one undo step.
-    void storeDebugFlagsCommand();
-
-    // ---- the video commands (qelscorewindow_video_commands.cpp)
-    // Window action 256: a "Hitpoint" at the play time.
-    void hitPointCommand();
-    // "Fit In Time...": the selected range's tempo scaled to end on a frame.
-    void fitInTimeCommand();
-    // "Video Setup...": the document's video settings, one undo step.
-    void videoSetupCommand();
-    // The video window: closed before and shown after a new set-up.
-    void closeVideoWindow();
-    // "Show Video": the open window raised, else one made on the video
-    // thread (waited for at most five seconds), loaded and shown.
-    void showVideoWindow();
-    // kCommandToggleVideo: closes a shown video window, else showVideoWindow.
-    void toggleVideoWindowCommand();
-    // The messages about the video window: the play position and state
-    // (the film follows), a seek to the edit position, its closing, and what
-    // it sends back (a key for the view, the slider's volume).
-    bool onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
-
-    // ---- the View menu's display settings and zoom
-    // (qelscorewindow_view_commands.cpp). Written into the layout and its
-    // "Layout control" packet: no undo step, no change counted.
-    // kCommandPagesAcross, kCommandPagesDown and kCommandContinuous.
-    void setPageModeCommand(std::int32_t id);
-    // kCommandTransposed, kCommandConcertTuning and kCommandConcertPitch.
-    void setTranspositionDisplayCommand(std::int32_t id);
-    void toggleTabGridlinesCommand();
-    void toggleHiddenItemsCommand();
-    void toggleHideCutsCommand();
-    // The dialog, then action 88 on "Show".
-    void showRestingStavesCommand();
-    // +1 in, -1 out, about the playing bar's corner or the pointer.
-    void zoomStepCommand(std::int32_t direction);
-    void zoomToCommand();
+    // ---- MIDI entry and the pointer (qelscorewindow_view_commands.cpp)
     // kCommandContextMidiEntry: MIDI entry from the context menu's point.
     void midiEntryAtPointCommand();
-    // Dynamic Parts items: layout view id - kDynamicPartsFirst becomes current.
-    void selectLayoutViewCommand(std::int32_t id);
-    // ---- guides, tutorials, lessons, web pages and About
-    // (qelscorewindow_help_commands.cpp)
-    void openQuickReference();
-    void openUserGuide();
-    void openShortcutsGuide();
-    // kCommandTutorialComputerKeyboard or kCommandTutorialMidiKeyboard.
-    void openTutorialScore(std::int32_t id);
-    void openScoreLibrary();
-    void openExpansionStore();
-    // The Demo Files item's score, in a new window.
-    void openDemoFile(std::int32_t id);
-    // The listed score as the base of a new untitled document.
-    void openScoresMenuItem(std::int32_t id);
-    void openVideoLessons();
-    // The product table's page of the index; an empty address is logged.
-    void openProductLink(std::int32_t index);
-    void startAudioWorkstation();
-    void showAboutBox();
-    // A path or web address to the desktop's handler; tests record it.
-    virtual void openWithShell(const ustring& target);
-    ustring interfaceLanguage() const;
-    void openWebPage(const ustring& address, const char* what);
     // Transposition of incoming MIDI notes; tests record it.
     virtual void setMidiInputTransposition(bool on);
     // The pointer on the screen; false when it cannot be read.
@@ -398,8 +311,6 @@ public:
     void refreshHandwritingView();
     // Scrolls the view so that the position can be seen.
     void scrollToPosition(const Score_pos& position, bool force);
-    // The layout view the state names (a Dynamic Parts choice, score setup).
-    void showCurrentLayout();
     void loadSystemFontNames();
     void applyPreferencesToState();
 
@@ -456,17 +367,6 @@ public:
     // ---- the document's file work (documents/window_documents.h)
     QelWindowDocuments& documents() const { return *m_documents; }
 
-    // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
-    // modal dialog through the dialogs' runCommandDialog; the staff-settings
-    // and change-instrument runners take the place of the dialogs whose
-    // answers carry more than the result.
-    // "Staff Settings" for the part; OK writes it back as one undo step.
-    void staffSettingsCommand(std::int32_t partId);
-    void staffSettingsForSelectionCommand();
-    void staffSettingsAtPointCommand();
-    // "Change Instrument" for the part; OK starts the use-instrument entry.
-    void changeInstrumentCommand(std::int32_t partId);
-
     // ---- the rule sets (qelscorewindow_rules.cpp)
     // The "Rules" dialog, made once, shown, raised and refilled.
     void useRulesCommand();
@@ -488,20 +388,8 @@ public:
     void loadRulesCommand();
     // The editor window of a rules id, or null.
     QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
-    // "Score Parts" for the current layout view.
-    void scorePartsCommand();
-    // Enters the parts-control mode, or leaves it for selection (the
-    // samples loaded again, an out-of-range layout index back to 0).
-    void scoreSetupCommand();
-    // Window > Rehearsal Playlist: a new playlist of the score's marks over the view.
-    void showPlaylistCommand();
     // In launch mode the launch screen takes the recent documents.
     void setUpLaunchScreen();
-    void pluginManagerCommand();
-    // File > MIDI Device Commands...: the performance-commands panel.
-    void midiDeviceCommandsCommand();
-    // The layout "Options" of view 0 or 1; nothing without that view.
-    void layoutOptionsCommand(std::int32_t view);
 
     // Messages from the application object, from other threads and from the
     // frame itself (WM_CLOSE, WM_USER+7, +16). True when handled.
@@ -560,7 +448,6 @@ public:
     bool inSetup() const { return m_in_setup; }
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
     QelUseRulesDlg* useRulesDialog() const { return m_use_rules_dlg.get(); }
-    std::shared_ptr<QelVideoWindow> videoWindow() const { return m_video_window; }
 
     // Called with the new caption; the frame applies it to its window.
     void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
@@ -589,8 +476,6 @@ private:
     // The window as the application object's set holds it, or null.
     QelAppWindow* m_app_window = nullptr;
     QelScoreDoc* m_doc = nullptr;
-    // The video window object; its window lives on the video thread.
-    std::shared_ptr<QelVideoWindow> m_video_window;
     UI_state* m_ui_state = nullptr;
     // Owned; none until the panel issues build them.
     std::unique_ptr<QelWindowInterfaces> m_interfaces;
@@ -629,8 +514,6 @@ private:
     // Called with each text the progress box is given.
     std::function<void(const ustring&)> m_on_progress_text;
     void releaseDocument();
-    // The view's pointer at the mouse again, then updateFromState.
-    void refreshPointerAndState();
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.
     void panelRectToView(const UI_interface* panel, float& x, float& y, float& width, float& height) const;
@@ -710,11 +593,6 @@ QelDocumentPlayback* documentPlayback();
 ustring productTitle();
 // Whether the launch screen was shown to a new score of this process.
 void resetLaunchScreenShown(bool shown);
-
-// The tutorial score of command kCommandTutorialComputerKeyboard or
-// kCommandTutorialMidiKeyboard in the Support folder, with the document
-// extension of the product variant.
-ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);
 
 // The pop-up menus' lists for a window: its marks, presets and tracks.
 std::unique_ptr<QelPopupSources> makeWindowPopupSources(QelScoreWindow& window);

@@ -19,6 +19,7 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_state.h"
@@ -238,25 +239,25 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         m_panels->closeToolPanelAfterEvent();
         return true;
     case Window_action::page_text:
-        addPageTextCommand();
+        m_dialogs->addPageTextCommand();
         return true;
     case Window_action::scores_item:
-        openScoresMenuItem(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
+        m_commands->openScoresMenuItem(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
         return true;
     case Window_action::shortcuts_guide:
-        openShortcutsGuide();
+        m_commands->openShortcutsGuide();
         return true;
     case Window_action::quick_reference:
-        openQuickReference();
+        m_commands->openQuickReference();
         return true;
     case Window_action::product_link: {
         // Action 918 opens link 0; 919 to 926 links 2 to 9.
         const std::int32_t n = action - ENUM_UI_COMMAND_LSAS;
-        openProductLink(n == 0 ? 0 : n + 1);
+        m_commands->openProductLink(n == 0 ? 0 : n + 1);
         return true;
     }
     case Window_action::audio_workstation:
-        startAudioWorkstation();
+        m_commands->startAudioWorkstation();
         return true;
     case Window_action::open_recent:
         m_documents->openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
@@ -271,49 +272,49 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         m_documents->attachMediaCommand();
         return true;
     case Window_action::time_signature:
-        timeSignatureCommand();
+        m_dialogs->timeSignatureCommand();
         return true;
     case Window_action::key_signature:
-        keySignatureCommand();
+        m_dialogs->keySignatureCommand();
         return true;
     case Window_action::tab_tuning:
-        tabTuningAtPointerCommand();
+        m_dialogs->tabTuningAtPointerCommand();
         return true;
     case Window_action::transpose:
-        transposeCommand();
+        m_dialogs->transposeCommand();
         return true;
     case Window_action::articulation:
-        changeArticulationCommand();
+        m_dialogs->changeArticulationCommand();
         return true;
     case Window_action::go_to:
-        goToCommand();
+        m_dialogs->goToCommand();
         return true;
     case Window_action::tuplet:
-        tupletCommand();
+        m_dialogs->tupletCommand();
         return true;
     case Window_action::hit_point:
-        hitPointCommand();
+        m_commands->hitPointCommand();
         return true;
     case Window_action::parts_control_escape:
         if (!state.modes().isPartsControlMode())
             return false;
-        scoreSetupCommand();
+        m_dialogs->scoreSetupCommand();
         return true;
     case Window_action::score_setup:
-        scoreSetupCommand();
+        m_dialogs->scoreSetupCommand();
         return true;
     case Window_action::score_setup_new:
-        scoreSetupCommand();
+        m_dialogs->scoreSetupCommand();
         m_commands->enableDocumentCommands(true);
         return true;
     case Window_action::change_instrument:
-        changeInstrumentCommand(state.selection().partId());
+        m_dialogs->changeInstrumentCommand(state.selection().partId());
         return true;
     case Window_action::plugin_manager:
-        pluginManagerCommand();
+        m_dialogs->pluginManagerCommand();
         return true;
     case Window_action::staff_settings:
-        staffSettingsCommand(std::int32_t(state.entry().customDataFromUi()));
+        m_dialogs->staffSettingsCommand(std::int32_t(state.entry().customDataFromUi()));
         serviceInterfaces();
         return true;
     case Window_action::use_rules:

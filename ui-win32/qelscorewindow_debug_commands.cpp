@@ -19,13 +19,6 @@ namespace win = platform::window;
 
 namespace {
 
-// The switches whose change needs a new layout; the others a repaint.
-bool switchNeedsLayout(std::int32_t command)
-{
-    return command == kCommandShowAlignmentMap || command == kCommandShowWithoutJustifying ||
-           command == kCommandShowWithoutBorder;
-}
-
 // The index of the packet with the object number in the list; -1 for none.
 std::int32_t indexOfObject(const Core_packet_list& list, std::uint32_t objnum)
 {
@@ -206,33 +199,4 @@ void QelScoreWindow::packetEditorOnSelectionCommand()
     }
 }
 
-void QelScoreWindow::rebuildScoreCommand()
-{
-    if (m_doc == nullptr)
-        return;
-    m_doc->model().invalidatePickles();
-    relayoutAndRedraw();
-}
-
-void QelScoreWindow::toggleDebugFlagCommand(std::int32_t command)
-{
-    if (m_doc == nullptr || m_ui_state == nullptr)
-        return;
-    if (!toggleDebugOption(m_ui_state->modes().mutableDebug(), std::uint32_t(command)))
-        return;
-    if (switchNeedsLayout(command))
-        relayoutAndRedraw();
-    else
-        invalidateView();
-}
-
-void QelScoreWindow::storeDebugFlagsCommand()
-{
-    if (m_doc == nullptr || m_ui_state == nullptr)
-        return;
-    if (!m_doc->model().setDebuggingFlags(packDebugOptions(m_ui_state->modes().debug())))
-        return;
-    m_doc->countChange();
-    refreshPacketEditor();
-    updateWindowTitle();
 }

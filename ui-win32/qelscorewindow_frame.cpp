@@ -172,7 +172,7 @@ QelScoreWindow::QelScoreWindow()
 QelScoreWindow::~QelScoreWindow()
 {
     // Its window on the video thread goes with the score window.
-    closeVideoWindow();
+    m_playback->closeVideoWindow();
     releasePacketEditor();
     forgetHandwritingDocument();
     stopRecognizer();

@@ -67,12 +67,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             return true;
         case kMsgPlayPosition:
             m_playback->followPlayback(false);
-            onVideoWindowMessage(message, wParam, lParam);
+            m_playback->onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgPlaybackState:
             m_playback->onPlaybackStateChanged();
             // The film stops with the score.
-            onVideoWindowMessage(message, wParam, lParam);
+            m_playback->onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgMidiInputWaits:
             processMidiInput();
@@ -90,7 +90,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgVideoWindowClosed:
         case kMsgVideoKey:
         case kMsgVideoVolume:
-            return onVideoWindowMessage(message, wParam, lParam);
+            return m_playback->onVideoWindowMessage(message, wParam, lParam);
         case kMsgPluginIdle:
             vstEditorsResizeRequest();
             return true;

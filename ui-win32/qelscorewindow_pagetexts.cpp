@@ -1,5 +1,5 @@
-// Page texts added through the title, header and footer dialog, and the
-// start of in-place editing over a text object or a page text.
+// The page text packet of a title, header and footer choice, and the start
+// of in-place editing over a text object or a page text.
 #include "ui-win32/qelscorewindow_pagetexts.h"
 
 #include "core/core_property_ids.h"
@@ -114,45 +114,6 @@ Core_packet pageTextPacket(const Pgtext_choice& choice, const Page_margins& marg
     const std::int32_t metadata = choice.link_to_metadata && style != nullptr ? style->metadata : kMetadataNone;
     packet.setEnumCode(PROP_METADATA_ID, static_cast<std::uint16_t>(metadata));
     return packet;
-}
-
-void QelScoreWindow::addPageTextCommand()
-{
-    Score_layout* layout = currentLayout();
-    if (m_doc == nullptr || layout == nullptr)
-        return;
-    Pgtext_choice choice;
-    bool add = false;
-    if (m_dialogs->pageTextDialogRunner()) {
-        add = m_dialogs->pageTextDialogRunner()(choice);
-    } else if (win::Window* frame = frameWindow()) {
-        QelPgtextDlg dialog;
-        add = dialog.runModal(frame->display(), frame) == kPgtextAdd;
-        choice = dialog.choice();
-    }
-    if (!add)
-        return;
-    const Page_margins margins{layout->m_left_margin, layout->m_right_margin, layout->m_top_margin,
-                               layout->m_bottom_margin};
-    if (!addPageText(m_doc->model(), *layout, m_ui_state, pageTextPacket(choice, margins)))
-        return;
-    refreshLayoutAndView();
-    documentChanged();
-    if (m_ui_state->selection().objects().empty())
-        return;
-    Score_selection reference = m_ui_state->selection().objects().front();
-    if (Score_layout* shown = currentLayout())
-        for (std::size_t i = 0; i < shown->m_pages.size(); ++i)
-            for (const Score_page_text& text : shown->m_pages[i].m_texts)
-                if (text.m_objnum == reference.m_packet_objnum) {
-                    reference.m_page_idx = static_cast<std::int32_t>(i);
-                    i = shown->m_pages.size() - 1;
-                    break;
-                }
-    Score_selection first = m_ui_state->selection().objects().front();
-    first.m_page_idx = reference.m_page_idx;
-    m_ui_state->selection().replaceObject(0, first);
-    startPageTextInplaceEditing(reference, 1);
 }
 
 bool QelScoreWindow::startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint,

@@ -1,6 +1,4 @@
-// The rehearsal playlist over the score view, opened from the Window menu
-// into the panel set's slot, and the launch screen's recent documents.
-// Window thread only.
+// The launch screen's recent documents. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "ui-win32/qelappctl.h"
@@ -9,16 +7,6 @@
 #include "ui/state/ui_state.h"
 #include "util/path_text.h"
 #include "util/util_localization.h"
-
-void QelScoreWindow::showPlaylistCommand()
-{
-    if (m_doc == nullptr || !m_interfaces)
-        return;
-    if (!m_interfaces->openPlaylist(m_doc->model()))
-        return;
-    serviceInterfaces();
-    invalidateView();
-}
 
 void QelScoreWindow::setUpLaunchScreen()
 {

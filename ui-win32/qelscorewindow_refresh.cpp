@@ -144,7 +144,7 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
         state.setPlayTime(realTimeAtPos(model, state.modes().playPos()));
         showHandwritingPosition();
         // Every window's video window shows the frame at its edit position.
-        if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_video_window)
+        if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_playback->videoWindow())
             app->postToAllWindows(kMsgVideoForward, std::uint64_t(model.documentId()), 0);
     }
     const bool handwritingShown = m_handwriting_view != nullptr && m_handwriting_view->isVisible();
@@ -346,29 +346,6 @@ void QelScoreWindow::scrollToPosition(const Score_pos& position, bool force)
             system->staffVerticalExtent(locator.m_staff_idx);
     }
     v->scrollPointTo(0.0f, 1.0f, x, y, true);
-}
-
-void QelScoreWindow::showCurrentLayout()
-{
-    if (m_doc == nullptr || m_ui_state == nullptr || currentLayout() == nullptr)
-        return;
-    Score_model& model = m_doc->model();
-    relayoutAndRedraw();
-    if (QelScoreView* v = view())
-        v->zoomBy(v->zoom(), false);
-    if (m_toolbar_view != nullptr) {
-        m_toolbar_view->serviceRequests();
-    }
-    if (m_interfaces) {
-        m_interfaces->setDocument(&model);
-        serviceInterfaces();
-    }
-    refreshMixerConsole();
-    m_commands->checkDynamicPartsMenu();
-    if (Score_layout* layout = currentLayout())
-        m_ui_state->validateSelectedStaff(*layout);
-    performAction(ENUM_UI_COMMAND_PLLY, true);
-    invalidateView();
 }
 
 void QelScoreWindow::loadSystemFontNames()

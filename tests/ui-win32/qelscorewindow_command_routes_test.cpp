@@ -312,14 +312,14 @@ public:
             trace.push_back("dialog " + std::to_string(dialog.templateId()));
             return kIdCancel;
         });
+        // Nothing reaches the desktop's handler.
+        commands().setShellOpener([this](const ustring& target) { trace.push_back("shell " + toUtf8(target)); });
     }
     bool command(std::int32_t id, std::uint16_t source)
     {
         std::intptr_t result = 0;
         return ProcessWindowMessage(0, kMsgCommand, commandParam(id, source), 0, result);
     }
-    // Nothing reaches the desktop's handler.
-    void openWithShell(const ustring& target) override { trace.push_back("shell " + toUtf8(target)); }
     std::string demoPath(std::int32_t id) const { return toUtf8(commands().menuItemPath(id)); }
     std::vector<std::string> trace;
 
@@ -393,7 +393,7 @@ const std::string kSaveDialog = "save dialog";
 // reach nothing a test sees; the checks and switches show nothing either.
 std::string language(const Route_window& window)
 {
-    return toUtf8(window.interfaceLanguage());
+    return toUtf8(window.commands().interfaceLanguage());
 }
 
 // The Support folder's "Help" file the name gives, to the shell.

@@ -157,7 +157,7 @@ TEST_F(DialogCommandsTest, TupletOverARangeRefusesAFitThatNeitherDividesNorMulti
         return kIdOk;
     });
     const std::size_t undoBefore = model().undoStack().size();
-    window.tupletCommand();
+    window.dialogs().tupletCommand();
     // Four quarters: N = 4, "Into:" 3; a 3 is refused with N, the fit set back.
     EXPECT_EQ(opened, (std::vector<std::string>{"4/3", "4/3", "0/3"}));
     EXPECT_EQ(warnings(), std::vector<std::string>{"Fits value must be a multiple or an even divisor of 4."});
@@ -207,7 +207,7 @@ TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
         d.m_fit = u"6";
         return kIdOk;
     });
-    window.tupletCommand();
+    window.dialogs().tupletCommand();
     EXPECT_EQ(opened, (std::vector<std::string>{"3/2", "3/2"}));
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(toUtf8(prompts.warnings.front()), "Fits value must be a multiple or an even divisor of 3.");
@@ -229,7 +229,7 @@ TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)
         return kIdOk;
     });
     const std::size_t undoBefore = model().undoStack().size();
-    window.tupletCommand();
+    window.dialogs().tupletCommand();
     EXPECT_TRUE(window.commands.empty());
     EXPECT_EQ(model().undoStack().size(), undoBefore) << "no packet changes";
     EXPECT_EQ(state().entry().tupletFits(), 5u);
@@ -254,9 +254,9 @@ TEST_F(DialogCommandsTest, ArticulationKindAndTheRememberedChoice)
         d.m_articulation = 4;
         return kIdCancel;
     });
-    window.changeArticulationCommand();
-    window.changeArticulationCommand();
-    window.changeArticulationCommand();
+    window.dialogs().changeArticulationCommand();
+    window.dialogs().changeArticulationCommand();
+    window.dialogs().changeArticulationCommand();
     ASSERT_EQ(window.commands.size(), 2u);
     EXPECT_EQ(window.commands[0].m_kind, UI_edit_kind::set_articulation);
     EXPECT_EQ(window.commands[0].m_articulation, 6);
@@ -278,7 +278,7 @@ TEST_F(DialogCommandsTest, ClearSpecialAsksForAVoiceAndAnItemThenClears)
         d.m_flags[kSpecialHiddenStaves] = true;
         return kIdOk;
     });
-    window.clearSpecialCommand();
+    window.dialogs().clearSpecialCommand();
     EXPECT_EQ(warnings(), (std::vector<std::string>{"Please select at least one voice.",
                                                     "Please select at least one special item."}));
     EXPECT_EQ(window.actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_CLSP});
@@ -300,8 +300,8 @@ TEST_F(DialogCommandsTest, ClearSpecialAsksForAVoiceAndAnItemThenClears)
         EXPECT_TRUE(d.m_flags[5]);
         return kIdCancel;
     });
-    window.clearSpecialCommand();
-    window.clearSpecialCommand();
+    window.dialogs().clearSpecialCommand();
+    window.dialogs().clearSpecialCommand();
     EXPECT_EQ(window.actions.size(), 1u);
 }
 
@@ -314,7 +314,7 @@ TEST_F(DialogCommandsTest, RandomizeCapsVelocitiesAndNeedsSomethingChecked)
         return kIdOk;
     });
     const std::size_t undoBefore = model().undoStack().size();
-    window.randomizeEventsCommand();
+    window.dialogs().randomizeEventsCommand();
     EXPECT_TRUE(window.commands.empty()) << "nothing checked: nothing runs";
     EXPECT_EQ(model().undoStack().size(), undoBefore);
 
@@ -330,7 +330,7 @@ TEST_F(DialogCommandsTest, RandomizeCapsVelocitiesAndNeedsSomethingChecked)
             d.m_highestText = c.high;
             return kIdOk;
         });
-        window.randomizeEventsCommand();
+        window.dialogs().randomizeEventsCommand();
         ASSERT_FALSE(window.commands.empty());
         const UI_edit_command& command = window.commands.back();
         EXPECT_EQ(command.m_kind, UI_edit_kind::humanize);
@@ -352,7 +352,7 @@ TEST_F(DialogCommandsTest, TimeSignatureTextThatDoesNotParseBringsTheDialogBack)
         d.m_upper = u"3";
         return kIdOk;
     });
-    window.timeSignatureCommand();
+    window.dialogs().timeSignatureCommand();
     EXPECT_EQ(window.dialogsRun, 2);
     EXPECT_EQ(state().entry().meterCountsStr(), u"3");
     EXPECT_EQ(state().modes().mode(), kModeTimeSignature);
@@ -366,7 +366,7 @@ TEST_F(DialogCommandsTest, KeySignatureEntersItsModeWithTheNaturals)
         d.m_cancellationNaturals = true;
         return kIdOk;
     });
-    window.keySignatureCommand();
+    window.dialogs().keySignatureCommand();
     EXPECT_EQ(state().entry().keyTonic(), 5);
     EXPECT_EQ(state().entry().keyMode(), 2);
     EXPECT_TRUE(state().entry().keyShowCautionaryNaturals());
@@ -383,7 +383,7 @@ TEST_F(DialogCommandsTest, KeySignatureInThePartsControlLayoutKeepsTheNaturalsCh
         d.m_cancellationNaturals = true;
         return kIdOk;
     });
-    window.keySignatureCommand();
+    window.dialogs().keySignatureCommand();
     EXPECT_EQ(state().entry().keyTonic(), 11);
     EXPECT_FALSE(state().entry().keyShowCautionaryNaturals());
 }
@@ -402,7 +402,7 @@ TEST_F(DialogCommandsTest, TweakDynamicsReadsTheNumberAtTheStartOfTheText)
             d.m_tweak = c.text;
             return kIdOk;
         });
-        window.tweakDynamicsCommand();
+        window.dialogs().tweakDynamicsCommand();
         EXPECT_EQ(window.actions,
                   c.runs ? std::vector<std::int32_t>{ENUM_UI_COMMAND_DYNC} : std::vector<std::int32_t>{})
             << toUtf8(c.text);
@@ -416,7 +416,7 @@ TEST_F(DialogCommandsTest, GoToMovesToTheMeasure)
         d.m_measure = u"3";
         return kIdOk;
     });
-    window.goToCommand();
+    window.dialogs().goToCommand();
     EXPECT_EQ(state().modes().playPos().m_marker, 3u);
 }
 
@@ -432,8 +432,8 @@ TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval
         return kIdOk;
     });
     window.answer<QelTransposeDlg>([](QelTransposeDlg&) { return kIdCancel; });
-    window.transposeCommand();
-    window.transposeCommand();
+    window.dialogs().transposeCommand();
+    window.dialogs().transposeCommand();
     ASSERT_EQ(window.commands.size(), 1u) << "Cancel runs nothing";
     const UI_edit_command& command = window.commands.front();
     EXPECT_EQ(command.m_kind, UI_edit_kind::transpose);
@@ -458,7 +458,7 @@ TEST_F(DialogCommandsTest, TabTuningTakesTheDialogsTuningAndPlacesIt)
         d.m_showCapoText = false;
         return kIdOk;
     });
-    window.tabTuningCommand();
+    window.dialogs().tabTuningCommand();
     EXPECT_EQ(toUtf8(state().entry().tabTuning().tabPitch(6).toString()), "D2");
     EXPECT_EQ(state().entry().tabTuning().capo(), 3);
     EXPECT_TRUE(state().entry().tabTuningShowTuning());

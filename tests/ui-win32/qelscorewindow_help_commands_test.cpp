@@ -32,15 +32,13 @@ namespace fs = std::filesystem;
 
 class Help_window final : public QelScoreWindow {
 public:
-    void openWithShell(const ustring& target) override
+    Help_window()
     {
-        if (realShell)
-            QelScoreWindow::openWithShell(target);
-        else
-            shell.push_back(toUtf8(target));
+        commands().setShellOpener([this](const ustring& target) { shell.push_back(toUtf8(target)); });
     }
+    // The desktop's handler itself, in place of the recording.
+    void useRealShell() { commands().setShellOpener(nullptr); }
     std::vector<std::string> shell;
-    bool realShell = false;
 };
 
 class Help_presenter final : public Dialog_presenter {
@@ -107,7 +105,7 @@ TEST_F(HelpCommandsTest, UserGuideInTheLanguageElseThePlainOne)
 TEST_F(HelpCommandsTest, AMissingGuideEndsInTheShellsErrorAndOpensNothing)
 {
     lockedAppPreferences()->m_language = u"de";
-    window.realShell = true;
+    window.useRealShell();
     window.onCommand(33595);
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_NE(presenter.messages[0].find(helpFile("Quick Reference Guide_de.pdf")), std::string::npos)

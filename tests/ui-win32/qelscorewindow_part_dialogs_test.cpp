@@ -127,8 +127,8 @@ TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
     command(33250);
     command(33251);
     EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
-    window.layoutOptionsCommand(std::int32_t(views));
-    window.layoutOptionsCommand(-1);
+    window.dialogs().layoutOptionsCommand(std::int32_t(views));
+    window.dialogs().layoutOptionsCommand(-1);
     EXPECT_EQ(opened.size(), 2u) << "no view of that index";
 
     // With the first "Layout control" alone one view is left: "Parts
@@ -169,7 +169,7 @@ TEST_F(PartCommandsTest, PluginManagerConfirmedRebuildsTheInstrumentPalettes)
     EXPECT_EQ(panels.instrumentRebuilds, 0);
     EXPECT_EQ(panels.visibilityUpdates, visibility);
     answer = kIdOk;
-    window.pluginManagerCommand();
+    window.dialogs().pluginManagerCommand();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(panels.instrumentRebuilds, 1);
     EXPECT_EQ(panels.visibilityUpdates, visibility + 1);

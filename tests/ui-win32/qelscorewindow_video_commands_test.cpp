@@ -12,9 +12,11 @@
 #include "tests/score/model/score_delta_support.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qeldialogmemory.h"
 #include "ui-win32/dialogs/qelhitpointdlg.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
@@ -148,8 +150,8 @@ TEST_F(VideoCommandsTest, HitPointAtTheStartThenAnotherRightAfterIt)
     });
     window.answer<QelHitpointDlg>([](QelHitpointDlg& d) { return hitPoint(d, u"crash", u"00:00:02.10"); });
     const std::size_t undo = model().undoCount();
-    window.hitPointCommand();
-    window.hitPointCommand();
+    window.commands().hitPointCommand();
+    window.commands().hitPointCommand();
     EXPECT_EQ(toUtf8(offered), "00:00:00.00");
     EXPECT_EQ(model().undoCount(), undo + 2);
 
@@ -183,7 +185,7 @@ TEST_F(VideoCommandsTest, HitPointFramesTakeFourSeparatorsAndTwoDigitHours)
         SCOPED_TRACE(toUtf8(c.frame));
         const std::size_t before = headerOfType(PACKET_HITPOINT).size();
         window.answer<QelHitpointDlg>([&](QelHitpointDlg& d) { return hitPoint(d, u"cue", c.frame); });
-        window.hitPointCommand();
+        window.commands().hitPointCommand();
         const std::vector<const Core_packet*> points = headerOfType(PACKET_HITPOINT);
         ASSERT_EQ(points.size(), before + (c.added ? 1 : 0));
         if (c.added) {
@@ -193,14 +195,14 @@ TEST_F(VideoCommandsTest, HitPointFramesTakeFourSeparatorsAndTwoDigitHours)
     // Cancel adds nothing.
     const std::size_t before = headerOfType(PACKET_HITPOINT).size();
     window.answer<QelHitpointDlg>([](QelHitpointDlg&) { return kIdCancel; });
-    window.hitPointCommand();
+    window.commands().hitPointCommand();
     EXPECT_EQ(headerOfType(PACKET_HITPOINT).size(), before);
 }
 
 TEST_F(VideoCommandsTest, FitInTimeWithoutARangeShowsNoDialog)
 {
     state().clearSelection();
-    window.fitInTimeCommand();
+    window.commands().fitInTimeCommand();
     EXPECT_EQ(window.dialogsRun, 0);
 }
 
@@ -225,7 +227,7 @@ TEST_F(VideoCommandsTest, FitInTimeScalesByTheOldOverTheNewDuration)
         return kIdOk;
     });
     const std::size_t undo = model().undoCount();
-    window.fitInTimeCommand();
+    window.commands().fitInTimeCommand();
     EXPECT_EQ(shown.m_texts[0], shown.m_texts[3]);
     EXPECT_EQ(shown.m_texts[1], shown.m_texts[4]);
     EXPECT_EQ(shown.m_texts[2], shown.m_texts[5]);
@@ -252,7 +254,7 @@ TEST_F(VideoCommandsTest, FitInTimeAfterAnEarlierAdjustmentEndsOnTheTypedFrame)
         d.m_texts[4] = formatTimecode(half, d.m_frameRate);
         return kIdOk;
     });
-    window.fitInTimeCommand();
+    window.commands().fitInTimeCommand();
     ASSERT_NEAR(factorAt(Score_pos(1, 0, 1)), 2.0, 0.05);
 
     selectFluteMeasure(3);
@@ -266,7 +268,7 @@ TEST_F(VideoCommandsTest, FitInTimeAfterAnEarlierAdjustmentEndsOnTheTypedFrame)
         d.m_texts[4] = formatTimecode(target, rate);
         return kIdOk;
     });
-    window.fitInTimeCommand();
+    window.commands().fitInTimeCommand();
     buildRealTimeMaps(model());
     EXPECT_NEAR(realTimeAtPos(model(), end), timecodeToSeconds(target, rate), 1.0 / 24);
 }
@@ -289,7 +291,7 @@ TEST_F(VideoCommandsTest, FitInTimeToTheStartOrBeforeChangesNothing)
     });
     const std::size_t undo = model().undoCount();
     for (int i = 0; i < 3; ++i)
-        window.fitInTimeCommand();
+        window.commands().fitInTimeCommand();
     EXPECT_EQ(window.dialogsRun, 3);
     EXPECT_EQ(model().undoCount(), undo);
 }
@@ -320,7 +322,7 @@ protected:
             change(d);
             return result;
         });
-        window.videoSetupCommand();
+        window.playback().videoSetupCommand();
     }
     const Core_packet* video()
     {

@@ -16,6 +16,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -204,12 +205,12 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
     int broughtToFront = 0;
     window.setBringToFrontHandler([&] { ++broughtToFront; });
 
-    window.showVideoWindow();
-    const std::shared_ptr<QelVideoWindow> video = window.videoWindow();
+    window.playback().showVideoWindow();
+    const std::shared_ptr<QelVideoWindow> video = window.playback().videoWindow();
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(waitFor([&] { return video->windowVisible(); }));
-    window.showVideoWindow();
-    EXPECT_EQ(window.videoWindow(), video) << "the open window is raised, no second one made";
+    window.playback().showVideoWindow();
+    EXPECT_EQ(window.playback().videoWindow(), video) << "the open window is raised, no second one made";
 
     // Keys typed into the video window reach the score's view: Escape
     // leaves note entry.
@@ -222,7 +223,7 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
         kWaitMs));
 
     // The toggle closes a shown window: placement stored, every score told.
-    window.toggleVideoWindowCommand();
+    window.playback().toggleVideoWindowCommand();
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard hold(app.allWindowPostsLock);
         return app.allWindowPosts.size() >= 2;
@@ -246,7 +247,7 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
         window.ProcessWindowMessage(0, post.message, std::intptr_t(post.wParam), std::intptr_t(post.lParam), result);
     }
     EXPECT_EQ(broughtToFront, 1);
-    EXPECT_EQ(window.videoWindow(), nullptr);
+    EXPECT_EQ(window.playback().videoWindow(), nullptr);
 }
 
 TEST_F(VideoWindowXTest, ShowVideoWithoutAThreadEndsAfterTheWait)
@@ -255,11 +256,11 @@ TEST_F(VideoWindowXTest, ShowVideoWithoutAThreadEndsAfterTheWait)
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("video.scrivo"), false, false));
     const auto start = std::chrono::steady_clock::now();
-    window.showVideoWindow();
+    window.playback().showVideoWindow();
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, std::int64_t(kCreateWaitMs));
-    EXPECT_EQ(window.videoWindow(), nullptr);
+    EXPECT_EQ(window.playback().videoWindow(), nullptr);
 }
 
 TEST_F(VideoWindowXTest, ButtonsAndSliderReachTheScoreWindow)

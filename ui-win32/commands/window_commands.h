@@ -6,7 +6,9 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace platform::window {
 struct KeyEvent;
@@ -68,6 +70,66 @@ public:
     // editor's and the video window's own keys).
     bool translateAccelerators(const platform::window::KeyEvent& event);
 
+    // ---- guides, tutorials, lessons, web pages and About
+    // (window_help_commands.cpp)
+    void openQuickReference();
+    void openUserGuide();
+    void openShortcutsGuide();
+    // kCommandTutorialComputerKeyboard or kCommandTutorialMidiKeyboard.
+    void openTutorialScore(std::int32_t id);
+    void openScoreLibrary();
+    void openExpansionStore();
+    // The Demo Files item's score, in a new window.
+    void openDemoFile(std::int32_t id);
+    // The listed score as the base of a new untitled document.
+    void openScoresMenuItem(std::int32_t id);
+    void openVideoLessons();
+    // The product table's page of the index; an empty address is logged.
+    void openProductLink(std::int32_t index);
+    void startAudioWorkstation();
+    void showAboutBox();
+    // A path or web address to the desktop's handler, or to the opener put
+    // in its place (tests record it); an empty opener: the handler again.
+    using Shell_opener = std::function<void(const ustring&)>;
+    void openWithShell(const ustring& target);
+    void setShellOpener(Shell_opener open) { m_open_with_shell = std::move(open); }
+    ustring interfaceLanguage() const;
+    void openWebPage(const ustring& address, const char* what);
+
+    // ---- the Debug menu (window_debug_commands.cpp)
+    // kCommandRebuildScore: the stored pickles dropped, the layout redone; no undo step.
+    void rebuildScoreCommand();
+    // A switch of the Debug menu, then a repaint or a relayout.
+    void toggleDebugFlagCommand(std::int32_t command);
+    // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",
+    // one undo step.
+    void storeDebugFlagsCommand();
+    // ---- timing to video (window_video_timing.cpp)
+    // Window action 256: a "Hitpoint" at the play time.
+    void hitPointCommand();
+    // "Fit In Time...": the selected range's tempo scaled to end on a frame.
+    void fitInTimeCommand();
+
+    // ---- the View menu's display settings and zoom
+    // (window_view_commands.cpp). Written into the layout and its "Layout
+    // control" packet: no undo step, no change counted.
+    // kCommandPagesAcross, kCommandPagesDown and kCommandContinuous.
+    void setPageModeCommand(std::int32_t id);
+    // kCommandTransposed, kCommandConcertTuning and kCommandConcertPitch.
+    void setTranspositionDisplayCommand(std::int32_t id);
+    void toggleTabGridlinesCommand();
+    void toggleHiddenItemsCommand();
+    void toggleHideCutsCommand();
+    // The dialog, then action 88 on "Show".
+    void showRestingStavesCommand();
+    // +1 in, -1 out, about the playing bar's corner or the pointer.
+    void zoomStepCommand(std::int32_t direction);
+    void zoomToCommand();
+    // Dynamic Parts items: layout view id - kDynamicPartsFirst becomes current.
+    void selectLayoutViewCommand(std::int32_t id);
+    // The layout view the state names (a Dynamic Parts choice, score setup).
+    void showCurrentLayout();
+
 private:
     bool runCommandHandler(const Window_command& entry, std::int32_t id);
     // The pointer information at the context menu's point.
@@ -75,4 +137,10 @@ private:
 
     QelScoreWindow& m_window;
     std::unique_ptr<QelWindowMenus> m_menus;
+    Shell_opener m_open_with_shell;
 };
+
+// The tutorial score of command kCommandTutorialComputerKeyboard or
+// kCommandTutorialMidiKeyboard in the Support folder, with the document
+// extension of the product variant.
+ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);

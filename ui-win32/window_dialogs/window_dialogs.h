@@ -1,7 +1,8 @@
 #pragma once
 // The score window's dialogs as its commands run them: modally over the
 // frame, or through the runner a test puts in a dialog's place (fields set,
-// an answer given). Window thread only.
+// an answer given); and the notation, part and set-up commands that run them.
+// Window thread only.
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -59,7 +60,54 @@ public:
     const Change_instrument_runner& changeInstrumentDialogRunner() const { return m_run_change_instrument_dialog; }
     const Folder_chooser& samplerFolderChooser() const { return m_choose_sampler_folder; }
 
+    // ---- the notation dialogs (window_notation_dialogs.cpp)
+    void transposeCommand();
+    void changeArticulationCommand();
+    void tweakDynamicsCommand();
+    void timeSignatureCommand();
+    void keySignatureCommand();
+    // Window action 253: the tuning under the pointer, then the dialog.
+    void tabTuningAtPointerCommand();
+    void tabTuningCommand();
+    void tupletCommand();
+    void clearSpecialCommand();
+    void randomizeEventsCommand();
+    void goToCommand();
+    // "Add Title, Header, Footer...": the dialog, the new page text and its
+    // in-place editing (window_page_text.cpp).
+    void addPageTextCommand();
+    // "Preferences...": the settings the record keeps for the window, then
+    // the one Preferences dialog over this frame (window_preferences.cpp).
+    void preferencesCommand();
+
+    // ---- the part and layout dialogs (window_part_dialogs.cpp). The
+    // staff-settings and change-instrument runners take the place of the
+    // dialogs whose answers carry more than the result.
+    // "Staff Settings" for the part; OK writes it back as one undo step.
+    void staffSettingsCommand(std::int32_t partId);
+    void staffSettingsForSelectionCommand();
+    void staffSettingsAtPointCommand();
+    // "Change Instrument" for the part; OK starts the use-instrument entry.
+    void changeInstrumentCommand(std::int32_t partId);
+    // "Score Parts" for the current layout view.
+    void scorePartsCommand();
+    void pluginManagerCommand();
+    // The layout "Options" of view 0 or 1; nothing without that view.
+    void layoutOptionsCommand(std::int32_t view);
+    // Enters the parts-control mode, or leaves it for selection (the
+    // samples loaded again, an out-of-range layout index back to 0)
+    // (window_score_setup.cpp).
+    void scoreSetupCommand();
+    // Window > Rehearsal Playlist: a new playlist of the score's marks over the view.
+    void showPlaylistCommand();
+    // File > MIDI Device Commands...: the performance-commands panel
+    // (window_performance_commands.cpp).
+    void midiDeviceCommandsCommand();
+
 private:
+    // The view's pointer at the mouse again, then the window's updateFromState.
+    void refreshPointerAndState();
+
     QelScoreWindow& m_window;
     Command_runner m_run_command_dialog;
     Page_text_runner m_run_pgtext_dialog;
@@ -70,3 +118,6 @@ private:
     Change_instrument_runner m_run_change_instrument_dialog;
     Folder_chooser m_choose_sampler_folder;
 };
+
+// The "Into:" the custom tuplet dialog proposes for n notes.
+std::uint32_t proposedTupletInto(std::uint32_t n);

@@ -2,16 +2,16 @@
 // guides, tutorials and demo scores below the Support folder, the video
 // lessons beside the program, the product's web pages and the About box.
 // Nothing here changes the open document. Window thread.
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/commands/window_commands.h"
 
 #include "platform/processes.h"
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
-#include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qelaboutdlg.h"
 #include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/prefs/app_preferences.h"
@@ -49,28 +49,31 @@ ustring wide(const fs::path& path)
 
 }  // namespace
 
-void QelScoreWindow::openWithShell(const ustring& target)
+void QelWindowCommands::openWithShell(const ustring& target)
 {
-    shellOpen(target.c_str());
+    if (m_open_with_shell)
+        m_open_with_shell(target);
+    else
+        shellOpen(target.c_str());
 }
 
-ustring QelScoreWindow::interfaceLanguage() const
+ustring QelWindowCommands::interfaceLanguage() const
 {
     ustring code = appPreferencesCopy().m_language;
     return code.empty() ? ustring(kDefaultLanguage) : code;
 }
 
-void QelScoreWindow::openQuickReference()
+void QelWindowCommands::openQuickReference()
 {
     openWithShell(wide(helpPath() / ("Quick Reference Guide_" + toUtf8(interfaceLanguage()) + ".pdf")));
 }
 
-void QelScoreWindow::openShortcutsGuide()
+void QelWindowCommands::openShortcutsGuide()
 {
     openWithShell(wide(helpPath() / ("Shortcuts_" + toUtf8(interfaceLanguage()) + ".pdf")));
 }
 
-void QelScoreWindow::openUserGuide()
+void QelWindowCommands::openUserGuide()
 {
     const fs::path folder = helpPath();
     fs::path path = folder / ("Help_" + toUtf8(interfaceLanguage()) + ".pdf");
@@ -80,7 +83,7 @@ void QelScoreWindow::openUserGuide()
     openWithShell(wide(path));
 }
 
-void QelScoreWindow::openScoreLibrary()
+void QelWindowCommands::openScoreLibrary()
 {
     openWithShell(wide(helpPath() / "Scrivo Score Library.pdf"));
 }
@@ -92,34 +95,34 @@ ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::in
     return wide(fs::path(toUtf8(supportFolder)) / "Tutorials" / name) + (variant == 7 ? u".brogane" : u".scrivo");
 }
 
-void QelScoreWindow::openTutorialScore(std::int32_t id)
+void QelWindowCommands::openTutorialScore(std::int32_t id)
 {
     const ustring path = tutorialScorePath(appServices().supportFolder(), id, productVariant());
     if (QelAppPublic* app = QelAppCtl::instance())
         app->openFile(pathFromWide(path), nullptr, false);
 }
 
-void QelScoreWindow::openDemoFile(std::int32_t id)
+void QelWindowCommands::openDemoFile(std::int32_t id)
 {
-    const auto found = m_commands->menus().m_demo_menu_map.find(id);
-    if (found == m_commands->menus().m_demo_menu_map.end())
+    const auto found = m_menus->m_demo_menu_map.find(id);
+    if (found == m_menus->m_demo_menu_map.end())
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
         app->openFile(pathFromWide(path), nullptr, true);
 }
 
-void QelScoreWindow::openScoresMenuItem(std::int32_t id)
+void QelWindowCommands::openScoresMenuItem(std::int32_t id)
 {
-    const auto found = m_commands->menus().m_score_menu_map.find(id);
-    if (found == m_commands->menus().m_score_menu_map.end())
+    const auto found = m_menus->m_score_menu_map.find(id);
+    if (found == m_menus->m_score_menu_map.end())
         return;
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
         app->openFileUntitled(pathFromWide(path));
 }
 
-void QelScoreWindow::openVideoLessons()
+void QelWindowCommands::openVideoLessons()
 {
     const fs::path folder = fs::path(toUtf8(appServices().programFolder()));
     const fs::path program = folder / "Videos" / "Conducting" / "DazoravezaZedazir.exe";
@@ -132,7 +135,7 @@ void QelScoreWindow::openVideoLessons()
     showMessageText(text.c_str());
 }
 
-void QelScoreWindow::openWebPage(const ustring& address, const char* what)
+void QelWindowCommands::openWebPage(const ustring& address, const char* what)
 {
     if (address.empty()) {
         logMessage(1, u"No address is set for %S", what);
@@ -141,32 +144,32 @@ void QelScoreWindow::openWebPage(const ustring& address, const char* what)
     openWithShell(address);
 }
 
-void QelScoreWindow::openExpansionStore()
+void QelWindowCommands::openExpansionStore()
 {
     openWebPage(expansionStoreAddress(), "the expansion sounds' store");
 }
 
-void QelScoreWindow::openProductLink(std::int32_t index)
+void QelWindowCommands::openProductLink(std::int32_t index)
 {
     openWebPage(productLinkAddress(index), "a product link");
 }
 
-void QelScoreWindow::startAudioWorkstation()
+void QelWindowCommands::startAudioWorkstation()
 {
     // Nothing is shown when none is installed.
     launchArrangio();
 }
 
-void QelScoreWindow::showAboutBox()
+void QelWindowCommands::showAboutBox()
 {
     AppVersionInfo version;
     readAppVersionInfo(version);
     QelAppPublic* app = QelAppCtl::instance();
-    platform::window::Window* frame = frameWindow();
+    platform::window::Window* frame = m_window.frameWindow();
     const float scale =
         app != nullptr && frame != nullptr ? app->dpiScaleForWindow(static_cast<Window_handle>(frame->id())) : 1.0f;
     QelAboutDlg dialog(appServices().supportFolder(), scale, app != nullptr ? app->productName() : version.productName,
                        version.fullVersion);
     dialog.m_open_document = [this](const ustring& path) { openWithShell(path); };
-    m_dialogs->runCommandDialog(dialog);
+    m_window.dialogs().runCommandDialog(dialog);
 }

@@ -2,14 +2,14 @@
 // the editing state or the document, runs it over the frame and applies what
 // the user confirmed as an edit command on the selection, an editing action
 // or the entry settings of the next click. Window thread only.
-#include "text/placeholder.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/values/score_pitch.h"
 #include "text/format.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelassignarticdlg.h"
 #include "ui-win32/dialogs/qeldialogmemory.h"
@@ -24,8 +24,8 @@
 #include "ui-win32/dialogs/qeltweakdynamicsdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_prompts.h"
-#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_action_nav.h"
 #include "ui/actions/ui_action_place.h"
 #include "ui/edit/ui_edit_command.h"
@@ -111,22 +111,22 @@ std::int32_t transposedTonic(std::int32_t tonic, const QelTransposeDlg& dialog)
 
 }  // namespace
 
-void QelScoreWindow::refreshPointerAndState()
+void QelWindowDialogs::refreshPointerAndState()
 {
-    if (QelScoreView* v = view())
+    if (QelScoreView* v = m_window.view())
         v->updatePointer(nullptr);
-    updateFromState();
+    m_window.updateFromState();
 }
 
-void QelScoreWindow::transposeCommand()
+void QelWindowDialogs::transposeCommand()
 {
-    Score_layout* layout = currentLayout();
-    if (m_doc == nullptr || layout == nullptr)
+    Score_layout* layout = m_window.currentLayout();
+    if (m_window.document() == nullptr || layout == nullptr)
         return;
     UI_key_choice key;
-    keyAtSelectionStart(m_doc->model(), *m_ui_state, key);
-    QelTransposeDlg dialog(m_ui_state->isInStaffRange(&m_doc->model(), layout));
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    keyAtSelectionStart(m_window.document()->model(), m_window.uiState(), key);
+    QelTransposeDlg dialog(m_window.uiState().isInStaffRange(&m_window.document()->model(), layout));
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     UI_edit_command command(UI_edit_kind::transpose);
     command.m_from_tonic = key.m_tonic;
@@ -137,38 +137,38 @@ void QelScoreWindow::transposeCommand()
     command.m_direction = dialog.m_direction;
     command.m_transpose_keysigs = dialog.m_transposeKeySignatures;
     command.m_diatonic = dialog.m_diatonic;
-    applyEditCommand(command, true);
+    m_window.applyEditCommand(command, true);
 }
 
-void QelScoreWindow::changeArticulationCommand()
+void QelWindowDialogs::changeArticulationCommand()
 {
     QelAssignArticDlg dialog;
     dialog.m_articulation = rememberedArticulation();
-    const int result = m_dialogs->runCommandDialog(dialog);
+    const int result = runCommandDialog(dialog);
     rememberArticulation(dialog.m_articulation);
     if (result != kIdOk)
         return;
     UI_edit_command command(dialog.m_articulation == kNoArticulation ? UI_edit_kind::remove_articulation
                                                                      : UI_edit_kind::set_articulation);
     command.m_articulation = dialog.m_articulation;
-    applyEditCommand(command, true);
+    m_window.applyEditCommand(command, true);
 }
 
-void QelScoreWindow::tweakDynamicsCommand()
+void QelWindowDialogs::tweakDynamicsCommand()
 {
     QelTweakDynamicsDlg dialog;
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     float amount = 0.0f;
     if (!parseFloat(dialog.m_tweak, amount))
         return;
-    m_ui_state->entry().setChangeDynDelta(amount);
-    performAction(ENUM_UI_COMMAND_DYNC, true);
+    m_window.uiState().entry().setChangeDynDelta(amount);
+    m_window.performAction(ENUM_UI_COMMAND_DYNC, true);
 }
 
-void QelScoreWindow::timeSignatureCommand()
+void QelWindowDialogs::timeSignatureCommand()
 {
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     QelEditTimesigDlg dialog;
     dialog.m_upper = state.entry().meterCountsStr();
     dialog.m_lower = state.entry().meterDivisorsStr();
@@ -176,32 +176,33 @@ void QelScoreWindow::timeSignatureCommand()
     dialog.m_allStaves = state.entry().meterAllStaffs();
     // The texts the state refuses bring the dialog back with them.
     for (;;) {
-        if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+        if (runCommandDialog(dialog) != kIdOk)
             return;
         if (state.entry().setMeterEntry(dialog.m_upper.c_str(), dialog.m_lower.c_str(), dialog.m_beaming.c_str(),
                                         dialog.m_commonOrCut, dialog.m_allStaves))
             break;
     }
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_window.currentLayout();
     if (state.modes().isPartsControlMode()) {
-        if (m_doc != nullptr && layout != nullptr && setOpeningTimeSignature(m_doc->model(), *layout, state))
-            documentChanged();
-        refreshLayoutAndView();
+        if (m_window.document() != nullptr && layout != nullptr &&
+            setOpeningTimeSignature(m_window.document()->model(), *layout, state))
+            m_window.documentChanged();
+        m_window.refreshLayoutAndView();
         return;
     }
     state.setTimeSignatureMode();
     refreshPointerAndState();
 }
 
-void QelScoreWindow::keySignatureCommand()
+void QelWindowDialogs::keySignatureCommand()
 {
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     QelEditKeysigDlg dialog;
     dialog.m_tonic = state.entry().keyTonic();
     dialog.m_mode = state.entry().keyMode();
     dialog.m_concertKey = state.entry().keyConcert();
     dialog.m_allStaves = state.entry().keyAllStaffs();
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     if (state.modes().isPartsControlMode()) {
         // The naturals choice is not stored here.
@@ -209,10 +210,11 @@ void QelScoreWindow::keySignatureCommand()
         state.entry().setKeyMode(dialog.m_mode);
         state.entry().setKeyConcert(dialog.m_concertKey);
         state.entry().setKeyAllStaffs(dialog.m_allStaves);
-        Score_layout* layout = currentLayout();
-        if (m_doc != nullptr && layout != nullptr && setOpeningKeySignature(m_doc->model(), *layout, state))
-            documentChanged();
-        refreshLayoutAndView();
+        Score_layout* layout = m_window.currentLayout();
+        if (m_window.document() != nullptr && layout != nullptr &&
+            setOpeningKeySignature(m_window.document()->model(), *layout, state))
+            m_window.documentChanged();
+        m_window.refreshLayoutAndView();
         return;
     }
     state.setKeySignatureEntry(dialog.m_tonic, dialog.m_mode, dialog.m_allStaves, dialog.m_concertKey,
@@ -220,42 +222,42 @@ void QelScoreWindow::keySignatureCommand()
     refreshPointerAndState();
 }
 
-void QelScoreWindow::tabTuningAtPointerCommand()
+void QelWindowDialogs::tabTuningAtPointerCommand()
 {
-    if (m_doc != nullptr) {
-        const TPoint_info& info = m_ui_state->pointer().pointerInfo();
-        if (const Score_part* part = m_doc->model().findPart(static_cast<std::int32_t>(info.m_part_id)))
-            m_ui_state->entry().setTabTuning(part->tabTuningAt(info.m_over_pos));
+    if (m_window.document() != nullptr) {
+        const TPoint_info& info = m_window.uiState().pointer().pointerInfo();
+        if (const Score_part* part = m_window.document()->model().findPart(static_cast<std::int32_t>(info.m_part_id)))
+            m_window.uiState().entry().setTabTuning(part->tabTuningAt(info.m_over_pos));
     }
     tabTuningCommand();
 }
 
-void QelScoreWindow::tabTuningCommand()
+void QelWindowDialogs::tabTuningCommand()
 {
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     const float x = state.pointer().pointerX();
     const float y = state.pointer().pointerY();
     QelTabTuningDlg dialog;
     dialog.loadTuning(state.entry().tabTuning());
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     state.entry().mutableTabTuning().setTuning(dialog.m_tuning.stringPitches(), dialog.m_tuning.capo(),
                                                dialog.m_tuning.shortening());
     state.entry().setTabTuningShowTuning(dialog.m_showStringTuning);
     state.entry().setTabTuningShowCapo(dialog.m_showCapoText);
     state.setUIMode(kModeTabTuning);
-    if (m_doc != nullptr)
-        setCursorInfo(state, &m_doc->model(), currentLayout(), x, y);
-    performAction(kActionRefreshCursor, true);
+    if (m_window.document() != nullptr)
+        setCursorInfo(state, &m_window.document()->model(), m_window.currentLayout(), x, y);
+    m_window.performAction(kActionRefreshCursor, true);
 }
 
-void QelScoreWindow::tupletCommand()
+void QelWindowDialogs::tupletCommand()
 {
-    UI_state& state = *m_ui_state;
-    Score_layout* layout = currentLayout();
-    if (m_doc == nullptr || layout == nullptr)
+    UI_state& state = m_window.uiState();
+    Score_layout* layout = m_window.currentLayout();
+    if (m_window.document() == nullptr || layout == nullptr)
         return;
-    runSelectionEditCommand(m_doc->model(), *layout, state);
+    runSelectionEditCommand(m_window.document()->model(), *layout, state);
     const bool range = state.selection().hasRangeSelection();
     std::uint32_t n = 3;
     Score_dur total;
@@ -275,7 +277,7 @@ void QelScoreWindow::tupletCommand()
     std::uint32_t fit = 0;
     std::uint32_t into = 0;
     for (;;) {
-        if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+        if (runCommandDialog(dialog) != kIdOk)
             return;
         fit = parsedCount(dialog.m_fit);
         into = parsedCount(dialog.m_into);
@@ -303,17 +305,17 @@ void QelScoreWindow::tupletCommand()
     reduceDuration(span);
     command.m_tuplet_group_count = span.m_count;
     command.m_tuplet_group_divis = span.m_divis;
-    applyEditCommand(command, true);
+    m_window.applyEditCommand(command, true);
     state.clearSelection();
 }
 
-void QelScoreWindow::clearSpecialCommand()
+void QelWindowDialogs::clearSpecialCommand()
 {
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     Special_flags flags = rememberedClearSpecial();
     for (;;) {
         QelEditSelectSpecialDlg dialog(flags);
-        const int result = m_dialogs->runCommandDialog(dialog);
+        const int result = runCommandDialog(dialog);
         flags = dialog.m_flags;
         rememberClearSpecial(flags);
         if (result != kIdOk)
@@ -346,14 +348,14 @@ void QelScoreWindow::clearSpecialCommand()
         *fields[i] = flags[i];
     state.selection().setTargets(targets);
     state.modes().setClearHiddenStaves(flags[kSpecialHiddenStaves]);
-    performAction(ENUM_UI_COMMAND_CLSP, true);
+    m_window.performAction(ENUM_UI_COMMAND_CLSP, true);
     state.clearSelection();
 }
 
-void QelScoreWindow::randomizeEventsCommand()
+void QelWindowDialogs::randomizeEventsCommand()
 {
     QelRandomizeEventsDlg dialog;
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     const Randomize_settings kept = rememberedRandomize();
     UI_edit_command command(UI_edit_kind::humanize);
@@ -368,18 +370,19 @@ void QelScoreWindow::randomizeEventsCommand()
     if (!dialog.m_velocities && !dialog.m_beginnings && !dialog.m_endings)
         return;
     // The overlay is switched on in the view only, not in the document.
-    if (Score_layout* layout = currentLayout(); layout != nullptr && layout->m_notation_mode != 0)
+    if (Score_layout* layout = m_window.currentLayout(); layout != nullptr && layout->m_notation_mode != 0)
         layout->m_notation_mode = kNotationWithSequence;
-    applyEditCommand(command, true);
+    m_window.applyEditCommand(command, true);
 }
 
-void QelScoreWindow::goToCommand()
+void QelWindowDialogs::goToCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     QelGoToDlg dialog;
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
-    goToMeasureText(m_doc->model(), currentLayout(), *m_ui_state, dialog.m_measure, dialog.m_rehearsal);
-    updateFromState();
+    goToMeasureText(m_window.document()->model(), m_window.currentLayout(), m_window.uiState(), dialog.m_measure,
+                    dialog.m_rehearsal);
+    m_window.updateFromState();
 }

@@ -1,5 +1,8 @@
 // The score window's part dialogs: Staff Settings, Change Instrument,
-// Score Parts and the Plug-in Manager, each opened as a user opens it.
+// Score Parts, the layout options and the Plug-in Manager, each opened as a
+// user opens it. Window thread only.
+#include "ui-win32/window_dialogs/window_dialogs.h"
+
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
@@ -16,7 +19,6 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/setup/ui_part_setup_deltas.h"
@@ -34,11 +36,11 @@ std::size_t layoutIndexOf(const QelScoreWindow& window)
 
 }  // namespace
 
-void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
+void QelWindowDialogs::staffSettingsCommand(std::int32_t partId)
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    Score_model& model = m_doc->model();
+    Score_model& model = m_window.document()->model();
     const Score_part* part = model.findPart(partId);
     if (part == nullptr)
         return;
@@ -46,8 +48,8 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     record.readFromPart(model, *part);
     record.setPartId(std::uint32_t(partId));
     UI_part_setup edited = record;
-    if (m_dialogs->staffSettingsDialogRunner()) {
-        if (!m_dialogs->staffSettingsDialogRunner()(edited))
+    if (staffSettingsDialogRunner()) {
+        if (!staffSettingsDialogRunner()(edited))
             return;
     } else {
         QelPtsetupDlg dialog(record);
@@ -67,7 +69,7 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     }
     // A trigger instrument makes the part the view's trigger part, in the same step.
     if (edited.isTriggerInstrument()) {
-        const std::size_t n = layoutIndexOf(*this);
+        const std::size_t n = layoutIndexOf(m_window);
         if (const Core_packet* layout = model.layoutControlPacket(n)) {
             Core_packet wanted = *layout;
             wanted.setUInt32(PROP_TRIGGER_PART, std::uint32_t(partId));
@@ -85,103 +87,100 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     }
     if (!applied)
         return;
-    if (m_ui_state != nullptr) {
-        m_ui_state->markChanged(UI_change::instrument_panels);
-        m_ui_state->markChanged(UI_change::part_voice);
-    }
-    documentChanged();
-    refreshLayoutAndView();
-    m_playback->refreshPlaybackSetup();
-    m_playback->loadDocumentSamples(true);
+    m_window.uiState().markChanged(UI_change::instrument_panels);
+    m_window.uiState().markChanged(UI_change::part_voice);
+    m_window.documentChanged();
+    m_window.refreshLayoutAndView();
+    m_window.playback().refreshPlaybackSetup();
+    m_window.playback().loadDocumentSamples(true);
 }
 
-void QelScoreWindow::staffSettingsForSelectionCommand()
+void QelWindowDialogs::staffSettingsForSelectionCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    const std::int32_t part = m_ui_state->selection().partId();
-    if (part == 0 || partIsSilent(m_doc->model(), std::uint32_t(part)))
+    const std::int32_t part = m_window.uiState().selection().partId();
+    if (part == 0 || partIsSilent(m_window.document()->model(), std::uint32_t(part)))
         return;
     staffSettingsCommand(part);
 }
 
-void QelScoreWindow::staffSettingsAtPointCommand()
+void QelWindowDialogs::staffSettingsAtPointCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_window.currentLayout();
     if (layout == nullptr)
         return;
-    updatePointInfo(*m_ui_state, *layout, m_context_point_x, m_context_point_y);
-    if (!m_ui_state->pointer().contextFound())
+    updatePointInfo(m_window.uiState(), *layout, m_window.contextPointX(), m_window.contextPointY());
+    if (!m_window.uiState().pointer().contextFound())
         return;
-    const std::uint32_t part = m_ui_state->pointer().contextInfo().m_part_id;
+    const std::uint32_t part = m_window.uiState().pointer().contextInfo().m_part_id;
     if (part != 0)
         staffSettingsCommand(std::int32_t(part));
 }
 
-void QelScoreWindow::changeInstrumentCommand(std::int32_t partId)
+void QelWindowDialogs::changeInstrumentCommand(std::int32_t partId)
 {
-    if (m_doc == nullptr || m_ui_state == nullptr || m_doc->model().findPart(partId) == nullptr)
+    if (m_window.document() == nullptr || m_window.document()->model().findPart(partId) == nullptr)
         return;
     std::uint32_t ref = 0;
     std::int32_t channel = 0, scope = 2;
-    if (m_dialogs->changeInstrumentDialogRunner()) {
-        if (!m_dialogs->changeInstrumentDialogRunner()(partId, ref, channel, scope))
+    if (changeInstrumentDialogRunner()) {
+        if (!changeInstrumentDialogRunner()(partId, ref, channel, scope))
             return;
     } else {
-        QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->modes().playPos());
+        QelUseInstrumentDlg dialog(m_window.document()->model(), partId, m_window.uiState().modes().playPos());
         if (dialog.runModalOverActive() != kIdOk)
             return;
         ref = dialog.chosenTrackRef();
         channel = dialog.channel();
         scope = dialog.voiceScope();
     }
-    m_playback->refreshPlaybackSetup();
-    m_ui_state->setUseInstrumentEntry({ref}, std::uint32_t(channel), scope);
-    updateFromState();
+    m_window.playback().refreshPlaybackSetup();
+    m_window.uiState().setUseInstrumentEntry({ref}, std::uint32_t(channel), scope);
+    m_window.updateFromState();
 }
 
-void QelScoreWindow::scorePartsCommand()
+void QelWindowDialogs::scorePartsCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
-    dialog.m_after_change = [this] { documentChanged(); };
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    QelScoreSetupDlg dialog(m_window.document()->model(), layoutIndexOf(m_window));
+    dialog.m_after_change = [this] { m_window.documentChanged(); };
+    if (runCommandDialog(dialog) != kIdOk)
         return;
-    m_commands->resetDynamicPartsMenu();
-    m_commands->buildDynamicPartsMenu();
-    m_commands->checkDynamicPartsMenu();
-    refreshLayoutAndView();
-    m_playback->refreshPlaybackSetup();
-    refreshMixerConsole();
-    m_playback->loadDocumentSamples(true);
-    m_playback->refreshPlayingParts();
+    m_window.commands().resetDynamicPartsMenu();
+    m_window.commands().buildDynamicPartsMenu();
+    m_window.commands().checkDynamicPartsMenu();
+    m_window.refreshLayoutAndView();
+    m_window.playback().refreshPlaybackSetup();
+    m_window.refreshMixerConsole();
+    m_window.playback().loadDocumentSamples(true);
+    m_window.playback().refreshPlayingParts();
 }
 
-void QelScoreWindow::pluginManagerCommand()
+void QelWindowDialogs::pluginManagerCommand()
 {
     QelEditVstEnableDlg dialog;
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (runCommandDialog(dialog) != kIdOk)
         return;
     // The sound sources may have changed: the instrument palettes are built
     // again and placed, the panels shown for the mode.
-    if (m_interfaces) {
-        m_interfaces->rebuildInstrumentPalettes();
-        if (m_ui_state)
-            m_interfaces->updateVisibility(*m_ui_state);
+    if (m_window.interfaces() != nullptr) {
+        m_window.interfaces()->rebuildInstrumentPalettes();
+        m_window.interfaces()->updateVisibility(m_window.uiState());
     }
-    serviceInterfaces();
+    m_window.serviceInterfaces();
 }
 
-void QelScoreWindow::layoutOptionsCommand(std::int32_t view)
+void QelWindowDialogs::layoutOptionsCommand(std::int32_t view)
 {
-    if (m_doc == nullptr || view < 0 || std::size_t(view) >= m_doc->model().viewCount())
+    if (m_window.document() == nullptr || view < 0 || std::size_t(view) >= m_window.document()->model().viewCount())
         return;
-    QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
+    QelLayoutDlg dialog(m_window.document()->model(), std::size_t(view));
     dialog.load();
-    dialog.m_after_change = [this] { documentChanged(); };
-    m_dialogs->runCommandDialog(dialog);
-    relayoutAndRedraw();
+    dialog.m_after_change = [this] { m_window.documentChanged(); };
+    runCommandDialog(dialog);
+    m_window.relayoutAndRedraw();
 }

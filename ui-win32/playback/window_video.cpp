@@ -1,8 +1,7 @@
-// The score window's commands for scoring to video: a hit point at the play
-// time, fitting the selected range into a typed end frame, and the
-// document's video set-up. Timecodes are at the frame rate of the
-// document's "Video control" packet. Window thread only.
-#include "ui-win32/qelscorewindow.h"
+// The score window's video window: the document's video set-up, the window
+// made on the video thread, shown, closed, and the messages it exchanges with
+// the score window. Window thread only.
+#include "ui-win32/playback/window_playback.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
@@ -14,11 +13,11 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_timecode.h"
 #include "text/text_convert.h"
-#include "ui-win32/dialogs/qelhitpointdlg.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelvideothread.h"
 #include "ui-win32/qelvideowindow.h"
@@ -32,20 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::int32_t videoFrameRate(Score_model& model)
-{
-    Score_video_control video;
-    model.videoControl(video);
-    return video.m_frame_rate_kind;
-}
-
-ustring timecodeText(double seconds, std::int32_t rate)
-{
-    Score_timecode timecode;
-    setTimecodeFromSeconds(timecode, seconds, rate);
-    return formatTimecode(timecode, rate);
-}
 
 // The first "Layout control" header packet and its index; null when none.
 const Core_packet* firstLayoutControl(const Score_document& document, std::size_t& index)
@@ -88,7 +73,7 @@ ustring relativeVideoPath(const ustring& path, const ustring& folder)
 
 }  // namespace
 
-void QelScoreWindow::closeVideoWindow()
+void QelWindowPlayback::closeVideoWindow()
 {
     std::shared_ptr<QelVideoWindow> window = std::move(m_video_window);
     m_video_window.reset();
@@ -98,16 +83,16 @@ void QelScoreWindow::closeVideoWindow()
         app->postToVideoThread(kMsgDestroyVideoWindow, 0, std::int64_t(reinterpret_cast<std::intptr_t>(window.get())));
 }
 
-void QelScoreWindow::showVideoWindow()
+void QelWindowPlayback::showVideoWindow()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     if (m_video_window && m_video_window->windowValid()) {
         m_video_window->requestShow(nullptr);
         return;
     }
     QelAppPublic* app = QelAppCtl::instance();
-    platform::window::Window* frame = frameWindow();
+    platform::window::Window* frame = m_window.frameWindow();
     // Without a frame the window's commands and keys could reach nobody.
     if (app == nullptr || frame == nullptr)
         return;
@@ -125,7 +110,7 @@ void QelScoreWindow::showVideoWindow()
         if (QelAppPublic* shell = QelAppCtl::instance())
             shell->saveWindowPlacement(placement, video_window::kPlacementName);
     };
-    auto window = std::make_shared<QelVideoWindow>(videoDocumentInfo(m_doc->model()), std::move(owner));
+    auto window = std::make_shared<QelVideoWindow>(videoDocumentInfo(m_window.document()->model()), std::move(owner));
     const std::int64_t address = std::int64_t(reinterpret_cast<std::intptr_t>(window.get()));
     offerVideoWindow(window);
     app->postToVideoThread(kMsgCreateVideoWindow, 0, address);
@@ -137,7 +122,7 @@ void QelScoreWindow::showVideoWindow()
         logMessage(1, u"Show Video: the video window was not made");
         return;
     }
-    window->requestSeek(m_ui_state->modes().isPlaying(), m_ui_state->modes().playTime());
+    window->requestSeek(m_window.uiState().modes().isPlaying(), m_window.uiState().modes().playTime());
     window->requestLoad();
     QelWindowPlacement placement;
     const bool stored = app->storedWindowPlacement(video_window::kPlacementName, placement);
@@ -145,7 +130,7 @@ void QelScoreWindow::showVideoWindow()
     m_video_window = std::move(window);
 }
 
-void QelScoreWindow::toggleVideoWindowCommand()
+void QelWindowPlayback::toggleVideoWindowCommand()
 {
     if (m_video_window && m_video_window->windowValid() && m_video_window->windowVisible())
         m_video_window->requestClose();
@@ -153,7 +138,7 @@ void QelScoreWindow::toggleVideoWindowCommand()
         showVideoWindow();
 }
 
-bool QelScoreWindow::onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
+bool QelWindowPlayback::onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
 {
     switch (message) {
     case kMsgPlayPosition:
@@ -163,93 +148,30 @@ bool QelScoreWindow::onVideoWindowMessage(std::uint32_t message, std::intptr_t w
         return true;
     case kMsgVideoForward:
         if (m_video_window)
-            m_video_window->requestSeek(m_ui_state->modes().isPlaying(), m_ui_state->modes().playTime());
+            m_video_window->requestSeek(m_window.uiState().modes().isPlaying(), m_window.uiState().modes().playTime());
         return true;
     case kMsgVideoWindowClosed:
         if (m_video_window && reinterpret_cast<std::intptr_t>(m_video_window.get()) == lParam)
             m_video_window.reset();
         return true;
     case kMsgVideoKey:
-        if (QelScoreView* scoreView = view())
+        if (QelScoreView* scoreView = m_window.view())
             scoreView->takeKey(unpackVideoKey(wParam, lParam));
         return true;
     case kMsgVideoVolume:
-        if (m_doc != nullptr && wParam >= 0 && wParam <= 2 * video_window::kSliderRange)
-            m_doc->model().setVideoVolume(video_window::sliderVolume(std::int32_t(wParam)));
+        if (m_window.document() != nullptr && wParam >= 0 && wParam <= 2 * video_window::kSliderRange)
+            m_window.document()->model().setVideoVolume(video_window::sliderVolume(std::int32_t(wParam)));
         return true;
     default:
         return false;
     }
 }
 
-void QelScoreWindow::hitPointCommand()
+void QelWindowPlayback::videoSetupCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    Score_model& model = m_doc->model();
-    QelHitpointDlg dialog;
-    dialog.m_frameRate = videoFrameRate(model);
-    dialog.m_frame = timecodeText(m_ui_state->modes().playTime(), dialog.m_frameRate);
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
-        return;
-    Score_timecode timecode;
-    if (!parseTimecode(timecode, dialog.m_frame, dialog.m_frameRate))
-        return;
-    Core_packet hitpoint(PACKET_HITPOINT);
-    hitpoint.setString(PROP_SCORE_TEXT, dialog.m_label);
-    hitpoint.setUInt32Vector(PROP_TIMECODE, timecode.toList());
-    insertHitpoint(model, hitpoint);
-    documentChanged();
-    refreshLayoutAndView();
-}
-
-void QelScoreWindow::fitInTimeCommand()
-{
-    Score_layout* layout = currentLayout();
-    if (m_doc == nullptr || layout == nullptr)
-        return;
-    Score_model& model = m_doc->model();
-    QelRetimeDlg dialog;
-    dialog.m_frameRate = videoFrameRate(model);
-    std::vector<Score_selection> targets;
-    m_ui_state->collectTargets(model, *layout, false, false, targets);
-    for (const Score_selection& target : targets)
-        if (target.m_sel_type == 0) {
-            dialog.m_start = target.m_from_pos;
-            dialog.m_end = target.m_to_pos;
-        }
-    if (dialog.m_start.m_marker == kNoMarker)
-        return;
-    // The start as the adjusted map has it: the time the video shows there.
-    const double shown_start = realTimeAtPos(model, dialog.m_start);
-    const double shown_end = realTimeAtPos(model, dialog.m_end);
-    const ustring start = timecodeText(shown_start, dialog.m_frameRate);
-    const ustring end = timecodeText(shown_end, dialog.m_frameRate);
-    const ustring duration = timecodeText(shown_end - shown_start, dialog.m_frameRate);
-    dialog.m_texts = {start, end, duration, start, end, duration};
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
-        return;
-
-    // The passage's own length, without the adjustments, over the time it
-    // is to take from where it now starts on the video.
-    const double nominal = nominalRealTimeAtPos(model, dialog.m_end) - nominalRealTimeAtPos(model, dialog.m_start);
-    Score_timecode typed;
-    if (!parseTimecode(typed, dialog.adjustedEnd(), dialog.m_frameRate))
-        return;
-    const double span = timecodeToSeconds(typed, dialog.m_frameRate) - shown_start;
-    if (!(span > 0.0))
-        return;
-    if (!setTempoAdjustmentRange(model, dialog.m_start, dialog.m_end, nominal / span))
-        return;
-    documentChanged();
-    refreshLayoutAndView();
-}
-
-void QelScoreWindow::videoSetupCommand()
-{
-    if (m_doc == nullptr)
-        return;
-    Score_model& model = m_doc->model();
+    Score_model& model = m_window.document()->model();
 
     QelVideoSetupDlg dialog;
     dialog.m_staffViews = ENUM_VIDEO_STAFF_VIEWS_BOTH;
@@ -275,7 +197,7 @@ void QelScoreWindow::videoSetupCommand()
     }
     dialog.m_videoStart = formatTimecode(video_start, dialog.m_frameRate);
     dialog.m_scoreStart = formatTimecode(score_start, dialog.m_frameRate);
-    if (m_dialogs->runCommandDialog(dialog) != kIdOk)
+    if (m_window.dialogs().runCommandDialog(dialog) != kIdOk)
         return;
 
     closeVideoWindow();
@@ -321,8 +243,8 @@ void QelScoreWindow::videoSetupCommand()
         Core_packet_list inverse;
         model.applyDelta(delta, inverse, true);
         model.pushUndo(inverse);
-        documentChanged();
-        refreshLayoutAndView();
+        m_window.documentChanged();
+        m_window.refreshLayoutAndView();
     }
 
     Score_video_control settings;

@@ -1,0 +1,56 @@
+// "Add Title, Header, Footer...": the page text dialog over the frame (or its
+// runner), the new page text in the current layout and its in-place editing.
+// Window thread only.
+#include "ui-win32/window_dialogs/window_dialogs.h"
+
+#include "platform/window/window.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
+#include "score/model/score_model.h"
+#include "ui-win32/dialogs/qelpgtextdlg.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_pagetexts.h"
+#include "ui/setup/ui_layout_styles.h"
+#include "ui/state/ui_state.h"
+
+namespace win = platform::window;
+
+void QelWindowDialogs::addPageTextCommand()
+{
+    Score_layout* layout = m_window.currentLayout();
+    if (m_window.document() == nullptr || layout == nullptr)
+        return;
+    Pgtext_choice choice;
+    bool add = false;
+    if (pageTextDialogRunner()) {
+        add = pageTextDialogRunner()(choice);
+    } else if (win::Window* frame = m_window.frameWindow()) {
+        QelPgtextDlg dialog;
+        add = dialog.runModal(frame->display(), frame) == kPgtextAdd;
+        choice = dialog.choice();
+    }
+    if (!add)
+        return;
+    const Page_margins margins{layout->m_left_margin, layout->m_right_margin, layout->m_top_margin,
+                               layout->m_bottom_margin};
+    if (!addPageText(m_window.document()->model(), *layout, &m_window.uiState(), pageTextPacket(choice, margins)))
+        return;
+    m_window.refreshLayoutAndView();
+    m_window.documentChanged();
+    if (m_window.uiState().selection().objects().empty())
+        return;
+    Score_selection reference = m_window.uiState().selection().objects().front();
+    if (Score_layout* shown = m_window.currentLayout())
+        for (std::size_t i = 0; i < shown->m_pages.size(); ++i)
+            for (const Score_page_text& text : shown->m_pages[i].m_texts)
+                if (text.m_objnum == reference.m_packet_objnum) {
+                    reference.m_page_idx = static_cast<std::int32_t>(i);
+                    i = shown->m_pages.size() - 1;
+                    break;
+                }
+    Score_selection first = m_window.uiState().selection().objects().front();
+    first.m_page_idx = reference.m_page_idx;
+    m_window.uiState().selection().replaceObject(0, first);
+    m_window.startPageTextInplaceEditing(reference, 1);
+}
