@@ -1,4 +1,5 @@
-// The packet editor of the score window and the commands of its Debug menu.
+// The packet editor of the score window and the Debug menu's merge and
+// sampler-file commands.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
@@ -11,8 +12,6 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
-#include "ui/state/ui_command_ids.h"
-#include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"
 
 namespace win = platform::window;
