@@ -1,6 +1,5 @@
-// The commands that time the score to its video: a hit point at the play
-// time and the selected range fitted into a typed end frame. Timecodes are at
-// the frame rate of the document's "Video control" packet. Window thread only.
+// Timing the score to its video: a hit point at the play time, and a range
+// fitted to a typed end frame. Window thread only.
 #include "ui-win32/commands/window_commands.h"
 
 #include "core/core_enum_codes.h"

@@ -1,6 +1,5 @@
-// "Add Title, Header, Footer...": the page text dialog over the frame (or its
-// runner), the new page text in the current layout and its in-place editing.
-// Window thread only.
+// "Add Title, Header, Footer...": the dialog, the new page text and its
+// in-place editing. Window thread only.
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include "platform/window/window.h"

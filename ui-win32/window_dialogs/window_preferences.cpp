@@ -1,6 +1,5 @@
-// "Preferences...": the one Preferences dialog over the score window's frame
-// with the program behind it (application object, playback, MIDI ports,
-// registry). Window thread only.
+// "Preferences...": the one Preferences dialog over the frame, with the
+// program behind it. Window thread only.
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include "platform/midi/midi_sequencer.h"

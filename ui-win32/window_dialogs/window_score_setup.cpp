@@ -1,5 +1,4 @@
-// Score Setup: the parts-control mode entered or left, the views bound to
-// the layout again and the panels brought up to the mode; and the rehearsal
+// Score Setup's parts-control mode entered or left, and the rehearsal
 // playlist over the score view. Window thread only.
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
