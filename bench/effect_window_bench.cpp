@@ -11,6 +11,7 @@
 #include "score/tracks/score_plugins.h"
 #include "tests/support/window/display_settle.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
@@ -83,11 +84,11 @@ void BM_SlotCommandToFirstPaint(benchmark::State& state)
     Bench_window& w = benchWindow();
     const std::int32_t slot = std::int32_t(state.range(0));
     const std::int32_t id = w.window->document()->model().documentId();
-    if (w.window->mixerConsole() == nullptr) {
-        w.window->showMixerCommand();
+    if (w.window->panels().mixerConsole() == nullptr) {
+        w.window->panels().showMixerCommand();
         test_support::settle(*w.display);
     }
-    UI_mixer_console* console = w.window->mixerConsole();
+    UI_mixer_console* console = w.window->panels().mixerConsole();
     if (console == nullptr) {
         state.SkipWithError("no console");
         return;
@@ -96,7 +97,7 @@ void BM_SlotCommandToFirstPaint(benchmark::State& state)
         console->m_strips.m_hit_track = std::int32_t(w.track);
         console->m_strips.m_hit_slot = slot;
         console->m_strips.m_hit_modified = false;
-        w.window->mixerInsertSlotCommand();
+        w.window->panels().mixerInsertSlotCommand();
         test_support::settle(*w.display);
         if (findEffectWindow(id, w.track, slot) == nullptr) {
             state.SkipWithError("no effect window");

@@ -67,9 +67,9 @@ void BM_ShowMixerToFirstPaint(benchmark::State& state)
 {
     Bench_window& w = benchWindow();
     for (auto _ : state) {
-        w.window->showMixerCommand();
+        w.window->panels().showMixerCommand();
         test_support::settle(*w.display);
-        auto* console = w.window->mixerConsole();
+        auto* console = w.window->panels().mixerConsole();
         if (console == nullptr || console->m_strips.m_strips.size() != kInstruments + 9) {
             state.SkipWithError("no console of 73 strips");
             return;

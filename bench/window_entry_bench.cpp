@@ -18,6 +18,7 @@
 #include "tests/support/queued_midi_input.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
@@ -225,7 +226,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
             state.SkipWithError("step entry did not start");
             return;
         }
-        entry.window.processMidiInput();
+        entry.window.input().processMidiInput();
         entry.repaint();
         state.PauseTiming();
         if (model.undoCount() != undo_before + 1) {

@@ -20,6 +20,7 @@
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui-win32/file_types.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelprintjob.h"

@@ -10,6 +10,7 @@
 #include "ui-interface/ui_zoom_steps.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -373,7 +374,7 @@ void QelScoreView::onTimer(win::Window& window, std::uint32_t timerId)
         // and off the screen.
         if (m_ui_state != nullptr) {
             if (Score_layout* layout = currentLayout())
-                m_window.applyHandwritingResult(m_ui_state->pointer().ink(), *layout);
+                m_window.input().applyHandwritingResult(m_ui_state->pointer().ink(), *layout);
             m_ui_state->pointer().clearInkStroke();
             m_ui_state->pointer().clearInk();
         }

@@ -2,12 +2,10 @@
 #include "text/placeholder.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
-#include "ui-win32/qelscorewindow_packet_editor.h"
-
-#include "ui-win32/dialogs/qeluserulesdlg.h"
 
 #include "core/core_property_ids.h"
 #include "platform/window/window.h"
@@ -18,7 +16,6 @@
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
-#include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -258,7 +255,7 @@ bool QelScoreWindow::finishWindowSetup()
     }
     loadTheme();
     setUpToolbar();
-    setUpHandwritingView();
+    m_input->setUpHandwritingView();
     showProgressText(translate(u"Finishing...", kWindowSource));
     serviceInterfaces();
     updateFromState();
@@ -327,7 +324,7 @@ void QelScoreWindow::loadDocumentPlayback()
             serveMessages(kSampleWaitMs);
         }
     }
-    showLoadWarnings();
+    m_panels->showLoadWarnings();
 }
 
 bool QelScoreWindow::mergeScore(const Score_model& other)
@@ -377,7 +374,7 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
     cancelled = false;
     if (m_doc == nullptr)
         return false;
-    commitPacketEditor();
+    m_panels->commitPacketEditor();
     std::filesystem::path path = m_doc->file();
     if (path.empty() || saveAs) {
         const TFilter_spec filters[] = {
@@ -428,7 +425,7 @@ bool QelScoreWindow::closeDocument(int mode)
     QelAppPublic* app = QelAppCtl::instance();
     const bool hadDocument = m_doc != nullptr;
     if (hadDocument) {
-        commitPacketEditor();
+        m_panels->commitPacketEditor();
         QelDocumentPlayback* playback = documentPlayback();
         if (playback != nullptr && playback->isPlaying(m_doc->model().documentId()))
             playback->stopNow();
@@ -457,8 +454,8 @@ bool QelScoreWindow::closeDocument(int mode)
         if (lockedAppPreferences()->m_usage_history)
             m_doc->recordUsageHistory();
         m_doc->closeRecovery();
-        releasePacketEditor();
-        forgetHandwritingDocument();
+        m_panels->releasePacketEditor();
+        m_input->forgetHandwritingDocument();
         closeEffectWindowsOfDocument(m_doc->model().documentId());
         m_playback->closeVideoWindow();
         releaseDocument();
@@ -486,7 +483,7 @@ bool QelScoreWindow::closeDocument(int mode)
 
 void QelScoreWindow::resetForReopen()
 {
-    releasePacketEditor();
+    m_panels->releasePacketEditor();
     m_timers_running = false;
     if (platform::window::Window* frame = frameWindow()) {
         if (m_timer_236 != 0)
@@ -503,7 +500,7 @@ void QelScoreWindow::resetForReopen()
     m_playback->closeVideoWindow();
     m_panels->closeOpenPanels();
     // It reads the document that goes now.
-    m_use_rules_dlg.reset();
+    m_panels->closeUseRulesDialog();
     if (m_doc != nullptr) {
         QelScoreDoc* doc = m_doc;
         // The dispatcher may still play the document: it lets go first.
@@ -524,19 +521,18 @@ void QelScoreWindow::updateWindowTitle()
     const ustring title = productTitle();
     if (m_doc == nullptr || m_ui_state->modes().isLaunchMode()) {
         m_caption = title;
-        if (m_has_packet_editor)
-            m_packet_editor_caption = title;
+        if (m_panels->hasPacketEditor())
+            m_panels->setPacketEditorCaption(title);
     } else if (!m_doc->displayName().empty()) {
         const ustring mark = m_doc->isModified() ? u"*" : u"";
         m_caption = m_doc->displayName() + mark + u" - " + title;
-        if (m_has_packet_editor)
-            m_packet_editor_caption = m_doc->displayName() + mark + u" (packets)";
+        if (m_panels->hasPacketEditor())
+            m_panels->setPacketEditorCaption(m_doc->displayName() + mark + u" (packets)");
     } else {
         m_caption = title;
     }
     applyCaption();
-    if (QelPktEditor* editor = packetEditor())
-        editor->setCaption(m_packet_editor_caption);
+    m_panels->applyPacketEditorCaption();
 }
 
 void QelScoreWindow::updateToolbarTitle()

@@ -18,24 +18,19 @@
 namespace platform::window {
 class Display;
 class Window;
-struct KeyEvent;
 struct Size;
 }  // namespace platform::window
 class CCommandBarXPCtrl;
 class Flat_menu;
 class UI_edit_command;
-class UI_stroke_list;
 class QelAppWindow;
 class QelMenu;
-class UI_myscript_recognizer_protocol;
 class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
 struct Score_pos;
 struct Score_selection;
 class QelModelessBox;
-class QelPktEditor;
-struct QelPacketEditorLink;
 class QelScoreDoc;
 class QelScoreView;
 class QelWindowPlayback;
@@ -44,11 +39,8 @@ class QelWindowDialogs;
 class QelWindowPopups;
 class QelWindowCommands;
 class QelWindowDocuments;
-class QelPanelView;
-class QelUseRulesDlg;
+class QelWindowInput;
 class UI_interface;
-class UI_mixer_console;
-struct Ply_play_options;
 class Score_layout;
 struct Score_selection;
 class Score_model;
@@ -89,19 +81,6 @@ public:
     // until the loader is done.
     virtual void loadDocumentSamples(std::int32_t documentId) { (void)documentId; }
     virtual bool isLoadingSamples() { return false; }
-};
-
-// The packet editor as the window's message filter sees it.
-class QelPacketEditorKeys {
-public:
-    virtual ~QelPacketEditorKeys() = default;
-    // Open, visible, and the foreground or the active window.
-    virtual bool isFront() const = 0;
-    // A command of the editing keys, delivered to the editor; true when the
-    // editor acted on its own lists (and the key is consumed).
-    virtual bool editorCommand(std::int32_t command) = 0;
-    // The editor's own filter (Escape in its edit field).
-    virtual bool preTranslateKey(const platform::window::KeyEvent& event) = 0;
 };
 
 // What the pop-up menus list and what their choices change: the
@@ -151,9 +130,6 @@ public:
     QelWindowPanels& panels() const { return *m_panels; }
     // ---- the dialogs' runs (window_dialogs/window_dialogs.h)
     QelWindowDialogs& dialogs() const { return *m_dialogs; }
-    // True when MIDI input is usable; otherwise says why (or offers the
-    // preferences when no device is open) and answers false.
-    bool checkMidiInput();
 
     // The creation of the frame: hidden, with the command bar carrying the
     // menu bar and the score view "score-client" filling the rest. False
@@ -168,16 +144,6 @@ public:
     // the set-up with the document, the volume and the theme.
     void createToolbar();
     void setUpToolbar();
-    // The handwriting panel gets the document and the editing state.
-    void setUpHandwritingView();
-    // A closed document: the panel forgets it and hides.
-    void forgetHandwritingDocument();
-    // A shown handwriting strip scrolls to the cursor's measure.
-    void showHandwritingPosition();
-    // The window's recogniser: made and its engine started once (a window
-    // that has one keeps it); stopped before it goes.
-    void startRecognizer();
-    void stopRecognizer();
     // Command bar at the top, the toolbar under it, the score view below
     // to the bottom.
     void UpdateLayout();
@@ -209,9 +175,8 @@ public:
     // The frame's window went (the close that followed a closed document).
     bool frameDestroyed() const { return m_frame_destroyed; }
 
-    // The caption of the frame and of the packet editor as last set.
+    // The caption of the frame as last set.
     const ustring& caption() const { return m_caption; }
-    const ustring& packetEditorCaption() const { return m_packet_editor_caption; }
     const ustring& toolbarTitle() const { return m_toolbar_title; }
     bool isVisible() const { return m_visible; }
     bool closePosted() const { return m_close_posted; }
@@ -283,32 +248,12 @@ public:
     // (qelscorewindow_preferences.cpp)
     void onPreferencesChanged();
     void onThemeChanged();
-    // ---- the packet editor and the Debug menu (qelscorewindow_debug_commands.cpp)
-    // Creates the editor on first use (its placement restored once), binds
-    // the document, shows it, and rebuilds its chooser or reloads its list.
-    void showPacketEditor();
-    // Exists, is shown, and holds the keyboard.
-    bool isPacketEditorActive() const;
-    // After a counted change made outside the editor.
-    void refreshPacketEditor();
-    // Ends a half-typed value before the window acts, saves or closes.
-    void commitPacketEditor();
-    // The document goes: the editor lets it go, hides and is destroyed.
-    void releasePacketEditor();
-    QelPktEditor* packetEditor() const;
-    // kCommandPacketEditor: the editor at the single selected object's packet.
-    void packetEditorOnSelectionCommand();
     // ---- MIDI entry and the pointer (qelscorewindow_view_commands.cpp)
-    // kCommandContextMidiEntry: MIDI entry from the context menu's point.
-    void midiEntryAtPointCommand();
-    // Transposition of incoming MIDI notes; tests record it.
-    virtual void setMidiInputTransposition(bool on);
     // The pointer on the screen; false when it cannot be read.
     virtual bool pointerOnScreen(platform::window::Point& point) const;
 
     // ---- scrolling, the layout shown, fonts and preferences into the state
     // (qelscorewindow_refresh.cpp)
-    void refreshHandwritingView();
     // Scrolls the view so that the position can be seen.
     void scrollToPosition(const Score_pos& position, bool force);
     void loadSystemFontNames();
@@ -318,37 +263,10 @@ public:
     void serviceInterfaces();
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
-    // The palette update of the on-screen instruments.
-    void refreshFretboard(bool heldOnly);
 
-    // ---- the mixer console window (qelscorewindow_mixer_console.cpp)
-    // The console rebuilt over the document and the load report's error set.
-    void refreshMixerConsole();
-    // Shows the open console (at its stored placement) or opens a new one.
-    void showMixerCommand();
-    // Hides a shown console (keeping it), else showMixerCommand.
-    void toggleMixerCommand();
-    // Action 269: the missing items and the "AlertMixerErrors" box.
-    void showMixerErrorsCommand();
-    // Actions 859 and 862 from the console's last pointer-down on a strip.
-    void mixerInsertSlotCommand();
-    void mixerTrackOutputsCommand();
-    // The console's meters and changed areas (the fast timer).
-    void refreshMixerMeters();
-    // The console of the mixer window; null while none is open.
-    UI_mixer_console* mixerConsole() const;
-    // The load report from what the dispatcher's link assignment found.
-    void noteMissingInstruments(const Ply_play_options& options);
-    // The texts about missing or newer plug-ins, each once.
-    void notePluginWarnings(const std::vector<ustring>& messages);
-    // Step 6 of loading the playback: the report's warnings, each with the
-    // box of its preference.
-    void showLoadWarnings();
-
-    // ---- MIDI, handwriting, toolbar focus (qelscorewindow_input.cpp)
-    // WM_USER+12.
-    void processMidiInput();
-    void applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
+    // ---- MIDI and handwriting (input/window_input.h)
+    QelWindowInput& input() const { return *m_input; }
+    // ---- toolbar focus (qelscorewindow_focus.cpp)
     void focusToolbarField();
     void returnFocusToScore();
 
@@ -367,27 +285,6 @@ public:
     // ---- the document's file work (documents/window_documents.h)
     QelWindowDocuments& documents() const { return *m_documents; }
 
-    // ---- the rule sets (qelscorewindow_rules.cpp)
-    // The "Rules" dialog, made once, shown, raised and refilled.
-    void useRulesCommand();
-    // The editor of m_editrules_rules_id: the open one raised, else a new
-    // window at the stored "RulesEditor" placement.
-    void openRulesEditor();
-    // Action 956: a new rule set, made current, then its editor.
-    void newRuleSetCommand();
-    // Action 958: the current rule set removed as one undo step, its editor closed.
-    void deleteRuleSetCommand();
-    // Action 940: the document changed, then every editor rebuilt and retitled.
-    void rulesEditedCommand();
-    void refreshRulesEditorTitles();
-    // m_editrules_rules_id's rules text to a ".prules" file the user
-    // chooses; a failed write is shown.
-    void saveRulesCommand();
-    // The ".prules" files the user chooses, all as one undo step or, with
-    // one unreadable, none and its message shown.
-    void loadRulesCommand();
-    // The editor window of a rules id, or null.
-    QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
     // In launch mode the launch screen takes the recent documents.
     void setUpLaunchScreen();
 
@@ -426,12 +323,7 @@ public:
     // ---- what callers and tests reach of the window's own state
     QelDockedInterfaceView* keyFocusView() const { return m_key_focus_view; }
     void setToolbarView(QelDockedInterfaceView* view) { m_toolbar_view = view; }
-    void setHandwritingView(QelDockedInterfaceView* view) { m_handwriting_view = view; }
     void setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces);
-    void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
-    void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
-    QelPacketEditorKeys* packetEditorKeys() const { return m_packet_editor_keys; }
-    void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
     // Repaints flash the painted area (a debug switch).
     bool flashUpdates() const { return m_flash_updates; }
     void setFlashUpdates(bool flash) { m_flash_updates = flash; }
@@ -447,7 +339,6 @@ public:
     // The set-up is running; commands wait.
     bool inSetup() const { return m_in_setup; }
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
-    QelUseRulesDlg* useRulesDialog() const { return m_use_rules_dlg.get(); }
 
     // Called with the new caption; the frame applies it to its window.
     void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
@@ -465,8 +356,6 @@ private:
     void finishAction(const Action_result& result);
     // The current layout laid out as the view shows it.
     void layOutCurrent();
-    std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
-    QelPacketEditorKeys* m_packet_editor_keys = nullptr;
     bool m_flash_updates = false;
     // Where the view's context menu opened, in score units.
     float m_context_point_x = 0.0f;
@@ -479,11 +368,8 @@ private:
     UI_state* m_ui_state = nullptr;
     // Owned; none until the panel issues build them.
     std::unique_ptr<QelWindowInterfaces> m_interfaces;
-    // The handwriting recogniser, its engine started with the window.
-    std::unique_ptr<UI_myscript_recognizer_protocol> m_recognizer;
     // Not owned; each goes with its own window.
     QelDockedInterfaceView* m_toolbar_view = nullptr;
-    QelDockedInterfaceView* m_handwriting_view = nullptr;
     QelDockedInterfaceView* m_key_focus_view = nullptr;
     // The shell's product variant; 7 shows "Please wait..." over action 250.
     std::int32_t m_product_variant = 1;
@@ -504,8 +390,6 @@ private:
     std::vector<ustring> m_font_names;
     bool m_first_window = false;
     bool m_setup_pending = true;
-    bool m_has_packet_editor = false;
-    std::unique_ptr<QelPacketEditorLink> m_packet_editor;
     bool m_timers_running = false;
     // Called with the new caption; the frame applies it to its window.
     std::function<void(const ustring&)> m_on_caption;
@@ -522,6 +406,7 @@ private:
     std::unique_ptr<QelWindowPanels> m_panels;
     std::unique_ptr<QelWindowDialogs> m_dialogs;
     std::unique_ptr<QelWindowPopups> m_popups;
+    std::unique_ptr<QelWindowInput> m_input;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();
@@ -567,7 +452,6 @@ private:
     std::unique_ptr<QelModelessBox> m_progress_box;
 
     ustring m_caption;
-    ustring m_packet_editor_caption;
     ustring m_toolbar_title;
     bool m_visible = false;
     bool m_close_posted = false;

@@ -214,7 +214,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::effect_editor:
         m_playback->refreshPlaybackSetup();
-        refreshMixerConsole();
+        m_panels->refreshMixerConsole();
         m_popups->openEffectEditor(state.entry().customDataFromUi(), 0);
         return true;
     case Window_action::preset_menu:
@@ -318,40 +318,40 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         serviceInterfaces();
         return true;
     case Window_action::use_rules:
-        useRulesCommand();
+        m_panels->useRulesCommand();
         return true;
     case Window_action::rules_editor:
-        openRulesEditor();
+        m_panels->openRulesEditor();
         return true;
     case Window_action::new_rule_set:
-        newRuleSetCommand();
+        m_panels->newRuleSetCommand();
         return true;
     case Window_action::delete_rule_set:
-        deleteRuleSetCommand();
+        m_panels->deleteRuleSetCommand();
         return true;
     case Window_action::rules_edited:
-        rulesEditedCommand();
+        m_panels->rulesEditedCommand();
         return true;
     case Window_action::import_rules:
-        loadRulesCommand();
+        m_panels->loadRulesCommand();
         return true;
     case Window_action::export_rules:
-        saveRulesCommand();
+        m_panels->saveRulesCommand();
         return true;
     case Window_action::toggle_mixer:
-        toggleMixerCommand();
+        m_panels->toggleMixerCommand();
         return true;
     case Window_action::show_mixer:
-        showMixerCommand();
+        m_panels->showMixerCommand();
         return true;
     case Window_action::mixer_errors:
-        showMixerErrorsCommand();
+        m_panels->showMixerErrorsCommand();
         return true;
     case Window_action::mixer_insert_slot:
-        mixerInsertSlotCommand();
+        m_panels->mixerInsertSlotCommand();
         return true;
     case Window_action::mixer_track_outputs:
-        mixerTrackOutputsCommand();
+        m_panels->mixerTrackOutputsCommand();
         return true;
     case Window_action::nothing:
     case Window_action::later:
@@ -379,5 +379,5 @@ void QelScoreWindow::documentChanged()
         return;
     m_doc->countChange();
     updateWindowTitle();
-    refreshPacketEditor();
+    m_panels->refreshPacketEditor();
 }

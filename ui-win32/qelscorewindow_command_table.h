@@ -94,14 +94,14 @@ enum class Command_handler : std::uint8_t {
     video_setup,
     show_video,
     toggle_video,
-    packet_editor,  // the Debug menu (qelscorewindow_debug_commands.cpp)
+    packet_editor,  // the Debug menu (panels/, commands/, documents/)
     rebuild_score,
     merge_score_file,
     create_sampler_file,
     debug_switch,
     store_debug_flags,
     rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
-    show_mixer,  // the mixer console window (qelscorewindow_mixer_console.cpp)
+    show_mixer,  // the mixer console window (panels/window_mixer_console.cpp)
     toggle_mixer,
     later  // built with the handler's own Part: unbound
 };
@@ -169,7 +169,7 @@ enum class Window_action : std::uint8_t {
     change_instrument,
     plugin_manager,
     staff_settings,
-    // The rule sets (qelscorewindow_rules.cpp).
+    // The rule sets (panels/window_rules.cpp).
     use_rules,
     rules_editor,
     new_rule_set,
@@ -177,7 +177,7 @@ enum class Window_action : std::uint8_t {
     rules_edited,
     import_rules,  // ".prules" files
     export_rules,
-    // The mixer console window (qelscorewindow_mixer_console.cpp).
+    // The mixer console window (panels/window_mixer_console.cpp).
     toggle_mixer,
     show_mixer,
     mixer_errors,

@@ -4,13 +4,12 @@
 // destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
 
-#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
-#include "ui-win32/qelscorewindow_packet_editor.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include "ui-win32/dialogs/qelprefsdlg.h"
@@ -23,7 +22,6 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
-#include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -141,7 +139,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     {
         stopIdle();
         m_owner.m_toolbar_view = nullptr;
-        m_owner.m_handwriting_view = nullptr;
+        m_owner.m_input->setHandwritingView(nullptr);
         m_handwriting.reset();
         m_toolbar.reset();
         m_view.reset();
@@ -165,17 +163,17 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
       m_panels(std::make_unique<QelWindowPanels>(*this)), m_dialogs(std::make_unique<QelWindowDialogs>(*this)),
-      m_popups(std::make_unique<QelWindowPopups>(*this)), m_commands(std::make_unique<QelWindowCommands>(*this)),
-      m_documents(std::make_unique<QelWindowDocuments>(*this))
+      m_popups(std::make_unique<QelWindowPopups>(*this)), m_input(std::make_unique<QelWindowInput>(*this)),
+      m_commands(std::make_unique<QelWindowCommands>(*this)), m_documents(std::make_unique<QelWindowDocuments>(*this))
 {}
 
 QelScoreWindow::~QelScoreWindow()
 {
     // Its window on the video thread goes with the score window.
     m_playback->closeVideoWindow();
-    releasePacketEditor();
-    forgetHandwritingDocument();
-    stopRecognizer();
+    m_panels->releasePacketEditor();
+    m_input->forgetHandwritingDocument();
+    m_input->stopRecognizer();
     if (m_doc != nullptr)
         releaseDocument();
     delete m_doc;
@@ -261,8 +259,8 @@ bool QelScoreWindow::createViews()
     m_frame->m_view = std::move(view);
     // The handwriting panel: a hidden child until the state shows it.
     m_frame->m_handwriting = makeHandwritingView(*this, *m_frame->m_window);
-    m_handwriting_view = m_frame->m_handwriting.get();
-    startRecognizer();
+    m_input->setHandwritingView(m_frame->m_handwriting.get());
+    m_input->startRecognizer();
     m_frame->m_window->acceptFileDrops(true);
     armScreenshot();
     return true;
@@ -303,9 +301,10 @@ void QelScoreWindow::UpdateLayout()
         top += m_toolbar_view->hostHeight();
     }
     int bottom = size.height;
-    if (m_handwriting_view != nullptr && m_handwriting_view->isVisible()) {
-        if (win::Window* strip = m_handwriting_view->hostWindow()) {
-            const int height = m_handwriting_view->hostHeight();
+    if (QelDockedInterfaceView* handwriting = m_input->handwritingView();
+        handwriting != nullptr && handwriting->isVisible()) {
+        if (win::Window* strip = handwriting->hostWindow()) {
+            const int height = handwriting->hostHeight();
             bottom = std::max(top + 1, size.height - height);
             strip->moveTo(0, bottom);
             strip->resize(size.width, std::max(1, size.height - bottom));

@@ -128,14 +128,6 @@ class QelScoreWindow;
 // The toolbar's view on a child window of parent, hidden until laid out;
 // null when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, platform::window::Window& parent);
-// The developer option's script of handwriting answers: every window made
-// afterwards recognises with the scripted engine. False with the reason
-// when the file cannot be read or used (nothing changes then).
-bool loadHandwritingScript(const std::string& path, std::string& error);
-
-// The handwriting panel's view on a hidden child window of parent; null
-// when the window cannot be made.
-std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& window, platform::window::Window& parent);
 
 // The rehearsal playlist's height: the greater of 450 and its rows.
 float playlistPanelHeight(std::size_t rows);

@@ -10,6 +10,7 @@
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
@@ -75,7 +76,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             m_playback->onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgMidiInputWaits:
-            processMidiInput();
+            m_input->processMidiInput();
             return true;
         case kMsgTimer:
             onWindowTimer(std::uint32_t(wParam));

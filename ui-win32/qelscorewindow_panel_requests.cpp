@@ -101,15 +101,3 @@ void QelScoreWindow::serviceInterfaces()
         invalidateView();
     }
 }
-
-void QelScoreWindow::refreshFretboard(bool heldOnly)
-{
-    if (!m_interfaces || m_doc == nullptr)
-        return;
-    // The set may have been made before the window had its document. Taken
-    // again, the same document lays out every panel and repaints the whole
-    // view: not for each note the panels follow.
-    if (m_interfaces->document() != &m_doc->model())
-        m_interfaces->setDocument(&m_doc->model());
-    m_interfaces->refreshInstrumentPanels(*m_ui_state, heldOnly);
-}

@@ -9,6 +9,7 @@
 #include "score/queries/score_measure_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_channel.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -147,7 +148,7 @@ public:
         std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
         return mixer && mixer->outputsAreReWirePairs();
     }
-    void refreshMixerConsole() override { m_window.refreshMixerConsole(); }
+    void refreshMixerConsole() override { m_window.panels().refreshMixerConsole(); }
 
     bool instrumentTrackAtCursor(std::uint32_t& track) override
     {

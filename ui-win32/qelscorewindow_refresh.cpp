@@ -17,6 +17,8 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/input/window_input.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -120,7 +122,7 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
         // follow the state; it is served once they have.
         if (held)
             state.markChanged(UI_change::held_notes);
-        refreshFretboard(!instruments && held);
+        m_panels->refreshFretboard(!instruments && held);
         state.clearChange(UI_change::held_notes);
         panelsChanged = true;
     }
@@ -142,18 +144,18 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     }
     if (served(UI_change::play_position)) {
         state.setPlayTime(realTimeAtPos(model, state.modes().playPos()));
-        showHandwritingPosition();
+        m_input->showHandwritingPosition();
         // Every window's video window shows the frame at its edit position.
         if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_playback->videoWindow())
             app->postToAllWindows(kMsgVideoForward, std::uint64_t(model.documentId()), 0);
     }
-    const bool handwritingShown = m_handwriting_view != nullptr && m_handwriting_view->isVisible();
+    const bool handwritingShown = m_input->handwritingView() != nullptr && m_input->handwritingView()->isVisible();
     bool toolbarRequests = false;
     if (served(UI_change::mode)) {
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
         if ((state.modes().isPartsControlMode() || state.modes().isPerformMode()) && handwritingShown) {
-            m_handwriting_view->setVisible(false);
+            m_input->handwritingView()->setVisible(false);
             UpdateLayout();
             state.modes().setShowHandwritingPanel(false);
             toolbarRequests = true;
@@ -165,18 +167,18 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
             m_interfaces->updateVisibility(state);
         // An on-screen instrument just shown takes the state of now.
         if (served(UI_change::instrument_panels)) {
-            refreshFretboard(false);
+            m_panels->refreshFretboard(false);
             panelsChanged = true;
         }
-        if (m_handwriting_view != nullptr) {
-            const bool shown = m_handwriting_view->isVisible();
+        if (m_input->handwritingView() != nullptr) {
+            const bool shown = m_input->handwritingView()->isVisible();
             if (!shown && state.modes().showHandwritingPanel()) {
-                refreshHandwritingView();
-                m_handwriting_view->setVisible(true);
+                m_input->refreshHandwritingView();
+                m_input->handwritingView()->setVisible(true);
                 UpdateLayout();
                 toolbarRequests = true;
             } else if (shown && !state.modes().showHandwritingPanel()) {
-                m_handwriting_view->setVisible(false);
+                m_input->handwritingView()->setVisible(false);
                 UpdateLayout();
                 toolbarRequests = true;
             }
@@ -223,7 +225,7 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     if (m_toolbar_view != nullptr && (served(UI_change::timeline_gauge) || gauge))
         m_toolbar_view->serviceRequests();
     if (served(UI_change::selected_part))
-        refreshHandwritingView();
+        m_input->refreshHandwritingView();
     if (m_interfaces && panelsChanged) {
         m_interfaces->onSelectionChanged(state);
         serviceInterfaces();
@@ -234,8 +236,8 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     if (result.relayout) {
         if (v != nullptr)
             v->updatePointer(nullptr);
-        if (m_handwriting_view != nullptr && m_handwriting_view->isVisible())
-            refreshHandwritingView();
+        if (m_input->handwritingView() != nullptr && m_input->handwritingView()->isVisible())
+            m_input->refreshHandwritingView();
     }
     finishAction(result);
     return servedChanges;
@@ -298,15 +300,6 @@ void QelScoreWindow::layOutCurrent()
             measuring.releaseStyleRefs();
         }
     }
-}
-
-void QelScoreWindow::refreshHandwritingView()
-{
-    Score_layout* layout = currentLayout();
-    if (m_handwriting_view == nullptr || m_doc == nullptr || layout == nullptr)
-        return;
-    m_handwriting_view->rebuildFor(m_doc->model(), *layout);
-    m_handwriting_view->serviceRequests();
 }
 
 void QelScoreWindow::scrollToPosition(const Score_pos& position, bool force)

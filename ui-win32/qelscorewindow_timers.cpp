@@ -49,6 +49,6 @@ void QelScoreWindow::onWindowTimer(std::uint32_t timerId)
             m_toolbar_view->serviceRequests();
         }
         m_panels->refreshPanelWindows();
-        refreshMixerMeters();
+        m_panels->refreshMixerMeters();
     }
 }

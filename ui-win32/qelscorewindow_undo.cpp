@@ -4,6 +4,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/model/score_model.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
@@ -40,7 +41,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
     // A selection the view can place is drawn again there alone.
     if (placed && !redraw)
         state.clearChange(UI_change::redraw);
-    commitPacketEditor();
+    m_panels->commitPacketEditor();
     Score_model& model = m_doc->model();
     if (undo ? model.undo() : model.redo()) {
         // Back at the saved step the document is clean again.
@@ -49,9 +50,9 @@ void QelScoreWindow::undoOrRedo(bool undo)
         else
             m_doc->countChange();
         updateWindowTitle();
-        refreshPacketEditor();
+        m_panels->refreshPacketEditor();
         refreshLayoutAndView();
-        refreshRulesEditorTitles();
+        m_panels->refreshRulesEditorTitles();
         if (m_interfaces) {
             m_interfaces->onUndoRedo(state.modes().mode());
             serviceInterfaces();

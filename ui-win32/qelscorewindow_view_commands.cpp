@@ -4,20 +4,11 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
-#include "playback/destination/ply_midi_in.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui/geometry/ui_pointer.h"
-#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
-
-void QelScoreWindow::setMidiInputTransposition(bool on)
-{
-    if (Ply_midi_in* input = getMidiInput())
-        input->setTransposeInput(on);
-}
 
 bool QelScoreWindow::pointerOnScreen(platform::window::Point& point) const
 {
@@ -28,20 +19,3 @@ bool QelScoreWindow::pointerOnScreen(platform::window::Point& point) const
     return true;
 }
 
-void QelScoreWindow::midiEntryAtPointCommand()
-{
-    Score_layout* layout = currentLayout();
-    if (m_doc == nullptr || layout == nullptr)
-        return;
-    UI_state& state = *m_ui_state;
-    updatePointInfo(state, *layout, m_context_point_x, m_context_point_y);
-    state.clearSelection();
-    if (state.modes().midiInput())
-        state.modes().midiInput()->startEntryAt(m_doc->model(), *layout, state, state.selection().partId(),
-                                                state.selection().staffNum(), state.pointer().contextInfo().m_over_pos,
-                                                false);
-    if (QelScoreView* v = view()) {
-        v->refreshCursorObject();
-        v->invalidateAll();
-    }
-}

@@ -8,6 +8,7 @@
 // dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
 // not; texts are offered to the text-format bar.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -462,7 +463,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     win::Window& host = *view.hostWindow();
     auto owned = std::make_unique<Recording_recognizer>();
     Recording_recognizer& recognizer = *owned;
-    window.setRecognizer(std::move(owned));
+    window.input().setRecognizer(std::move(owned));
 
     state.setUIMode(kModeHandwriting);
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {

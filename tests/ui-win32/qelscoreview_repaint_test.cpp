@@ -8,6 +8,7 @@
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/queued_midi_input.h"
+#include "ui-win32/input/window_input.h"
 #include "ui/entry/ui_midi_entry.h"
 
 #include <gtest/gtest.h>
@@ -776,7 +777,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
          [&] {
              const std::size_t n = undoCount();
              midi.queueNote(67, 1000, 1300);
-             window.processMidiInput();
+             window.input().processMidiInput();
              return undoCount() == n + 1;
          },
          0.25},

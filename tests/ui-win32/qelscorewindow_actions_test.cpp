@@ -5,6 +5,7 @@
 // fakes.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -623,7 +624,7 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     const int reloads = set.playlistReloads;
     window.document()->model().bumpRehearsalRevision();
     handwriting.visible = true;
-    window.setHandwritingView(&handwriting);
+    window.input().setHandwritingView(&handwriting);
     window.uiState().modes().setShowHandwritingPanel(true);
     window.uiState().setUIMode(kModePerform);
     window.updateFromState();
@@ -715,14 +716,14 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         Recording_recognizer& recognizer = *owned;
         recognizer.window = &window;
         recognizer.recognises = recognises;
-        window.setRecognizer(std::move(owned));
+        window.input().setRecognizer(std::move(owned));
         window.uiState().entry().setVoices({3, 1});
         Score_layout& layout = *window.currentLayout();
         UI_stroke_list strokes;
         strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
         strokes.addStroke({{5.0f, 6.0f, 0.5f}});
 
-        window.applyHandwritingResult(strokes, layout);
+        window.input().applyHandwritingResult(strokes, layout);
         EXPECT_EQ(recognizer.seen, &layout);
         std::uint32_t first = 0, last = 0;
         if (recognises) {

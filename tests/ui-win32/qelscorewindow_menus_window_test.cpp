@@ -13,6 +13,7 @@
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -103,7 +104,7 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     Recording_window window;
     openShown(window);
     Fake_packet_editor editor;
-    window.setPacketEditorKeys(&editor);
+    window.panels().setPacketEditorKeys(&editor);
 
     // The editor acts on its own list: the key is spent there.
     EXPECT_TRUE(window.commands().translateAccelerators(key('c', win::kControl)));
@@ -114,7 +115,7 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     EXPECT_TRUE(window.actions.empty());
 
     // In-place text editing: table 138 stands aside, table 137 still serves.
-    window.setPacketEditorKeys(nullptr);
+    window.panels().setPacketEditorKeys(nullptr);
     window.uiState().entry().setInplaceActive(true);
     EXPECT_FALSE(window.commands().translateAccelerators(key('c', win::kControl)));
     EXPECT_FALSE(window.commands().translateAccelerators(key('1', win::kAlt)));

@@ -111,7 +111,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
 {
     QelScoreWindow window;
     open(window);
-    window.showMixerCommand();
+    window.panels().showMixerCommand();
     QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto* console = dynamic_cast<UI_mixer_console*>(view->panel());
@@ -122,7 +122,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     EXPECT_TRUE(waitForSize(*view->window(), 1200, 750)) << "the stored placement";
 
     // Ctrl+/ hides it and stores where it lies; the panel stays.
-    window.toggleMixerCommand();
+    window.panels().toggleMixerCommand();
     EXPECT_FALSE(view->window()->visible());
     EXPECT_EQ(window.panels().mixerView(), view);
     ASSERT_FALSE(app.placements.empty());
@@ -135,15 +135,15 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     app.storedPlacement.top = 30;
     app.storedPlacement.right = 40 + 700;
     app.storedPlacement.bottom = 30 + 750;
-    window.showMixerCommand();
+    window.panels().showMixerCommand();
     EXPECT_EQ(window.panels().mixerView(), view);
     EXPECT_EQ(window.panels().openPanels().size(), 1u);
     EXPECT_TRUE(view->window()->visible());
     EXPECT_TRUE(waitForSize(*view->window(), 700, 750));
 
     // A second Show Mixer while shown: still one window.
-    window.toggleMixerCommand();
-    window.toggleMixerCommand();
+    window.panels().toggleMixerCommand();
+    window.panels().toggleMixerCommand();
     EXPECT_EQ(window.panels().mixerView(), view);
     EXPECT_EQ(window.panels().openPanels().size(), 1u);
 
@@ -171,7 +171,7 @@ TEST_F(MixerWindowXTest, AFaderDragAndAMuteClickChangeTheTrackWithoutAnUndoStep)
     Score_model& model = window.document()->model();
     const std::uint32_t track = firstInstrument(window);
     ASSERT_NE(track, 0u);
-    window.showMixerCommand();
+    window.panels().showMixerCommand();
     QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto& console = *dynamic_cast<UI_mixer_console*>(view->panel());
@@ -233,7 +233,7 @@ TEST_F(MixerWindowXTest, AClickOnAReverbSlotOpensItsEffectWindow)
     window.popups().sources()->storeInsertEffect(id, kMasterTrackRef, 1, true, kEffectReverb);
     closeEffectWindowsOfSlot(id, kMasterTrackRef, 1);
     ASSERT_EQ(findEffectWindow(id, kMasterTrackRef, 1), nullptr);
-    window.showMixerCommand();
+    window.panels().showMixerCommand();
     QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto& console = *dynamic_cast<UI_mixer_console*>(view->panel());

@@ -9,6 +9,7 @@
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/qelpkteditor.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 
 namespace win = platform::window;
@@ -36,8 +37,8 @@ protected:
     }
     QelPktEditor& shown()
     {
-        window.showPacketEditor();
-        QelPktEditor* editor = window.packetEditor();
+        window.panels().showPacketEditor();
+        QelPktEditor* editor = window.panels().packetEditor();
         EXPECT_NE(editor, nullptr);
         display->runUntil([&] { return editor->isShown() && editor->painted(); }, 5000);
         return *editor;
@@ -60,7 +61,7 @@ TEST_F(PacketEditorWindowTest, ASecondShowKeepsTheStreamAndTheFirstRestoresThePl
     EXPECT_TRUE(display->runUntil(
         [&] { return editor.window()->size().width == 520 && editor.window()->size().height == 330; }, 5000))
         << "the stored placement: " << editor.window()->size().width << " x " << editor.window()->size().height;
-    EXPECT_EQ(editor.caption(), window.packetEditorCaption());
+    EXPECT_EQ(editor.caption(), window.panels().packetEditorCaption());
     EXPECT_EQ(editor.chooser()->selection(), 1) << "the header first";
 
     editor.chooser()->choose(3);
@@ -87,7 +88,7 @@ TEST_F(PacketEditorWindowTest, PartsAddedWhileHiddenRebuildTheChooserOnTheSecond
     EXPECT_EQ(editor.chooser()->selection(), 1);
 
     window.closeDocument(kCloseKeepWindow);
-    EXPECT_EQ(window.packetEditor(), nullptr) << "the editor goes with its document";
+    EXPECT_EQ(window.panels().packetEditor(), nullptr) << "the editor goes with its document";
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     QelScoreWindow window;
     openShown(window);
     window.performAction(ENUM_UI_COMMAND_OPUR, true);
-    ASSERT_TRUE(window.useRulesDialog());
-    QelUseRulesDlg& dialog = *window.useRulesDialog();
+    ASSERT_TRUE(window.panels().useRulesDialog());
+    QelUseRulesDlg& dialog = *window.panels().useRulesDialog();
     ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible() && dialog.painted(); }, 5000));
     EXPECT_EQ(dialog.selectedRulesId(), 0u) << "no rule sets yet";
     // "Edit..." without a selection does nothing.
@@ -277,8 +277,8 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
     openShown(window);
     UI_state& state = window.uiState();
     window.performAction(ENUM_UI_COMMAND_OPUR, true);
-    ASSERT_TRUE(window.useRulesDialog());
-    QelUseRulesDlg& dialog = *window.useRulesDialog();
+    ASSERT_TRUE(window.panels().useRulesDialog());
+    QelUseRulesDlg& dialog = *window.panels().useRulesDialog();
     ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible() && dialog.painted(); }, 5000));
 
     // No rule sets: an empty list, and "Use" only hides the dialog.

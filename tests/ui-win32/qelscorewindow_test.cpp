@@ -54,7 +54,7 @@ private:
 TEST_F(ScoreWindowTest, CaptionCarriesTheNameTheMarkAndTheProduct)
 {
     QelScoreWindow window;
-    window.setHasPacketEditor(true);
+    window.panels().setHasPacketEditor(true);
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "Scrivo");
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
@@ -63,12 +63,12 @@ TEST_F(ScoreWindowTest, CaptionCarriesTheNameTheMarkAndTheProduct)
     window.document()->countChange();
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "etude-for-two* - Scrivo");
-    EXPECT_EQ(toUtf8(window.packetEditorCaption()), "etude-for-two* (packets)");
+    EXPECT_EQ(toUtf8(window.panels().packetEditorCaption()), "etude-for-two* (packets)");
 
     window.document()->setPath(nullptr, u"Untitled 1");
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "Untitled 1* - Scrivo");
-    EXPECT_EQ(toUtf8(window.packetEditorCaption()), "Untitled 1* (packets)");
+    EXPECT_EQ(toUtf8(window.panels().packetEditorCaption()), "Untitled 1* (packets)");
 }
 
 TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)

@@ -16,6 +16,7 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
+#include "ui-win32/input/window_input.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
@@ -33,7 +34,10 @@ namespace {
 
 class View_command_window final : public QelScoreWindow {
 public:
-    void setMidiInputTransposition(bool on) override { transpositions.push_back(on); }
+    View_command_window()
+    {
+        input().setTranspositionHandler([this](bool on) { transpositions.push_back(on); });
+    }
     bool dispatchAction(std::int32_t action) override
     {
         actionsRun.push_back(action);

@@ -8,6 +8,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_keys.h"
 #include "ui/state/ui_command_ids.h"
@@ -152,7 +153,7 @@ bool QelWindowCommands::takeAccelerator(const Window_key_event& event)
 {
     if (m_window.frameWindow() == nullptr || !event.down)
         return false;
-    QelPacketEditorKeys* editor = m_window.packetEditorKeys();
+    QelPacketEditorKeys* editor = m_window.panels().packetEditorKeys();
     if (editor != nullptr && editor->isFront()) {
         const std::int32_t command = matchAccelerator(acceleratorTable(kAcceleratorsEditing), event);
         if (command != 0 && editor->editorCommand(command))

@@ -3,6 +3,8 @@
 // handler its entry names. Window thread only.
 #include "ui-win32/commands/window_commands.h"
 
+#include "ui-win32/input/window_input.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -90,7 +92,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         m_window.redoCommand();
         return true;
     case Command_handler::midi_input_action:
-        if (m_window.checkMidiInput())
+        if (m_window.input().checkMidiInput())
             m_window.performAction(value, true);
         return true;
     case Command_handler::full_screen:
@@ -308,7 +310,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         zoomToCommand();
         return true;
     case Command_handler::midi_entry_at_point:
-        m_window.midiEntryAtPointCommand();
+        m_window.input().midiEntryAtPointCommand();
         return true;
     case Command_handler::select_layout_view:
         selectLayoutViewCommand(id);
@@ -356,7 +358,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         m_window.playback().toggleVideoWindowCommand();
         return true;
     case Command_handler::packet_editor:
-        m_window.packetEditorOnSelectionCommand();
+        m_window.panels().packetEditorOnSelectionCommand();
         return true;
     case Command_handler::rebuild_score:
         rebuildScoreCommand();
@@ -378,10 +380,10 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         m_window.dialogs().showPlaylistCommand();
         return true;
     case Command_handler::show_mixer:
-        m_window.showMixerCommand();
+        m_window.panels().showMixerCommand();
         return true;
     case Command_handler::toggle_mixer:
-        m_window.toggleMixerCommand();
+        m_window.panels().toggleMixerCommand();
         return true;
     case Command_handler::later:
         return true;

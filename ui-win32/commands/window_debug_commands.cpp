@@ -3,6 +3,7 @@
 #include "ui-win32/commands/window_commands.h"
 
 #include "score/model/score_model.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_command_ids.h"
@@ -47,6 +48,6 @@ void QelWindowCommands::storeDebugFlagsCommand()
     if (!m_window.document()->model().setDebuggingFlags(packDebugOptions(m_window.uiState().modes().debug())))
         return;
     m_window.document()->countChange();
-    m_window.refreshPacketEditor();
+    m_window.panels().refreshPacketEditor();
     m_window.updateWindowTitle();
 }

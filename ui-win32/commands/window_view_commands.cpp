@@ -12,6 +12,8 @@
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
+#include "ui-win32/input/window_input.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -97,7 +99,7 @@ void QelWindowCommands::setTranspositionDisplayCommand(std::int32_t id)
     });
     layout->m_score_transposition = value;
     const bool preference = appPreferencesCopy().m_transpose_midi_input;
-    m_window.setMidiInputTransposition(preference && value == kTransposed);
+    m_window.input().setMidiInputTransposition(preference && value == kTransposed);
     m_window.relayoutAndRedraw();
 }
 
@@ -213,7 +215,7 @@ void QelWindowCommands::showCurrentLayout()
         m_window.interfaces()->setDocument(&model);
         m_window.serviceInterfaces();
     }
-    m_window.refreshMixerConsole();
+    m_window.panels().refreshMixerConsole();
     checkDynamicPartsMenu();
     if (Score_layout* layout = m_window.currentLayout())
         m_window.uiState().validateSelectedStaff(*layout);

@@ -11,11 +11,14 @@
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
+#include "ui-win32/dialogs/qeluserulesdlg.h"
+#include "ui-win32/panels/packet_editor_link.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscorewindow_view_owner.h"
@@ -308,4 +311,17 @@ void QelWindowPanels::closePerformancePanel()
     m_performance_panel = nullptr;
     m_window.uiState().entry().setControllerLearn(false);
     m_window.uiState().entry().clearLearnNotes();
+}
+
+void QelWindowPanels::refreshFretboard(bool heldOnly)
+{
+    QelWindowInterfaces* interfaces = m_window.interfaces();
+    if (interfaces == nullptr || m_window.document() == nullptr)
+        return;
+    // The set may have been made before the window had its document. Taken
+    // again, the same document lays out every panel and repaints the whole
+    // view: not for each note the panels follow.
+    if (interfaces->document() != &m_window.document()->model())
+        interfaces->setDocument(&m_window.document()->model());
+    interfaces->refreshInstrumentPanels(m_window.uiState(), heldOnly);
 }

@@ -1,18 +1,40 @@
 #pragma once
 // The score window's floating panels: the windows it opens for drawn
-// interfaces, the exclusive tool panel, the mixer console's and the rules
-// editors' views among them, and the numbers by which messages name them.
-// Window thread only.
+// interfaces, the exclusive tool panel, the mixer console, the packet editor,
+// the rule sets' dialog and editors, and the numbers by which messages name
+// them. Window thread only.
+#include "text/ustring.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace platform::window {
 class Window;
-}
+struct KeyEvent;
+}  // namespace platform::window
 class QelScoreWindow;
+class QelPktEditor;
+class QelUseRulesDlg;
 class UI_interface;
+class UI_mixer_console;
+struct Ply_play_options;
+struct QelPacketEditorLink;
+
+// The packet editor as the window's message filter sees it.
+class QelPacketEditorKeys {
+public:
+    virtual ~QelPacketEditorKeys() = default;
+    // Open, visible, and the foreground or the active window.
+    virtual bool isFront() const = 0;
+    // A command of the editing keys, delivered to the editor; true when the
+    // editor acted on its own lists (and the key is consumed).
+    virtual bool editorCommand(std::int32_t command) = 0;
+    // The editor's own filter (Escape in its edit field).
+    virtual bool preTranslateKey(const platform::window::KeyEvent& event) = 0;
+};
 
 // A floating panel as the window tracks it: the panel's own window goes
 // through destroy, which ends in the panels' onPanelClosed.
@@ -81,6 +103,82 @@ public:
     void addRulesEditor(QelPanelView* view) { m_rules_editors.insert(view); }
     bool hasPanelNumbers() const { return !m_panel_ids.empty(); }
 
+    // ---- the mixer console (window_mixer_console.cpp)
+    // The console rebuilt over the document and the load report's error set.
+    void refreshMixerConsole();
+    // Shows the open console (at its stored placement) or opens a new one.
+    void showMixerCommand();
+    // Hides a shown console (keeping it), else showMixerCommand.
+    void toggleMixerCommand();
+    // Action 269: the missing items and the "AlertMixerErrors" box.
+    void showMixerErrorsCommand();
+    // Actions 859 and 862 from the console's last pointer-down on a strip.
+    void mixerInsertSlotCommand();
+    void mixerTrackOutputsCommand();
+    // The console's meters and changed areas (the fast timer).
+    void refreshMixerMeters();
+    // The console of the mixer window; null while none is open.
+    UI_mixer_console* mixerConsole() const;
+    // The load report from what the dispatcher's link assignment found.
+    void noteMissingInstruments(const Ply_play_options& options);
+    // The texts about missing or newer plug-ins, each once.
+    void notePluginWarnings(const std::vector<ustring>& messages);
+    // Step 6 of loading the playback: the report's warnings, each with the
+    // box of its preference.
+    void showLoadWarnings();
+    // The palette update of the on-screen instruments.
+    void refreshFretboard(bool heldOnly);
+
+    // ---- the packet editor (window_packet_editor.cpp)
+    // Creates the editor on first use (its placement restored once), binds
+    // the document, shows it, and rebuilds its chooser or reloads its list.
+    void showPacketEditor();
+    // Exists, is shown, and holds the keyboard.
+    bool isPacketEditorActive() const;
+    // After a counted change made outside the editor.
+    void refreshPacketEditor();
+    // Ends a half-typed value before the window acts, saves or closes.
+    void commitPacketEditor();
+    // The document goes: the editor lets it go, hides and is destroyed.
+    void releasePacketEditor();
+    QelPktEditor* packetEditor() const;
+    // kCommandPacketEditor: the editor at the single selected object's packet.
+    void packetEditorOnSelectionCommand();
+    void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
+    QelPacketEditorKeys* packetEditorKeys() const { return m_packet_editor_keys; }
+    // The window's title names the editor's document while it has one.
+    bool hasPacketEditor() const { return m_has_packet_editor; }
+    void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
+    // The packet editor's caption as last set, and the editor retitled.
+    const ustring& packetEditorCaption() const { return m_packet_editor_caption; }
+    void setPacketEditorCaption(const ustring& caption) { m_packet_editor_caption = caption; }
+    void applyPacketEditorCaption();
+
+    // ---- the rule sets (window_rules.cpp)
+    // The "Rules" dialog, made once, shown, raised and refilled.
+    void useRulesCommand();
+    // The editor of the state's edit-rules id: the open one raised, else a
+    // new window at the stored "RulesEditor" placement.
+    void openRulesEditor();
+    // Action 956: a new rule set, made current, then its editor.
+    void newRuleSetCommand();
+    // Action 958: the current rule set removed as one undo step, its editor closed.
+    void deleteRuleSetCommand();
+    // Action 940: the document changed, then every editor rebuilt and retitled.
+    void rulesEditedCommand();
+    void refreshRulesEditorTitles();
+    // The edit-rules id's rules text to a ".prules" file the user chooses;
+    // a failed write is shown.
+    void saveRulesCommand();
+    // The ".prules" files the user chooses, all as one undo step or, with
+    // one unreadable, none and its message shown.
+    void loadRulesCommand();
+    // The editor window of a rules id, or null.
+    QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
+    QelUseRulesDlg* useRulesDialog() const { return m_use_rules_dlg.get(); }
+    // The document goes: the dialog that reads it goes too.
+    void closeUseRulesDialog();
+
 private:
     QelScoreWindow& m_window;
     QelPanelView* m_tool_panel = nullptr;
@@ -91,4 +189,9 @@ private:
     // The open panels by number.
     std::map<std::uint32_t, QelPanelView*> m_panel_ids;
     std::uint32_t m_last_panel_id = 0;
+    std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
+    std::unique_ptr<QelPacketEditorLink> m_packet_editor;
+    QelPacketEditorKeys* m_packet_editor_keys = nullptr;
+    bool m_has_packet_editor = false;
+    ustring m_packet_editor_caption;
 };

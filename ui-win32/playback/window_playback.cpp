@@ -14,6 +14,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -216,10 +217,10 @@ void QelWindowPlayback::refreshPlaybackInstruments()
     std::vector<ustring> messages;
     dispatcher->loadPlugins(model, messages);
     dispatcher->loadBuiltinEffects(model);
-    m_window.notePluginWarnings(messages);
+    m_window.panels().notePluginWarnings(messages);
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
-    m_window.noteMissingInstruments(options);
+    m_window.panels().noteMissingInstruments(options);
     dispatcher->applyPluginStates(model);
 }
 
@@ -231,7 +232,7 @@ void QelWindowPlayback::refreshPlaybackOutputs()
     Score_model& model = m_window.document()->model();
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
-    m_window.noteMissingInstruments(options);
+    m_window.panels().noteMissingInstruments(options);
     if (!dispatcher->isPlaying()) {
         std::vector<Score_channel> channels;
         copyChannels(model, channels);

@@ -14,6 +14,7 @@
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 #include "ui-win32/dialogs/qeluseinstrumentdlg.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
@@ -155,7 +156,7 @@ void QelWindowDialogs::scorePartsCommand()
     m_window.commands().checkDynamicPartsMenu();
     m_window.refreshLayoutAndView();
     m_window.playback().refreshPlaybackSetup();
-    m_window.refreshMixerConsole();
+    m_window.panels().refreshMixerConsole();
     m_window.playback().loadDocumentSamples(true);
     m_window.playback().refreshPlayingParts();
 }

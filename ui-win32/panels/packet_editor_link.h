@@ -1,10 +1,10 @@
 #pragma once
-// The score window's packet editor with what links it to the window: the
+// The floating panels' packet editor with what links it to the window: the
 // document it shows and the keys the window's filter hands it. Window
 // thread.
 
 #include "ui-win32/dialogs/qelpkteditor.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/panels/window_panels.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-// The score window's handwriting panel: a hidden child window along the
+// The input part's handwriting panel: a hidden child window along the
 // bottom of the client area hosting the strip and its ink; the pen's rest
 // hands the strokes to the window's recogniser.
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/input/window_input.h"
 
 #include "graphics/canvas_output.h"
 #include "platform/handwriting/handwriting_engine.h"
@@ -15,6 +15,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
@@ -63,7 +64,7 @@ public:
     // The pen rested on the panel.
     void recognizeInk(const UI_stroke_list& strokes, Score_layout& strip) override
     {
-        m_window.applyHandwritingResult(strokes, strip);
+        m_window.input().applyHandwritingResult(strokes, strip);
     }
 };
 
@@ -142,26 +143,26 @@ std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& wind
     return view;
 }
 
-void QelScoreWindow::setUpHandwritingView()
+void QelWindowInput::setUpHandwritingView()
 {
     auto* host = dynamic_cast<Handwriting_view*>(m_handwriting_view);
     UI_handwriting_view* hand = host != nullptr ? host->view().handwritingPanel() : nullptr;
-    if (hand == nullptr || m_doc == nullptr)
+    if (hand == nullptr || m_window.document() == nullptr)
         return;
     // Without a pen the panel waits for its toolbar button instead of
     // taking the bottom of every window at start.
     QelAppPublic* app = QelAppCtl::instance();
     if (app == nullptr || !app->hasIntegratedPen())
-        m_ui_state->modes().setShowHandwritingPanel(false);
-    hand->setDocument(&m_doc->model());
-    hand->setEditingState(m_ui_state);
+        m_window.uiState().modes().setShowHandwritingPanel(false);
+    hand->setDocument(&m_window.document()->model());
+    hand->setEditingState(&m_window.uiState());
     hand->requestHostRelayout();
-    if (QelScoreView* v = view())
+    if (QelScoreView* v = m_window.view())
         host->view().setInterfaceInfo(&v->screenResources());
     host->view().processRequests();
 }
 
-void QelScoreWindow::forgetHandwritingDocument()
+void QelWindowInput::forgetHandwritingDocument()
 {
     auto* host = dynamic_cast<Handwriting_view*>(m_handwriting_view);
     if (host == nullptr)
@@ -172,12 +173,12 @@ void QelScoreWindow::forgetHandwritingDocument()
     }
     if (host->isVisible()) {
         host->setVisible(false);
-        m_ui_state->modes().setShowHandwritingPanel(false);
-        UpdateLayout();
+        m_window.uiState().modes().setShowHandwritingPanel(false);
+        m_window.UpdateLayout();
     }
 }
 
-void QelScoreWindow::showHandwritingPosition()
+void QelWindowInput::showHandwritingPosition()
 {
     auto* host = dynamic_cast<Handwriting_view*>(m_handwriting_view);
     if (host != nullptr && host->isVisible())
@@ -208,7 +209,7 @@ bool loadHandwritingScript(const std::string& path, std::string& error)
     return true;
 }
 
-void QelScoreWindow::startRecognizer()
+void QelWindowInput::startRecognizer()
 {
     if (m_recognizer)
         return;
@@ -229,14 +230,37 @@ void QelScoreWindow::startRecognizer()
     m_recognizer->startEngine();
 }
 
-void QelScoreWindow::stopRecognizer()
+void QelWindowInput::stopRecognizer()
 {
     if (m_recognizer)
         m_recognizer->stopEngine();
     m_recognizer.reset();
 }
 
-void QelScoreWindow::setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer)
+void QelWindowInput::setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer)
 {
     m_recognizer = std::move(recognizer);
+}
+
+void QelWindowInput::refreshHandwritingView()
+{
+    Score_layout* layout = m_window.currentLayout();
+    if (m_handwriting_view == nullptr || m_window.document() == nullptr || layout == nullptr)
+        return;
+    m_handwriting_view->rebuildFor(m_window.document()->model(), *layout);
+    m_handwriting_view->serviceRequests();
+}
+
+void QelWindowInput::applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout)
+{
+    if (m_window.document() == nullptr || !m_recognizer)
+        return;
+    std::unique_ptr<Canvas_output> canvas = m_window.makeMeasuringCanvas();
+    const std::uint8_t voice =
+        m_window.uiState().entry().voices().empty() ? 1 : m_window.uiState().entry().voices().front();
+    if (!m_recognizer->recognize(m_window.document()->model(), layout, canvas.get(), strokes, voice))
+        return;
+    m_recognizer->pasteRecognized(m_window.document()->model(), voice);
+    m_window.documentChanged();
+    m_window.refreshLayoutAndView();
 }

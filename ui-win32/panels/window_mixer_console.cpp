@@ -1,4 +1,4 @@
-// The score window's mixer console: its window shown, hidden and fed with
+// The floating panels' mixer console: its window shown, hidden and fed with
 // the document and the load report's error set, the commands its strips
 // post, and the report of what loading the playback found missing.
 #include "platform/window/window.h"
@@ -54,27 +54,27 @@ bool QelPanelView::mixerSwitches(bool& showBuses, bool& showMaster) const
     return true;
 }
 
-UI_mixer_console* QelScoreWindow::mixerConsole() const
+UI_mixer_console* QelWindowPanels::mixerConsole() const
 {
-    return m_panels->mixerView() != nullptr ? dynamic_cast<UI_mixer_console*>(m_panels->mixerView()->panel()) : nullptr;
+    return mixerView() != nullptr ? dynamic_cast<UI_mixer_console*>(mixerView()->panel()) : nullptr;
 }
 
-void QelScoreWindow::showMixerCommand()
+void QelWindowPanels::showMixerCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    if (m_panels->mixerView() != nullptr) {
-        if (win::Window* window = m_panels->mixerView()->window()) {
+    if (mixerView() != nullptr) {
+        if (win::Window* window = mixerView()->window()) {
             applyPlacement(*window);
             window->show();
             window->raise();
             return;
         }
-        m_panels->setMixerView(nullptr);
+        setMixerView(nullptr);
     }
     auto console = std::make_unique<UI_mixer_console>();
-    console->setDocument(&m_doc->model());
-    console->setErrorTracks(m_ui_state->modes().loadReport().m_mixer_errors);
+    console->setDocument(&m_window.document()->model());
+    console->setErrorTracks(m_window.uiState().modes().loadReport().m_mixer_errors);
     bool onTop = false;
     {
         const Locked_preferences prefs = lockedAppPreferences();
@@ -82,21 +82,21 @@ void QelScoreWindow::showMixerCommand()
         console->setShowMaster(prefs->m_mixer_show_master);
         onTop = prefs->m_keep_mixer_on_top;
     }
-    QelPanelView* view = m_panels->openPanel(std::move(console), true, false, onTop);
+    QelPanelView* view = openPanel(std::move(console), true, false, onTop);
     if (view == nullptr)
         return;
-    m_panels->setMixerView(view);
+    setMixerView(view);
     if (win::Window* window = view->window())
         applyPlacement(*window);
 }
 
-void QelScoreWindow::toggleMixerCommand()
+void QelWindowPanels::toggleMixerCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    if (m_panels->mixerView() != nullptr) {
-        if (win::Window* window = m_panels->mixerView()->window(); window != nullptr && window->visible()) {
-            savePlacement(*window, kMixerPlacement);
+    if (mixerView() != nullptr) {
+        if (win::Window* window = mixerView()->window(); window != nullptr && window->visible()) {
+            m_window.savePlacement(*window, kMixerPlacement);
             window->hide();
             return;
         }
@@ -104,31 +104,31 @@ void QelScoreWindow::toggleMixerCommand()
     showMixerCommand();
 }
 
-void QelScoreWindow::refreshMixerConsole()
+void QelWindowPanels::refreshMixerConsole()
 {
     UI_mixer_console* console = mixerConsole();
     if (console == nullptr)
         return;
-    console->setDocument(m_doc != nullptr ? &m_doc->model() : nullptr);
-    console->setErrorTracks(m_ui_state->modes().loadReport().m_mixer_errors);
+    console->setDocument(m_window.document() != nullptr ? &m_window.document()->model() : nullptr);
+    console->setErrorTracks(m_window.uiState().modes().loadReport().m_mixer_errors);
     console->requestHostRelayout();
     console->applyVisibility();
     console->requestAreaUpdate();
     console->requestLayout();
-    m_panels->mixerView()->serviceRequests();
+    mixerView()->serviceRequests();
 }
 
-void QelScoreWindow::refreshMixerMeters()
+void QelWindowPanels::refreshMixerMeters()
 {
     if (UI_mixer_console* console = mixerConsole()) {
         console->refresh();
-        m_panels->mixerView()->serviceRequests();
+        mixerView()->serviceRequests();
     }
 }
 
-void QelScoreWindow::showMixerErrorsCommand()
+void QelWindowPanels::showMixerErrorsCommand()
 {
-    const UI_load_report& report = m_ui_state->modes().loadReport();
+    const UI_load_report& report = m_window.uiState().modes().loadReport();
     ustring text = translate(u"Plug-ins/Instruments missing or disabled.", kMixerSource);
     text += u"\r\n";
     text += report.missingItemsText();
@@ -137,51 +137,53 @@ void QelScoreWindow::showMixerErrorsCommand()
     lockedAppPreferences()->m_alert_mixer_errors = always;
 }
 
-void QelScoreWindow::mixerInsertSlotCommand()
+void QelWindowPanels::mixerInsertSlotCommand()
 {
     UI_mixer_console* console = mixerConsole();
-    if (console == nullptr || m_doc == nullptr)
+    if (console == nullptr || m_window.document() == nullptr)
         return;
     const UI_mixer_strips& strips = console->m_strips;
     const auto track = std::uint32_t(strips.m_hit_track);
     const std::int32_t slot = strips.m_hit_slot;
     // A slot's plug-in instance or built-in effect opens its editor.
-    const QelEditorKey key{m_doc->model().documentId(), std::int32_t(track), slot};
-    if (!strips.m_hit_modified && (isVstInstance(key) || isBuiltinEffectSlot(m_doc->model(), track, slot))) {
-        m_popups->openEffectEditor(track, slot);
+    const QelEditorKey key{m_window.document()->model().documentId(), std::int32_t(track), slot};
+    if (!strips.m_hit_modified &&
+        (isVstInstance(key) || isBuiltinEffectSlot(m_window.document()->model(), track, slot))) {
+        m_window.popups().openEffectEditor(track, slot);
         return;
     }
-    m_popups->showInsertEffectMenu(track, slot);
+    m_window.popups().showInsertEffectMenu(track, slot);
 }
 
-void QelScoreWindow::mixerTrackOutputsCommand()
+void QelWindowPanels::mixerTrackOutputsCommand()
 {
     if (UI_mixer_console* console = mixerConsole())
-        m_popups->showTrackOutputsMenu(std::uint32_t(console->m_strips.m_hit_track));
+        m_window.popups().showTrackOutputsMenu(std::uint32_t(console->m_strips.m_hit_track));
 }
 
 // ---- the load report
 
-void QelScoreWindow::notePluginWarnings(const std::vector<ustring>& messages)
+void QelWindowPanels::notePluginWarnings(const std::vector<ustring>& messages)
 {
-    ustring& warnings = m_ui_state->modes().mutableLoadReport().m_plugin_warnings;
+    ustring& warnings = m_window.uiState().modes().mutableLoadReport().m_plugin_warnings;
     for (const ustring& message : messages)
         if (warnings.find(message) == ustring::npos)
             warnings += message;
 }
 
-void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
+void QelWindowPanels::noteMissingInstruments(const Ply_play_options& options)
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    UI_load_report& report = m_ui_state->modes().mutableLoadReport();
+    UI_load_report& report = m_window.uiState().modes().mutableLoadReport();
     bool added = false;
     for (const std::int32_t ref : options.missing_tracks) {
         const auto track = std::uint32_t(ref);
         if (report.m_mixer_errors.count(track) != 0)
             continue;
         Score_instrument instrument;
-        const ustring name = getInstrument(m_doc->model(), track, instrument) ? instrument.labelWithRef() : ustring();
+        const ustring name =
+            getInstrument(m_window.document()->model(), track, instrument) ? instrument.labelWithRef() : ustring();
         report.noteMissingTrack(track, name);
         added = true;
     }
@@ -195,9 +197,9 @@ void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
         report.m_headline = translate(u"Plug-ins/Instruments missing or disabled.", kMixerSource);
 }
 
-void QelScoreWindow::showLoadWarnings()
+void QelWindowPanels::showLoadWarnings()
 {
-    const UI_load_report& report = m_ui_state->modes().loadReport();
+    const UI_load_report& report = m_window.uiState().modes().loadReport();
     const ustring caption = productTitle();
     if (report.hasErrors() && lockedAppPreferences()->m_alert_mixer_errors) {
         const ustring text = report.m_headline + u"\r\n" + report.m_detail_text;

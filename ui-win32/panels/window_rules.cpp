@@ -1,4 +1,4 @@
-// The score window's rule sets: the "Rules" dialog, the rules-editor
+// The floating panels' rule sets: the "Rules" dialog, the rules-editor
 // windows (one per rule set), a new and a deleted rule set, and the
 // editors rebuilt and retitled after every change, and the rule sets
 // exported to and imported from ".prules" files.
@@ -60,16 +60,17 @@ UI_rules_editor* rulesEditorOf(const QelPanelView* view)
 
 }  // namespace
 
-void QelScoreWindow::useRulesCommand()
+void QelWindowPanels::useRulesCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
     if (!m_use_rules_dlg) {
-        platform::window::Window* frame = frameWindow();
+        platform::window::Window* frame = m_window.frameWindow();
         if (frame == nullptr)
             return;
-        auto dialog = std::make_unique<QelUseRulesDlg>(m_doc->model(), *m_ui_state,
-                                                       [this](std::int32_t action) { performAction(action, true); });
+        auto dialog =
+            std::make_unique<QelUseRulesDlg>(m_window.document()->model(), m_window.uiState(),
+                                             [this](std::int32_t action) { m_window.performAction(action, true); });
         if (!dialog->create(frame->display(), frame))
             return;
         m_use_rules_dlg = std::move(dialog);
@@ -77,19 +78,19 @@ void QelScoreWindow::useRulesCommand()
     m_use_rules_dlg->showAndRefresh();
 }
 
-QelPanelView* QelScoreWindow::rulesEditorFor(std::uint32_t rulesId) const
+QelPanelView* QelWindowPanels::rulesEditorFor(std::uint32_t rulesId) const
 {
-    for (QelPanelView* view : m_panels->rulesEditors())
+    for (QelPanelView* view : rulesEditors())
         if (const UI_rules_editor* editor = rulesEditorOf(view); editor != nullptr && editor->m_rules_id == rulesId)
             return view;
     return nullptr;
 }
 
-void QelScoreWindow::openRulesEditor()
+void QelWindowPanels::openRulesEditor()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    const std::uint32_t rulesId = m_ui_state->selection().editRulesId();
+    const std::uint32_t rulesId = m_window.uiState().selection().editRulesId();
     if (QelPanelView* open = rulesEditorFor(rulesId)) {
         if (platform::window::Window* window = open->window()) {
             window->show();
@@ -99,9 +100,9 @@ void QelScoreWindow::openRulesEditor()
     }
     auto editor = std::make_unique<UI_rules_editor>();
     if (rulesId != 0)
-        editor->setRuleSet(rulesId, &m_doc->model());
+        editor->setRuleSet(rulesId, &m_window.document()->model());
     editor->reloadPresets();
-    QelPanelView* view = m_panels->openPanel(std::move(editor), true, false, false);
+    QelPanelView* view = openPanel(std::move(editor), true, false, false);
     if (view == nullptr)
         return;
     QelAppPublic* app = QelAppCtl::instance();
@@ -115,48 +116,48 @@ void QelScoreWindow::openRulesEditor()
             window->resize(width, height);
         }
     }
-    m_panels->addRulesEditor(view);
+    addRulesEditor(view);
 }
 
-void QelScoreWindow::newRuleSetCommand()
+void QelWindowPanels::newRuleSetCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    m_ui_state->selection().setEditRulesId(newRuleSet(m_doc->model()));
-    documentChanged();
+    m_window.uiState().selection().setEditRulesId(newRuleSet(m_window.document()->model()));
+    m_window.documentChanged();
     if (m_use_rules_dlg && m_use_rules_dlg->isVisible())
         m_use_rules_dlg->fillRuleSets();
     openRulesEditor();
 }
 
-void QelScoreWindow::deleteRuleSetCommand()
+void QelWindowPanels::deleteRuleSetCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    const std::uint32_t rulesId = m_ui_state->selection().editRulesId();
-    if (!deleteRuleSet(m_doc->model(), rulesId))
+    const std::uint32_t rulesId = m_window.uiState().selection().editRulesId();
+    if (!deleteRuleSet(m_window.document()->model(), rulesId))
         return;
     if (m_use_rules_dlg)
         m_use_rules_dlg->fillRuleSets();
     if (QelPanelView* view = rulesEditorFor(rulesId))
-        m_panels->closePanel(view);
-    documentChanged();
+        closePanel(view);
+    m_window.documentChanged();
 }
 
-void QelScoreWindow::rulesEditedCommand()
+void QelWindowPanels::rulesEditedCommand()
 {
-    documentChanged();
+    m_window.documentChanged();
     refreshRulesEditorTitles();
 }
 
-void QelScoreWindow::refreshRulesEditorTitles()
+void QelWindowPanels::refreshRulesEditorTitles()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     std::map<std::uint32_t, ustring> names;
-    readRulesNames(m_doc->model(), names);
+    readRulesNames(m_window.document()->model(), names);
     // A rebuild may close nothing, but the set is copied all the same.
-    const std::vector<QelPanelView*> views(m_panels->rulesEditors().begin(), m_panels->rulesEditors().end());
+    const std::vector<QelPanelView*> views(rulesEditors().begin(), rulesEditors().end());
     for (QelPanelView* view : views) {
         UI_rules_editor* editor = rulesEditorOf(view);
         if (editor == nullptr)
@@ -172,16 +173,17 @@ void QelScoreWindow::refreshRulesEditorTitles()
         m_use_rules_dlg->fillRuleSets();
 }
 
-void QelScoreWindow::saveRulesCommand()
+void QelWindowPanels::saveRulesCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    const Core_packet* packet = rulesPacketOf(m_doc->model(), m_ui_state->selection().editRulesId());
+    const Core_packet* packet =
+        rulesPacketOf(m_window.document()->model(), m_window.uiState().selection().editRulesId());
     if (packet == nullptr)
         return;
     ustring name;
     packet->getString(PROP_RULES_NAME, name);
-    ustring initial = m_doc->folder();
+    ustring initial = m_window.document()->folder();
     if (!initial.empty())
         initial += u'/';
     initial += rulesFileName(name);
@@ -190,16 +192,16 @@ void QelScoreWindow::saveRulesCommand()
     if (!windowPrompts().chooseSavePath(filters, initial, path))
         return;
     // The dialog ran the window's loop: the packet is looked up again.
-    packet = rulesPacketOf(m_doc->model(), m_ui_state->selection().editRulesId());
+    packet = rulesPacketOf(m_window.document()->model(), m_window.uiState().selection().editRulesId());
     if (packet == nullptr || !exportRuleSet(*packet, std::filesystem::path(toUtf8(path))))
         windowPrompts().showWarning(
             fillPlaceholder(translate(u"The rules could not be written to \"%1%\".", kRulesSource), path),
             productTitle());
 }
 
-void QelScoreWindow::loadRulesCommand()
+void QelWindowPanels::loadRulesCommand()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     std::vector<ustring> chosen;
     if (!windowPrompts().chooseOpenPaths(translate(u"Rules", kRulesSource), u"*.prules", u"prules", chosen) ||
@@ -210,11 +212,16 @@ void QelScoreWindow::loadRulesCommand()
     for (const ustring& path : chosen)
         paths.emplace_back(toUtf8(path));
     ustring error;
-    if (!importRulesFiles(m_doc->model(), paths, error)) {
+    if (!importRulesFiles(m_window.document()->model(), paths, error)) {
         if (!error.empty())
             windowPrompts().showWarning(error, productTitle());
         return;
     }
-    documentChanged();
+    m_window.documentChanged();
     refreshRulesEditorTitles();
+}
+
+void QelWindowPanels::closeUseRulesDialog()
+{
+    m_use_rules_dlg.reset();
 }

@@ -1,17 +1,19 @@
-// The packet editor of the score window and the Debug menu's merge and
-// sampler-file commands.
+// The floating panels' packet editor: made on first use over the window's
+// document, shown at an object's packet, refreshed after a change and let go
+// with the document; and the link that hands it the document and the keys.
+#include "ui-win32/panels/packet_editor_link.h"
+
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/model/score_model.h"
-#include "text/text_convert.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_packet_editor.h"
 #include "ui/state/ui_state.h"
 
 namespace win = platform::window;
@@ -49,7 +51,7 @@ QelPacketEditorLink::~QelPacketEditorLink()
 
 bool QelPacketEditorLink::isFront() const
 {
-    return m_window.isPacketEditorActive();
+    return m_window.panels().isPacketEditorActive();
 }
 
 bool QelPacketEditorLink::editorCommand(std::int32_t command)
@@ -74,31 +76,29 @@ void QelPacketEditorLink::noteChange()
     m_window.updateWindowTitle();
 }
 
-// ---- the window's side
-
-QelPktEditor* QelScoreWindow::packetEditor() const
+QelPktEditor* QelWindowPanels::packetEditor() const
 {
     return m_packet_editor ? m_packet_editor->m_editor.get() : nullptr;
 }
 
-void QelScoreWindow::showPacketEditor()
+void QelWindowPanels::showPacketEditor()
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
     if (!m_packet_editor) {
         win::Display* display = dialogThreadDisplay();
-        auto link = std::make_unique<QelPacketEditorLink>(*this);
+        auto link = std::make_unique<QelPacketEditorLink>(m_window);
         if (display == nullptr || !link->m_editor->createHidden(*display))
             return;
         QelPktEditor& editor = *link->m_editor;
-        editor.m_save_placement = [this](win::Window& window) { savePlacement(window, kPktEditorPlacement); };
+        editor.m_save_placement = [this](win::Window& window) { m_window.savePlacement(window, kPktEditorPlacement); };
         editor.m_owner_key_filter = [this](const win::KeyEvent& event) {
-            return m_commands->translateAccelerators(event);
+            return m_window.commands().translateAccelerators(event);
         };
         m_packet_editor = std::move(link);
         m_packet_editor_keys = m_packet_editor.get();
         m_has_packet_editor = true;
-        updateWindowTitle();
+        m_window.updateWindowTitle();
     }
     QelPktEditor& editor = *m_packet_editor->m_editor;
     if (!editor.m_firstShowDone) {
@@ -124,13 +124,13 @@ void QelScoreWindow::showPacketEditor()
         editor.refreshPackets();
 }
 
-bool QelScoreWindow::isPacketEditorActive() const
+bool QelWindowPanels::isPacketEditorActive() const
 {
     const QelPktEditor* editor = packetEditor();
     return editor != nullptr && editor->isShown() && editor->keyboardFocus();
 }
 
-void QelScoreWindow::refreshPacketEditor()
+void QelWindowPanels::refreshPacketEditor()
 {
     QelPktEditor* editor = packetEditor();
     if (editor == nullptr || editor->document() == nullptr)
@@ -141,13 +141,13 @@ void QelScoreWindow::refreshPacketEditor()
         editor->refreshPackets();
 }
 
-void QelScoreWindow::commitPacketEditor()
+void QelWindowPanels::commitPacketEditor()
 {
     if (QelPktEditor* editor = packetEditor())
         editor->closePropertyEditor();
 }
 
-void QelScoreWindow::releasePacketEditor()
+void QelWindowPanels::releasePacketEditor()
 {
     if (!m_packet_editor)
         return;
@@ -161,17 +161,17 @@ void QelScoreWindow::releasePacketEditor()
     m_has_packet_editor = false;
 }
 
-void QelScoreWindow::packetEditorOnSelectionCommand()
+void QelWindowPanels::packetEditorOnSelectionCommand()
 {
-    if (m_doc == nullptr || m_ui_state == nullptr)
+    if (m_window.document() == nullptr)
         return;
     commitPacketEditor();
-    if (!m_ui_state->selection().singleSelectionKind()) {
+    if (!m_window.uiState().selection().singleSelectionKind()) {
         showPacketEditor();
         return;
     }
-    const Score_selection object = m_ui_state->selection().singleSelectedObject();
-    Score_model& model = m_doc->model();
+    const Score_selection object = m_window.uiState().selection().singleSelectedObject();
+    Score_model& model = m_window.document()->model();
     std::int32_t index = -1;
     bool header = false;
     const bool tm = object.m_part_tm;
@@ -198,4 +198,8 @@ void QelScoreWindow::packetEditorOnSelectionCommand()
     }
 }
 
+void QelWindowPanels::applyPacketEditorCaption()
+{
+    if (QelPktEditor* editor = packetEditor())
+        editor->setCaption(m_packet_editor_caption);
 }
