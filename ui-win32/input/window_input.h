@@ -1,7 +1,6 @@
 #pragma once
-// The score window's input other than menus and keys: the queued MIDI input
-// and its transposition, MIDI entry at a point, and the handwriting panel with
-// the recogniser that turns its ink into score objects. Window thread only.
+// The score window's MIDI input and handwriting: the queued notes, their
+// transposition and entry; the ink panel and its recogniser. Window thread.
 #include <functional>
 #include <memory>
 #include <string>

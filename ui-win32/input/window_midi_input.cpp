@@ -1,6 +1,5 @@
-// The input part's MIDI: the queued input served on WM_USER+12, whether
-// input is usable, the transposition of incoming notes and entry from the
-// context menu's point. Window thread only.
+// The input part's MIDI: the queued input (WM_USER+12), whether it is usable,
+// the notes' transposition and entry from the context menu's point.
 #include "ui-win32/input/window_input.h"
 
 #include "platform/window/window.h"

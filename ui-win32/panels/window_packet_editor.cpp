@@ -1,6 +1,5 @@
-// The floating panels' packet editor: made on first use over the window's
-// document, shown at an object's packet, refreshed after a change and let go
-// with the document; and the link that hands it the document and the keys.
+// The floating panels' packet editor, made on first use over the document,
+// and the link that hands it the document and the window's keys.
 #include "ui-win32/panels/packet_editor_link.h"
 
 #include "core/core_packet.h"

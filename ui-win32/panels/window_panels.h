@@ -144,12 +144,14 @@ public:
     QelPktEditor* packetEditor() const;
     // kCommandPacketEditor: the editor at the single selected object's packet.
     void packetEditorOnSelectionCommand();
+    // Where the window's key filter sends the editing keys: the open editor's
+    // link, or what a caller set; null for none.
     void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
     QelPacketEditorKeys* packetEditorKeys() const { return m_packet_editor_keys; }
     // The window's title names the editor's document while it has one.
     bool hasPacketEditor() const { return m_has_packet_editor; }
     void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
-    // The packet editor's caption as last set, and the editor retitled.
+    // The packet editor's caption as last set; apply retitles an open editor.
     const ustring& packetEditorCaption() const { return m_packet_editor_caption; }
     void setPacketEditorCaption(const ustring& caption) { m_packet_editor_caption = caption; }
     void applyPacketEditorCaption();
