@@ -309,8 +309,9 @@ public:
     virtual bool startTextInplaceEditing(const Score_selection& record);
     // The application object names this window its main one.
     virtual bool isMainWindow() const;
-    // The action dispatcher's run of one action (tests record it).
-    virtual bool dispatchAction(std::int32_t action);
+    // The action dispatcher's run of one action, what it changed taken from
+    // the state (tests record it).
+    virtual Action_result dispatchAction(std::int32_t action);
     // The window's own handler of an action; true when it handled it (tests
     // record it).
     virtual bool runWindowAction(Window_action handler, std::int32_t action);

@@ -37,7 +37,7 @@ bool QelScoreWindow::actionAffectsScore(std::int32_t action)
     return UI_modes::actionRefreshesView(action);
 }
 
-bool QelScoreWindow::dispatchAction(std::int32_t action)
+Action_result QelScoreWindow::dispatchAction(std::int32_t action)
 {
     Score_layout* layout = currentLayout();
     UI_panel_set* panels = m_interfaces ? m_interfaces->panelSet() : nullptr;
@@ -72,7 +72,8 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
         return {};
 
     const std::int32_t state_before = m_doc->model().currentStateId();
-    const bool changed = dispatchAction(action);
+    Action_result result = dispatchAction(action);
+    const bool changed = result.changed;
     Score_layout* layout = currentLayout();
     // Some actions answer false although they changed the score (the palette
     // values placed at once, an accidental on the selected note); their new
@@ -88,7 +89,13 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
             state.entry().setInplaceInitial(false);
         }
         if (state.entry().inplace() && state.entry().range().m_sel_type != 0) {
-            refreshLayoutAndView();
+            // Laid out and shown before the edit box opens on the new object:
+            // what the action changed is served here.
+            Action_result shown;
+            shown.relayout = true;
+            shown.changes = result.changes;
+            applyResult(shown);
+            result.changes = UI_change_set{};
             if (startTextInplaceEditing(state.entry().range()))
                 counted = false;
         }
@@ -99,8 +106,6 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
         m_ui_state->clearKeySequence();
     if (counted)
         documentChanged();
-    Action_result result;
-    result.changed = changed;
     result.document = counted;
     // One refresh lays out and shows both what the action changed and what
     // was left to lay out.
@@ -111,7 +116,9 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
     if (refresh && result.relayout) {
         result.changes = applyResult(result);
     } else {
+        // Not shown now: the record keeps what changed for the next refresh.
         result.relayout = false;
+        m_ui_state->markChanged(result.changes);
         result.changes = m_ui_state->pendingChanges();
         finishAction(result);
     }

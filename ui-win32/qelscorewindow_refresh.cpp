@@ -71,13 +71,18 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     if (m_ui_state == nullptr || (result.relayout && m_doc == nullptr))
         return servedChanges;
     UI_state& state = *m_ui_state;
-    if (result.relayout)
+    UI_change_set pending = result.changes;
+    if (result.relayout) {
+        // The view's paste-up keeps or drops its picture by the selection and
+        // redraw changes it finds recorded.
+        state.markChanged(pending);
+        pending = UI_change_set{};
         layOutCurrent();
+    }
     // Served in this order, each once: what the result carries and what the
     // state records until its turn (the layout, a change served here raising
     // another). The others stay recorded: the view reads the cursor's as it
     // follows the pointer.
-    UI_change_set pending = result.changes;
     const auto served = [&state, &pending, &servedChanges](UI_change change) {
         const bool recorded = pending.has(change) || state.pendingChanges().has(change);
         pending.remove(change);

@@ -156,7 +156,7 @@ TEST_F(WindowActionsTest, ActionResultNamesItsChangesAndServesThemOnce)
 {
     class Marking_window final : public Test_window {
     public:
-        bool dispatchAction(std::int32_t action) override
+        Action_result dispatchAction(std::int32_t action) override
         {
             uiState().markChanged(UI_change::selection);
             uiState().markChanged(UI_change::redraw);

@@ -324,10 +324,10 @@ public:
     std::vector<std::string> trace;
 
 protected:
-    bool dispatchAction(std::int32_t action) override
+    Action_result dispatchAction(std::int32_t action) override
     {
         trace.push_back("action " + std::to_string(action));
-        return false;
+        return {};
     }
     bool applyEditCommand(UI_edit_command& command, bool) override
     {

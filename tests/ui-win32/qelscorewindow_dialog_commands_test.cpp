@@ -56,7 +56,7 @@ public:
         commands.push_back(command);
         return QelScoreWindow::applyEditCommand(command, refresh);
     }
-    bool dispatchAction(std::int32_t action) override
+    Action_result dispatchAction(std::int32_t action) override
     {
         actions.push_back(action);
         targetsAtAction = uiState().selection().targets();

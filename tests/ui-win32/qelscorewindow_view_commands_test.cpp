@@ -38,7 +38,7 @@ public:
     {
         input().setTranspositionHandler([this](bool on) { transpositions.push_back(on); });
     }
-    bool dispatchAction(std::int32_t action) override
+    Action_result dispatchAction(std::int32_t action) override
     {
         actionsRun.push_back(action);
         return QelScoreWindow::dispatchAction(action);

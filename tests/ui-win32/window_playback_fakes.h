@@ -202,14 +202,16 @@ public:
 // changing answer a change), what it invalidates and the boxes it opens.
 class Test_window : public QelScoreWindow {
 public:
-    bool dispatchAction(std::int32_t action) override
+    Action_result dispatchAction(std::int32_t action) override
     {
         log.push_back("action " + std::to_string(action) + (actionBoxShown() ? " boxed" : "") + " count " +
                       std::to_string(changeCount()));
+        Action_result result;
         for (const std::int32_t changer : changing)
             if (changer == action)
-                return true;
-        return false;
+                result.changed = true;
+        result.changes = uiState().takeChanges();
+        return result;
     }
     void invalidateView() override { ++wholeInvalidations; }
     void invalidateViewRect(float x, float y, float width, float height) override

@@ -51,7 +51,7 @@ bool escapePlayingOrRecording(const UI_state& state)
 
 bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels)
 {
-    return performAction(document, layout, state, panels, kEscapeStopPlayOrRecord);
+    return runAction(document, layout, state, panels, kEscapeStopPlayOrRecord);
 }
 
 // The notes still held for step entry are entered.

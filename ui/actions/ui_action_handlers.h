@@ -21,6 +21,11 @@ struct UI_action_call {
 
 using UI_action_routine = bool (*)(UI_action_call& call);
 
+// An action run inside another: the dispatcher's checks and result rule,
+// its changes left recorded for the outer action to take.
+bool runAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
+               std::uint32_t action);
+
 // Edit-command kinds more than one family builds.
 
 // Note and rest values 2/1 .. 1/128 as (count, divis), in action order.

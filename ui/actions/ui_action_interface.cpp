@@ -103,7 +103,7 @@ void toggleRehearsalCut(Score_model& document, UI_state& state, Score_layout* la
         return;
     const bool stopped = state.modes().isPlaying() || state.modes().isPerformMode();
     if (stopped)
-        performAction(document, layout, state, &panels, kStopPlayback);
+        runAction(document, layout, state, &panels, kStopPlayback);
     markRehearsalCut(document, marker, cut);
     // The stop reaches the state only with the dispatcher's next record: the
     // restart goes to the transport itself, past the checks of a playing

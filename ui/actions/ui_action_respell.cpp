@@ -180,8 +180,8 @@ bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state,
         record.m_score_obj_type = kSelectedNotes;
         state.addSelectedObject(record);
     }
-    const bool changed = performAction(document, &layout, state, nullptr,
-                                       action == ENUM_UI_COMMAND_SEBU ? ENUM_UI_COMMAND_BMUP : ENUM_UI_COMMAND_BMDN);
+    const bool changed = runAction(document, &layout, state, nullptr,
+                                   action == ENUM_UI_COMMAND_SEBU ? ENUM_UI_COMMAND_BMUP : ENUM_UI_COMMAND_BMDN);
     state.clearSelection();
     return changed;
 }

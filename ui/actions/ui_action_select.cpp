@@ -170,7 +170,7 @@ void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& 
         return t.addressesSingleNote() || t.m_score_obj_type == kSelectedNotes || t.m_score_obj_type == kSelectedRest;
     });
     if (sequence || !any_note) {
-        performAction(document, &layout, state, nullptr, right ? ENUM_UI_COMMAND_BMRT : ENUM_UI_COMMAND_BMLF);
+        runAction(document, &layout, state, nullptr, right ? ENUM_UI_COMMAND_BMRT : ENUM_UI_COMMAND_BMLF);
         return;
     }
     if (!state.selection().isSingleObjectSelection())
@@ -192,7 +192,7 @@ void selectChordPitch(Score_model& document, Score_layout& layout, UI_state& sta
 {
     const bool up = action == ENUM_UI_COMMAND_NCPU;
     if (isSequenceView(layout)) {
-        performAction(document, &layout, state, nullptr, up ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN);
+        runAction(document, &layout, state, nullptr, up ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN);
         return;
     }
     if (!state.selection().isSingleObjectSelection())

@@ -106,7 +106,7 @@ bool actExtendRange(UI_action_call& call)
     if (isSequenceView(call.m_layout)) {
         const std::uint32_t velocity_action =
             call.m_action == ENUM_UI_COMMAND_SERU ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN;
-        performAction(call.m_document, call.m_layout, call.m_state, nullptr, velocity_action);
+        runAction(call.m_document, call.m_layout, call.m_state, nullptr, velocity_action);
         return false;
     }
     if (call.m_layout == nullptr)

@@ -182,8 +182,7 @@ std::uint8_t nextNoteSymbol(const UI_selection_info& info)
 
 }  // namespace
 
-bool performAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
-                   std::uint32_t action)
+bool runAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels, std::uint32_t action)
 {
     if (!state.modes().isActionEnabled(static_cast<std::int32_t>(action)))
         return false;
@@ -202,6 +201,16 @@ bool performAction(Score_model& document, Score_layout* layout, UI_state& state,
         break;
     }
     return changed;
+}
+
+Action_result performAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
+                            std::uint32_t action)
+{
+    Action_result result;
+    result.changed = runAction(document, layout, state, panels, action);
+    result.action = static_cast<std::int32_t>(action);
+    result.changes = state.takeChanges();
+    return result;
 }
 
 bool isActionBound(std::uint32_t action)

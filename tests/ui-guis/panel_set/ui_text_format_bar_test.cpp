@@ -64,7 +64,7 @@ protected:
         const std::int32_t command = bar.m_requested_command;
         bar.clearRequests();
         EXPECT_EQ(command, kCommandApplyFont);
-        return performAction(*w.model, &w.layout, w.state, &m_set, std::uint32_t(command));
+        return performAction(*w.model, &w.layout, w.state, &m_set, std::uint32_t(command)).changed;
     }
 
     void clickBox(UI_text_format_checkbox& box) { box.onClick(); }

@@ -83,7 +83,7 @@ TEST(ChordActions, TheEntryChordIsBuiltActionByAction)
     EXPECT_EQ(w.state.entry().chord().m_root, kRootDFlat);
     EXPECT_FALSE(w.state.entry().chord().m_root_missing);
     EXPECT_EQ(w.state.modes().mode(), kModeChordSymbol);
-    EXPECT_TRUE(w.state.pendingChanges().has(UI_change::instrument_panels));
+    EXPECT_TRUE(w.changes.has(UI_change::instrument_panels));
     std::uint16_t root = 0;
     w.state.entry().lastAppliedChord().getEnumCode(PROP_CHORD_ROOT, root);
     EXPECT_EQ(root, kRootDFlat);

@@ -97,6 +97,8 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     const bool result =
         action == 6 ? window.perform(action) : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
     EXPECT_EQ(result, c.result);
+    // The routine run alone leaves its changes recorded.
+    window.changes.add(window.state.takeChanges());
     EXPECT_EQ(control.log, c.requests);
     EXPECT_EQ(window.state.modes().mode(), c.mode_after);
     EXPECT_EQ(window.state.selection().hasRangeSelection(), c.selection_after);
@@ -106,8 +108,8 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     // Every way out: plain heads, no ghost entry, the cursor redrawn.
     EXPECT_EQ(window.state.entry().noteSymbol(), 0);
     EXPECT_FALSE(window.state.entry().ghostNoteEntry());
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::cursor));
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::redraw));
+    EXPECT_TRUE(window.changes.has(UI_change::cursor));
+    EXPECT_TRUE(window.changes.has(UI_change::redraw));
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ TEST(EscapeKey, SecondEscapeLeavesGestureModeAndPendingChordEmpties)
     EXPECT_EQ(window.state.modes().mode(), kModeSelect);
     EXPECT_EQ(window.step->m_pending.type(), PACKET_NOTES);
     EXPECT_FALSE(window.step->m_pending.hasProperty(PROP_PITCHES)) << "the step-entry chord is emptied";
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::instrument_panels));
+    EXPECT_TRUE(window.changes.has(UI_change::instrument_panels));
 }
 
 TEST(PaletteArrow, AlwaysEndsInSelectionMode)
@@ -239,7 +241,7 @@ struct Audition_window : Place_window {
         state.pointer().pointerInfoForUpdate().m_staff_deg = degree;
         state.pointer().pointerInfoForUpdate().m_lox.m_staff_idx = 0;
     }
-    bool perform(std::uint32_t action) { return performAction(*model, view.get(), state, nullptr, action); }
+    bool perform(std::uint32_t action) { return performAction(*model, view.get(), state, nullptr, action).changed; }
     std::unique_ptr<Score_layout> view;
 };
 

@@ -76,7 +76,7 @@ TEST(UiActionNav, EntryCursorStepsAcrossMeasuresAndSystems)
         EXPECT_FLOAT_EQ(window.state.pointer().pointerX(), c.new_x) << c.name;
         EXPECT_FLOAT_EQ(window.state.pointer().pointerY(), c.new_y) << c.name;
         const bool moved = c.x != c.new_x;
-        EXPECT_EQ(window.state.pendingChanges().has(UI_change::pointer_moved), moved) << c.name;
+        EXPECT_EQ(window.changes.has(UI_change::pointer_moved), moved) << c.name;
     }
 }
 

@@ -62,7 +62,7 @@ struct Staves_window {
             state.selection().addSelectedStaff(part, static_cast<std::uint8_t>(staff));
     }
 
-    bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); }
+    bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action).changed; }
 
     // Runs the action, checks, then undoes it back to the document before.
     template <typename Check>

@@ -47,7 +47,12 @@ struct Window {
         state.selection().setEnd(state.modes().playPos());
     }
 
-    bool perform(std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); }
+    bool perform(std::uint32_t action)
+    {
+        const Action_result result = performAction(*model, &layout, state, nullptr, action);
+        changes.add(result.changes);
+        return result.changed;
+    }
 
     Score_part& part() { return firstPart(*model); }
 
@@ -78,6 +83,8 @@ struct Window {
     std::unique_ptr<Score_model> model;
     Score_layout layout;
     UI_state state;
+    // What the actions performed recorded, taken from the state as each ended.
+    UI_change_set changes;
 };
 
 // A placement routine that counts its calls and answers a set result; one

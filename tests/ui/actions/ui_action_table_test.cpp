@@ -138,11 +138,10 @@ TEST(UiActionTable, UnboundAndNoneRowsAnswerFalseAndChangeNothing)
         state.clearChange(UI_change::redraw);
         state.clearChange(UI_change::selection);
         state.clearChange(UI_change::cursor);
-        EXPECT_FALSE(performAction(document, nullptr, state, nullptr, n)) << n;
+        const Action_result result = performAction(document, nullptr, state, nullptr, n);
+        EXPECT_FALSE(result) << n;
         EXPECT_EQ(state.modes().mode(), mode) << n;
-        EXPECT_FALSE(state.pendingChanges().has(UI_change::redraw) ||
-                     state.pendingChanges().has(UI_change::selection) || state.pendingChanges().has(UI_change::cursor))
-            << n;
+        EXPECT_FALSE(result.redraw() || result.selection() || result.has(UI_change::cursor)) << n;
     }
     EXPECT_EQ(document.undoCount(), 0u);
 }

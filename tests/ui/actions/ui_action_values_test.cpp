@@ -191,7 +191,7 @@ TEST(EntryValues, PianoClickWithoutSelectionBuildsThePendingChord)
     EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4", u"F4"}));
     window.perform(285);
     EXPECT_EQ(pitchesOf(steps.m_pending), codesOf({u"D4"}));
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::instrument_panels));
+    EXPECT_TRUE(window.changes.has(UI_change::instrument_panels));
     EXPECT_EQ(window.model->undoCount(), 0u);
 }
 

@@ -137,8 +137,9 @@ TEST(ActionDispatcher, SelectCurrentMeasureSelectsButAnswersFalse)
     EXPECT_EQ(text(window.state.selection().start()), text(Score_pos(2, 0, 1, 1)));
     EXPECT_EQ(text(window.state.selection().end()), text(Score_pos(2, kMeasureEndCount, 1, 0)));
     EXPECT_TRUE(window.state.selection().isStaffSelected(1, 1));
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::selection));
-    EXPECT_TRUE(window.state.pendingChanges().has(UI_change::redraw));
+    EXPECT_TRUE(window.changes.has(UI_change::selection));
+    EXPECT_TRUE(window.changes.has(UI_change::redraw));
+    EXPECT_TRUE(window.state.pendingChanges().empty()) << "the result took the record";
 }
 
 TEST(ActionDispatcher, RangeKeysInASequenceViewChangeVelocity)
@@ -165,6 +166,9 @@ TEST(ActionDispatcher, RangeKeysInASequenceViewChangeVelocity)
             EXPECT_EQ(by_velocity.model->undoCount(), steps);
             EXPECT_TRUE(delta_test::documentsEqual(*by_range.model, *by_velocity.model))
                 << describeDifference(*by_range.model, *by_velocity.model);
+            // The action run inside the other leaves its changes to the outer result.
+            EXPECT_EQ(by_range.changes, by_velocity.changes);
+            EXPECT_FALSE(by_range.changes.empty());
         }
     }
     Window notation({{chord(1, 4, {u"C4"})}});

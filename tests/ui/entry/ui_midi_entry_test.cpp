@@ -626,7 +626,9 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     state.selection().setPartId(part_id);
     state.selection().setStaffNum(1);
     state.entry().setDuration({1, 4});
-    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+    const auto perform = [&](std::uint32_t action) {
+        return performAction(*model, &layout, state, nullptr, action).changed;
+    };
 
     state.entry().setInstrumentClickKey(60);
     state.modes().setPlayPos(Score_pos(1, 0, 1, 0));
@@ -671,7 +673,9 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     state.selection().setPartId(part_id);
     state.selection().setStaffNum(1);
     state.entry().setDuration({1, 4});
-    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+    const auto perform = [&](std::uint32_t action) {
+        return performAction(*model, &layout, state, nullptr, action).changed;
+    };
     ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
     state.modes().setPlayPos(entry.stepPosition());
 
