@@ -10,6 +10,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_pagetexts.h"
+#include "ui/actions/ui_action_result.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
 
@@ -35,7 +36,11 @@ void QelWindowDialogs::addPageTextCommand()
                                layout->m_bottom_margin};
     if (!addPageText(m_window.document()->model(), *layout, &m_window.uiState(), pageTextPacket(choice, margins)))
         return;
-    m_window.refreshLayoutAndView();
+    // The page shows the new text.
+    Action_result added;
+    added.relayout = true;
+    added.changes.add(UI_change::redraw);
+    m_window.applyResult(added);
     m_window.documentChanged();
     if (m_window.uiState().selection().objects().empty())
         return;

@@ -180,7 +180,6 @@ bool addPageText(Score_model& document, const Score_layout_view& view, UI_state*
         state->clearSelection();
         state->addSelectedObject(reference);
         state->setSelectionChanged(true);
-        state->markChanged(UI_change::redraw);
     }
     return true;
 }
