@@ -43,7 +43,9 @@ struct Piano_window : Bench_panel_view {
         state.modes().setScoreEmpty(false);
         state.modes().setShowDockedPiano(true);
         panels->setDocument(&window.document()->model());
-        panels->updateVisibility(state);
+        // The piano shown follows the state at the window's next refresh.
+        if (panels->updateVisibility(state))
+            state.markChanged(UI_change::instrument_panels);
         panels->layout();
         std::unique_ptr<Canvas_output> measuring = view->makeMeasuringCanvas();
         piano()->layout(measuring.get());
@@ -170,9 +172,8 @@ void BM_PianoSyncTenHeldNotes(benchmark::State& state)
             note.m_pitch.spellInKey(std::uint8_t(base + i), 2, 1, false);
             ui.entry().addHeldNote(note);
         }
-        ui.markChanged(UI_change::held_notes);
         state.ResumeTiming();
-        w.piano()->syncFromState(&ui);
+        w.piano()->syncFromState(&ui, true);
         benchmark::DoNotOptimize(w.piano()->m_held_keys.size());
     }
 }

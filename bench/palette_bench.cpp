@@ -90,7 +90,7 @@ struct Palette_window : Bench_panel_view {
         bool whole = p.m_full_redraw;
         p.clearRequests();
         if (command != kCommandNone)
-            panels->onAction(window.uiState(), command);
+            panels->onAction(window.uiState(), command, UI_change_set{});
         layOutIfAsked(p);
         std::vector<UI_rect> dirty = requests.m_dirty_rects;
         for (const UI_rect& rect : p.m_requests.m_dirty_rects)

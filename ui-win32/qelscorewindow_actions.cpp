@@ -151,7 +151,7 @@ void QelScoreWindow::finishAction(const Action_result& result)
     if (result.action == ENUM_UI_COMMAND_HRST && layout != nullptr)
         m_ui_state->validateSelectedStaff(*layout);
     if (m_interfaces && result.panel_action != Action_result::kNoAction) {
-        m_interfaces->onAction(*m_ui_state, result.panel_action);
+        m_interfaces->onAction(*m_ui_state, result.panel_action, result.changes);
         serviceInterfaces();
     }
 }

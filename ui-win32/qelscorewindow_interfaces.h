@@ -6,6 +6,7 @@
 // what it would have fed. Window thread only.
 
 #include "text/ustring.h"
+#include "ui/state/ui_state_changes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,12 @@ public:
     virtual void panelLengthToView(float& dx, float& dy) const = 0;
     // Places every panel for the window's size again.
     virtual void layout() = 0;
-    // Shows and hides panels for the state's mode.
-    virtual void updateVisibility(UI_state& state) = 0;
-    // After every action the window performed.
-    virtual void onAction(UI_state& state, std::int32_t action) = 0;
+    // Shows and hides panels for the state's mode; true when an on-screen
+    // instrument came into view.
+    virtual bool updateVisibility(UI_state& state) = 0;
+    // After every action the window performed, with what the state still
+    // records of it.
+    virtual void onAction(UI_state& state, std::int32_t action, UI_change_set changes) = 0;
     virtual void onUndoRedo(std::uint32_t mode) = 0;
     virtual void onSelectionChanged(UI_state& state) = 0;
     // Timer 236 and timer 238.
@@ -83,8 +86,9 @@ public:
     // What the actions reach the panels through; none without a set.
     virtual UI_panel_set* panelSet() { return nullptr; }
     // The palette update: the on-screen instruments follow the state and
-    // the selection; heldOnly when only the MIDI-held notes changed.
-    virtual void refreshInstrumentPanels(UI_state& /*state*/, bool /*heldOnly*/) {}
+    // the selection, for instrument_panels, held_notes (the MIDI-held
+    // notes) or both.
+    virtual void refreshInstrumentPanels(UI_state& /*state*/, UI_change_set /*changes*/) {}
 };
 
 // A window that hosts one drawn interface beside the score (toolbar,

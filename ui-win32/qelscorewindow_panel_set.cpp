@@ -114,13 +114,15 @@ void QelScoreWindow::setUpInterfaces()
     if (m_doc != nullptr)
         m_interfaces->setDocument(&m_doc->model());
     m_interfaces->layout();
-    m_interfaces->updateVisibility(*m_ui_state);
+    // An instrument shown follows the state at the next refresh.
+    if (m_interfaces->updateVisibility(*m_ui_state))
+        m_ui_state->markChanged(UI_change::instrument_panels);
 }
 
-void QelPanelSet::refreshInstrumentPanels(UI_state& state, bool heldOnly)
+void QelPanelSet::refreshInstrumentPanels(UI_state& state, UI_change_set changes)
 {
     std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
-    m_set.refreshInstrumentPanels(state, canvas.get(), heldOnly);
+    m_set.refreshInstrumentPanels(state, canvas.get(), changes);
 }
 
 void QelScoreWindow::setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces)

@@ -24,8 +24,11 @@ public:
     void panelToView(float& x, float& y) const override { m_set.panelToView(x, y); }
     void panelLengthToView(float& dx, float& dy) const override { m_set.panelLengthToView(dx, dy); }
     void layout() override;
-    void updateVisibility(UI_state& state) override { m_set.updateVisibility(state); }
-    void onAction(UI_state& state, std::int32_t action) override { m_set.onAction(state, action); }
+    bool updateVisibility(UI_state& state) override { return m_set.updateVisibility(state); }
+    void onAction(UI_state& state, std::int32_t action, UI_change_set changes) override
+    {
+        m_set.onAction(state, action, changes);
+    }
     void onUndoRedo(std::uint32_t mode) override { m_set.onUndoRedo(mode); }
     void onSelectionChanged(UI_state& state) override { m_set.onSelectionChanged(state); }
     void onTimer() override { m_set.onTimer(); }
@@ -39,7 +42,7 @@ public:
     bool reloadPlaylist(Score_model& model) override { return m_set.reloadPlaylist(&model); }
     bool setRecentDocuments(const std::vector<ustring>& paths) override;
     void rebuildInstrumentPalettes() override { m_set.rebuildInstrumentPalettes(); }
-    void refreshInstrumentPanels(UI_state& state, bool heldOnly) override;
+    void refreshInstrumentPanels(UI_state& state, UI_change_set changes) override;
 
     // ---- QelViewPanels
     bool hitTest(float x, float y) override { return m_set.hitTest(x, y); }

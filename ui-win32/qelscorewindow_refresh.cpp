@@ -123,12 +123,12 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     const bool instruments = served(UI_change::instrument_panels);
     const bool held = served(UI_change::held_notes);
     if (instruments || held) {
-        // The on-screen instruments read the held notes' change as they
-        // follow the state; it is served once they have.
+        UI_change_set panelChanges;
+        if (instruments)
+            panelChanges.add(UI_change::instrument_panels);
         if (held)
-            state.markChanged(UI_change::held_notes);
-        m_panels->refreshFretboard(!instruments && held);
-        state.clearChange(UI_change::held_notes);
+            panelChanges.add(UI_change::held_notes);
+        m_panels->refreshFretboard(panelChanges);
         panelsChanged = true;
     }
     if (served(UI_change::tooltips)) {
@@ -157,8 +157,9 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     const bool handwritingShown = m_input->handwritingView() != nullptr && m_input->handwritingView()->isVisible();
     bool toolbarRequests = false;
     if (served(UI_change::mode)) {
-        if (m_interfaces)
-            m_interfaces->updateVisibility(state);
+        // An instrument shown follows the state below, or at the next refresh.
+        if (m_interfaces && m_interfaces->updateVisibility(state))
+            pending.add(UI_change::instrument_panels);
         if ((state.modes().isPartsControlMode() || state.modes().isPerformMode()) && handwritingShown) {
             m_input->handwritingView()->setVisible(false);
             UpdateLayout();
@@ -168,11 +169,12 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     }
     if (state.modes().interfacesToggled()) {
         state.modes().setInterfacesToggled(false);
-        if (m_interfaces)
-            m_interfaces->updateVisibility(state);
+        const bool shown = m_interfaces && m_interfaces->updateVisibility(state);
         // An on-screen instrument just shown takes the state of now.
-        if (served(UI_change::instrument_panels)) {
-            m_panels->refreshFretboard(false);
+        if (served(UI_change::instrument_panels) || shown) {
+            UI_change_set panelChanges;
+            panelChanges.add(UI_change::instrument_panels);
+            m_panels->refreshFretboard(panelChanges);
             panelsChanged = true;
         }
         if (m_input->handwritingView() != nullptr) {
@@ -244,7 +246,10 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
         if (m_input->handwritingView() != nullptr && m_input->handwritingView()->isVisible())
             m_input->refreshHandwritingView();
     }
-    finishAction(result);
+    // The panels are told of the action with what stays recorded.
+    Action_result finished = result;
+    finished.changes = state.pendingChanges();
+    finishAction(finished);
     return servedChanges;
 }
 

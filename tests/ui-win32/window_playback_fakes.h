@@ -121,8 +121,12 @@ public:
         dy /= 2.0f;
     }
     void layout() override { ++layouts; }
-    void updateVisibility(UI_state&) override { ++visibilityUpdates; }
-    void onAction(UI_state&, std::int32_t action) override { actions.push_back(action); }
+    bool updateVisibility(UI_state&) override
+    {
+        ++visibilityUpdates;
+        return false;
+    }
+    void onAction(UI_state&, std::int32_t action, UI_change_set) override { actions.push_back(action); }
     void onUndoRedo(std::uint32_t) override { ++undoRedos; }
     void onSelectionChanged(UI_state&) override { ++selectionChanges; }
     void onTimer() override { ++timers; }

@@ -504,9 +504,14 @@ void UI_fretboard::applyToState(UI_state* state, UI_preferences*)
 
 void UI_fretboard::syncFromState(UI_state* state)
 {
+    syncFromState(state, false);
+}
+
+void UI_fretboard::syncFromState(UI_state* state, bool heldNotesChanged)
+{
     if (state == nullptr)
         return;
-    if (state->pendingChanges().has(UI_change::held_notes)) {
+    if (heldNotesChanged) {
         invalidateNoteMarks(m_shown_notes);
         m_shown_notes.clear();
         for (const UI_held_note& held : state->entry().heldNotes()) {

@@ -41,6 +41,9 @@ public:
     void onPointerMove(float x, float y, float scale) override;
     void applyToState(UI_state* state, UI_preferences* preferences) override;
     void syncFromState(UI_state* state) override;
+    // heldNotesChanged: the notes held on a MIDI keyboard changed; they are
+    // shown in place of the others.
+    void syncFromState(UI_state* state, bool heldNotesChanged);
 
     // Adopts the tuning in force at the position; true when it changed or
     // the part is the metapart. False without a part or a canvas.

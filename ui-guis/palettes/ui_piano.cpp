@@ -563,6 +563,11 @@ void UI_piano::applyToState(UI_state* state, UI_preferences*)
 
 void UI_piano::syncFromState(UI_state* state)
 {
+    syncFromState(state, false);
+}
+
+void UI_piano::syncFromState(UI_state* state, bool heldNotesChanged)
+{
     if (state == nullptr)
         return;
     std::uint8_t low = 0, high = 0;
@@ -597,7 +602,7 @@ void UI_piano::syncFromState(UI_state* state)
 
     const bool fromPiano =
         state->entry().instrumentClickSource() == kPianoSource && !state->selection().hasSelectedObjects();
-    if (state->pendingChanges().has(UI_change::held_notes)) {
+    if (heldNotesChanged) {
         // Bit sets, not node sets: a MIDI keyboard's chord changes often.
         std::bitset<kMidiNotes> midiKeys;
         for (const UI_held_note& held : state->entry().heldNotes())

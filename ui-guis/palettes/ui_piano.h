@@ -34,6 +34,9 @@ public:
     void onPointerMove(float x, float y, float scale) override;
     void applyToState(UI_state* state, UI_preferences* preferences) override;
     void syncFromState(UI_state* state) override;
+    // heldNotesChanged: the notes held on a MIDI keyboard changed; their keys
+    // are pressed in place of the others.
+    void syncFromState(UI_state* state, bool heldNotesChanged);
 
     // Shows the key pressed; unless shownOnly, it also joins the held keys.
     void pressKey(std::int32_t note, bool shownOnly);

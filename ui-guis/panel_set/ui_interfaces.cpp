@@ -511,7 +511,7 @@ void UI_interfaces::drawPanels(Canvas_output* canvas, const UI_rect& dirty, bool
     }
 }
 
-void UI_interfaces::updateVisibility(UI_state& state)
+bool UI_interfaces::updateVisibility(UI_state& state)
 {
     m_parts_mode = false;
     bool editing = !state.modes().isScoreEmpty();
@@ -589,10 +589,10 @@ void UI_interfaces::updateVisibility(UI_state& state)
             m_palette->invalidate();
         }
     }
-    updateInstrumentPanelVisibility(state, docked);
+    return updateInstrumentPanelVisibility(state, docked);
 }
 
-void UI_interfaces::onAction(UI_state& state, std::int32_t command)
+void UI_interfaces::onAction(UI_state& state, std::int32_t command, UI_change_set changes)
 {
     // Clear, delete or cut the selection: the bar's object may be gone.
     if (command == ENUM_UI_COMMAND_CLRS || command == ENUM_UI_COMMAND_DELS || command == ENUM_UI_COMMAND_CUTS)
@@ -614,7 +614,7 @@ void UI_interfaces::onAction(UI_state& state, std::int32_t command)
         m_floating_palette->markActiveCommands(state, command);
     if (m_palette)
         m_palette->markActiveCommands(state, command);
-    onInstrumentPanelAction(state, command);
+    onInstrumentPanelAction(state, command, changes);
 }
 
 void UI_interfaces::onUndoRedo(std::uint32_t mode)

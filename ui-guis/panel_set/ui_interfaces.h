@@ -9,6 +9,7 @@
 
 #include "ui-interface/ui_interface.h"
 #include "ui/actions/ui_panel_set.h"
+#include "ui/state/ui_state_changes.h"
 
 #include <cstdint>
 #include <map>
@@ -72,8 +73,11 @@ public:
     void showViewInfo(const Ply_display& record, bool force);
     void setKeyModifiers(bool shift, bool control, bool alt);
 
-    void updateVisibility(UI_state& state);
-    void onAction(UI_state& state, std::int32_t command);
+    // True when an on-screen instrument came into view: the instruments
+    // are to follow the state.
+    bool updateVisibility(UI_state& state);
+    // changes: what the state still records of the action.
+    void onAction(UI_state& state, std::int32_t command, UI_change_set changes);
     void onSelectionChanged(UI_state& state);
     // After an undo or redo: in the parts-control mode the control is
     // rebuilt from the changed score.
@@ -87,8 +91,9 @@ public:
     // The window's palette update: the current instrument into the state
     // (the chord library picks its library by it), then the fretboard, drum
     // pad and piano that are shown refreshed from the state and the
-    // selection. heldOnly: only the MIDI-held notes changed.
-    void refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, bool heldOnly);
+    // selection. changes: instrument_panels, held_notes (the MIDI-held
+    // notes), or both.
+    void refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, UI_change_set changes);
 
     // ---- UI_panel_set: the parts control
     std::int32_t selectedGap() const override;
@@ -165,12 +170,13 @@ private:
     // The docked chord library, piano and drum pad along the lower edge, the
     // fretboard at the right; the docked palette on the last of them shown.
     void layoutInstrumentPanels();
-    void updateInstrumentPanelVisibility(UI_state& state, bool docked);
+    // True when one came into view.
+    bool updateInstrumentPanelVisibility(UI_state& state, bool docked);
     // The chord library's chord: the one selected chord symbol, or the entry chord.
     void showChordOfSelection(UI_state& state);
     // After an action: the chord library forgets its diagram choice when the
     // mode left chord entry, the drum pad follows the entry voice.
-    void onInstrumentPanelAction(UI_state& state, std::int32_t command);
+    void onInstrumentPanelAction(UI_state& state, std::int32_t command, UI_change_set changes);
     // The mode strip and the recording panel, shown afresh for the mode.
     void updateModePanels(UI_state& state);
     // The point a panel is tested and fed with.

@@ -76,16 +76,17 @@ void UI_interfaces::layoutInstrumentPanels()
     }
 }
 
-void UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked)
+bool UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked)
 {
     bool changed = false;
-    const auto follow = [&changed, &state](UI_interface* panel, bool shown) {
+    bool appeared = false;
+    const auto follow = [&changed, &appeared](UI_interface* panel, bool shown) {
         if (!panel || panel->m_hidden != shown)
             return;
         if (shown) {
             panel->show();
             // A panel coming into view takes the instrument and notes of now.
-            state.markChanged(UI_change::instrument_panels);
+            appeared = true;
         } else {
             panel->hide();
         }
@@ -98,6 +99,7 @@ void UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked
     follow(m_drumpad, state.modes().showDockedDrumpad() && docked);
     if (changed)
         layout();
+    return appeared;
 }
 
 void UI_interfaces::releaseAllKeys()
@@ -157,19 +159,21 @@ void UI_interfaces::showChordOfSelection(UI_state& state)
     m_chords->requestAreaUpdate();
 }
 
-void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t command)
+void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t command, UI_change_set changes)
 {
-    if (m_chords && state.pendingChanges().has(UI_change::mode) && state.modes().mode() != uiModeCode("cdia") &&
+    if (m_chords && changes.has(UI_change::mode) && state.modes().mode() != uiModeCode("cdia") &&
         state.modes().mode() != uiModeCode("csym"))
         m_chords->clearDiagramChoice();
     if (m_drumpad && command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_UV12)
         m_drumpad->syncFromState(&state);
 }
 
-void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, bool heldOnly)
+void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, UI_change_set changes)
 {
     if (!m_document)
         return;
+    const bool held = changes.has(UI_change::held_notes);
+    const bool heldOnly = held && !changes.has(UI_change::instrument_panels);
     const bool single = state.selection().objects().size() == 1;
     const std::int32_t partId = single ? state.selection().objects().front().m_part_id : state.selection().partId();
     const Score_pos position = single ? state.selection().objects().front().m_from_pos : state.modes().playPos();
@@ -198,13 +202,13 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
                 m_fretboard->showSelection(m_document, state.selection().objects());
             }
         }
-        m_fretboard->syncFromState(&state);
+        m_fretboard->syncFromState(&state, held);
     }
     if (m_drumpad && !m_drumpad->m_hidden)
         m_drumpad->syncFromState(&state);
     if (m_piano && !m_piano->m_hidden) {
         if (!state.selection().objects().empty())
             m_piano->showSelection(m_document, state.selection().objects());
-        m_piano->syncFromState(&state);
+        m_piano->syncFromState(&state, held);
     }
 }

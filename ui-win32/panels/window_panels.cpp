@@ -313,7 +313,7 @@ void QelWindowPanels::closePerformancePanel()
     m_window.uiState().entry().clearLearnNotes();
 }
 
-void QelWindowPanels::refreshFretboard(bool heldOnly)
+void QelWindowPanels::refreshFretboard(UI_change_set changes)
 {
     QelWindowInterfaces* interfaces = m_window.interfaces();
     if (interfaces == nullptr || m_window.document() == nullptr)
@@ -323,5 +323,5 @@ void QelWindowPanels::refreshFretboard(bool heldOnly)
     // view: not for each note the panels follow.
     if (interfaces->document() != &m_window.document()->model())
         interfaces->setDocument(&m_window.document()->model());
-    interfaces->refreshInstrumentPanels(m_window.uiState(), heldOnly);
+    interfaces->refreshInstrumentPanels(m_window.uiState(), changes);
 }

@@ -4,6 +4,7 @@
 // the rule sets' dialog and editors, and the numbers by which messages name
 // them. Window thread only.
 #include "text/ustring.h"
+#include "ui/state/ui_state_changes.h"
 
 #include <cstdint>
 #include <map>
@@ -126,8 +127,9 @@ public:
     // Step 6 of loading the playback: the report's warnings, each with the
     // box of its preference.
     void showLoadWarnings();
-    // The palette update of the on-screen instruments.
-    void refreshFretboard(bool heldOnly);
+    // The palette update of the on-screen instruments, for instrument_panels,
+    // held_notes or both.
+    void refreshFretboard(UI_change_set changes);
 
     // ---- the packet editor (window_packet_editor.cpp)
     // Creates the editor on first use (its placement restored once), binds

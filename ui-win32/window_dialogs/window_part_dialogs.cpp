@@ -170,7 +170,8 @@ void QelWindowDialogs::pluginManagerCommand()
     // again and placed, the panels shown for the mode.
     if (m_window.interfaces() != nullptr) {
         m_window.interfaces()->rebuildInstrumentPalettes();
-        m_window.interfaces()->updateVisibility(m_window.uiState());
+        if (m_window.interfaces()->updateVisibility(m_window.uiState()))
+            m_window.uiState().markChanged(UI_change::instrument_panels);
     }
     m_window.serviceInterfaces();
 }

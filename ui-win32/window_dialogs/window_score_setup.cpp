@@ -28,8 +28,8 @@ void QelWindowDialogs::scoreSetupCommand()
     m_window.commands().showCurrentLayout();
     if (QelScoreView* v = m_window.view())
         v->setScrollOffset(0, 0, true);
-    if (m_window.interfaces() != nullptr)
-        m_window.interfaces()->updateVisibility(state);
+    if (m_window.interfaces() != nullptr && m_window.interfaces()->updateVisibility(state))
+        state.markChanged(UI_change::instrument_panels);
     m_window.updateFromState();
     m_window.serviceInterfaces();
 }

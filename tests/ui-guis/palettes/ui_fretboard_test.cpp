@@ -248,8 +248,7 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
         note.m_pitch = pitchOf(key);
         state.entry().addHeldNote(note);
     }
-    state.markChanged(UI_change::held_notes);
-    f.fretboard.syncFromState(&state);
+    f.fretboard.syncFromState(&state, true);
     ASSERT_EQ(f.fretboard.m_shown_notes.size(), 3u);
     std::vector<std::int32_t> strings;
     for (const Score_note_item& item : f.fretboard.m_shown_notes) {
@@ -262,9 +261,8 @@ TEST(UiFretboard, MidiHeldNotesAreGivenStrings)
     EXPECT_EQ(f.stringsWith(UI_fretboard::kMutedMark).size(), 3u);
 
     // Another source without a selection clears them.
-    state.clearChange(UI_change::held_notes);
     state.entry().setInstrumentClickSource(1);
-    f.fretboard.syncFromState(&state);
+    f.fretboard.syncFromState(&state, false);
     EXPECT_FALSE(f.fretboard.m_shown_notes.hasItems());
 }
 

@@ -408,8 +408,7 @@ TEST(UiPiano, MidiHeldNotesShowPressedAndReplaceTheOthers)
         note.m_pitch.spellInKey(key, 2, 1, false);
         state.entry().addHeldNote(note);
     }
-    state.markChanged(UI_change::held_notes);
-    f.piano.syncFromState(&state);
+    f.piano.syncFromState(&state, true);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 64}));
     EXPECT_TRUE(f.piano.isKeyShownPressed(64));
     EXPECT_FALSE(f.piano.isKeyShownPressed(50));
@@ -499,7 +498,6 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
         note.m_pitch.spellInKey(key, 2, 1, false);
         state.entry().addHeldNote(note);
     }
-    state.markChanged(UI_change::held_notes);
     const auto expectDirtied = [&](const std::vector<std::int32_t>& notes) {
         std::vector<UI_rect> expected;
         for (const std::int32_t note : notes)
@@ -518,12 +516,12 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
         }
     };
     f.piano.clearRequests();
-    f.piano.syncFromState(&state);
+    f.piano.syncFromState(&state, true);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 64, 67}));
     expectDirtied({50, 60, 64, 67});
     // The same chord again changes no key and dirties nothing.
     f.piano.clearRequests();
-    f.piano.syncFromState(&state);
+    f.piano.syncFromState(&state, true);
     expectDirtied({});
     // One note let go: only its key.
     for (auto it = state.entry().heldNotes().begin(); it != state.entry().heldNotes().end(); ++it)
@@ -532,7 +530,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
             break;
         }
     f.piano.clearRequests();
-    f.piano.syncFromState(&state);
+    f.piano.syncFromState(&state, true);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 67}));
     EXPECT_FALSE(f.piano.isKeyShownPressed(64));
     expectDirtied({64});

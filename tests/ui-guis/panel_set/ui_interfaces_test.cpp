@@ -5,6 +5,7 @@
 #include "ui-guis/panels/ui_pref_record.h"
 #include "ui-guis/panels/ui_text_format.h"
 
+#include "score/model/score_model.h"
 #include "tests/playback/quiet_control.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/palettes/ui_chords.h"
@@ -337,7 +338,7 @@ TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
     UI_state state;
     state.modes().setMode(kModeNote);
     state.entry().setDuration({1, 4});
-    m_set.onAction(state, 415);
+    m_set.onAction(state, 415, UI_change_set{});
     for (UI_palette* palette : {m_set.m_palette, m_set.m_floating_palette})
         EXPECT_EQ(palette->m_selected_commands, (std::vector<std::int32_t>{415, 436, 78}));
     state.selection().setPlaylink(2);
@@ -393,6 +394,44 @@ TEST_F(UiInterfacesFixture, DockedPanelsShareTheLowerEdgeWithTheFretboard)
     EXPECT_TRUE(m_set.m_chords->m_hidden);
     EXPECT_TRUE(m_set.m_piano->m_hidden);
     EXPECT_TRUE(m_set.m_drumpad->m_hidden);
+}
+
+// The set says when an on-screen instrument came into view, and passes on
+// what changed: the keys held on a MIDI keyboard are pressed only with the
+// held notes' change.
+TEST_F(UiInterfacesFixture, InstrumentsFollowTheHeldNotesOnlyWithTheirChange)
+{
+    Score_model model;
+    m_set.setDocument(&model);
+    UI_state state;
+    state.modes().setScoreEmpty(false);
+    state.modes().setShowDockedPiano(true);
+    EXPECT_TRUE(m_set.updateVisibility(state)) << "the piano came into view";
+    EXPECT_FALSE(m_set.updateVisibility(state)) << "the piano was shown already";
+    ASSERT_FALSE(m_set.m_piano->m_hidden);
+    for (std::uint8_t key : {60, 64}) {
+        UI_held_note note;
+        note.m_pitch.spellInKey(key, 2, 1, false);
+        state.entry().addHeldNote(note);
+    }
+    const struct {
+        const char* name;
+        std::vector<UI_change> changes;
+        std::set<std::int32_t> held;
+    } cases[] = {
+        {"held notes", {UI_change::held_notes}, {60, 64}},
+        {"instruments", {UI_change::instrument_panels}, {}},
+        {"both", {UI_change::instrument_panels, UI_change::held_notes}, {60, 64}},
+    };
+    for (const auto& c : cases) {
+        UI_change_set changes;
+        for (const UI_change change : c.changes)
+            changes.add(change);
+        m_set.refreshInstrumentPanels(state, &m_canvas, changes);
+        EXPECT_EQ(m_set.m_piano->m_held_keys, c.held) << c.name;
+    }
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::instrument_panels)) << "the caller is told, not the state";
+    m_set.setDocument(nullptr);
 }
 
 TEST_F(UiInterfacesFixture, EscapeReleasesHeldKeysAndPadsUnlessThePointerHoldsThem)

@@ -99,7 +99,7 @@ TEST_F(TextFormatBarFixture, ShowsTheObjectsFontAtTheViewsCorner)
     performAction(*w.model, &w.layout, w.state, &m_set, 6);
     EXPECT_TRUE(bar.m_hidden) << "Escape";
     m_set.showTextFormatBar(true);
-    m_set.onAction(w.state, 64);
+    m_set.onAction(w.state, 64, UI_change_set{});
     EXPECT_TRUE(bar.m_hidden) << "the selection deleted";
 }
 
