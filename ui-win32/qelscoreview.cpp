@@ -35,15 +35,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-// The redraw request back to what it was before the paste-up.
-void keepRedrawRequest(UI_state& state, bool redraw)
-{
-    if (redraw)
-        state.markChanged(UI_change::redraw);
-    else
-        state.clearChange(UI_change::redraw);
-}
-
 constexpr char16_t kViewTitle[] = u"score-client";
 constexpr char16_t kImagesFolder[] = u"Images";
 // Scroll area without a document, and the least one with.
@@ -364,21 +355,6 @@ void QelScoreView::updateVisibleRect()
 
 // ---- paste-up
 
-bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
-                    const TRect* shown)
-{
-    layout.ensureStaffTitles(model);
-    layout.cacheTextMetrics(canvas);
-    const bool changed = runPasteup(model, layout, canvas, state.modes().isPartsControlMode(),
-                                    state.modes().debug().m_show_unjustified, shown);
-    if (changed) {
-        state.markChanged(UI_change::selection);
-        state.markChanged(UI_change::input_areas);
-        state.markChanged(UI_change::redraw);
-    }
-    return changed;
-}
-
 void QelScoreView::createSystems()
 {
     pasteUp(nullptr, false);
@@ -431,7 +407,6 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     const float k = pixelsPerUnit();
     const std::int32_t lastRight = adds ? roundToIntF(layout->m_pages.back().m_right * k) : 0;
     const std::int32_t lastBottom = adds ? roundToIntF(-layout->m_pages.back().m_bottom * k) : 0;
-    const bool redraw = m_ui_state->pendingChanges().has(UI_change::redraw);
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     std::unique_ptr<Canvas_skia_win> fallback;
     if (!canvas) {
@@ -448,22 +423,25 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
         // While the old objects are there to draw.
         signShownSystems(measuring);
     }
-    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
-        if (!adds && staleRebuiltSystems(before, measuring)) {
-            keepRedrawRequest(*m_ui_state, redraw);
-        } else if (adds) {
+    // What changed is stale in the picture: only the rebuilt systems or the
+    // added pages when that tells it, without the view drawn again whole.
+    const auto staleChanged = [&]() {
+        if (!adds && staleRebuiltSystems(before, measuring))
+            return true;
+        if (adds) {
             constexpr std::int32_t far = 1 << 28;
-            keepRedrawRequest(*m_ui_state, redraw);
             stalePicture(QelPixelRect{lastRight, -far, far, far});
             stalePicture(QelPixelRect{-far, lastBottom, far, far});
             // The bars and what the new pages show.
             invalidateWindow(
                 QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
-        } else {
-            stalePictureAll();
+            return true;
         }
+        stalePictureAll();
+        return false;
+    };
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown, staleChanged))
         updateContinuousHeader();
-    }
     measuring.releaseStyleRefs();
     if (layout->m_total_width != width || layout->m_total_height != height) {
         applyZoom(false);

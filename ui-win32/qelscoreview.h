@@ -12,6 +12,7 @@
 #include "ui-interface/ui_scroll_window.h"
 #include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscoreview_types.h"
+#include "ui/actions/ui_action_result.h"
 
 #include <cstdint>
 #include <functional>
@@ -349,17 +350,24 @@ private:
     // The pointer's way into the editing mode, after the panels.
     void pointerDownInMode(const TPointer_event& event);
     void runViewAction(std::int32_t action);
-    // Serves what the state asks for after a handler: selection caches,
-    // redraws and the pointer.
-    void refreshFromState();
-    void selectionChangedByClick();
+    // Work a pointer event or the edit box does, performed by the window as
+    // an edit (work answers true when it changed the score) and shown
+    // through its result; changes: what the work changed that the editing
+    // state does not record. relayout: laid out again before it is shown.
+    Action_result performEdit(const std::function<bool(Score_model&, UI_state&)>& work, UI_change_set changes = {},
+                              bool relayout = false);
+    // The same for work on the editing state alone.
+    Action_result performStateChange(const std::function<void(UI_state&)>& work, UI_change_set changes = {});
     void invalidateStroke();
     void widenStroke(float x, float y);
     void releasePointerMode();
     void dragPageText(const Score_selection& record, platform::window::Point point, bool drop);
     bool wantsSystemPointer() const;
-    // Undoes, and forgets, the step that inserted the object being edited.
-    void takeBackInsertedObject();
+    // Undoes, and forgets, the step that inserted the object being edited;
+    // true when it did (the layout is then laid out again).
+    bool takeBackInsertedObject(Score_model& model, UI_state& state);
+    // performEdit for work that decides whether what it did is laid out again.
+    Action_result performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work);
     bool isLyricEntry() const;
     // Lyric entry, or the edit box holds a lyric.
     bool continuesWithLyrics() const;

@@ -166,7 +166,8 @@ void QelScoreView::onEditChanged()
         m_edit_x = grownEditLeft(static_cast<std::int32_t>(pageText.m_horz_anchor), m_edit_x, m_edit_width, width);
     TRect box;
     placeEditControl(m_edit_x, m_edit_y, width, box);
-    state.entry().setInplaceBounds(TRect{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f});
+    const TRect bounds{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f};
+    performStateChange([&bounds](UI_state& edited) { edited.entry().setInplaceBounds(bounds); });
     invalidateAll();
 }
 
@@ -189,29 +190,31 @@ void QelScoreView::commitEdit(bool advance)
         m_edit->showAndFocus();
         return;
     }
-    state.entry().setInplacePacket(written);
     if (m_host)
         m_host->focus();
-    bool changed = false;
-    std::uint16_t metadata = kMetadataNone;
-    if (written.type() == PACKET_PAGE_TEXT && written.getEnumCode(PROP_METADATA_ID, metadata) == kPacketOk &&
-        metadata != kMetadataNone) {
-        // A text that shows a metadata item changes the item, in every layout.
-        changed = setPageTextByMetadata(doc->model(), metadata, text);
-    } else if (text.empty() && deleteWhenEmpty) {
-        changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false).changed;
-    } else {
-        UI_edit_command command(UI_edit_kind::commit_inplace);
-        command.m_inplace_packet = written;
-        changed = command.execute(doc->model(), *layout, state, {state.entry().inplaceRange()});
-    }
-    const bool fresh = state.entry().inplaceInitial();
-    state.entry().setInplaceActive(false);
-    state.entry().setInplaceInitial(false);
-    if (changed || fresh) {
-        m_window.documentChanged();
-        m_window.refreshLayoutAndView();
-    }
+    // The text goes into the document as one edit the window performs, laid
+    // out again when it changed something or the object is new.
+    performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
+        edited.entry().setInplacePacket(written);
+        bool changed = false;
+        std::uint16_t metadata = kMetadataNone;
+        if (written.type() == PACKET_PAGE_TEXT && written.getEnumCode(PROP_METADATA_ID, metadata) == kPacketOk &&
+            metadata != kMetadataNone) {
+            // A text that shows a metadata item changes the item, in every layout.
+            changed = setPageTextByMetadata(model, metadata, text);
+        } else if (text.empty() && deleteWhenEmpty) {
+            changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false).changed;
+        } else {
+            UI_edit_command command(UI_edit_kind::commit_inplace);
+            command.m_inplace_packet = written;
+            changed = command.execute(model, *layout, edited, {edited.entry().inplaceRange()});
+        }
+        const bool fresh = edited.entry().inplaceInitial();
+        edited.entry().setInplaceActive(false);
+        edited.entry().setInplaceInitial(false);
+        relayout = changed || fresh;
+        return relayout;
+    });
     invalidateAll();
     const Score_selection edited = state.entry().inplaceRange();
     if (advance)
@@ -240,30 +243,41 @@ void QelScoreView::cancelEdit()
             m_edit->window()->hide();
         if (m_host)
             m_host->focus();
-        state.entry().setInplaceActive(false);
-        if (state.entry().inplaceInitial())
-            takeBackInsertedObject();
-        state.entry().setInplaceInitial(false);
+        performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
+            edited.entry().setInplaceActive(false);
+            if (edited.entry().inplaceInitial())
+                relayout = takeBackInsertedObject(model, edited);
+            edited.entry().setInplaceInitial(false);
+            return false;
+        });
     }
     invalidateAll();
 }
 
-void QelScoreView::takeBackInsertedObject()
+bool QelScoreView::takeBackInsertedObject(Score_model& model, UI_state& state)
 {
     QelScoreDoc* doc = document();
-    if (doc == nullptr || m_ui_state == nullptr)
-        return;
+    if (doc == nullptr)
+        return false;
     // The object inserted for an edit goes, and its step with it; as after
     // an undo, nothing stays selected.
-    Score_model& model = doc->model();
     model.saveRedoStack();
     if (!model.undo())
-        return;
+        return false;
     model.restoreRedoStack();
-    m_ui_state->clearSelection();
+    state.clearSelection();
     doc->uncountChange();
     m_window.updateWindowTitle();
-    m_window.refreshLayoutAndView();
+    return true;
+}
+
+Action_result QelScoreView::performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work)
+{
+    Edit_action edit;
+    edit.relayout = false;
+    // The window reads relayout after the edit, which decides it.
+    edit.edit = [&work, &edit](Score_model& model, UI_state& state) { return work(model, state, edit.relayout); };
+    return m_window.performAction(edit);
 }
 
 void QelScoreView::editNextSyllable()
@@ -272,17 +286,23 @@ void QelScoreView::editNextSyllable()
     if (doc == nullptr || m_ui_state == nullptr || !continuesWithLyrics())
         return;
     UI_state& state = *m_ui_state;
-    state.entry().setRange(state.entry().lyricRange());
+    bool advanced = false;
     bool created = false;
-    if (!advanceLyricEntry(doc->model(), state, created))
+    performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
+        edited.entry().setRange(edited.entry().lyricRange());
+        advanced = advanceLyricEntry(model, edited, created);
+        relayout = advanced;
+        return advanced && created;
+    });
+    if (!advanced)
         return;
     const std::int32_t start = created ? 1 : 0;
-    if (start != 0)
-        m_window.documentChanged();
-    m_window.refreshLayoutAndView();
     // A lyric made for an edit that cannot start is not left behind empty.
     if (!m_window.startTextInplaceEditing(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
-        takeBackInsertedObject();
+        performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
+            relayout = takeBackInsertedObject(model, edited);
+            return false;
+        });
 }
 
 void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference)

@@ -365,6 +365,7 @@ void QelScoreView::onContextMenu(win::Point screen)
         return;
     }
     if (m_panels != nullptr)
-        m_panels->popUpPaletteAt(true, state.pointer().pointerX(), state.pointer().pointerY());
-    refreshFromState();
+        performStateChange([this](UI_state& pressed) {
+            m_panels->popUpPaletteAt(true, pressed.pointer().pointerX(), pressed.pointer().pointerY());
+        });
 }

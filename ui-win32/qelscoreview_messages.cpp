@@ -99,7 +99,6 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 m_ui_state->pointer().setPointerX(at.x);
                 m_ui_state->pointer().setPointerY(at.y);
                 if (m_ui_state->modes().isSelectMode()) {
-                    m_ui_state->clearKeySequence();
                     pointer.click_count = 1;
                     pointer.right_button = true;
                     selectAtPointer(pointer);
@@ -238,9 +237,13 @@ void QelScoreView::readModifierKeys(std::uint32_t modifiers)
     const bool shiftBefore = keys.shift();
     keys.setModifiers((modifiers & win::kShift) != 0, (modifiers & win::kControl) != 0, (modifiers & win::kAlt) != 0,
                       (modifiers & win::kCapsLock) != 0);
-    if (keys.shift() != shiftBefore)
-        s.markChanged(UI_change::cursor);
-    if (s.pendingChanges().has(UI_change::cursor) && document() != nullptr)
+    // Shift changes what the entry cursor shows.
+    if (keys.shift() != shiftBefore) {
+        UI_change_set cursor;
+        cursor.add(UI_change::cursor);
+        performStateChange([](UI_state&) {}, cursor);
+    }
+    if (m_window.changeUnserved(UI_change::cursor) && document() != nullptr)
         updatePointer(nullptr);
     if (m_panels != nullptr)
         m_panels->setModifierKeys(keys.shift(), keys.control(), keys.alt());

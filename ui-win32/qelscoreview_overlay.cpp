@@ -8,6 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui/geometry/ui_area_screen.h"
 #include "ui/geometry/ui_cursor_object.h"
 #include "ui/geometry/ui_geometry.h"
@@ -75,7 +76,7 @@ void QelScoreView::refreshCursorObject()
 {
     Score_layout* layout = currentLayout();
     if (document() == nullptr || layout == nullptr || m_ui_state == nullptr ||
-        !m_ui_state->pendingChanges().has(UI_change::cursor))
+        !m_window.changeUnserved(UI_change::cursor))
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     makeCursorObject(canvas.get(), *layout, *m_ui_state, &document()->model());

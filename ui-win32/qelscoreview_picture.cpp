@@ -393,7 +393,7 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
     QelSignatureCache* cache = usableSignatures();
     const Score_layout* layout = currentLayout();
     // A selection changed and not yet drawn again: the picture shows another.
-    if (cache == nullptr || m_ui_state->pendingChanges().has(UI_change::selection))
+    if (cache == nullptr || m_window.changeUnserved(UI_change::selection))
         return;
     const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)

@@ -84,52 +84,61 @@ void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
     // The keys first: a modifier change re-reads the pointer where it is now,
     // which may no longer be where it was pressed.
     readModifierKeys(m_modifiers);
-    setCursorInfo(state, &doc->model(), currentLayout(), at.x, at.y);
-    state.pointer().setTouchInput(event.kind == kPointerTouch);
-    state.pointer().setPenInput(event.kind == kPointerPen);
-    if (m_panels != nullptr) {
-        if (m_panels->hitTest(at.x, at.y)) {
+    bool onPanel = false;
+    performStateChange([&](UI_state& pressed) {
+        setCursorInfo(pressed, &doc->model(), currentLayout(), at.x, at.y);
+        pressed.pointer().setTouchInput(event.kind == kPointerTouch);
+        pressed.pointer().setPenInput(event.kind == kPointerPen);
+        if (m_panels == nullptr)
+            return;
+        onPanel = m_panels->hitTest(at.x, at.y);
+        if (onPanel) {
             m_panels->pointerDown(at.x, at.y, event.pointer_id);
             // The press's requests are answered before the release can
             // replace its command.
             m_window.serviceInterfaces();
-            refreshFromState();
-            return;
+        } else {
+            m_panels->popUpPaletteAt(false, 0.0f, 0.0f);
         }
-        m_panels->popUpPaletteAt(false, 0.0f, 0.0f);
-    }
-    pointerDownInMode(event);
-    refreshFromState();
+    });
+    if (!onPanel)
+        pointerDownInMode(event);
 }
 
 void QelScoreView::pointerDownInMode(const TPointer_event& event)
 {
     UI_state& state = *m_ui_state;
-    Score_model& model = document()->model();
     Score_layout* layout = currentLayout();
     const bool touchRefused = event.kind == kPointerTouch && !touchEntryAllowed();
+    const auto click = [this, layout, &event](void (*entry)(Score_model&, Score_layout&, UI_state&, float, float)) {
+        if (layout == nullptr)
+            return;
+        performEdit([layout, &event, entry](Score_model& model, UI_state& clicked) {
+            entry(model, *layout, clicked, event.x, event.y);
+            return false;
+        });
+    };
     if (state.modes().isPlaying()) {
-        if (layout != nullptr)
-            clickWhilePlaying(model, *layout, state, event.x, event.y);
+        click(clickWhilePlaying);
     } else if (state.modes().isSelectMode()) {
-        state.clearKeySequence();
         selectAtPointer(event);
     } else if (state.modes().isRengMode()) {
-        if (layout != nullptr)
-            clickRealtimeEntry(model, *layout, state, event.x, event.y);
+        click(clickRealtimeEntry);
     } else if (state.modes().isStepMode()) {
-        if (layout != nullptr)
-            clickStepEntry(model, *layout, state, event.x, event.y);
+        click(clickStepEntry);
     } else if (state.modes().isGestureMode()) {
-        state.pointer().gestureForUpdate().addPoint(event.x, event.y);
+        performStateChange(
+            [&event](UI_state& pressed) { pressed.pointer().gestureForUpdate().addPoint(event.x, event.y); });
     } else if (state.modes().isHandwritingMode()) {
         if (!touchRefused) {
             if (m_stroke_timer != 0 && m_host)
                 m_host->killTimer(m_stroke_timer);
             m_stroke_timer = 0;
             m_pointer_mode = kPointerModeInkStroke;
-            state.pointer().clearInkStroke();
-            state.pointer().addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
+            performStateChange([&event](UI_state& pressed) {
+                pressed.pointer().clearInkStroke();
+                pressed.pointer().addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
+            });
             m_stroke_bounds[0] = m_stroke_bounds[1] = event.x;
             m_stroke_bounds[2] = m_stroke_bounds[3] = event.y;
             invalidateStroke();
@@ -138,9 +147,10 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         std::vector<Score_selection> hits;
         objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
-            state.addSelectedObject(hits.front());
+            const Score_selection chord = hits.front();
+            performStateChange([&chord](UI_state& pressed) { pressed.addSelectedObject(chord); });
             runViewAction(ENUM_UI_COMMAND_CHEN);
-            state.clearSelection();
+            performStateChange([](UI_state& pressed) { pressed.clearSelection(); });
         } else {
             m_pointer_mode = kPointerModeActionMoved;
             runViewAction(ENUM_UI_COMMAND_INSERT_START);
@@ -168,10 +178,14 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         !state.modes().showDockedPalette())
         wish = wish && !hits.empty();
     const bool menu = state.keys().control() || wish;
-    clickSelect(doc->model(), *layout, state, hits, x, y, event.click_count, menu);
-    m_click_hit_staff = state.pointer().infoFound();
-    if (state.pendingChanges().has(UI_change::selection))
-        selectionChangedByClick();
+    // The click is an edit of the editing state the window performs; the
+    // selection it changed reaches the panels as an action's does.
+    performEdit([&](Score_model& model, UI_state& clicked) {
+        clicked.clearKeySequence();
+        clickSelect(model, *layout, clicked, hits, x, y, event.click_count, menu);
+        m_click_hit_staff = clicked.pointer().infoFound();
+        return false;
+    });
     if (event.click_count != 2 && !menu) {
         if (state.selection().singleSelectionKind())
             m_pointer_mode = kPointerModeObjectPressed;
@@ -184,8 +198,10 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     const bool one = state.selection().singleSelectionKind();
     if (one && state.keys().shift()) {
         if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
-            updatePointInfo(state, *layout, x, y);
-            state.pointer().contextInfoForUpdate().m_bound_pos.m_marker = single.m_from_pos.m_marker;
+            performStateChange([&](UI_state& pressed) {
+                updatePointInfo(pressed, *layout, x, y);
+                pressed.pointer().contextInfoForUpdate().m_bound_pos.m_marker = single.m_from_pos.m_marker;
+            });
             runViewAction(ENUM_UI_COMMAND_MRFW);
         }
     } else if (event.click_count == 2 && state.keys().modifierCount() == 0) {
@@ -202,17 +218,6 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         m_menu_opened_on_press = true;
         showContextMenu(win::Point{origin.x + client.x, origin.y + client.y});
     }
-}
-
-void QelScoreView::selectionChangedByClick()
-{
-    UI_state& state = *m_ui_state;
-    state.selection().rebuildSelectionCaches();
-    if (Score_layout* layout = currentLayout())
-        state.buildSelectionAreas(*layout, nullptr);
-    state.clearChange(UI_change::selection);
-    if (m_panels != nullptr)
-        m_panels->selectionChanged(state);
 }
 
 // ---- moves
@@ -234,24 +239,23 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     event.x = at.x;
     event.y = at.y;
+    // The entry cursor leaves the score for a panel and comes back.
+    UI_change_set cursorMoved;
+    cursorMoved.add(UI_change::cursor);
+    cursorMoved.add(UI_change::redraw);
     if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
         if (state.pointer().cursorOverScore()) {
-            state.pointer().setCursorOverScore(false);
-            state.markChanged(UI_change::cursor);
-            state.markChanged(UI_change::redraw);
+            performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(false); }, cursorMoved);
             updatePointer(&point);
             setPointerCursor(1);
         }
-        m_panels->pointerMove(at.x, at.y);
-        refreshFromState();
+        performStateChange([&at, this](UI_state&) { m_panels->pointerMove(at.x, at.y); });
         return;
     }
     if (event.kind == kPointerTouch && !touchEntryAllowed())
         return;
     if (!state.pointer().cursorOverScore()) {
-        state.pointer().setCursorOverScore(true);
-        state.markChanged(UI_change::cursor);
-        state.markChanged(UI_change::redraw);
+        performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(true); }, cursorMoved);
         setPointerCursor(1);
         if (m_panels != nullptr)
             m_panels->pointerLeft();
@@ -263,11 +267,12 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
     case kPointerModeMarqueeDrag:
         if (Score_layout* layout = currentLayout()) {
             const QelPixelRect before = scoreRectToPixels(state.pointer().dragRect(2.0f), 0);
-            dragUpdate(*layout, state, TPoint{at.x, at.y});
-            if (state.pendingChanges().has(UI_change::redraw)) {
-                state.clearChange(UI_change::redraw);
-                invalidateAll();
-            } else {
+            // A marquee that asks for the view drawn again has it drawn
+            // whole; else only where its rectangle was and is.
+            const Action_result dragged = performStateChange([layout, &at](UI_state& moved) {
+                dragUpdate(*layout, moved, TPoint{at.x, at.y});
+            });
+            if (!dragged.redraw()) {
                 invalidateClient(before);
                 invalidateClient(scoreRectToPixels(state.pointer().dragRect(2.0f), 0));
             }
@@ -277,10 +282,14 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         updatePointer(&point);
         // The note the release would insert sounds as the pointer moves.
         if (Score_layout* layout = currentLayout())
-            auditionWhileInserting(doc->model(), *layout, state);
+            performEdit([layout](Score_model& model, UI_state& moved) {
+                auditionWhileInserting(model, *layout, moved);
+                return false;
+            });
         break;
     case kPointerModeInkStroke:
-        state.pointer().addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));
+        performStateChange(
+            [&at](UI_state& moved) { moved.pointer().addInkPoint(at.x, at.y, static_cast<float>(kPointerPen)); });
         widenStroke(at.x, at.y);
         invalidateStroke();
         break;
@@ -302,15 +311,16 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     UI_state& state = *m_ui_state;
     (void)event;
     const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
-    if (doc != nullptr)
-        state.entry().clearAuditionNotes();
     bool panelHandled = false;
-    if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
-        m_panels->pointerUp(at.x, at.y);
-        m_window.serviceInterfaces();
-        refreshFromState();
-        panelHandled = true;
-    }
+    performStateChange([&](UI_state& released) {
+        if (doc != nullptr)
+            released.entry().clearAuditionNotes();
+        if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
+            m_panels->pointerUp(at.x, at.y);
+            m_window.serviceInterfaces();
+            panelHandled = true;
+        }
+    });
     // A click on a panel (the bar's own among them) offers nothing; the bar
     // comes up for a selected text only while it is hidden.
     if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_panels != nullptr &&
@@ -327,8 +337,10 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
         case kPointerModeMarqueeDrag:
             if (doc != nullptr)
                 if (Score_layout* layout = currentLayout()) {
-                    finishDragSelect(doc->model(), *layout, state);
-                    selectionChangedByClick();
+                    performEdit([layout](Score_model& model, UI_state& released) {
+                        finishDragSelect(model, *layout, released);
+                        return false;
+                    });
                     invalidateAll();
                 }
             break;
@@ -340,7 +352,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
             }
             break;
         case kPointerModeInkStroke:
-            state.pointer().finishInkStroke();
+            performStateChange([](UI_state& released) { released.pointer().finishInkStroke(); });
             m_stroke_timer = kStrokeTimerId;
             if (m_host)
                 m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
@@ -359,7 +371,6 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     if (m_click_hit_staff && state.keys().shift())
         runViewAction(ENUM_UI_COMMAND_SHSC);
     m_click_hit_staff = false;
-    refreshFromState();
 }
 
 void QelScoreView::releasePointerMode()
@@ -438,8 +449,9 @@ bool QelScoreView::beginObjectDrag()
     drag->start_x = drag->x = state.pointer().pointerX();
     drag->start_y = drag->y = state.pointer().pointerY();
     m_drag = std::move(drag);
-    state.pointer().setInDrag(true);
-    state.markChanged(UI_change::cursor);
+    UI_change_set cursor;
+    cursor.add(UI_change::cursor);
+    performStateChange([](UI_state& dragged) { dragged.pointer().setInDrag(true); }, cursor);
     return true;
 }
 
@@ -570,8 +582,6 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             object->dragpointDrag(ctx, drag.info);
         else
             connector->dragpointDrag(ctx, drag.info);
-        if (state.entry().echoSelection() && !(kept == drag.info.m_edited_packet))
-            state.entry().clearAuditionNotes();
     } else {
         if (object != nullptr)
             object->dragpointDrop(ctx, drag.info);
@@ -580,14 +590,27 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     }
     if (canvas)
         canvas->releaseStyleRefs();
-    state.pointer().setDragPacket(&drag.info.m_edited_packet);
+    // The cursor shows the dragged object from its first change on.
+    UI_change_set cursor;
     if (!drag.cursor_updated && drag.info.m_changed) {
         drag.cursor_updated = true;
-        state.markChanged(UI_change::cursor);
+        cursor.add(UI_change::cursor);
     }
-    if (drop) {
-        state.entry().clearAuditionNotes();
-        state.pointer().setDragPacket(nullptr);
+    if (!drop) {
+        const bool moved = !(kept == drag.info.m_edited_packet);
+        performStateChange(
+            [&drag, moved](UI_state& dragged) {
+                if (dragged.entry().echoSelection() && moved)
+                    dragged.entry().clearAuditionNotes();
+                dragged.pointer().setDragPacket(&drag.info.m_edited_packet);
+            },
+            cursor);
+    } else {
+        // The drop's own edit ends what the drag sounded and showed.
+        const auto dropped = [](UI_state& dragged) {
+            dragged.entry().clearAuditionNotes();
+            dragged.pointer().setDragPacket(nullptr);
+        };
         const std::uint32_t marker = record.m_from_pos.m_marker;
         if (drag.info.m_changed) {
             const Core_packet* partner = drag.has_partner ? &drag.info.m_region_end_packet : nullptr;
@@ -621,19 +644,32 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 moved.m_old_packet = drag.info.m_initial_packet;
                 moved.m_new_packet = drag.info.m_edited_packet;
                 moved.m_index = static_cast<std::uint32_t>(drag.index);
-                commit.edit = [&record, moved](Score_model& model, UI_state&) {
+                commit.edit = [&record, moved, &dropped](Score_model& model, UI_state& edited) {
+                    dropped(edited);
                     commitObjectDrop(model, record, moved);
                     return true;
                 };
             } else if (!layoutOnly && !(needsTarget && !state.pointer().hasPointerInfo())) {
-                commit.edit = [&packets](Score_model& model, UI_state&) { return commitDrag(model, packets); };
+                commit.edit = [&packets, &dropped](Score_model& model, UI_state& edited) {
+                    dropped(edited);
+                    return commitDrag(model, packets);
+                };
+            } else {
+                commit.edit = [&dropped](Score_model&, UI_state& edited) {
+                    dropped(edited);
+                    return false;
+                };
             }
-            m_window.performAction(commit);
+            m_window.performAction(commit, cursor);
         } else {
             // Nothing moved: what the gesture recorded is shown all the same.
             Edit_action nothing;
             nothing.relayout = false;
-            m_window.performAction(nothing);
+            nothing.edit = [&dropped](Score_model&, UI_state& edited) {
+                dropped(edited);
+                return false;
+            };
+            m_window.performAction(nothing, cursor);
         }
         m_drag.reset();
         // The window's damage drew afresh what the drop changed (all of it
@@ -711,20 +747,40 @@ void QelScoreView::invalidateStroke()
 
 void QelScoreView::runViewAction(std::int32_t action)
 {
-    m_window.performAction(action, true);
+    const Action_result result = m_window.performAction(action, true);
+    // An action that lays out nothing leaves what it changed recorded: what
+    // the pointer asked for is shown now all the same.
+    if (!result.relayout && (result.selection() || result.redraw()))
+        m_window.updateFromState();
 }
 
-void QelScoreView::refreshFromState()
+Action_result QelScoreView::performEdit(const std::function<bool(Score_model&, UI_state&)>& work, UI_change_set changes,
+                                        bool relayout)
+{
+    Edit_action edit;
+    edit.edit = work;
+    edit.relayout = relayout;
+    return m_window.performAction(edit, changes);
+}
+
+Action_result QelScoreView::performStateChange(const std::function<void(UI_state&)>& work, UI_change_set changes)
 {
     if (m_ui_state == nullptr)
-        return;
-    UI_state& state = *m_ui_state;
-    if (state.pendingChanges().has(UI_change::selection))
-        selectionChangedByClick();
-    if (state.pendingChanges().has(UI_change::redraw)) {
-        state.clearChange(UI_change::redraw);
-        invalidateAll();
+        return {};
+    if (document() == nullptr) {
+        // Without a document the window shows only that the view is drawn.
+        work(*m_ui_state);
+        Action_result result;
+        result.changes = changes;
+        result.changes = m_window.applyResult(result);
+        return result;
     }
+    return performEdit(
+        [&work](Score_model&, UI_state& state) {
+            work(state);
+            return false;
+        },
+        changes);
 }
 
 // ---- zoom, cursor, typed expressions

@@ -8,6 +8,7 @@
 #include "ui-interface/ui_scroll_window.h"
 
 #include <cstdint>
+#include <functional>
 
 class Canvas_output;
 class Core_packet;
@@ -57,8 +58,10 @@ float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWi
 // Lays the layout out as the view does, its text metrics cached first, and
 // marks the selection, input areas and picture stale if that changed it;
 // with shown, a layout without systems only as far as that area (runPasteup).
+// staleChanged, when it answers true, has staled what changed itself: the
+// view is not drawn again whole (qelscorewindow_refresh.cpp).
 bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
-                    const TRect* shown = nullptr);
+                    const TRect* shown = nullptr, const std::function<bool()>& staleChanged = {});
 
 // Zoom setters take a zoom strictly between 0.1 and 6 only.
 bool zoomInOpenRange(float zoom);

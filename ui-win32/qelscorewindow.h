@@ -203,6 +203,9 @@ public:
     virtual Action_result performAction(std::int32_t action, bool refresh);
     // An edit the view made (a drop), performed and shown as an action is.
     Action_result performAction(const Edit_action& action);
+    // The same, with what the view's edit changed of the editing state
+    // beyond what the state records itself (the cursor, the view drawn).
+    Action_result performAction(const Edit_action& action, UI_change_set changes);
     // The window-level actions; true when the window handled it.
     bool performWindowAction(std::int32_t action);
     // Runs the edit command with the current layout; true when it changed
@@ -231,6 +234,10 @@ public:
     UI_change_set applyResult(const Action_result& result);
     // applyResult of what the state recorded outside an action.
     void updateFromState();
+    // A change recorded and not served yet: the cursor's, which applyResult
+    // leaves for the view to serve as it follows the pointer, or one the
+    // view's picture waits for.
+    bool changeUnserved(UI_change change) const;
     void updateToolbarFromState();
     // The current layout pasted up from scratch, then as refreshLayoutAndView.
     void relayoutAndRedraw();

@@ -127,6 +127,11 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
 
 Action_result QelScoreWindow::performAction(const Edit_action& action)
 {
+    return performAction(action, UI_change_set{});
+}
+
+Action_result QelScoreWindow::performAction(const Edit_action& action, UI_change_set changes)
+{
     Action_result result;
     if (m_doc == nullptr || m_ui_state == nullptr)
         return result;
@@ -140,7 +145,9 @@ Action_result QelScoreWindow::performAction(const Edit_action& action)
         if (Score_layout* layout = currentLayout())
             action.unchanged(*layout);
     }
+    // Read after the edit, which may decide it.
     result.relayout = action.relayout;
+    result.changes = changes;
     result.changes = applyResult(result);
     return result;
 }

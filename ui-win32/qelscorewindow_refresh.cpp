@@ -2,7 +2,8 @@
 // served once and cleared, the model's revision counters compared with the
 // ones last seen, the relayouts before it, scrolling to a score position,
 // another layout view shown, the font names and the preferences copied into
-// the state. Window thread only.
+// the state; the paste-up the window and its view lay out with. Window
+// thread only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -16,6 +17,7 @@
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
+#include "score/pasteup/score_pasteup_driver.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
@@ -31,6 +33,7 @@
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -48,6 +51,22 @@ float playlistPanelHeight(std::size_t rows)
     return std::max(kPlaylistMinimumHeight, static_cast<float>(rows) * kPlaylistRowHeight);
 }
 
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect* shown, const std::function<bool()>& staleChanged)
+{
+    layout.ensureStaffTitles(model);
+    layout.cacheTextMetrics(canvas);
+    const bool changed = runPasteup(model, layout, canvas, state.modes().isPartsControlMode(),
+                                    state.modes().debug().m_show_unjustified, shown);
+    if (changed) {
+        state.markChanged(UI_change::selection);
+        state.markChanged(UI_change::input_areas);
+        if (!staleChanged || !staleChanged())
+            state.markChanged(UI_change::redraw);
+    }
+    return changed;
+}
+
 bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
 {
     if (force)
@@ -63,6 +82,11 @@ bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
 void QelScoreWindow::updateFromState()
 {
     applyResult(Action_result{});
+}
+
+bool QelScoreWindow::changeUnserved(UI_change change) const
+{
+    return m_ui_state != nullptr && m_ui_state->pendingChanges().has(change);
 }
 
 UI_change_set QelScoreWindow::applyResult(const Action_result& result)
