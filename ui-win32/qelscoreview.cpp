@@ -17,6 +17,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscoreview_signature.h"
 #include "ui-win32/qelscorewindow.h"
@@ -82,7 +83,8 @@ bool zoomInOpenRange(float zoom)
 }
 
 QelScoreView::QelScoreView(QelScoreWindow& window)
-    : m_window(window), m_screen_resources(std::make_unique<Canvas_resources>())
+    : m_window(window), m_screen_resources(std::make_unique<Canvas_resources>()),
+      m_edit_box(std::make_unique<QelViewEditBox>(*this))
 {
     m_renderer = lockedAppPreferences()->m_screen_renderer;
     // Both bars stay, disabled while the extent fits.
@@ -96,7 +98,7 @@ QelScoreView::~QelScoreView()
         m_host->killTimer(m_stroke_timer);
     releaseCanvasCaches();
     // The edit box is a child of the view's window: it goes first.
-    m_edit.reset();
+    m_edit_box->destroy();
     m_host.reset();
     m_screen_resources->release();
 }

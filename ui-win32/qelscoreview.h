@@ -27,7 +27,7 @@ class RasterSurface;
 class Canvas_output;
 class Core_packet;
 class Flat_menu;
-class QelTextEdit;
+class QelViewEditBox;
 struct QelViewDrag;
 struct Canvas_fontspec;
 class Canvas_resources;
@@ -238,33 +238,20 @@ public:
     // The packet the drag under way found for the selection; null without one.
     const Core_packet* dragPacket() const;
 
-    // ---- in-place edit box (qelscoreview_edit_box.cpp)
-    // alignment: 2 centred, 3 right, others left.
-    void createEditControl(std::int32_t alignment);
-    void setEditStyle(std::uint32_t styleId);
-    void setEditFont(const Canvas_fontspec& fontspec);
-    // Places the box with its left edge, baseline and width in score units;
-    // out the box as a score rectangle.
-    void placeEditControl(float x, float y, float width, TRect& out);
-    void setEditText(const ustring& text);
-    void setEditLyricMode(const Core_packet& packet);
-    // The copy of the edited packet the typed text goes into.
-    void setEditPacket(const Core_packet& packet);
-    void showEditControl();
-    // The box's text changed (the edit notification).
-    void onEditChanged();
-    // advance: Tab or a lyric's Space; lyrics then go on with the next
-    // syllable.
-    void commitEdit(bool advance);
-    void cancelEdit();
-    // In lyric entry or on a lyric: the edit box over the next chord's
-    // lyric (made for it when there is none).
-    void editNextSyllable();
-    void offerObjectToTextFormatBar(const Score_selection& reference);
-    void hideTextFormatBar();
-    QelTextEdit* editControl() const { return m_edit.get(); }
-    float editX() const { return m_edit_x; }
-    float editWidth() const { return m_edit_width; }
+    // ---- in-place edit box (qelscoreview_edit_box.h)
+    QelViewEditBox& editBox() const { return *m_edit_box; }
+
+    // ---- edits (qelscoreview_pointer.cpp)
+    // Work a pointer event or the edit box does, performed by the window as
+    // an edit (work answers true when it changed the score) and shown
+    // through its result; changes: what the work changed that the editing
+    // state does not record. relayout: laid out again before it is shown.
+    Action_result performEdit(const std::function<bool(Score_model&, UI_state&)>& work, UI_change_set changes = {},
+                              bool relayout = false);
+    // The same for work on the editing state alone.
+    Action_result performStateChange(const std::function<void(UI_state&)>& work, UI_change_set changes = {});
+    // performEdit for work that decides whether what it did is laid out again.
+    Action_result performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work);
 
     // ---- context menu (qelscoreview_menu.cpp); screen points
     void showContextMenu(platform::window::Point screen);
@@ -350,27 +337,11 @@ private:
     // The pointer's way into the editing mode, after the panels.
     void pointerDownInMode(const TPointer_event& event);
     void runViewAction(std::int32_t action);
-    // Work a pointer event or the edit box does, performed by the window as
-    // an edit (work answers true when it changed the score) and shown
-    // through its result; changes: what the work changed that the editing
-    // state does not record. relayout: laid out again before it is shown.
-    Action_result performEdit(const std::function<bool(Score_model&, UI_state&)>& work, UI_change_set changes = {},
-                              bool relayout = false);
-    // The same for work on the editing state alone.
-    Action_result performStateChange(const std::function<void(UI_state&)>& work, UI_change_set changes = {});
     void invalidateStroke();
     void widenStroke(float x, float y);
     void releasePointerMode();
     void dragPageText(const Score_selection& record, platform::window::Point point, bool drop);
     bool wantsSystemPointer() const;
-    // Undoes, and forgets, the step that inserted the object being edited;
-    // true when it did (the layout is then laid out again).
-    bool takeBackInsertedObject(Score_model& model, UI_state& state);
-    // performEdit for work that decides whether what it did is laid out again.
-    Action_result performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work);
-    bool isLyricEntry() const;
-    // Lyric entry, or the edit box holds a lyric.
-    bool continuesWithLyrics() const;
 
     QelScoreWindow& m_window;
     float m_zoom = 1.0f;
@@ -400,13 +371,7 @@ private:
     // The last selection click hit a staff of a system.
     bool m_click_hit_staff = false;
     std::unique_ptr<QelViewDrag> m_drag;
-    std::unique_ptr<QelTextEdit> m_edit;
-    // Score units: the box's left edge, baseline and width.
-    float m_edit_x = 0.0f;
-    float m_edit_y = 0.0f;
-    float m_edit_width = 0.0f;
-    bool m_setting_edit_text = false;
-    std::unique_ptr<Core_packet> m_edit_packet;
+    std::unique_ptr<QelViewEditBox> m_edit_box;
     std::int32_t m_renderer = kRendererRaster;
     bool m_msg_handled = false;
     bool m_document_painted = false;

@@ -3,7 +3,7 @@
 // cancelled (a freshly inserted object leaves again through undo); lyrics
 // go on with the next syllable, other texts are offered to the
 // text-format bar.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
@@ -15,6 +15,7 @@
 #include "score_tools/score_text_helpers.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_inplace.h"
@@ -59,28 +60,38 @@ float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWi
     return left;
 }
 
-void QelScoreView::createEditControl(std::int32_t alignment)
+QelViewEditBox::QelViewEditBox(QelScoreView& view) : m_view(view) {}
+
+QelViewEditBox::~QelViewEditBox() = default;
+
+void QelViewEditBox::destroy()
+{
+    m_edit.reset();
+}
+
+void QelViewEditBox::createEditControl(std::int32_t alignment)
 {
     if (m_edit)
         m_edit->destroy();
     m_edit = std::make_unique<QelTextEdit>();
     m_edit_packet.reset();
-    if (!m_host || !m_edit->create(m_host->display(), *m_host, win::Rect{0, 0, 1, 1}, alignment == kAlignRight)) {
+    win::Window* host = m_view.hostWindow();
+    if (host == nullptr || !m_edit->create(host->display(), *host, win::Rect{0, 0, 1, 1}, alignment == kAlignRight)) {
         m_edit.reset();
         return;
     }
     m_edit->m_on_change = [this] { onEditChanged(); };
 }
 
-void QelScoreView::setEditStyle(std::uint32_t styleId)
+void QelViewEditBox::setEditStyle(std::uint32_t styleId)
 {
-    Score_layout* layout = currentLayout();
+    Score_layout* layout = m_view.currentLayout();
     Canvas_fontspec fontspec;
     if (layout != nullptr && layout->styleFontspec(styleId, fontspec))
         setEditFont(fontspec);
 }
 
-void QelScoreView::setEditFont(const Canvas_fontspec& fontspec)
+void QelViewEditBox::setEditFont(const Canvas_fontspec& fontspec)
 {
     if (!m_edit)
         return;
@@ -90,30 +101,30 @@ void QelScoreView::setEditFont(const Canvas_fontspec& fontspec)
     font.size = fontspec.m_font_size;
     font.bold = fontspec.m_font_bold;
     font.italic = fontspec.m_font_italic;
-    m_edit->setFont(font, m_zoom);
+    m_edit->setFont(font, m_view.zoom());
 }
 
-void QelScoreView::placeEditControl(float x, float y, float width, TRect& out)
+void QelViewEditBox::placeEditControl(float x, float y, float width, TRect& out)
 {
     m_edit_x = x;
     m_edit_y = y;
     m_edit_width = width;
-    const float k = pixelsPerUnit();
-    const int left = roundToIntF(x * k) - m_scroll.offsetX() - 1;
-    const int baseline = roundToIntF(-y * k) - m_scroll.offsetY();
+    const float k = m_view.pixelsPerUnit();
+    const int left = roundToIntF(x * k) - m_view.scroll().offsetX() - 1;
+    const int baseline = roundToIntF(-y * k) - m_view.scroll().offsetY();
     const int right = left + 1 + roundToIntF(width * k);
     const int ascent = m_edit ? m_edit->fontAscent() : 0;
     const int height = m_edit ? m_edit->fontHeight() : 0;
     const int top = baseline - ascent;
     if (m_edit)
         m_edit->place(win::Rect{left, top, right - left, height});
-    out.x = static_cast<float>(left + m_scroll.offsetX()) / k;
-    out.y = -static_cast<float>(top + height + m_scroll.offsetY()) / k;
+    out.x = static_cast<float>(left + m_view.scroll().offsetX()) / k;
+    out.y = -static_cast<float>(top + height + m_view.scroll().offsetY()) / k;
     out.width = static_cast<float>(right - left) / k;
     out.height = static_cast<float>(height) / k;
 }
 
-void QelScoreView::setEditText(const ustring& text)
+void QelViewEditBox::setEditText(const ustring& text)
 {
     if (!m_edit)
         return;
@@ -123,30 +134,30 @@ void QelScoreView::setEditText(const ustring& text)
     m_edit->line().selectAll();
 }
 
-void QelScoreView::setEditLyricMode(const Core_packet& packet)
+void QelViewEditBox::setEditLyricMode(const Core_packet& packet)
 {
     if (m_edit)
         m_edit->m_spaceEnds = packet.type() == PACKET_LYRIC;
 }
 
-void QelScoreView::setEditPacket(const Core_packet& packet)
+void QelViewEditBox::setEditPacket(const Core_packet& packet)
 {
     m_edit_packet = std::make_unique<Core_packet>(packet);
 }
 
-void QelScoreView::showEditControl()
+void QelViewEditBox::showEditControl()
 {
     if (m_edit)
         m_edit->showAndFocus();
 }
 
-void QelScoreView::onEditChanged()
+void QelViewEditBox::onEditChanged()
 {
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (m_setting_edit_text || !m_edit || doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (m_setting_edit_text || !m_edit || doc == nullptr || layout == nullptr || m_view.uiState() == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.uiState();
     ustring text;
     m_edit->getText(text);
     Score_page_text pageText;
@@ -155,9 +166,10 @@ void QelScoreView::onEditChanged()
     if (!locateInplacePacket(doc->model(), state.entry().inplaceRange(), packet))
         return;
     Canvas_text_bounds extent;
-    const float textWidth = measureText(text, static_cast<std::uint32_t>(defaultStyleIdForPacket(packet)), extent)
-                                ? extent.right - extent.left
-                                : 0.0f;
+    const float textWidth =
+        m_view.measureText(text, static_cast<std::uint32_t>(defaultStyleIdForPacket(packet)), extent)
+            ? extent.right - extent.left
+            : 0.0f;
     const float room = layout->m_page_width - layout->m_left_margin - layout->m_right_margin;
     const float width = inplaceEditWidth(textWidth, room);
     if (!(width > m_edit_width))
@@ -167,17 +179,17 @@ void QelScoreView::onEditChanged()
     TRect box;
     placeEditControl(m_edit_x, m_edit_y, width, box);
     const TRect bounds{box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.5f};
-    performStateChange([&bounds](UI_state& edited) { edited.entry().setInplaceBounds(bounds); });
-    invalidateAll();
+    m_view.performStateChange([&bounds](UI_state& edited) { edited.entry().setInplaceBounds(bounds); });
+    m_view.invalidateAll();
 }
 
-void QelScoreView::commitEdit(bool advance)
+void QelViewEditBox::commitEdit(bool advance)
 {
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (!m_edit || !m_edit_packet || doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (!m_edit || !m_edit_packet || doc == nullptr || layout == nullptr || m_view.uiState() == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.uiState();
     if (!state.entry().inplaceActive())
         return;
     if (m_edit->window() != nullptr)
@@ -190,11 +202,11 @@ void QelScoreView::commitEdit(bool advance)
         m_edit->showAndFocus();
         return;
     }
-    if (m_host)
-        m_host->focus();
+    if (win::Window* host = m_view.hostWindow())
+        host->focus();
     // The text goes into the document as one edit the window performs, laid
     // out again when it changed something or the object is new.
-    performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
+    m_view.performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
         edited.entry().setInplacePacket(written);
         bool changed = false;
         std::uint16_t metadata = kMetadataNone;
@@ -203,7 +215,7 @@ void QelScoreView::commitEdit(bool advance)
             // A text that shows a metadata item changes the item, in every layout.
             changed = setPageTextByMetadata(model, metadata, text);
         } else if (text.empty() && deleteWhenEmpty) {
-            changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false).changed;
+            changed = m_view.window().performAction(ENUM_UI_COMMAND_DELS, false).changed;
         } else {
             UI_edit_command command(UI_edit_kind::commit_inplace);
             command.m_inplace_packet = written;
@@ -215,7 +227,7 @@ void QelScoreView::commitEdit(bool advance)
         relayout = changed || fresh;
         return relayout;
     });
-    invalidateAll();
+    m_view.invalidateAll();
     const Score_selection edited = state.entry().inplaceRange();
     if (advance)
         editNextSyllable();
@@ -223,27 +235,27 @@ void QelScoreView::commitEdit(bool advance)
         offerObjectToTextFormatBar(edited);
 }
 
-bool QelScoreView::isLyricEntry() const
+bool QelViewEditBox::isLyricEntry() const
 {
-    return m_ui_state != nullptr && m_ui_state->modes().mode() == kModeLyric;
+    return m_view.uiState() != nullptr && m_view.uiState()->modes().mode() == kModeLyric;
 }
 
-bool QelScoreView::continuesWithLyrics() const
+bool QelViewEditBox::continuesWithLyrics() const
 {
     return isLyricEntry() || (m_edit_packet && m_edit_packet->type() == PACKET_LYRIC);
 }
 
-void QelScoreView::cancelEdit()
+void QelViewEditBox::cancelEdit()
 {
-    if (m_ui_state == nullptr)
+    if (m_view.uiState() == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.uiState();
     if (state.entry().inplaceActive()) {
         if (m_edit && m_edit->window() != nullptr)
             m_edit->window()->hide();
-        if (m_host)
-            m_host->focus();
-        performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
+        if (win::Window* host = m_view.hostWindow())
+            host->focus();
+        m_view.performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
             edited.entry().setInplaceActive(false);
             if (edited.entry().inplaceInitial())
                 relayout = takeBackInsertedObject(model, edited);
@@ -251,12 +263,12 @@ void QelScoreView::cancelEdit()
             return false;
         });
     }
-    invalidateAll();
+    m_view.invalidateAll();
 }
 
-bool QelScoreView::takeBackInsertedObject(Score_model& model, UI_state& state)
+bool QelViewEditBox::takeBackInsertedObject(Score_model& model, UI_state& state)
 {
-    QelScoreDoc* doc = document();
+    QelScoreDoc* doc = m_view.document();
     if (doc == nullptr)
         return false;
     // The object inserted for an edit goes, and its step with it; as after
@@ -267,28 +279,19 @@ bool QelScoreView::takeBackInsertedObject(Score_model& model, UI_state& state)
     model.restoreRedoStack();
     state.clearSelection();
     doc->uncountChange();
-    m_window.updateWindowTitle();
+    m_view.window().updateWindowTitle();
     return true;
 }
 
-Action_result QelScoreView::performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work)
+void QelViewEditBox::editNextSyllable()
 {
-    Edit_action edit;
-    edit.relayout = false;
-    // The window reads relayout after the edit, which decides it.
-    edit.edit = [&work, &edit](Score_model& model, UI_state& state) { return work(model, state, edit.relayout); };
-    return m_window.performAction(edit);
-}
-
-void QelScoreView::editNextSyllable()
-{
-    QelScoreDoc* doc = document();
-    if (doc == nullptr || m_ui_state == nullptr || !continuesWithLyrics())
+    QelScoreDoc* doc = m_view.document();
+    if (doc == nullptr || m_view.uiState() == nullptr || !continuesWithLyrics())
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.uiState();
     bool advanced = false;
     bool created = false;
-    performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
+    m_view.performEditLaidOut([&](Score_model& model, UI_state& edited, bool& relayout) {
         edited.entry().setRange(edited.entry().lyricRange());
         advanced = advanceLyricEntry(model, edited, created);
         relayout = advanced;
@@ -298,29 +301,29 @@ void QelScoreView::editNextSyllable()
         return;
     const std::int32_t start = created ? 1 : 0;
     // A lyric made for an edit that cannot start is not left behind empty.
-    if (!m_window.startTextInplaceEditing(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
-        performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
+    if (!m_view.window().startTextInplaceEditing(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
+        m_view.performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
             relayout = takeBackInsertedObject(model, edited);
             return false;
         });
 }
 
-void QelScoreView::offerObjectToTextFormatBar(const Score_selection& reference)
+void QelViewEditBox::offerObjectToTextFormatBar(const Score_selection& reference)
 {
     // The bar places itself by the visible area.
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (doc == nullptr || layout == nullptr || m_panels == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (doc == nullptr || layout == nullptr || m_view.panels() == nullptr || m_view.uiState() == nullptr)
         return;
     Core_packet packet;
     if (!locateInplacePacket(doc->model(), reference, packet) || !packetHasTextStyle(packet))
         return;
-    m_panels->showTextFormatBar(*layout, packet, *m_ui_state);
-    m_window.serviceInterfaces();
+    m_view.panels()->showTextFormatBar(*layout, packet, *m_view.uiState());
+    m_view.window().serviceInterfaces();
 }
 
-void QelScoreView::hideTextFormatBar()
+void QelViewEditBox::hideTextFormatBar()
 {
-    if (m_panels != nullptr)
-        m_panels->hideTextFormatBar();
+    if (m_view.panels() != nullptr)
+        m_view.panels()->hideTextFormatBar();
 }

@@ -13,6 +13,7 @@
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_keys.h"
 #include "ui/state/ui_state.h"
@@ -390,12 +391,12 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
     dispatchMessage([&] {
         switch (message.number) {
         case kMsgCommitEdit:
-            commitEdit(message.first == win::kCharTab || message.first == win::kCharSpace);
+            m_edit_box->commitEdit(message.first == win::kCharTab || message.first == win::kCharSpace);
             invalidateAll();
             setPointerCursor(1);
             return;
         case kMsgCancelEdit:
-            cancelEdit();
+            m_edit_box->cancelEdit();
             setPointerCursor(1);
             return;
         case kMsgFinishPasteup:

@@ -23,6 +23,7 @@
 #include "ui-interface/ui_zoom_steps.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_click.h"
@@ -71,8 +72,8 @@ void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
     }
     UI_state& state = *m_ui_state;
     if (state.entry().inplaceActive()) {
-        commitEdit(false);
-        cancelEdit();
+        m_edit_box->commitEdit(false);
+        m_edit_box->cancelEdit();
         return;
     }
     m_window.returnFocusToScore();
@@ -192,7 +193,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         else if (state.modes().isSelectMode() && event.kind != kPointerTouch)
             m_pointer_mode = kPointerModeMarqueePressed;
     }
-    hideTextFormatBar();
+    m_edit_box->hideTextFormatBar();
     invalidateAll();
     const Score_selection single = state.selection().singleSelectedObject();
     const bool one = state.selection().singleSelectionKind();
@@ -325,7 +326,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     // comes up for a selected text only while it is hidden.
     if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_panels != nullptr &&
         m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.entry().inplace())
-        offerObjectToTextFormatBar(state.selection().singleSelectedObject());
+        m_edit_box->offerObjectToTextFormatBar(state.selection().singleSelectedObject());
     if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
         switch (m_pointer_mode) {
         case kPointerModeObjectDrag:
@@ -761,6 +762,15 @@ Action_result QelScoreView::performEdit(const std::function<bool(Score_model&, U
     edit.edit = work;
     edit.relayout = relayout;
     return m_window.performAction(edit, changes);
+}
+
+Action_result QelScoreView::performEditLaidOut(const std::function<bool(Score_model&, UI_state&, bool&)>& work)
+{
+    Edit_action edit;
+    edit.relayout = false;
+    // The window reads relayout after the edit, which decides it.
+    edit.edit = [&work, &edit](Score_model& model, UI_state& state) { return work(model, state, edit.relayout); };
+    return m_window.performAction(edit);
 }
 
 Action_result QelScoreView::performStateChange(const std::function<void(UI_state&)>& work, UI_change_set changes)

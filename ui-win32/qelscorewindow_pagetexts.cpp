@@ -11,6 +11,7 @@
 #include "ui-win32/dialogs/qelpgtextdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_inplace.h"
@@ -140,8 +141,8 @@ bool QelScoreWindow::startTextInplaceEditing(const Score_selection& reference, s
     const float widest = std::max(bounds.right - bounds.left, textWidth);
     const float width =
         std::max(widest + std::min(kEditGrowth * widest, layout->spacesToUnits(kEditGrowthSpaces)), kEditLeast);
-    v->createEditControl(1);
-    v->setEditStyle(style);
+    v->editBox().createEditControl(1);
+    v->editBox().setEditStyle(style);
     float px = bounds.left, py = bounds.below;
     if (atPoint && packet.type() == PACKET_NOTES) {
         px = x;
@@ -151,14 +152,14 @@ bool QelScoreWindow::startTextInplaceEditing(const Score_selection& reference, s
         py = bounds.above + kSectionRepeatDy;
     }
     TRect box;
-    v->placeEditControl(px, py, width, box);
-    v->setEditText(text);
-    v->setEditPacket(packet);
-    v->setEditLyricMode(packet);
+    v->editBox().placeEditControl(px, py, width, box);
+    v->editBox().setEditText(text);
+    v->editBox().setEditPacket(packet);
+    v->editBox().setEditLyricMode(packet);
     storeInplaceBounds(*m_ui_state, box, start);
     if (!initInplaceEditing(m_doc->model(), *m_ui_state, reference))
         return false;
-    v->showEditControl();
+    v->editBox().showEditControl();
     v->invalidateAll();
     return true;
 }
@@ -192,20 +193,20 @@ bool QelScoreWindow::startPageTextInplaceEditing(const Score_selection& referenc
     }
     v->ensureVisible(right, top, kVisibleSquare);
     v->ensureVisible(left, bottom, kVisibleSquare);
-    v->createEditControl(anchor);
-    v->setEditFont(text.m_font);
+    v->editBox().createEditControl(anchor);
+    v->editBox().setEditFont(text.m_font);
     TRect box;
-    v->placeEditControl(left, page.m_bottom + text.m_y, right - left, box);
-    v->setEditText(text.m_text);
+    v->editBox().placeEditControl(left, page.m_bottom + text.m_y, right - left, box);
+    v->editBox().setEditText(text.m_text);
     Core_packet packet;
     if (locateInplacePacket(m_doc->model(), reference, packet))
-        v->setEditPacket(packet);
+        v->editBox().setEditPacket(packet);
     storeInplaceBounds(*m_ui_state, box, start);
     if (!initInplaceEditing(m_doc->model(), *m_ui_state, reference)) {
         logMessage(kLogErrors, u"Pgtext inplace editing could not start");
         return false;
     }
-    v->showEditControl();
+    v->editBox().showEditControl();
     v->invalidateAll();
     return false;
 }

@@ -10,6 +10,7 @@
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscoreview_edit_box.h"
 
 #include "app/app_startup.h"
 #include "core/core_packet_list.h"
@@ -334,11 +335,11 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     input->click(win::Button::left);
     input->click(win::Button::left);
     ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000)) << "a double click edits";
-    ASSERT_NE(view.editControl(), nullptr);
+    ASSERT_NE(view.editBox().editControl(), nullptr);
     ustring shown;
-    view.editControl()->getText(shown);
+    view.editBox().editControl()->getText(shown);
     EXPECT_EQ(shown, u"dolce");
-    EXPECT_GE(view.editWidth(), 13.0f);
+    EXPECT_GE(view.editBox().editWidth(), 13.0f);
     // The whole text is selected: typing replaces it; Space is typed in a
     // text that is no lyric.
     input->tap('f');
@@ -553,7 +554,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     ASSERT_TRUE(state.entry().inplaceActive()) << "editing starts on the new title";
     ASSERT_EQ(pageTexts().size(), count + 1);
     QelScoreView& view = *window.view();
-    const float left = view.editX(), width = view.editWidth();
+    const float left = view.editBox().editX(), width = view.editBox().editWidth();
     input->key(0xffe1, true);  // Shift_L
     input->tap('s');
     input->key(0xffe1, false);
@@ -562,13 +563,13 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     ASSERT_TRUE(display->runUntil(
         [&] {
             ustring shown;
-            view.editControl()->getText(shown);
+            view.editBox().editControl()->getText(shown);
             return shown == u"Sonatina is a longer title";
         },
         5000));
     // A centred title's box grows to both sides alike.
-    EXPECT_GT(view.editWidth(), width);
-    EXPECT_NEAR(left - view.editX(), (view.editWidth() - width) / 2, 0.01f);
+    EXPECT_GT(view.editBox().editWidth(), width);
+    EXPECT_NEAR(left - view.editBox().editX(), (view.editBox().editWidth() - width) / 2, 0.01f);
     for (int i = 0; i < 18; ++i)
         input->tap(kInputBackSpace);
     input->tap(kInputReturn);
@@ -623,7 +624,7 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     input->click(win::Button::left);
     ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000)) << "a double click edits";
     ustring shown;
-    view.editControl()->getText(shown);
+    view.editBox().editControl()->getText(shown);
     EXPECT_EQ(shown, u"la");
 
     const std::size_t undo = model.undoCount();
@@ -636,7 +637,7 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
     EXPECT_EQ(fluteLyrics(window).front(), u"lu");
     EXPECT_TRUE(state.entry().inplaceActive());
     EXPECT_TRUE(state.entry().inplaceInitial()) << "cancelling takes the made lyric back";
-    view.editControl()->getText(shown);
+    view.editBox().editControl()->getText(shown);
     EXPECT_EQ(shown, u"");
     EXPECT_EQ(model.undoCount(), undo + 2);
     EXPECT_EQ(state.entry().lyricRange().m_from_pos.m_count * 4, state.entry().lyricRange().m_from_pos.m_divis)
@@ -685,7 +686,7 @@ TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheM
         ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCancelEdit, 27, 0}));
         ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
         EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
-        EXPECT_FALSE(view.editControl()->window()->visible());
+        EXPECT_FALSE(view.editBox().editControl()->window()->visible());
     }
     closeDiscarding(window);
 }

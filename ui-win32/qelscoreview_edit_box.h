@@ -1,0 +1,71 @@
+#pragma once
+// The score view's in-place edit box: the text control over a score text,
+// its place and font at the zoom, and the edits it commits or takes back
+// through the window. Window thread only.
+#include "text/ustring.h"
+
+#include <cstdint>
+#include <memory>
+
+class Core_packet;
+class QelScoreView;
+class QelTextEdit;
+class Score_model;
+class UI_state;
+struct Canvas_fontspec;
+struct Score_selection;
+struct TRect;
+
+class QelViewEditBox {
+public:
+    explicit QelViewEditBox(QelScoreView& view);
+    ~QelViewEditBox();
+    QelViewEditBox(const QelViewEditBox&) = delete;
+    QelViewEditBox& operator=(const QelViewEditBox&) = delete;
+
+    // alignment: 2 centred, 3 right, others left.
+    void createEditControl(std::int32_t alignment);
+    void setEditStyle(std::uint32_t styleId);
+    void setEditFont(const Canvas_fontspec& fontspec);
+    // Places the box with its left edge, baseline and width in score units;
+    // out the box as a score rectangle.
+    void placeEditControl(float x, float y, float width, TRect& out);
+    void setEditText(const ustring& text);
+    void setEditLyricMode(const Core_packet& packet);
+    // The copy of the edited packet the typed text goes into.
+    void setEditPacket(const Core_packet& packet);
+    void showEditControl();
+    // The box's text changed (the edit notification).
+    void onEditChanged();
+    // advance: Tab or a lyric's Space; lyrics then go on with the next
+    // syllable.
+    void commitEdit(bool advance);
+    void cancelEdit();
+    // In lyric entry or on a lyric: the edit box over the next chord's
+    // lyric (made for it when there is none).
+    void editNextSyllable();
+    void offerObjectToTextFormatBar(const Score_selection& reference);
+    void hideTextFormatBar();
+    QelTextEdit* editControl() const { return m_edit.get(); }
+    float editX() const { return m_edit_x; }
+    float editWidth() const { return m_edit_width; }
+    // The box is a child of the view's window: it goes before the window.
+    void destroy();
+
+private:
+    // Undoes, and forgets, the step that inserted the object being edited;
+    // true when it did (the layout is then laid out again).
+    bool takeBackInsertedObject(Score_model& model, UI_state& state);
+    bool isLyricEntry() const;
+    // Lyric entry, or the edit box holds a lyric.
+    bool continuesWithLyrics() const;
+
+    QelScoreView& m_view;
+    std::unique_ptr<QelTextEdit> m_edit;
+    // Score units: the box's left edge, baseline and width.
+    float m_edit_x = 0.0f;
+    float m_edit_y = 0.0f;
+    float m_edit_width = 0.0f;
+    bool m_setting_edit_text = false;
+    std::unique_ptr<Core_packet> m_edit_packet;
+};
