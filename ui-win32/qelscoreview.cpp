@@ -283,8 +283,8 @@ void QelScoreView::setScrollOffset(std::int32_t x, std::int32_t y, bool redraw)
         return;
     // A move keeps the picture: the cursor and the panels stay where they
     // are in the client, so the whole client is composed again.
-    const bool moved = sx != m_kept.x || sy != m_kept.y;
-    if (moved && shiftPicture(sx, sy))
+    const bool moved = sx != m_picture.x() || sy != m_picture.y();
+    if (moved && m_picture.shiftPicture(sx, sy))
         invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
     else
         invalidateAll();
@@ -332,7 +332,7 @@ void QelScoreView::resetView()
     if (m_host && m_host->visible())
         m_host->focus();
     m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
-    stalePictureAll();
+    m_picture.stalePictureAll();
     setScrollOffset(0, 0, true);
 }
 
@@ -420,26 +420,26 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     // A run that rebuilds or moves some systems and changes no page
     // repaints only those systems.
     QelPictureLayout before;
-    if (!adds && !m_kept.all_stale && !layout->m_systems.empty() && !layout->isContinuous()) {
+    if (!adds && !m_picture.allStale() && !layout->m_systems.empty() && !layout->isContinuous()) {
         keepPictureLayout(*layout, before);
         // While the old objects are there to draw.
-        signShownSystems(measuring);
+        m_picture.signShownSystems(measuring);
     }
     // What changed is stale in the picture: only the rebuilt systems or the
     // added pages when that tells it, without the view drawn again whole.
     const auto staleChanged = [&]() {
-        if (!adds && staleRebuiltSystems(before, measuring))
+        if (!adds && m_picture.staleRebuiltSystems(before, measuring))
             return true;
         if (adds) {
             constexpr std::int32_t far = 1 << 28;
-            stalePicture(QelPixelRect{lastRight, -far, far, far});
-            stalePicture(QelPixelRect{-far, lastBottom, far, far});
+            m_picture.stalePicture(QelPixelRect{lastRight, -far, far, far});
+            m_picture.stalePicture(QelPixelRect{-far, lastBottom, far, far});
             // The bars and what the new pages show.
             invalidateWindow(
                 QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
             return true;
         }
-        stalePictureAll();
+        m_picture.stalePictureAll();
         return false;
     };
     if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown, staleChanged))
@@ -474,7 +474,7 @@ void QelScoreView::updateContinuousHeader()
 void QelScoreView::applyTheme(Score_model* model, const ustring& themeName)
 {
     loadInterfaceTheme(model != nullptr ? &model->headerPackets() : nullptr, *m_screen_resources, themeName);
-    stalePictureAll();
+    m_picture.stalePictureAll();
     Canvas_skia_win surface(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 40, 40}, pixelsPerUnit());
     surface.resetOutelemColors();
 }
@@ -523,7 +523,7 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
 void QelScoreView::drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor)
 {
     Score_layout* layout = currentLayout();
-    prepareSurface(surface);
+    m_picture.prepareSurface(surface);
     const std::int32_t element = m_ui_state->modes().isPartsControlMode() ? kBackgroundPartsControl
                                  : layout->isContinuous()                 ? kBackgroundContinuous
                                                                           : kBackgroundPages;
@@ -576,8 +576,8 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
         if (!m_finish_posted)
             finishPasteup();
     }
-    if (m_host && !m_kept.sign_posted && m_kept.signatures && document() != nullptr)
-        m_kept.sign_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgSignShown, 0, 0});
+    if (m_host && !m_picture.signPosted() && m_picture.hasSignatures() && document() != nullptr)
+        m_picture.setSignPosted(m_host->display().messagePort()->post(m_host->id(), {kMsgSignShown, 0, 0}));
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;
         if (m_on_document_painted)
@@ -590,7 +590,7 @@ void QelScoreView::invalidateClient(const QelPixelRect& rect)
     if (rect.empty())
         return;
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
-    stalePicture(QelPixelRect{rect.left + sx, rect.top + sy, rect.right + sx, rect.bottom + sy});
+    m_picture.stalePicture(QelPixelRect{rect.left + sx, rect.top + sy, rect.right + sx, rect.bottom + sy});
     invalidateWindow(rect);
 }
 

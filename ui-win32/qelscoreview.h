@@ -135,20 +135,20 @@ public:
     void paintPending(platform::gfx::Canvas& target);
     // The picture's parts drawn afresh at their next paint (whole-score
     // pixels), and whether it is stale throughout.
-    const std::vector<QelPixelRect>& stalePictureRects() const { return m_kept.stale; }
-    bool pictureStale() const { return m_kept.all_stale; }
+    const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture.staleRects(); }
+    bool pictureStale() const { return m_picture.allStale(); }
     // How many paints took an earlier picture back instead of drawing anew.
-    std::uint32_t earlierPicturesTaken() const { return m_kept.earlier_taken; }
+    std::uint32_t earlierPicturesTaken() const { return m_picture.earlierTaken(); }
     // Stales where the selected objects are drawn, as clearing the selection
     // would change them; false (nothing staled) when that cannot be told.
-    bool staleSelectionShown();
+    bool staleSelectionShown() { return m_picture.staleSelectionShown(); }
     // Signs the systems in sight that have no signature, when the picture
     // shows them as they are drawn now (the idle step after a paint).
-    void signShownSystems();
+    void signShownSystems() { m_picture.signShownSystems(); }
     // Compares the systems and what lies over and under them that an edit
     // may have changed with their signatures and invalidates what changed,
     // as a paint does first; the client rectangle it invalidated.
-    platform::window::Rect settleSignatures();
+    platform::window::Rect settleSignatures() { return m_picture.settleSignatures(); }
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
@@ -273,6 +273,8 @@ public:
     void onScreensChanged(platform::window::Window& window) override;
 
 private:
+    // The picture draws the score as the view does.
+    friend class QelViewPicture;
     // Runs one message's handling with the handled flag set first and the
     // outer message's flag restored afterwards.
     template <typename Handler>
@@ -280,51 +282,6 @@ private:
     void invalidateClient(const QelPixelRect& rect);
     // The window asked to repaint without the picture going stale.
     void invalidateWindow(const QelPixelRect& rect);
-    // The kept picture: usable for the current layout and renderer; a part
-    // of it (whole-score pixels) or all of it drawn afresh at the next
-    // paint; moved to the scroll offset, the uncovered strips stale; its
-    // stale parts drawn.
-    bool pictureUsable() const;
-    // The client's rectangle in whole-score pixels.
-    QelPixelRect clientInScorePixels() const;
-    // After a paste-up that rebuilt or moved systems and changed no page, stales
-    // and invalidates only where those systems were and are (before:
-    // the layout as it was); false, doing nothing, for any other change.
-    bool staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring);
-    // The signature cache, made for the current layout and zoom; null when
-    // the picture cannot vouch for what it shows.
-    QelSignatureCache* usableSignatures();
-    void signShownSystems(Canvas_output& measuring);
-    std::vector<Canvas_signature_item> signSystem(Canvas_output& measuring, std::size_t index);
-    std::vector<Canvas_signature_item> signOverlay(Canvas_output& measuring);
-    platform::window::Rect invalidateItems(const std::vector<Canvas_signature_item>& items);
-    // Whole-score rectangles a comparison found changed, invalidated without
-    // dropping signatures: the client rectangle they cover.
-    platform::window::Rect invalidateChanged(const std::vector<QelPixelRect>& rects);
-    // A stale from elsewhere: the signatures of what it meets no longer
-    // describe the picture.
-    void dropSignatures(const QelPixelRect& rect);
-    void keepOverlaySignature();
-    // The systems of those pages whose reach (with those full bounds) meets
-    // the picture.
-    std::vector<std::size_t> systemsInSight(const std::vector<Score_page>& pages,
-                                            const std::vector<Score_rect_bounds>& fullBounds) const;
-    // At an edit that draws a system in sight anew: what the picture shows,
-    // when its signatures tell all of it.
-    void keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole);
-    // At the paint after it: the earlier picture taken back when its
-    // drawing differs from the drawing now in much less than is stale
-    // (true), else the picture now put aside as the earlier one.
-    bool takeEarlierPicture(platform::window::Rect& invalidated);
-    // A stale from what no signature describes: the kept pictures draw it
-    // again when taken.
-    void noteStaleElsewhere(const QelPixelRect& rect);
-    void forgetShownPictures();
-    void stalePicture(const QelPixelRect& rect);
-    void stalePictureAll();
-    bool shiftPicture(std::int32_t x, std::int32_t y);
-    void refreshPicture();
-    void prepareSurface(Canvas_output& surface) const;
     // onlyAdds: the run only adds pages after the last one.
     void pasteUp(const TRect* shown, bool onlyAdds);
     void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
@@ -383,5 +340,5 @@ private:
     platform::window::Rect m_last_invalidated;
     std::uint32_t m_invalidations = 0;
     platform::window::Rect m_pending_damage;
-    QelKeptPicture m_kept;
+    QelViewPicture m_picture{*this};
 };

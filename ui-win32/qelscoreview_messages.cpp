@@ -404,7 +404,7 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
             finishPasteup();
             return;
         case kMsgSignShown:
-            m_kept.sign_posted = false;
+            m_picture.setSignPosted(false);
             signShownSystems();
             return;
         case kMsgResolutionChanged:

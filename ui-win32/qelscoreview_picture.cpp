@@ -165,9 +165,13 @@ void keepPictureLayout(const Score_layout& layout, QelPictureLayout& out)
     out.total_height = layout.m_total_height;
 }
 
-bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring)
+QelViewPicture::QelViewPicture(QelScoreView& view) : m_view(view) {}
+
+QelViewPicture::~QelViewPicture() = default;
+
+bool QelViewPicture::staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring)
 {
-    const Score_layout* layout = currentLayout();
+    const Score_layout* layout = m_view.currentLayout();
     if (!before.kept || layout == nullptr || layout->isContinuous() || m_kept.all_stale ||
         layout->m_rebuilt_systems.empty())
         return false;
@@ -225,7 +229,7 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
             if (cache != nullptr && before.geometry[index] == systemGeometry(layout->m_systems[index]))
                 if (const auto it = cache->systems.find(index); it != cache->systems.end())
                     kept = &it->second;
-            if (kept != nullptr && !intersected(scoreRectToUnscrolledPixels(reaches[1]), shown).empty()) {
+            if (kept != nullptr && !intersected(m_view.scoreRectToUnscrolledPixels(reaches[1]), shown).empty()) {
                 resign(*kept, signSystem(measuring, index), was, is);
                 continue;
             }
@@ -236,7 +240,7 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
                 m_kept.signatures->systems.erase(index);
             m_kept.staling_from_diff = cache != nullptr;
             for (const TRect& reach : reaches)
-                invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+                m_view.invalidateClient(m_view.scoreRectToPixels(reach, kSystemReachPixels));
             m_kept.staling_from_diff = false;
         }
     }
@@ -249,12 +253,12 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
     return true;
 }
 
-bool QelScoreView::staleSelectionShown()
+bool QelViewPicture::staleSelectionShown()
 {
-    Score_layout* layout = currentLayout();
-    if (m_ui_state == nullptr || layout == nullptr || layout->isContinuous() || m_kept.all_stale)
+    Score_layout* layout = m_view.currentLayout();
+    if (m_view.m_ui_state == nullptr || layout == nullptr || layout->isContinuous() || m_kept.all_stale)
         return false;
-    const UI_state& state = *m_ui_state;
+    const UI_state& state = *m_view.m_ui_state;
     // A range or whole staves are shaded across systems: drawn again whole.
     const bool range =
         state.selection().start().m_marker != kNoMarker && state.selection().end().m_marker != kNoMarker &&
@@ -286,7 +290,7 @@ bool QelScoreView::staleSelectionShown()
     QelSignatureCache* cache = usableSignatures();
     if (cache != nullptr && !cache->has_overlay)
         cache = nullptr;
-    std::unique_ptr<Canvas_output> canvas = cache != nullptr ? makeMeasuringCanvas() : nullptr;
+    std::unique_ptr<Canvas_output> canvas = cache != nullptr ? m_view.makeMeasuringCanvas() : nullptr;
     const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
@@ -295,7 +299,7 @@ bool QelScoreView::staleSelectionShown()
                 continue;
             const auto i = static_cast<std::size_t>(index);
             const TRect reach = systemReach(page, entry, layout->m_systems[i].m_full_bounds);
-            const QelPixelRect pixels = scoreRectToUnscrolledPixels(reach);
+            const QelPixelRect pixels = m_view.scoreRectToUnscrolledPixels(reach);
             const bool stale = meetsAny(m_kept.stale, pixels);
             if (canvas != nullptr && !intersected(pixels, client).empty() && (cache->systems.count(i) != 0 || !stale)) {
                 if (cache->systems.count(i) == 0)
@@ -307,7 +311,7 @@ bool QelScoreView::staleSelectionShown()
             }
             if (m_kept.signatures)
                 m_kept.signatures->systems.erase(i);
-            invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+            m_view.invalidateClient(m_view.scoreRectToPixels(reach, kSystemReachPixels));
         }
     if (canvas != nullptr)
         canvas->releaseStyleRefs();
@@ -325,10 +329,10 @@ std::vector<Canvas_signature_item> changedItems(const std::vector<Canvas_signatu
     return changed;
 }
 
-QelSignatureCache* QelScoreView::usableSignatures()
+QelSignatureCache* QelViewPicture::usableSignatures()
 {
-    const Score_layout* layout = currentLayout();
-    const float k = pixelsPerUnit();
+    const Score_layout* layout = m_view.currentLayout();
+    const float k = m_view.pixelsPerUnit();
     if (!pictureUsable() || m_kept.all_stale || !m_kept.surface || m_kept.k != k) {
         if (m_kept.signatures)
             m_kept.signatures->clear();
@@ -345,55 +349,56 @@ QelSignatureCache* QelScoreView::usableSignatures()
     return m_kept.signatures.get();
 }
 
-std::vector<Canvas_signature_item> QelScoreView::signSystem(Canvas_output& measuring, std::size_t index)
+std::vector<Canvas_signature_item> QelViewPicture::signSystem(Canvas_output& measuring, std::size_t index)
 {
-    Canvas_signature signing(measuring, pixelsPerUnit(), &m_kept.signatures->text_bounds);
+    Canvas_signature signing(measuring, m_view.pixelsPerUnit(), &m_kept.signatures->text_bounds);
     prepareSurface(signing);
-    drawSystemScreen(&document()->model(), *currentLayout(), signing, *m_ui_state, index);
+    drawSystemScreen(&m_view.document()->model(), *m_view.currentLayout(), signing, *m_view.m_ui_state, index);
     return signing.takeItems();
 }
 
-std::vector<Canvas_signature_item> QelScoreView::signOverlay(Canvas_output& measuring)
+std::vector<Canvas_signature_item> QelViewPicture::signOverlay(Canvas_output& measuring)
 {
-    updateVisibleRect();
-    Canvas_signature signing(measuring, pixelsPerUnit(), &m_kept.signatures->text_bounds);
+    m_view.updateVisibleRect();
+    Canvas_signature signing(measuring, m_view.pixelsPerUnit(), &m_kept.signatures->text_bounds);
     prepareSurface(signing);
     Area_view view;
-    view.visible = m_ui_state->pointer().visibleRect();
-    view.zoom = m_zoom;
+    view.visible = m_view.m_ui_state->pointer().visibleRect();
+    view.zoom = m_view.m_zoom;
     view.draw_cursor = false;
     view.draw_systems = false;
-    drawAreaScreen(&document()->model(), *currentLayout(), signing, *m_ui_state, view.visible, view, false);
+    drawAreaScreen(&m_view.document()->model(), *m_view.currentLayout(), signing, *m_view.m_ui_state, view.visible,
+                   view, false);
     return signing.takeItems();
 }
 
-void QelScoreView::signShownSystems()
+void QelViewPicture::signShownSystems()
 {
     QelSignatureCache* cache = usableSignatures();
-    if (cache == nullptr || !m_kept.stale.empty() || !m_pending_damage.empty())
+    if (cache == nullptr || !m_kept.stale.empty() || !m_view.m_pending_damage.empty())
         return;
     // The earlier picture's memory, made while idle rather than at the
     // first edit that puts a picture aside.
-    const std::int32_t w = clientWidth(), h = clientHeight();
+    const std::int32_t w = m_view.clientWidth(), h = m_view.clientHeight();
     if (!m_kept.earlier)
         m_kept.earlier = std::make_unique<QelShownPicture>();
     if (!m_kept.earlier->pixels || m_kept.earlier->pixels->width() != w || m_kept.earlier->pixels->height() != h) {
         m_kept.earlier->kept = false;
         m_kept.earlier->pixels = gfx::RasterSurface::create(w, h);
     }
-    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    std::unique_ptr<Canvas_output> canvas = m_view.makeMeasuringCanvas();
     if (!canvas)
         return;
     signShownSystems(*canvas);
     canvas->releaseStyleRefs();
 }
 
-void QelScoreView::signShownSystems(Canvas_output& measuring)
+void QelViewPicture::signShownSystems(Canvas_output& measuring)
 {
     QelSignatureCache* cache = usableSignatures();
-    const Score_layout* layout = currentLayout();
+    const Score_layout* layout = m_view.currentLayout();
     // A selection changed and not yet drawn again: the picture shows another.
-    if (cache == nullptr || m_window.changeUnserved(UI_change::selection))
+    if (cache == nullptr || m_view.m_window.changeUnserved(UI_change::selection))
         return;
     const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)
@@ -404,14 +409,14 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
                 continue;
             const auto i = static_cast<std::size_t>(index);
             const QelPixelRect pixels =
-                scoreRectToUnscrolledPixels(systemReach(page, entry, layout->m_systems[i].m_full_bounds));
+                m_view.scoreRectToUnscrolledPixels(systemReach(page, entry, layout->m_systems[i].m_full_bounds));
             if (intersected(pixels, client).empty() || meetsAny(m_kept.stale, pixels))
                 continue;
             cache->systems[i].items = signSystem(measuring, i);
         }
 }
 
-win::Rect QelScoreView::invalidateItems(const std::vector<Canvas_signature_item>& items)
+win::Rect QelViewPicture::invalidateItems(const std::vector<Canvas_signature_item>& items)
 {
     std::vector<QelPixelRect> rects;
     rects.reserve(items.size());
@@ -420,25 +425,25 @@ win::Rect QelScoreView::invalidateItems(const std::vector<Canvas_signature_item>
     return invalidateChanged(rects);
 }
 
-win::Rect QelScoreView::invalidateChanged(const std::vector<QelPixelRect>& rects)
+win::Rect QelViewPicture::invalidateChanged(const std::vector<QelPixelRect>& rects)
 {
     win::Rect done;
-    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    const std::int32_t sx = m_view.m_scroll.offsetX(), sy = m_view.m_scroll.offsetY();
     m_kept.staling_from_diff = true;
     for (const QelPixelRect& rect : rects) {
         const QelPixelRect client{rect.left - sx, rect.top - sy, rect.right - sx, rect.bottom - sy};
         const win::Rect r = win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
-                                           win::Rect{0, 0, clientWidth(), clientHeight()});
+                                           win::Rect{0, 0, m_view.clientWidth(), m_view.clientHeight()});
         if (r.empty())
             continue;
-        invalidateClient(client);
+        m_view.invalidateClient(client);
         done = done.empty() ? r : win::unite(done, r);
     }
     m_kept.staling_from_diff = false;
     return done;
 }
 
-win::Rect QelScoreView::settleSignatures()
+win::Rect QelViewPicture::settleSignatures()
 {
     if (win::Rect taken; takeEarlierPicture(taken))
         return taken;
@@ -447,12 +452,12 @@ win::Rect QelScoreView::settleSignatures()
     QelSignatureCache* cache = usableSignatures();
     if (cache == nullptr)
         return {};
-    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    std::unique_ptr<Canvas_output> canvas = m_view.makeMeasuringCanvas();
     if (!canvas || !cache->has_overlay) {
         // Nothing to vouch for what changed: all of it is drawn again.
         cache->clear();
         stalePictureAll();
-        return win::Rect{0, 0, clientWidth(), clientHeight()};
+        return win::Rect{0, 0, m_view.clientWidth(), m_view.clientHeight()};
     }
     std::vector<Canvas_signature_item> was, is;
     for (const std::size_t index : cache->pending) {
@@ -470,7 +475,7 @@ win::Rect QelScoreView::settleSignatures()
     return invalidateItems(changedItems(was, is));
 }
 
-void QelScoreView::dropSignatures(const QelPixelRect& rect)
+void QelViewPicture::dropSignatures(const QelPixelRect& rect)
 {
     if (!m_kept.signatures || m_kept.staling_from_diff)
         return;
@@ -495,12 +500,12 @@ void QelScoreView::dropSignatures(const QelPixelRect& rect)
     }
 }
 
-void QelScoreView::keepOverlaySignature()
+void QelViewPicture::keepOverlaySignature()
 {
     QelSignatureCache* cache = usableSignatures();
     if (cache == nullptr || cache->has_overlay || !m_kept.stale.empty())
         return;
-    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    std::unique_ptr<Canvas_output> canvas = m_view.makeMeasuringCanvas();
     if (!canvas)
         return;
     cache->overlay.items = signOverlay(*canvas);
@@ -510,10 +515,10 @@ void QelScoreView::keepOverlaySignature()
 
 // ---- earlier pictures
 
-std::vector<std::size_t> QelScoreView::systemsInSight(const std::vector<Score_page>& pages,
-                                                      const std::vector<Score_rect_bounds>& fullBounds) const
+std::vector<std::size_t> QelViewPicture::systemsInSight(const std::vector<Score_page>& pages,
+                                                        const std::vector<Score_rect_bounds>& fullBounds) const
 {
-    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + m_view.clientWidth(), m_kept.y + m_view.clientHeight()};
     std::vector<std::size_t> shown;
     for (const Score_page& page : pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
@@ -521,14 +526,14 @@ std::vector<std::size_t> QelScoreView::systemsInSight(const std::vector<Score_pa
             if (index < 0 || static_cast<std::size_t>(index) >= fullBounds.size())
                 continue;
             const auto i = static_cast<std::size_t>(index);
-            const QelPixelRect pixels = scoreRectToUnscrolledPixels(systemReach(page, entry, fullBounds[i]));
+            const QelPixelRect pixels = m_view.scoreRectToUnscrolledPixels(systemReach(page, entry, fullBounds[i]));
             if (!intersected(pixels, whole).empty())
                 shown.push_back(i);
         }
     return shown;
 }
 
-void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole)
+void QelViewPicture::keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole)
 {
     if (!m_kept.edit_start)
         m_kept.edit_start = std::make_unique<QelShownPicture>();
@@ -564,15 +569,15 @@ void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vect
     start.kept = true;
 }
 
-bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
+bool QelViewPicture::takeEarlierPicture(win::Rect& invalidated)
 {
     if (!m_kept.edit_start || !m_kept.edit_start->kept)
         return false;
     QelShownPicture& start = *m_kept.edit_start;
     start.kept = false;
-    const Score_layout* layout = currentLayout();
+    const Score_layout* layout = m_view.currentLayout();
     QelSignatureCache* cache = usableSignatures();
-    const std::int32_t w = clientWidth(), h = clientHeight();
+    const std::int32_t w = m_view.clientWidth(), h = m_view.clientHeight();
     if (cache == nullptr || layout == nullptr || !m_kept.surface || m_kept.surface->width() != w ||
         m_kept.surface->height() != h || start.x != m_kept.x || start.y != m_kept.y || start.k != m_kept.k)
         return false;
@@ -602,7 +607,7 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
             const auto it = earlier->geometry.find(shown[i]);
             same = it != earlier->geometry.end() && it->second == systemGeometry(layout->m_systems[shown[i]]);
         }
-        std::unique_ptr<Canvas_output> canvas = same ? makeMeasuringCanvas() : nullptr;
+        std::unique_ptr<Canvas_output> canvas = same ? m_view.makeMeasuringCanvas() : nullptr;
         if (canvas) {
             std::vector<Canvas_signature_item> now;
             for (const std::size_t index : shown) {
@@ -664,7 +669,7 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
     return true;
 }
 
-void QelScoreView::noteStaleElsewhere(const QelPixelRect& rect)
+void QelViewPicture::noteStaleElsewhere(const QelPixelRect& rect)
 {
     for (QelShownPicture* shown : {m_kept.edit_start.get(), m_kept.earlier.get()}) {
         if (shown == nullptr || !shown->kept)
@@ -679,7 +684,7 @@ void QelScoreView::noteStaleElsewhere(const QelPixelRect& rect)
     }
 }
 
-void QelScoreView::forgetShownPictures()
+void QelViewPicture::forgetShownPictures()
 {
     for (QelShownPicture* shown : {m_kept.edit_start.get(), m_kept.earlier.get()})
         if (shown != nullptr) {
@@ -690,21 +695,22 @@ void QelScoreView::forgetShownPictures()
         }
 }
 
-QelPixelRect QelScoreView::clientInScorePixels() const
+QelPixelRect QelViewPicture::clientInScorePixels() const
 {
-    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
-    return QelPixelRect{sx, sy, sx + clientWidth(), sy + clientHeight()};
+    const std::int32_t sx = m_view.m_scroll.offsetX(), sy = m_view.m_scroll.offsetY();
+    return QelPixelRect{sx, sy, sx + m_view.clientWidth(), sy + m_view.clientHeight()};
 }
 
-bool QelScoreView::pictureUsable() const
+bool QelViewPicture::pictureUsable() const
 {
-    const Score_layout* layout = currentLayout();
+    const Score_layout* layout = m_view.currentLayout();
     // The continuous view's margin follows the scroll offset.
-    return document() != nullptr && layout != nullptr && m_ui_state != nullptr && !layout->isContinuous() &&
-           m_renderer != kRendererAggFaster && m_renderer != kRendererAggBetter;
+    return m_view.document() != nullptr && layout != nullptr && m_view.m_ui_state != nullptr &&
+           !layout->isContinuous() && m_view.m_renderer != kRendererAggFaster &&
+           m_view.m_renderer != kRendererAggBetter;
 }
 
-void QelScoreView::stalePicture(const QelPixelRect& rect)
+void QelViewPicture::stalePicture(const QelPixelRect& rect)
 {
     if (m_kept.all_stale || rect.empty())
         return;
@@ -713,7 +719,7 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     // Also where the picture does not reach: a system out of it keeps no
     // signature of a drawing that has changed since.
     dropSignatures(rect);
-    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + m_view.clientWidth(), m_kept.y + m_view.clientHeight()};
     QelPixelRect part = intersected(rect, whole);
     if (part.empty())
         return;
@@ -747,7 +753,7 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     }
 }
 
-void QelScoreView::stalePictureAll()
+void QelViewPicture::stalePictureAll()
 {
     if (m_kept.signatures)
         m_kept.signatures->clear();
@@ -756,15 +762,15 @@ void QelScoreView::stalePictureAll()
     m_kept.stale.clear();
 }
 
-bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
+bool QelViewPicture::shiftPicture(std::int32_t x, std::int32_t y)
 {
-    const std::int32_t w = clientWidth(), h = clientHeight();
+    const std::int32_t w = m_view.clientWidth(), h = m_view.clientHeight();
     const std::int32_t dx = x - m_kept.x, dy = y - m_kept.y;
     if (dx == 0 && dy == 0)
         return !m_kept.all_stale;
     const bool kept = !m_kept.all_stale && m_kept.surface && m_kept.spare && pictureUsable() &&
-                      m_kept.k == pixelsPerUnit() && m_kept.surface->width() == w && m_kept.surface->height() == h &&
-                      std::abs(dx) < w && std::abs(dy) < h;
+                      m_kept.k == m_view.pixelsPerUnit() && m_kept.surface->width() == w &&
+                      m_kept.surface->height() == h && std::abs(dx) < w && std::abs(dy) < h;
     const std::int32_t ox = m_kept.x, oy = m_kept.y;
     m_kept.x = x;
     m_kept.y = y;
@@ -794,19 +800,19 @@ bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
     return !m_kept.all_stale;
 }
 
-void QelScoreView::prepareSurface(Canvas_output& surface) const
+void QelViewPicture::prepareSurface(Canvas_output& surface) const
 {
     surface.setScreenMode(true);
-    if (!m_ui_state->modes().debug().m_show_without_quantizing)
-        surface.setDevicePixel(1.0f / pixelsPerUnit());
+    if (!m_view.m_ui_state->modes().debug().m_show_without_quantizing)
+        surface.setDevicePixel(1.0f / m_view.pixelsPerUnit());
     const double blackness = lockedAppPreferences()->m_screen_blackness;
     surface.setScreenBlackness(static_cast<float>(blackness));
 }
 
-void QelScoreView::refreshPicture()
+void QelViewPicture::refreshPicture()
 {
-    const float k = pixelsPerUnit();
-    const std::int32_t w = clientWidth(), h = clientHeight();
+    const float k = m_view.pixelsPerUnit();
+    const std::int32_t w = m_view.clientWidth(), h = m_view.clientHeight();
     const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + w, m_kept.y + h};
     std::vector<QelPixelRect> stale;
     if (m_kept.all_stale)
@@ -819,36 +825,41 @@ void QelScoreView::refreshPicture()
         const QelPixelRect part = intersected(rect, whole);
         if (part.empty())
             continue;
-        Canvas_skia_win surface(m_screen_resources.get(), nullptr,
+        Canvas_skia_win surface(m_view.m_screen_resources.get(), nullptr,
                                 Canvas_device_rect{part.left, part.top, part.right, part.bottom}, k);
-        drawScorePart(surface, part, false);
+        m_view.drawScorePart(surface, part, false);
         surface.raster().copyInto(m_kept.surface->canvas(), part.left - m_kept.x, part.top - m_kept.y);
     }
 }
 
 void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
 {
+    m_picture.paintView(target, clip);
+}
+
+void QelViewPicture::paintView(gfx::Canvas& target, const QelPixelRect& clip)
+{
     if (!pictureUsable()) {
         stalePictureAll();
-        paintScore(target, clip);
+        m_view.paintScore(target, clip);
         return;
     }
-    updateVisibleRect();
+    m_view.updateVisibleRect();
     if (clip.empty())
         return;
-    if (m_window.flashUpdates())
-        fillFlash(target, clip);
-    shiftPicture(m_scroll.offsetX(), m_scroll.offsetY());
-    const float k = pixelsPerUnit();
-    if (!m_kept.surface || m_kept.surface->width() != clientWidth() || m_kept.surface->height() != clientHeight() ||
-        m_kept.k != k) {
-        m_kept.surface = gfx::RasterSurface::create(clientWidth(), clientHeight());
-        m_kept.spare = gfx::RasterSurface::create(clientWidth(), clientHeight());
+    if (m_view.m_window.flashUpdates())
+        m_view.fillFlash(target, clip);
+    shiftPicture(m_view.m_scroll.offsetX(), m_view.m_scroll.offsetY());
+    const float k = m_view.pixelsPerUnit();
+    if (!m_kept.surface || m_kept.surface->width() != m_view.clientWidth() ||
+        m_kept.surface->height() != m_view.clientHeight() || m_kept.k != k) {
+        m_kept.surface = gfx::RasterSurface::create(m_view.clientWidth(), m_view.clientHeight());
+        m_kept.spare = gfx::RasterSurface::create(m_view.clientWidth(), m_view.clientHeight());
         m_kept.k = k;
         stalePictureAll();
     }
     const Canvas_device_rect device{clip.left, clip.top, clip.right, clip.bottom};
-    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + clientWidth(), m_kept.y + clientHeight()};
+    const QelPixelRect whole{m_kept.x, m_kept.y, m_kept.x + m_view.clientWidth(), m_kept.y + m_view.clientHeight()};
     // What is stale lies in the clip and covers it: drawn straight into the
     // paint's surface and copied to the picture from there.
     const bool direct =
@@ -858,29 +869,29 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
     if (direct) {
         m_kept.all_stale = false;
         m_kept.stale.clear();
-        Canvas_skia_win surface(m_screen_resources.get(), &target, device, k);
-        drawScorePart(surface, clip, false);
+        Canvas_skia_win surface(m_view.m_screen_resources.get(), &target, device, k);
+        m_view.drawScorePart(surface, clip, false);
         surface.raster().copyInto(m_kept.surface->canvas(), clip.left - m_kept.x, clip.top - m_kept.y);
-        drawAreaScreenCursor(*currentLayout(), surface, *m_ui_state);
-        if (m_panels != nullptr)
-            m_panels->drawPanels(surface, rectToScore(clip, k), false);
+        drawAreaScreenCursor(*m_view.currentLayout(), surface, *m_view.m_ui_state);
+        if (m_view.m_panels != nullptr)
+            m_view.m_panels->drawPanels(surface, QelScoreView::rectToScore(clip, k), false);
         surface.blitTo(target);
         keepOverlaySignature();
         return;
     }
     if (!m_kept.surface || !m_kept.spare) {
         stalePictureAll();
-        paintScore(target, clip);
+        m_view.paintScore(target, clip);
         return;
     }
     refreshPicture();
     keepOverlaySignature();
-    Canvas_skia_win surface(m_screen_resources.get(), &target, device, k);
+    Canvas_skia_win surface(m_view.m_screen_resources.get(), &target, device, k);
     prepareSurface(surface);
     m_kept.surface->copyInto(surface.raster().canvas(), m_kept.x - clip.left, m_kept.y - clip.top);
-    drawAreaScreenCursor(*currentLayout(), surface, *m_ui_state);
-    if (m_panels != nullptr)
-        m_panels->drawPanels(surface, rectToScore(clip, k), false);
+    drawAreaScreenCursor(*m_view.currentLayout(), surface, *m_view.m_ui_state);
+    if (m_view.m_panels != nullptr)
+        m_view.m_panels->drawPanels(surface, QelScoreView::rectToScore(clip, k), false);
     surface.blitTo(target);
 }
 
