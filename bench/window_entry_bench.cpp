@@ -95,11 +95,11 @@ struct Entry_window : Bench_view {
     {
         const std::size_t undoBefore = window.document()->model().undoCount();
         TPointer_event event;
-        view->onPointerDown(target, event);
+        view->pointer().onPointerDown(target, event);
         // A hosted view reads the pointer back from the display after the
         // press's refresh; unhosted, it is told where the pointer is.
         view->updatePointer(&target);
-        view->onPointerUp(target, event);
+        view->pointer().onPointerUp(target, event);
         return window.document()->model().undoCount() == undoBefore + 1;
     }
 

@@ -94,8 +94,8 @@ QelScoreView::QelScoreView(QelScoreWindow& window)
 
 QelScoreView::~QelScoreView()
 {
-    if (m_stroke_timer != 0 && m_host)
-        m_host->killTimer(m_stroke_timer);
+    if (m_pointer.strokeTimerRunning() && m_host)
+        m_host->killTimer(m_pointer.strokeTimer());
     releaseCanvasCaches();
     // The edit box is a child of the view's window: it goes first.
     m_edit_box->destroy();

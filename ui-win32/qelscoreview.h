@@ -11,6 +11,7 @@
 #include "ui-interface/ui_pointer_event.h"
 #include "ui-interface/ui_scroll_window.h"
 #include "ui-win32/qelscoreview_picture.h"
+#include "ui-win32/qelscoreview_pointer.h"
 #include "ui-win32/qelscoreview_types.h"
 #include "ui/actions/ui_action_result.h"
 
@@ -28,7 +29,6 @@ class Canvas_output;
 class Core_packet;
 class Flat_menu;
 class QelViewEditBox;
-struct QelViewDrag;
 struct Canvas_fontspec;
 class Canvas_resources;
 class Score_connector;
@@ -213,30 +213,19 @@ public:
     // Called with each context menu just before it shows.
     std::function<void(const Flat_menu&)> m_on_context_menu;
 
-    // ---- pointer (qelscoreview_pointer.cpp); points are client pixels
-    void onPointerDown(platform::window::Point point, TPointer_event event);
-    void onPointerMove(platform::window::Point point, TPointer_event event);
-    void onPointerUp(platform::window::Point point, TPointer_event event);
-    void selectAtPointer(const TPointer_event& event);
-    void dragSelectedObject(platform::window::Point point, bool drop);
+    // ---- pointer (qelscoreview_pointer.h); points are client pixels
+    QelViewPointer& pointer() { return m_pointer; }
+    const QelViewPointer& pointer() const { return m_pointer; }
     // direction > 0 zooms in; the screen point stays over the same score
     // point. A step that leaves (0.1, 6) is refused.
     void zoomAtPoint(std::int32_t direction, platform::window::Point screen);
     // hitCode 1: the client area.
     void setPointerCursor(std::int32_t hitCode);
     bool typeXpCharacter(char16_t character);
-    std::int32_t pointerMode() const { return m_pointer_mode; }
-    bool strokeTimerRunning() const { return m_stroke_timer != 0; }
     void setPanels(QelViewPanels* panels) { m_panels = panels; }
     QelViewPanels* panels() const { return m_panels; }
     // Where the last context menu was built, in score units.
     QelScorePoint contextPoint() const { return m_context_point; }
-    // True when the press on the single selected object starts its drag
-    // (qelscoreview_pointer.cpp).
-    bool beginObjectDrag();
-    bool dragging() const { return m_drag != nullptr; }
-    // The packet the drag under way found for the selection; null without one.
-    const Core_packet* dragPacket() const;
 
     // ---- in-place edit box (qelscoreview_edit_box.h)
     QelViewEditBox& editBox() const { return *m_edit_box; }
@@ -273,8 +262,10 @@ public:
     void onScreensChanged(platform::window::Window& window) override;
 
 private:
-    // The picture draws the score as the view does.
+    // The picture draws the score as the view does; the pointer reads the
+    // event being handled.
     friend class QelViewPicture;
+    friend class QelViewPointer;
     // Runs one message's handling with the handled flag set first and the
     // outer message's flag restored afterwards.
     template <typename Handler>
@@ -291,13 +282,6 @@ private:
     void addMarkerWidthPacket(std::int32_t systemIndex, const Score_connector& barline);
     void addBeamObjnum(Score_connector& beam);
     void countHitChange();
-    // The pointer's way into the editing mode, after the panels.
-    void pointerDownInMode(const TPointer_event& event);
-    void runViewAction(std::int32_t action);
-    void invalidateStroke();
-    void widenStroke(float x, float y);
-    void releasePointerMode();
-    void dragPageText(const Score_selection& record, platform::window::Point point, bool drop);
     bool wantsSystemPointer() const;
 
     QelScoreWindow& m_window;
@@ -306,9 +290,7 @@ private:
     float m_dpi_scale = 1.0f;
     bool m_integrated_pen = false;
     UI_state* m_ui_state = nullptr;
-    std::int32_t m_pointer_mode = kPointerModeIdle;
     bool m_track_leave = true;
-    bool m_swallow_next_down = false;
     bool m_numpad_key_down = false;
     bool m_in_nonclient_drag = false;
     // The press that started it was on the horizontal bar.
@@ -316,18 +298,12 @@ private:
     bool m_in_gesture = false;
     std::shared_ptr<platform::gfx::Image> m_unloaded_background;
     std::unique_ptr<Canvas_resources> m_screen_resources;
-    std::uint32_t m_stroke_timer = 0;
-    // Least x, greatest x, least y, greatest y of the stroke, score units.
-    float m_stroke_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     QelViewPanels* m_panels = nullptr;
     QelScorePoint m_context_point;
     // A menu opened at the last right press: its release asks for none.
     bool m_menu_opened_on_press = false;
     // Modifiers of the pointer event being handled.
     std::uint32_t m_modifiers = 0;
-    // The last selection click hit a staff of a system.
-    bool m_click_hit_staff = false;
-    std::unique_ptr<QelViewDrag> m_drag;
     std::unique_ptr<QelViewEditBox> m_edit_box;
     std::int32_t m_renderer = kRendererRaster;
     bool m_msg_handled = false;
@@ -341,4 +317,5 @@ private:
     std::uint32_t m_invalidations = 0;
     platform::window::Rect m_pending_damage;
     QelViewPicture m_picture{*this};
+    QelViewPointer m_pointer{*this};
 };

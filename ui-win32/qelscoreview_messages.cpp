@@ -93,7 +93,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
             }
             m_menu_opened_on_press = false;
             if (event.button == win::Button::left) {
-                onPointerDown(point, pointer);
+                m_pointer.onPointerDown(point, pointer);
             } else if (event.button == win::Button::right && document() != nullptr && m_ui_state != nullptr) {
                 readModifierKeys(event.modifiers);
                 const QelScorePoint at = clientToScore(static_cast<float>(event.x), static_cast<float>(event.y));
@@ -102,7 +102,7 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 if (m_ui_state->modes().isSelectMode()) {
                     pointer.click_count = 1;
                     pointer.right_button = true;
-                    selectAtPointer(pointer);
+                    m_pointer.selectAtPointer(pointer);
                 }
             }
             return;
@@ -121,10 +121,10 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                     m_ui_state->pointer().setTouchInput(false);
                     m_ui_state->pointer().setPenInput(false);
                 }
-                onPointerUp(point, pointer);
+                m_pointer.onPointerUp(point, pointer);
             } else if (event.button == win::Button::right) {
-                if (m_pointer_mode != kPointerModeIdle)
-                    releasePointerMode();
+                if (m_pointer.pointerMode() != kPointerModeIdle)
+                    m_pointer.releasePointerMode();
                 // The context-menu message follows the release, unless the
                 // press opened the menu already.
                 if (!m_menu_opened_on_press)
@@ -140,12 +140,12 @@ void QelScoreView::onPointer(win::Window& window, const win::PointerEvent& event
                 }
                 return;
             }
-            if (onBars && m_pointer_mode == kPointerModeIdle) {
+            if (onBars && m_pointer.pointerMode() == kPointerModeIdle) {
                 window.setCursor(win::Cursor::arrow);
                 invalidateCursor();
                 return;
             }
-            onPointerMove(point, pointer);
+            m_pointer.onPointerMove(point, pointer);
             setPointerCursor(1);
             m_msg_handled = false;
             return;
@@ -373,7 +373,7 @@ void QelScoreView::onTimer(win::Window& window, std::uint32_t timerId)
         if (timerId != kStrokeTimerId)
             return;  // other timers are swallowed
         window.killTimer(kStrokeTimerId);
-        m_stroke_timer = 0;
+        m_pointer.strokeTimerEnded();
         // The pause after the last stroke: the strokes go to the recogniser
         // and off the screen.
         if (m_ui_state != nullptr) {

@@ -2,7 +2,7 @@
 // the selection click with its context menu, the marquee, handwriting
 // strokes, object and page-text drags from their start to the drop,
 // zooming at a point, the pointer cursor and typed expressions.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscoreview_pointer.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
@@ -22,6 +22,7 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "ui-interface/ui_zoom_steps.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscorewindow.h"
@@ -59,62 +60,66 @@ const Core_packet* packetAt(const Core_packet_list& list, std::size_t index)
 
 }  // namespace
 
+QelViewPointer::QelViewPointer(QelScoreView& view) : m_view(view) {}
+
+QelViewPointer::~QelViewPointer() = default;
+
 // ---- presses
 
-void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
+void QelViewPointer::onPointerDown(win::Point point, TPointer_event event)
 {
-    QelScoreDoc* doc = document();
-    if (doc == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    if (doc == nullptr || m_view.m_ui_state == nullptr)
         return;
     if (m_swallow_next_down) {
         m_swallow_next_down = false;
         return;
     }
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     if (state.entry().inplaceActive()) {
-        m_edit_box->commitEdit(false);
-        m_edit_box->cancelEdit();
+        m_view.m_edit_box->commitEdit(false);
+        m_view.m_edit_box->cancelEdit();
         return;
     }
-    m_window.returnFocusToScore();
-    if (m_host)
-        m_host->focus();
-    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    m_view.m_window.returnFocusToScore();
+    if (m_view.m_host)
+        m_view.m_host->focus();
+    const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     event.x = at.x;
     event.y = at.y;
     // The keys first: a modifier change re-reads the pointer where it is now,
     // which may no longer be where it was pressed.
-    readModifierKeys(m_modifiers);
+    m_view.readModifierKeys(m_view.m_modifiers);
     bool onPanel = false;
-    performStateChange([&](UI_state& pressed) {
-        setCursorInfo(pressed, &doc->model(), currentLayout(), at.x, at.y);
+    m_view.performStateChange([&](UI_state& pressed) {
+        setCursorInfo(pressed, &doc->model(), m_view.currentLayout(), at.x, at.y);
         pressed.pointer().setTouchInput(event.kind == kPointerTouch);
         pressed.pointer().setPenInput(event.kind == kPointerPen);
-        if (m_panels == nullptr)
+        if (m_view.m_panels == nullptr)
             return;
-        onPanel = m_panels->hitTest(at.x, at.y);
+        onPanel = m_view.m_panels->hitTest(at.x, at.y);
         if (onPanel) {
-            m_panels->pointerDown(at.x, at.y, event.pointer_id);
+            m_view.m_panels->pointerDown(at.x, at.y, event.pointer_id);
             // The press's requests are answered before the release can
             // replace its command.
-            m_window.serviceInterfaces();
+            m_view.m_window.serviceInterfaces();
         } else {
-            m_panels->popUpPaletteAt(false, 0.0f, 0.0f);
+            m_view.m_panels->popUpPaletteAt(false, 0.0f, 0.0f);
         }
     });
     if (!onPanel)
         pointerDownInMode(event);
 }
 
-void QelScoreView::pointerDownInMode(const TPointer_event& event)
+void QelViewPointer::pointerDownInMode(const TPointer_event& event)
 {
-    UI_state& state = *m_ui_state;
-    Score_layout* layout = currentLayout();
-    const bool touchRefused = event.kind == kPointerTouch && !touchEntryAllowed();
+    UI_state& state = *m_view.m_ui_state;
+    Score_layout* layout = m_view.currentLayout();
+    const bool touchRefused = event.kind == kPointerTouch && !m_view.touchEntryAllowed();
     const auto click = [this, layout, &event](void (*entry)(Score_model&, Score_layout&, UI_state&, float, float)) {
         if (layout == nullptr)
             return;
-        performEdit([layout, &event, entry](Score_model& model, UI_state& clicked) {
+        m_view.performEdit([layout, &event, entry](Score_model& model, UI_state& clicked) {
             entry(model, *layout, clicked, event.x, event.y);
             return false;
         });
@@ -128,15 +133,15 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
     } else if (state.modes().isStepMode()) {
         click(clickStepEntry);
     } else if (state.modes().isGestureMode()) {
-        performStateChange(
+        m_view.performStateChange(
             [&event](UI_state& pressed) { pressed.pointer().gestureForUpdate().addPoint(event.x, event.y); });
     } else if (state.modes().isHandwritingMode()) {
         if (!touchRefused) {
-            if (m_stroke_timer != 0 && m_host)
-                m_host->killTimer(m_stroke_timer);
+            if (m_stroke_timer != 0 && m_view.m_host)
+                m_view.m_host->killTimer(m_stroke_timer);
             m_stroke_timer = 0;
             m_pointer_mode = kPointerModeInkStroke;
-            performStateChange([&event](UI_state& pressed) {
+            m_view.performStateChange([&event](UI_state& pressed) {
                 pressed.pointer().clearInkStroke();
                 pressed.pointer().addInkPoint(event.x, event.y, static_cast<float>(kPointerPen));
             });
@@ -146,12 +151,12 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
         }
     } else if (state.modes().mode() == kModeEnharmonicTool) {
         std::vector<Score_selection> hits;
-        objectsAt(event.x, event.y, hits);
+        m_view.objectsAt(event.x, event.y, hits);
         if (!hits.empty() && hits.front().m_score_obj_type == kObjectTypeChordSymbol) {
             const Score_selection chord = hits.front();
-            performStateChange([&chord](UI_state& pressed) { pressed.addSelectedObject(chord); });
+            m_view.performStateChange([&chord](UI_state& pressed) { pressed.addSelectedObject(chord); });
             runViewAction(ENUM_UI_COMMAND_CHEN);
-            performStateChange([](UI_state& pressed) { pressed.clearSelection(); });
+            m_view.performStateChange([](UI_state& pressed) { pressed.clearSelection(); });
         } else {
             m_pointer_mode = kPointerModeActionMoved;
             runViewAction(ENUM_UI_COMMAND_INSERT_START);
@@ -163,17 +168,17 @@ void QelScoreView::pointerDownInMode(const TPointer_event& event)
     }
 }
 
-void QelScoreView::selectAtPointer(const TPointer_event& event)
+void QelViewPointer::selectAtPointer(const TPointer_event& event)
 {
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (doc == nullptr || layout == nullptr || m_view.m_ui_state == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     const float x = state.pointer().pointerX();
     const float y = state.pointer().pointerY();
     std::vector<Score_selection> hits;
-    objectsAt(x, y, hits);
+    m_view.objectsAt(x, y, hits);
     bool wish = event.right_button || event.secondary;
     if (!state.selection().hasSelectedObjects() && !state.selection().hasRangeSelection() &&
         !state.modes().showDockedPalette())
@@ -181,7 +186,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     const bool menu = state.keys().control() || wish;
     // The click is an edit of the editing state the window performs; the
     // selection it changed reaches the panels as an action's does.
-    performEdit([&](Score_model& model, UI_state& clicked) {
+    m_view.performEdit([&](Score_model& model, UI_state& clicked) {
         clicked.clearKeySequence();
         clickSelect(model, *layout, clicked, hits, x, y, event.click_count, menu);
         m_click_hit_staff = clicked.pointer().infoFound();
@@ -193,13 +198,13 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         else if (state.modes().isSelectMode() && event.kind != kPointerTouch)
             m_pointer_mode = kPointerModeMarqueePressed;
     }
-    m_edit_box->hideTextFormatBar();
-    invalidateAll();
+    m_view.m_edit_box->hideTextFormatBar();
+    m_view.invalidateAll();
     const Score_selection single = state.selection().singleSelectedObject();
     const bool one = state.selection().singleSelectionKind();
     if (one && state.keys().shift()) {
         if (single.m_score_obj_type == kObjectTypeBarline && single.m_screen_objsub == kBarlineWidthHandle) {
-            performStateChange([&](UI_state& pressed) {
+            m_view.performStateChange([&](UI_state& pressed) {
                 updatePointInfo(pressed, *layout, x, y);
                 pressed.pointer().contextInfoForUpdate().m_bound_pos.m_marker = single.m_from_pos.m_marker;
             });
@@ -207,28 +212,28 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
         }
     } else if (event.click_count == 2 && state.keys().modifierCount() == 0) {
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
-            m_window.startTextInplaceEditing(single, 0, true, x, y))
+            m_view.m_window.startTextInplaceEditing(single, 0, true, x, y))
             return;
         if (state.selection().objects().size() == 1 &&
             state.selection().objects().front().m_sel_type == kSelectionHeaderPacket)
-            m_window.startPageTextInplaceEditing(state.selection().objects().front(), 0);
+            m_view.m_window.startPageTextInplaceEditing(state.selection().objects().front(), 0);
     }
     if (menu) {
-        const win::Point client = scoreToClient(x, y);
-        const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
-        m_menu_opened_on_press = true;
-        showContextMenu(win::Point{origin.x + client.x, origin.y + client.y});
+        const win::Point client = m_view.scoreToClient(x, y);
+        const win::Point origin = m_view.m_host ? m_view.m_host->positionOnRoot() : win::Point{};
+        m_view.m_menu_opened_on_press = true;
+        m_view.showContextMenu(win::Point{origin.x + client.x, origin.y + client.y});
     }
 }
 
 // ---- moves
 
-void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
+void QelViewPointer::onPointerMove(win::Point point, TPointer_event event)
 {
-    QelScoreDoc* doc = document();
-    if (doc == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    if (doc == nullptr || m_view.m_ui_state == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     state.pointer().setTouchInput(event.kind == kPointerTouch);
     state.pointer().setPenInput(event.kind == kPointerPen);
     if (m_pointer_mode == kPointerModeObjectPressed && beginObjectDrag())
@@ -237,112 +242,113 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         m_pointer_mode = kPointerModeMarqueeDrag;
     else if (m_pointer_mode == kPointerModeActionPressed)
         m_pointer_mode = kPointerModeActionMoved;
-    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     event.x = at.x;
     event.y = at.y;
     // The entry cursor leaves the score for a panel and comes back.
     UI_change_set cursorMoved;
     cursorMoved.add(UI_change::cursor);
     cursorMoved.add(UI_change::redraw);
-    if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
+    if (m_view.m_panels != nullptr && m_view.m_panels->hitTest(at.x, at.y)) {
         if (state.pointer().cursorOverScore()) {
-            performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(false); }, cursorMoved);
-            updatePointer(&point);
-            setPointerCursor(1);
+            m_view.performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(false); }, cursorMoved);
+            m_view.updatePointer(&point);
+            m_view.setPointerCursor(1);
         }
-        performStateChange([&at, this](UI_state&) { m_panels->pointerMove(at.x, at.y); });
+        m_view.performStateChange([&at, this](UI_state&) { m_view.m_panels->pointerMove(at.x, at.y); });
         return;
     }
-    if (event.kind == kPointerTouch && !touchEntryAllowed())
+    if (event.kind == kPointerTouch && !m_view.touchEntryAllowed())
         return;
     if (!state.pointer().cursorOverScore()) {
-        performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(true); }, cursorMoved);
-        setPointerCursor(1);
-        if (m_panels != nullptr)
-            m_panels->pointerLeft();
+        m_view.performStateChange([](UI_state& moved) { moved.pointer().setCursorOverScore(true); }, cursorMoved);
+        m_view.setPointerCursor(1);
+        if (m_view.m_panels != nullptr)
+            m_view.m_panels->pointerLeft();
     }
     switch (m_pointer_mode) {
     case kPointerModeObjectDrag:
         dragSelectedObject(point, false);
         break;
     case kPointerModeMarqueeDrag:
-        if (Score_layout* layout = currentLayout()) {
-            const QelPixelRect before = scoreRectToPixels(state.pointer().dragRect(2.0f), 0);
+        if (Score_layout* layout = m_view.currentLayout()) {
+            const QelPixelRect before = m_view.scoreRectToPixels(state.pointer().dragRect(2.0f), 0);
             // A marquee that asks for the view drawn again has it drawn
             // whole; else only where its rectangle was and is.
-            const Action_result dragged = performStateChange([layout, &at](UI_state& moved) {
+            const Action_result dragged = m_view.performStateChange([layout, &at](UI_state& moved) {
                 dragUpdate(*layout, moved, TPoint{at.x, at.y});
             });
             if (!dragged.redraw()) {
-                invalidateClient(before);
-                invalidateClient(scoreRectToPixels(state.pointer().dragRect(2.0f), 0));
+                m_view.invalidateClient(before);
+                m_view.invalidateClient(m_view.scoreRectToPixels(state.pointer().dragRect(2.0f), 0));
             }
         }
         break;
     case kPointerModeActionMoved:
-        updatePointer(&point);
+        m_view.updatePointer(&point);
         // The note the release would insert sounds as the pointer moves.
-        if (Score_layout* layout = currentLayout())
-            performEdit([layout](Score_model& model, UI_state& moved) {
+        if (Score_layout* layout = m_view.currentLayout())
+            m_view.performEdit([layout](Score_model& model, UI_state& moved) {
                 auditionWhileInserting(model, *layout, moved);
                 return false;
             });
         break;
     case kPointerModeInkStroke:
-        performStateChange(
+        m_view.performStateChange(
             [&at](UI_state& moved) { moved.pointer().addInkPoint(at.x, at.y, static_cast<float>(kPointerPen)); });
         widenStroke(at.x, at.y);
         invalidateStroke();
         break;
     default:
-        updatePointer(&point);
+        m_view.updatePointer(&point);
         break;
     }
-    m_track_leave = false;
-    m_msg_handled = false;
+    m_view.m_track_leave = false;
+    m_view.m_msg_handled = false;
 }
 
 // ---- releases
 
-void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
+void QelViewPointer::onPointerUp(win::Point point, TPointer_event event)
 {
-    QelScoreDoc* doc = document();
-    if (m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    if (m_view.m_ui_state == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     (void)event;
-    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
     bool panelHandled = false;
-    performStateChange([&](UI_state& released) {
+    m_view.performStateChange([&](UI_state& released) {
         if (doc != nullptr)
             released.entry().clearAuditionNotes();
-        if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
-            m_panels->pointerUp(at.x, at.y);
-            m_window.serviceInterfaces();
+        if (m_view.m_panels != nullptr && m_view.m_panels->hitTest(at.x, at.y)) {
+            m_view.m_panels->pointerUp(at.x, at.y);
+            m_view.m_window.serviceInterfaces();
             panelHandled = true;
         }
     });
     // A click on a panel (the bar's own among them) offers nothing; the bar
     // comes up for a selected text only while it is hidden.
-    if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_panels != nullptr &&
-        m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.entry().inplace())
-        m_edit_box->offerObjectToTextFormatBar(state.selection().singleSelectedObject());
-    if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
+    if (doc != nullptr && !panelHandled && state.selection().singleSelectionKind() && m_view.m_panels != nullptr &&
+        m_view.m_panels->textFormatBarFollowsSelection() && !m_view.m_panels->textFormatBarShown() &&
+        !state.entry().inplace())
+        m_view.m_edit_box->offerObjectToTextFormatBar(state.selection().singleSelectedObject());
+    if (m_pointer_mode != kPointerModeIdle && !m_view.m_in_gesture) {
         switch (m_pointer_mode) {
         case kPointerModeObjectDrag:
             dragSelectedObject(point, true);
-            updatePointer(&point);
+            m_view.updatePointer(&point);
             state.pointer().setInDrag(false);
             state.pointer().setDragPacket(nullptr);
             break;
         case kPointerModeMarqueeDrag:
             if (doc != nullptr)
-                if (Score_layout* layout = currentLayout()) {
-                    performEdit([layout](Score_model& model, UI_state& released) {
+                if (Score_layout* layout = m_view.currentLayout()) {
+                    m_view.performEdit([layout](Score_model& model, UI_state& released) {
                         finishDragSelect(model, *layout, released);
                         return false;
                     });
-                    invalidateAll();
+                    m_view.invalidateAll();
                 }
             break;
         case kPointerModeActionPressed:
@@ -353,10 +359,10 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
             }
             break;
         case kPointerModeInkStroke:
-            performStateChange([](UI_state& released) { released.pointer().finishInkStroke(); });
+            m_view.performStateChange([](UI_state& released) { released.pointer().finishInkStroke(); });
             m_stroke_timer = kStrokeTimerId;
-            if (m_host)
-                m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
+            if (m_view.m_host)
+                m_view.m_host->setTimer(kStrokeTimerId, kStrokePauseMs);
             break;
         default:
             // A press that never moved (object or marquee pressed): the
@@ -374,20 +380,20 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     m_click_hit_staff = false;
 }
 
-void QelScoreView::releasePointerMode()
+void QelViewPointer::releasePointerMode()
 {
     m_pointer_mode = kPointerModeIdle;
 }
 
 // ---- object drags
 
-bool QelScoreView::beginObjectDrag()
+bool QelViewPointer::beginObjectDrag()
 {
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (doc == nullptr || layout == nullptr || m_view.m_ui_state == nullptr)
         return false;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     if (!state.selection().singleSelectionKind() || state.modes().isPlaying())
         return false;
     const Score_selection record = state.selection().singleSelectedObject();
@@ -452,22 +458,22 @@ bool QelScoreView::beginObjectDrag()
     m_drag = std::move(drag);
     UI_change_set cursor;
     cursor.add(UI_change::cursor);
-    performStateChange([](UI_state& dragged) { dragged.pointer().setInDrag(true); }, cursor);
+    m_view.performStateChange([](UI_state& dragged) { dragged.pointer().setInDrag(true); }, cursor);
     return true;
 }
 
-const Core_packet* QelScoreView::dragPacket() const
+const Core_packet* QelViewPointer::dragPacket() const
 {
     return m_drag ? &m_drag->info.m_initial_packet : nullptr;
 }
 
-void QelScoreView::dragSelectedObject(win::Point point, bool drop)
+void QelViewPointer::dragSelectedObject(win::Point point, bool drop)
 {
-    QelScoreDoc* doc = document();
-    Score_layout* layout = currentLayout();
-    if (doc == nullptr || layout == nullptr || m_ui_state == nullptr || !m_drag)
+    QelScoreDoc* doc = m_view.document();
+    Score_layout* layout = m_view.currentLayout();
+    if (doc == nullptr || layout == nullptr || m_view.m_ui_state == nullptr || !m_drag)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = *m_view.m_ui_state;
     if (!state.selection().singleSelectionKind())
         return;
     const Score_selection record = state.selection().singleSelectedObject();
@@ -479,7 +485,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     Score_system* system = layout->systemAtRef(record.m_lox);
     Score_frame* frame = layout->frameAtRef(record.m_lox);
     Score_sys_staff* staff = layout->staffAtRef(record.m_lox);
-    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    std::unique_ptr<Canvas_output> canvas = m_view.makeMeasuringCanvas();
     Score_pasteup_ctx ctx;
     Score_object* object = nullptr;
     Score_connector* connector = nullptr;
@@ -524,8 +530,8 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         measure.m_rhythm_table = &table;
         ctx.m_measure = &measure;
     }
-    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
-    const float k = pixelsPerUnit();
+    const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const float k = m_view.pixelsPerUnit();
     drag.x = at.x;
     drag.y = at.y;
     drag.info.m_dx = at.x - drag.start_x;
@@ -546,7 +552,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         drag.info.m_screen_dx = 0.0f;
     }
     const Core_packet kept = drag.info.m_edited_packet;
-    updatePointer(&point);
+    m_view.updatePointer(&point);
     float hitY = at.y - drag.offset_y;
     if (object != nullptr && object->objectKind() == kObjectTypeClampedToSystem && system != nullptr)
         hitY = std::clamp(hitY, system->m_bounds.bottom, system->m_bounds.top - 1.0f);
@@ -599,7 +605,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     }
     if (!drop) {
         const bool moved = !(kept == drag.info.m_edited_packet);
-        performStateChange(
+        m_view.performStateChange(
             [&drag, moved](UI_state& dragged) {
                 if (dragged.entry().echoSelection() && moved)
                     dragged.entry().clearAuditionNotes();
@@ -661,7 +667,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                     return false;
                 };
             }
-            m_window.performAction(commit, cursor);
+            m_view.m_window.performAction(commit, cursor);
         } else {
             // Nothing moved: what the gesture recorded is shown all the same.
             Edit_action nothing;
@@ -670,38 +676,38 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 dropped(edited);
                 return false;
             };
-            m_window.performAction(nothing, cursor);
+            m_view.m_window.performAction(nothing, cursor);
         }
         m_drag.reset();
         // The window's damage drew afresh what the drop changed (all of it
         // when it changed the selection or the pages); the dragged object was
         // drawn over the kept picture, which is painted again.
-        repaintAll();
+        m_view.repaintAll();
         return;
     }
-    invalidateAll();
+    m_view.invalidateAll();
 }
 
 // A page text moves up and down only; its drop writes the header packet.
-void QelScoreView::dragPageText(const Score_selection& record, win::Point point, bool drop)
+void QelViewPointer::dragPageText(const Score_selection& record, win::Point point, bool drop)
 {
-    Score_layout* layout = currentLayout();
-    UI_state& state = *m_ui_state;
+    Score_layout* layout = m_view.currentLayout();
+    UI_state& state = *m_view.m_ui_state;
     QelViewDrag& drag = *m_drag;
     Score_page_text* text = layout->pageTextAt(record);
     if (text == nullptr) {
         m_drag.reset();
         return;
     }
-    const QelScorePoint at = clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
-    const float k = pixelsPerUnit();
+    const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
+    const float k = m_view.pixelsPerUnit();
     drag.x = drag.info.m_x = at.x;
     drag.y = drag.info.m_y = at.y;
     drag.info.m_dx = at.x - drag.start_x;
     drag.info.m_dy = at.y - drag.start_y;
     drag.info.m_screen_dx = drag.info.m_dx * k;
     drag.info.m_screen_dy = drag.info.m_dy * k;
-    updatePointer(&point);
+    m_view.updatePointer(&point);
     Score_pasteup_ctx ctx;
     ctx.m_layout = layout;
     if (drop)
@@ -718,15 +724,15 @@ void QelScoreView::dragPageText(const Score_selection& record, win::Point point,
                                         drag.info.m_edited_packet);
             };
         }
-        m_window.performAction(commit);
+        m_view.m_window.performAction(commit);
         m_drag.reset();
     }
-    invalidateAll();
+    m_view.invalidateAll();
 }
 
 // ---- handwriting strokes
 
-void QelScoreView::widenStroke(float x, float y)
+void QelViewPointer::widenStroke(float x, float y)
 {
     m_stroke_bounds[0] = std::min(m_stroke_bounds[0], x);
     m_stroke_bounds[1] = std::max(m_stroke_bounds[1], x);
@@ -734,25 +740,25 @@ void QelScoreView::widenStroke(float x, float y)
     m_stroke_bounds[3] = std::max(m_stroke_bounds[3], y);
 }
 
-void QelScoreView::invalidateStroke()
+void QelViewPointer::invalidateStroke()
 {
     const TRect rect{m_stroke_bounds[0] - kStrokeMargin, m_stroke_bounds[2] - kStrokeMargin,
                      m_stroke_bounds[1] - m_stroke_bounds[0] + 2 * kStrokeMargin,
                      m_stroke_bounds[3] - m_stroke_bounds[2] + 2 * kStrokeMargin};
-    const QelPixelRect pixels = scoreRectToPixels(rect, kStrokePixelMargin);
+    const QelPixelRect pixels = m_view.scoreRectToPixels(rect, kStrokePixelMargin);
     if (pixels.right > pixels.left && pixels.bottom > pixels.top)
-        invalidateClient(pixels);
+        m_view.invalidateClient(pixels);
 }
 
 // ---- actions and the state's requests
 
-void QelScoreView::runViewAction(std::int32_t action)
+void QelViewPointer::runViewAction(std::int32_t action)
 {
-    const Action_result result = m_window.performAction(action, true);
+    const Action_result result = m_view.m_window.performAction(action, true);
     // An action that lays out nothing leaves what it changed recorded: what
     // the pointer asked for is shown now all the same.
     if (!result.relayout && (result.selection() || result.redraw()))
-        m_window.updateFromState();
+        m_view.m_window.updateFromState();
 }
 
 Action_result QelScoreView::performEdit(const std::function<bool(Score_model&, UI_state&)>& work, UI_change_set changes,

@@ -307,10 +307,10 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     for (int dy = 2; dy <= 6; dy += 2)
         input->moveToWindow(*window.scoreClient(), note->x, note->y - dy);
     settle();
-    EXPECT_EQ(window.view()->pointerMode(), kPointerModeObjectDrag) << "the drag began";
+    EXPECT_EQ(window.view()->pointer().pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
     settle();
-    EXPECT_EQ(window.view()->pointerMode(), kPointerModeIdle);
+    EXPECT_EQ(window.view()->pointer().pointerMode(), kPointerModeIdle);
     const Core_packet after = packetByObjnum(window, 0, objnum);
     EXPECT_NE(pitchesOf(after), pitchesOf(before));
     EXPECT_EQ(window.document()->model().undoCount(), undoBefore + 1) << "one undo step";
@@ -415,21 +415,21 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
     clickAtClient(window, win::Point{60, 60});
     EXPECT_EQ(panels.downs, 1);
     EXPECT_EQ(panels.ups, 1);
-    EXPECT_FALSE(view.strokeTimerRunning()) << "the press never reached the mode";
+    EXPECT_FALSE(view.pointer().strokeTimerRunning()) << "the press never reached the mode";
     EXPECT_FALSE(state.pointer().hasInkStrokes());
 
     input->moveToWindow(*window.scoreClient(), 300, 200);
     input->button(win::Button::left, true);
     settle();
-    EXPECT_EQ(view.pointerMode(), kPointerModeInkStroke);
-    EXPECT_FALSE(view.strokeTimerRunning()) << "not while the stroke is drawn";
+    EXPECT_EQ(view.pointer().pointerMode(), kPointerModeInkStroke);
+    EXPECT_FALSE(view.pointer().strokeTimerRunning()) << "not while the stroke is drawn";
     input->moveToWindow(*window.scoreClient(), 320, 210);
     input->button(win::Button::left, false);
     settle();
-    EXPECT_TRUE(view.strokeTimerRunning()) << "from the release";
+    EXPECT_TRUE(view.pointer().strokeTimerRunning()) << "from the release";
     input->button(win::Button::left, true);
     settle();
-    EXPECT_FALSE(view.strokeTimerRunning()) << "the next press kills it";
+    EXPECT_FALSE(view.pointer().strokeTimerRunning()) << "the next press kills it";
     input->button(win::Button::left, false);
     settle();
     state.setUIMode(kModeSelect);
@@ -475,7 +475,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
         input->button(win::Button::left, false);
         settle();
     }
-    ASSERT_TRUE(view.strokeTimerRunning());
+    ASSERT_TRUE(view.pointer().strokeTimerRunning());
     ASSERT_EQ(state.pointer().ink().strokes().size(), 2u);
     // Only the calls below expire the timer.
     host.killTimer(kStrokeTimerId);
@@ -484,7 +484,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
         SCOPED_TRACE(other);
         const std::uint32_t repaints = view.invalidationCount();
         view.onTimer(host, other);
-        EXPECT_TRUE(view.strokeTimerRunning());
+        EXPECT_TRUE(view.pointer().strokeTimerRunning());
         EXPECT_EQ(state.pointer().ink().strokes().size(), 2u);
         EXPECT_TRUE(recognizer.handed.empty());
         EXPECT_EQ(view.invalidationCount(), repaints);
@@ -492,7 +492,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
 
     const std::uint32_t repaints = view.invalidationCount();
     view.onTimer(host, kStrokeTimerId);
-    EXPECT_FALSE(view.strokeTimerRunning());
+    EXPECT_FALSE(view.pointer().strokeTimerRunning());
     ASSERT_EQ(recognizer.handed.size(), 1u) << "both strokes at once";
     ASSERT_EQ(recognizer.handed.front().size(), 2u);
     const QelScorePoint first = view.clientToScore(300.0f, 200.0f);
@@ -747,7 +747,7 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     for (int dy = 2; dy <= 10; dy += 2)
         input->moveToWindow(*window.scoreClient(), p.x, p.y + dy);
     settle();
-    EXPECT_EQ(view.pointerMode(), kPointerModeObjectDrag) << "the drag began";
+    EXPECT_EQ(view.pointer().pointerMode(), kPointerModeObjectDrag) << "the drag began";
     input->button(win::Button::left, false);
     settle();
     EXPECT_NEAR(padding(), before + 5.0f, 0.6f);
@@ -885,12 +885,12 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
             state.addSelectedObject(s);
         state.modes().setShowDragHandles(c.handles);
         state.pointer().setInDrag(false);
-        const bool began = view.beginObjectDrag();
+        const bool began = view.pointer().beginObjectDrag();
         EXPECT_EQ(began, c.packet != 0) << c.what;
         EXPECT_EQ(state.pointer().inDrag(), began) << c.what;
         if (began && c.packet != 0) {
-            ASSERT_NE(view.dragPacket(), nullptr) << c.what;
-            EXPECT_EQ(view.dragPacket()->type(), c.packet) << c.what;
+            ASSERT_NE(view.pointer().dragPacket(), nullptr) << c.what;
+            EXPECT_EQ(view.pointer().dragPacket()->type(), c.packet) << c.what;
         }
     }
     state.pointer().setInDrag(false);

@@ -346,17 +346,17 @@ TEST_F(ScoreViewTest, AnObjectDroppedByThePointerRepaintsOnlyTheChangedSystems)
         const std::size_t steps = window.document()->model().undoCount();
         TPointer_event event;
         platform::window::Point at = *object;
-        view->onPointerDown(at, event);
+        view->pointer().onPointerDown(at, event);
         view->updatePointer(&at);
         ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "pressed";
         for (int i = 1; i <= 4; ++i) {
             at = {object->x, object->y + i * c.step};
             view->updatePointer(&at);
-            view->onPointerMove(at, event);
+            view->pointer().onPointerMove(at, event);
             ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dragged " << i * c.step;
         }
-        ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
-        view->onPointerUp(at, event);
+        ASSERT_EQ(view->pointer().pointerMode(), kPointerModeObjectDrag) << "the drag began";
+        view->pointer().onPointerUp(at, event);
         ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "the drop wrote no step";
         EXPECT_FALSE(layout().m_rebuilt_systems.empty());
         EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
@@ -412,9 +412,9 @@ TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
         }
     ASSERT_GE(target.x, 0) << "no fourth measure in the first system";
     TPointer_event event;
-    view->onPointerDown(target, event);
+    view->pointer().onPointerDown(target, event);
     view->updatePointer(&target);
-    view->onPointerUp(target, event);
+    view->pointer().onPointerUp(target, event);
     ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "the click entered no note";
     expectPartial("click entry");
 }
@@ -515,9 +515,9 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
                          system.xAtPosition(Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8)), staff->m_center);
                      TPointer_event event;
                      const std::size_t steps = window.document()->model().undoCount();
-                     view->onPointerDown(target, event);
+                     view->pointer().onPointerDown(target, event);
                      view->updatePointer(&target);
-                     view->onPointerUp(target, event);
+                     view->pointer().onPointerUp(target, event);
                      return window.document()->model().undoCount() == steps + 1;
                  }
              return false;
@@ -593,7 +593,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
                                              onStaff};
     for (const platform::window::Point& at : moves) {
         SCOPED_TRACE(testing::Message() << "the note tool at " << at.x << ", " << at.y);
-        view->onPointerMove(at, TPointer_event{});
+        view->pointer().onPointerMove(at, TPointer_event{});
         EXPECT_FALSE(view->pictureStale());
         EXPECT_TRUE(view->stalePictureRects().empty());
         EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
@@ -758,9 +758,9 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
                  view->scoreToClient(layout().m_systems.front().xAtPosition(*rest), staff->m_center);
              const std::size_t n = undoCount();
              TPointer_event event;
-             view->onPointerDown(target, event);
+             view->pointer().onPointerDown(target, event);
              view->updatePointer(&target);
-             view->onPointerUp(target, event);
+             view->pointer().onPointerUp(target, event);
              return undoCount() == n + 1;
          },
          0.25},
