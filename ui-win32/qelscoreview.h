@@ -8,8 +8,8 @@
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "text/ustring.h"
-#include "ui-interface/ui_pointer_event.h"
 #include "ui-interface/ui_scroll_window.h"
+#include "ui-win32/qelscoreview_input.h"
 #include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscoreview_pointer.h"
 #include "ui-win32/qelscoreview_types.h"
@@ -18,18 +18,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::gfx {
 class Canvas;
 class Image;
-class RasterSurface;
 }  // namespace platform::gfx
 class Canvas_output;
-class Core_packet;
 class Flat_menu;
 class QelViewEditBox;
-struct Canvas_fontspec;
 class Canvas_resources;
 class Score_connector;
 struct Canvas_text_bounds;
@@ -39,15 +37,6 @@ class Score_layout;
 class Score_model;
 class UI_state;
 struct Window_key_event;
-
-struct Score_page;
-struct Score_rect_bounds;
-// What the kept picture shows of a layout's systems and pages, kept before a
-// paste-up to find what it changed.
-struct QelPictureLayout;
-struct QelSignatureCache;
-struct QelShownPicture;
-struct Canvas_signature_item;
 
 class QelScoreView final : public platform::window::WindowListener {
 public:
@@ -192,30 +181,21 @@ public:
     // The character of a press a floating panel did not use.
     void takeCharacter(char32_t character, platform::window::Modifiers modifiers);
 
-    // ---- input, as the key map routes it
-    // The key maps' step for a press or release; modifiers already read.
-    void onKeyDown(const Window_key_event& event);
-    void onKeyUp(const Window_key_event& event);
-    // The character a press typed; a repeat's is dropped.
-    void onChar(char32_t character, bool repeat);
-    // delta: 120 a notch, positive away from the user; the pointer's client
-    // point.
-    void onMouseWheel(std::int32_t delta, std::uint32_t modifiers, platform::window::Point client);
-    void scrollHorizontallyByWheel(std::int32_t delta);
+    // ---- input, as the key map routes it (qelscoreview_input.h)
+    QelViewInput& input() { return m_input; }
     void readModifierKeys(std::uint32_t modifiers);
     // readModifierKeys with the modifiers held now; nothing without a window.
     void readHeldModifierKeys();
     QelViewHit hitTestBars(int x, int y) const;
     // The handled flag of the message being dispatched.
     bool messageHandled() const { return m_msg_handled; }
-    // Called once, after the first paint that shows a document.
-    std::function<void()> m_on_document_painted;
-    // Called with each context menu just before it shows.
-    std::function<void(const Flat_menu&)> m_on_context_menu;
+    // Called once, after the first paint that shows a document; called with
+    // each context menu just before it shows.
+    void setOnDocumentPainted(std::function<void()> call) { m_on_document_painted = std::move(call); }
+    void setOnContextMenu(std::function<void(const Flat_menu&)> call) { m_on_context_menu = std::move(call); }
 
     // ---- pointer (qelscoreview_pointer.h); points are client pixels
     QelViewPointer& pointer() { return m_pointer; }
-    const QelViewPointer& pointer() const { return m_pointer; }
     // direction > 0 zooms in; the screen point stays over the same score
     // point. A step that leaves (0.1, 6) is refused.
     void zoomAtPoint(std::int32_t direction, platform::window::Point screen);
@@ -246,9 +226,6 @@ public:
     void showContextMenu(platform::window::Point screen);
     void onContextMenu(platform::window::Point screen);
 
-    // The last action a key asked for (1: none yet).
-    std::int32_t lastKeyAction() const { return m_last_key_action; }
-
     // WindowListener
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
     void onResize(platform::window::Window& window, platform::window::Size size) override;
@@ -264,6 +241,7 @@ public:
 private:
     // The picture draws the score as the view does; the pointer reads the
     // event being handled.
+    friend class QelViewInput;
     friend class QelViewPicture;
     friend class QelViewPointer;
     // Runs one message's handling with the handled flag set first and the
@@ -277,7 +255,6 @@ private:
     void pasteUp(const TRect* shown, bool onlyAdds);
     void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
     void paintUnloaded(platform::gfx::Canvas& target);
-    void performKeyAction(std::int32_t action);
     void pointerLeft();
     void addMarkerWidthPacket(std::int32_t systemIndex, const Score_connector& barline);
     void addBeamObjnum(Score_connector& beam);
@@ -285,13 +262,14 @@ private:
     bool wantsSystemPointer() const;
 
     QelScoreWindow& m_window;
+    std::function<void()> m_on_document_painted;
+    std::function<void(const Flat_menu&)> m_on_context_menu;
     float m_zoom = 1.0f;
     float m_screen_ppi = 96.0f;
     float m_dpi_scale = 1.0f;
     bool m_integrated_pen = false;
     UI_state* m_ui_state = nullptr;
     bool m_track_leave = true;
-    bool m_numpad_key_down = false;
     bool m_in_nonclient_drag = false;
     // The press that started it was on the horizontal bar.
     bool m_nonclient_horizontal = false;
@@ -309,7 +287,6 @@ private:
     bool m_msg_handled = false;
     bool m_document_painted = false;
     bool m_finish_posted = false;
-    std::int32_t m_last_key_action = 1;
 
     std::unique_ptr<platform::window::Window> m_host;
     UI_scroll_window m_scroll;
@@ -318,4 +295,5 @@ private:
     platform::window::Rect m_pending_damage;
     QelViewPicture m_picture{*this};
     QelViewPointer m_pointer{*this};
+    QelViewInput m_input{*this};
 };

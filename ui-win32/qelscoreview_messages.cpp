@@ -14,6 +14,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_edit_box.h"
+#include "ui-win32/qelscoreview_input.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_keys.h"
 #include "ui/state/ui_state.h"
@@ -178,52 +179,52 @@ void QelScoreView::onWheel(win::Window&, const win::WheelEvent& event)
 {
     dispatchMessage([&] {
         if (event.dy != 0)
-            onMouseWheel(event.dy, event.modifiers, win::Point{event.x, event.y});
+            m_input.onMouseWheel(event.dy, event.modifiers, win::Point{event.x, event.y});
         if (event.dx != 0 && document() != nullptr) {
-            scrollHorizontallyByWheel(event.dx);
+            m_input.scrollHorizontallyByWheel(event.dx);
             updatePointer(nullptr);
         }
     });
 }
 
-void QelScoreView::onMouseWheel(std::int32_t delta, std::uint32_t modifiers, win::Point client)
+void QelViewInput::onMouseWheel(std::int32_t delta, std::uint32_t modifiers, win::Point client)
 {
-    m_msg_handled = true;
-    Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr)
+    m_view.m_msg_handled = true;
+    Score_layout* layout = m_view.currentLayout();
+    if (m_view.document() == nullptr || layout == nullptr)
         return;
     const bool control = (modifiers & win::kControl) != 0;
     const bool shift = (modifiers & win::kShift) != 0;
     if (control && shift) {
         // Neither zoom nor scroll.
     } else if (control) {
-        const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
-        zoomAtPoint(delta > 0 ? 1 : -1, win::Point{origin.x + client.x, origin.y + client.y});
+        const win::Point origin = m_view.m_host ? m_view.m_host->positionOnRoot() : win::Point{};
+        m_view.zoomAtPoint(delta > 0 ? 1 : -1, win::Point{origin.x + client.x, origin.y + client.y});
     } else if (shift) {
         scrollHorizontallyByWheel(delta);
     } else {
         const float c = static_cast<float>(std::abs(delta)) / win::kWheelNotch * kWheelShare;
         if (delta > 0) {
-            const QelScorePoint p = scoreAtFractions(0.0f, c);
-            scrollPointTo(0.0f, 0.0f, p.x, p.y, false);
+            const QelScorePoint p = m_view.scoreAtFractions(0.0f, c);
+            m_view.scrollPointTo(0.0f, 0.0f, p.x, p.y, false);
         } else {
-            const QelScorePoint p = scoreAtFractions(0.0f, 1.0f - c);
-            scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
+            const QelScorePoint p = m_view.scoreAtFractions(0.0f, 1.0f - c);
+            m_view.scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
         }
     }
-    updatePointer(nullptr);
-    m_msg_handled = true;
+    m_view.updatePointer(nullptr);
+    m_view.m_msg_handled = true;
 }
 
-void QelScoreView::scrollHorizontallyByWheel(std::int32_t delta)
+void QelViewInput::scrollHorizontallyByWheel(std::int32_t delta)
 {
     const float f = static_cast<float>(std::abs(delta)) / win::kWheelNotch * kWheelShare;
     if (delta < 0) {
-        const QelScorePoint p = scoreAtFractions(f, 1.0f);
-        scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
+        const QelScorePoint p = m_view.scoreAtFractions(f, 1.0f);
+        m_view.scrollPointTo(0.0f, 1.0f, p.x, p.y, false);
     } else {
-        const QelScorePoint p = scoreAtFractions(1.0f - f, 1.0f);
-        scrollPointTo(1.0f, 1.0f, p.x, p.y, false);
+        const QelScorePoint p = m_view.scoreAtFractions(1.0f - f, 1.0f);
+        m_view.scrollPointTo(1.0f, 1.0f, p.x, p.y, false);
     }
 }
 
@@ -256,16 +257,16 @@ void QelScoreView::readHeldModifierKeys()
         readModifierKeys(m_host->display().modifiersNow());
 }
 
-void QelScoreView::performKeyAction(std::int32_t action)
+void QelViewInput::performKeyAction(std::int32_t action)
 {
     m_last_key_action = action;
     logMessage(kLogUI, u"Score view action %d", action);
-    if (m_window.performAction(action, true))
-        createSystems();
-    updatePointer(nullptr);
+    if (m_view.m_window.performAction(action, true))
+        m_view.createSystems();
+    m_view.updatePointer(nullptr);
 }
 
-void QelScoreView::onKeyDown(const Window_key_event& event)
+void QelViewInput::onKeyDown(const Window_key_event& event)
 {
     const View_key key = viewKeyOf(event.keysym);
     if (!key.known)
@@ -273,46 +274,46 @@ void QelScoreView::onKeyDown(const Window_key_event& event)
     if (key.types_keypad_character)
         m_numpad_key_down = true;
     if (!key.acts_on_press) {
-        m_msg_handled = false;
+        m_view.m_msg_handled = false;
         return;
     }
-    m_msg_handled = true;
-    if (m_ui_state == nullptr)
+    m_view.m_msg_handled = true;
+    if (m_view.m_ui_state == nullptr)
         return;
-    const std::int32_t action = keyMapAction(*m_ui_state, event);
+    const std::int32_t action = keyMapAction(*m_view.m_ui_state, event);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
-void QelScoreView::onKeyUp(const Window_key_event& event)
+void QelViewInput::onKeyUp(const Window_key_event& event)
 {
-    m_msg_handled = true;
-    if (m_ui_state == nullptr)
+    m_view.m_msg_handled = true;
+    if (m_view.m_ui_state == nullptr)
         return;
     // The keypad's keys release as they pressed: Enter there is a key of
     // its own ("Insert done" on its release).
-    const std::int32_t action = keyMapAction(*m_ui_state, event);
+    const std::int32_t action = keyMapAction(*m_view.m_ui_state, event);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
 
-void QelScoreView::onChar(char32_t character, bool repeat)
+void QelViewInput::onChar(char32_t character, bool repeat)
 {
-    m_msg_handled = true;
+    m_view.m_msg_handled = true;
     if (repeat)
         return;
     if (m_numpad_key_down && isKeypadCharacter(character)) {
         m_numpad_key_down = false;
         return;
     }
-    if (m_ui_state == nullptr || character >= 0x10000)
+    if (m_view.m_ui_state == nullptr || character >= 0x10000)
         return;
     const auto c = static_cast<char16_t>(character);
-    if (typeXpCharacter(c)) {
-        updatePointer(nullptr);
+    if (m_view.typeXpCharacter(c)) {
+        m_view.updatePointer(nullptr);
         return;
     }
-    const std::int32_t action = characterMapAction(*m_ui_state, c);
+    const std::int32_t action = characterMapAction(*m_view.m_ui_state, c);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
@@ -328,7 +329,7 @@ void QelScoreView::takeCharacter(char32_t character, win::Modifiers modifiers)
         return;
     dispatchMessage([&] {
         readModifierKeys(modifiers);
-        onChar(character, false);
+        m_input.onChar(character, false);
     });
 }
 
@@ -344,14 +345,14 @@ bool QelScoreView::takeKey(const Window_key_event& event)
     dispatchMessage([&] {
         readModifierKeys(event.modifiers);
         if (event.down)
-            onKeyDown(event);
+            m_input.onKeyDown(event);
         else
-            onKeyUp(event);
+            m_input.onKeyUp(event);
     });
     // The character of the press follows as a step of its own, handled or
     // not, as the keyboard's translation makes it.
     if (event.down && event.character != 0 && event.character != win::kCharDelete)
-        dispatchMessage([&] { onChar(event.character, event.repeat); });
+        dispatchMessage([&] { m_input.onChar(event.character, event.repeat); });
     return false;
 }
 

@@ -88,10 +88,10 @@ void QelScoreWindow::armScreenshot()
     if (m_screenshot_path.empty())
         return;
     // Posted, so the paint reaches the server before the pixels are read.
-    v->m_on_document_painted = [this] {
+    v->setOnDocumentPainted([this] {
         if (win::Window* frame = frameWindow())
             frame->display().messagePort()->post(frame->id(), win::Message{kMsgTakeScreenshot, 0, 0});
-    };
+    });
 }
 
 void QelScoreWindow::takeScreenshot()

@@ -373,7 +373,7 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     Fake_panels panels(view);
     view.setPanels(&panels);
     int menus = 0;
-    view.m_on_context_menu = [&](const Flat_menu&) { ++menus; };
+    view.setOnContextMenu([&](const Flat_menu&) { ++menus; });
     state.modes().setShowDockedPalette(false);
 
     // Nothing selected, the palette floating, empty space: no menu; the
@@ -523,7 +523,7 @@ TEST_F(ScoreViewInputTest, ZoomStopsShortOfSixAndANotchScrollsAFifthAcross)
     view.setZoom(2.0f, true);
     view.setScrollOffset(0, 0, true);
     const int before = view.scroll().offsetX();
-    view.scrollHorizontallyByWheel(-120);
+    view.input().scrollHorizontallyByWheel(-120);
     EXPECT_NEAR(view.scroll().offsetX() - before, 0.2 * view.clientWidth(), 1.5);
     closeDiscarding(window);
 }

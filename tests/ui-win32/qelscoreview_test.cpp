@@ -588,10 +588,10 @@ TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
         Window_key_event key;
         key.keysym = c.keysym;
         key.repeat = c.repeat;
-        view->onKeyDown(key);
+        view->input().onKeyDown(key);
         if (c.character != 0)
-            view->onChar(c.character, c.repeat);
-        EXPECT_EQ(view->lastKeyAction(), c.action);
+            view->input().onChar(c.character, c.repeat);
+        EXPECT_EQ(view->input().lastKeyAction(), c.action);
     }
 }
 
@@ -603,26 +603,26 @@ TEST_F(ScoreViewTest, WheelScrollsAFifthANotchAndCtrlShiftOnlyUpdates)
     view->applyZoom(false);
     view->setScrollOffset(100, 1000, false);
     // Two notches towards the user: 0.4 of the height down.
-    view->onMouseWheel(-240, 0, win::Point{100, 100});
+    view->input().onMouseWheel(-240, 0, win::Point{100, 100});
     EXPECT_EQ(view->scroll().offsetY(), 1000 + 160);
     EXPECT_EQ(view->scroll().offsetX(), 100);
     // One notch away: a fifth up.
-    view->onMouseWheel(120, 0, win::Point{100, 100});
+    view->input().onMouseWheel(120, 0, win::Point{100, 100});
     EXPECT_EQ(view->scroll().offsetY(), 1160 - 80);
     // Shift: across.
-    view->onMouseWheel(-120, win::kShift, win::Point{100, 100});
+    view->input().onMouseWheel(-120, win::kShift, win::Point{100, 100});
     EXPECT_EQ(view->scroll().offsetX(), 100 + 120);
     EXPECT_EQ(view->scroll().offsetY(), 1080);
     // Ctrl and Shift: neither.
     const float zoom = view->zoom();
-    view->onMouseWheel(120, win::kShift | win::kControl, win::Point{100, 100});
+    view->input().onMouseWheel(120, win::kShift | win::kControl, win::Point{100, 100});
     EXPECT_EQ(view->scroll().offsetX(), 220);
     EXPECT_EQ(view->scroll().offsetY(), 1080);
     EXPECT_FLOAT_EQ(view->zoom(), zoom);
     EXPECT_TRUE(view->messageHandled());
     // Ctrl: one zoom step in, the point under the pointer stays.
     const QelScorePoint under = view->clientToScore(200.0f, 150.0f);
-    view->onMouseWheel(120, win::kControl, win::Point{200, 150});
+    view->input().onMouseWheel(120, win::kControl, win::Point{200, 150});
     EXPECT_GT(view->zoom(), zoom);
     const QelScorePoint still = view->clientToScore(200.0f, 150.0f);
     EXPECT_NEAR(still.x, under.x, 1.5f / view->pixelsPerUnit());

@@ -234,9 +234,9 @@ TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
     input->click(win::Button::left);  // the view takes the keys
     settle();
     ASSERT_TRUE(input->tap(0xff96));  // KP_Left: NumLock is off
-    ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60001; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return view.input().lastKeyAction() == 60001; }, 5000));
     ASSERT_TRUE(input->tap(0xff51));  // Left of the arrow block
-    ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60002; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return view.input().lastKeyAction() == 60002; }, 5000));
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 
@@ -291,7 +291,7 @@ TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
     EXPECT_EQ(layout.m_pages.size(), 1u);
     const std::string firstPage = dumpLayoutPages(layout);
     bool painted = false;
-    window.view()->m_on_document_painted = [&] { painted = true; };
+    window.view()->setOnDocumentPainted([&] { painted = true; });
     ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 5000));
     EXPECT_TRUE(painted) << "the rest follows the first paint";
     EXPECT_GE(layout.m_pages.size(), 2u);
