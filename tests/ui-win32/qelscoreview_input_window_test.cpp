@@ -29,6 +29,7 @@
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_packets.h"
 #include "tools/make-demo/demo_score.h"
@@ -316,6 +317,30 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     EXPECT_EQ(window.document()->model().undoCount(), undoBefore + 1) << "one undo step";
     ASSERT_TRUE(window.document()->model().undo());
     EXPECT_EQ(pitchesOf(packetByObjnum(window, 0, objnum)), pitchesOf(before));
+    closeDiscarding(window);
+}
+
+// A click's selection is served by the window as an action's is: the panels
+// hear of it once through the window, and nothing stays recorded.
+TEST_F(ScoreViewInputTest, AClickedSelectionReachesThePanelsThroughTheWindowOnce)
+{
+    QelScoreWindow window;
+    openShown(window);
+    QelScoreView& view = *window.view();
+    Fake_panels drawn(view);  // lies nowhere: every press is the score's
+    view.setPanels(&drawn);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& panels = *interfaces;
+    window.setInterfaces(std::move(interfaces));
+    UI_state& state = window.uiState();
+    const std::optional<win::Point> note = objectPoint(window, 0, PACKET_NOTES);
+    ASSERT_TRUE(note.has_value());
+    clickAtClient(window, *note);
+    ASSERT_EQ(state.selection().objects().size(), 1u);
+    EXPECT_EQ(panels.selectionChanges, 1);
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
+    EXPECT_FALSE(state.pendingChanges().has(UI_change::redraw));
+    view.setPanels(nullptr);
     closeDiscarding(window);
 }
 
