@@ -172,8 +172,13 @@ void QelViewPointer::selectAtPointer(const TPointer_event& event)
 {
     QelScoreDoc* doc = m_view.document();
     Score_layout* layout = m_view.currentLayout();
-    if (doc == nullptr || layout == nullptr || m_view.m_ui_state == nullptr)
+    if (doc == nullptr || m_view.m_ui_state == nullptr)
         return;
+    if (layout == nullptr) {
+        // Nothing to select: the typed keys end all the same.
+        m_view.performStateChange([](UI_state& pressed) { pressed.clearKeySequence(); });
+        return;
+    }
     UI_state& state = *m_view.m_ui_state;
     const float x = state.pointer().pointerX();
     const float y = state.pointer().pointerY();
