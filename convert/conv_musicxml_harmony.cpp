@@ -326,12 +326,13 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
     std::vector<std::int8_t> fingerings;
     std::vector<std::uint16_t> pitches;
     std::int32_t first_fret = 1;
+    std::int32_t highest = 0;
+    std::int32_t lowest = 0;  // of the fretted strings
     for (std::int32_t note = xml.child(frame, u"frame-note"); note != 0; note = xml.child(frame, u"frame-note", note)) {
         std::int32_t string = 0;
         if (!parseIntInRange(xml.childText(note, u"string"), string, 1, string_count)) {
-            warn(formatWideString(u"MusicXML: a chord frame names string '%s', which a guitar does not have; the "
-                                  u"string was dropped",
-                                  xml.childText(note, u"string").c_str()));
+            // Frames are read on a six-string guitar.
+            m_losses.count(Conv_musicxml_loss::frame_string, convTrim(xml.childText(note, u"string")));
             continue;
         }
         std::int32_t first = 0;
@@ -341,15 +342,16 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
         std::int32_t fret = 0;
         if (fret_elem != 0 &&
             (!parseIntInRange(xml.text(fret_elem), fret, 0, kMaxFrameFret) || fret + first_fret - 1 > kMaxFrameFret)) {
-            warn(formatWideString(u"MusicXML: a chord frame's fret '%s' on string %d is out of range; the string "
-                                  u"was dropped",
-                                  xml.text(fret_elem).c_str(), string));
+            m_losses.count(Conv_musicxml_loss::frame_fret, convTrim(xml.text(fret_elem)));
             continue;
         }
         strings.push_back(std::uint8_t(string));
         if (fret_elem == 0)
             continue;
         fret += first_fret - 1;
+        highest = std::max(highest, fret);
+        if (fret > 0)
+            lowest = lowest == 0 ? fret : std::min(lowest, fret);
         std::int32_t finger = kNoFingering;
         if (!parseIntInRange(xml.childText(note, u"fingering"), finger, 0, kMaxFingering))
             finger = kNoFingering;
@@ -359,6 +361,14 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
         fingerings.push_back(std::int8_t(finger));
         pitches.push_back(tuning.fretPitch(fret, string, 0, false, root, kModeMajor).toCode());
     }
+    // The diagram finds its first fret from its frets; the file's is lost
+    // only where the two differ.
+    const std::int32_t drawn_first = highest > kChordNutFrets ? lowest : 1;
+    std::int32_t file_first = 1;
+    if (!parseIntInRange(convTrim(xml.childText(frame, u"first-fret")), file_first, 1, INT32_MAX))
+        file_first = 1;
+    if (file_first != drawn_first)
+        m_losses.count(Conv_musicxml_loss::frame_first_fret);
     if (!fingerings.empty())
         packet.setInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
     if (!strings.empty())

@@ -562,15 +562,10 @@ void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t 
     const std::int32_t frame = xml.child(elem, u"frame");
     if (frame == 0)
         return;
-    std::int32_t first = 1;
-    if (parseInt(convTrim(xml.childText(frame, u"first-fret")), first) && first > 1)
-        m_losses.count(Conv_musicxml_loss::frame_first_fret);
     std::int32_t frets = kDrawnFrameFrets;
     if (parseInt(convTrim(xml.childText(frame, u"frame-frets")), frets) && frets != kDrawnFrameFrets)
         m_losses.count(Conv_musicxml_loss::frame_frets);
     for (std::int32_t n = xml.child(frame, u"frame-note"); n != 0; n = xml.child(frame, u"frame-note", n)) {
-        if (convTrim(xml.childText(n, u"fret")) == u"0")
-            m_losses.count(Conv_musicxml_loss::frame_open_string);
         if (convTrim(xml.childText(n, u"fingering")) == u"5")
             m_losses.count(Conv_musicxml_loss::frame_fingering);
     }

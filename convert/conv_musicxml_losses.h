@@ -53,8 +53,9 @@ enum class Conv_musicxml_loss : std::uint8_t {
     double_alter_bass,
     frame_first_fret,
     frame_frets,  // a frame is always drawn five frets tall
-    frame_open_string,
     frame_fingering,
+    frame_string,  // named by the string number
+    frame_fret,  // named by the fret
     note_equals_note,  // a metronome mark equating two notes
     figured_bass,
     group_name,  // kept and written back, not drawn

@@ -52,10 +52,16 @@ constexpr float kChordsymStackSpaces = 2.0f;
 constexpr float kChordsymClearSpaces = 0.5f;
 
 // Diagram geometry, in layout spaces: five fret rows, the name 1.5 above.
+// A diagram from the nut shows it as a thick bar over the top line, which
+// overlaps the line and reaches up; one further up the neck has a plain top
+// line instead.
 constexpr int kFretRows = 5;
 constexpr float kDiagramHeight = 5.0f;
 constexpr float kNameAboveDiagram = 6.5f;
-constexpr float kNutHeight = 0.1f;
+constexpr float kNutBelowTop = 0.1f;
+constexpr float kNutAboveTop = 0.25f;
+// Dots stand this far higher than their fret's place below the top line.
+constexpr float kDotNutShift = 0.1f;
 constexpr float kDotWidth = 0.6f;
 constexpr float kDotHalfLength = 0.006f;
 constexpr float kDotRaise = 0.3f;
@@ -411,15 +417,20 @@ void Score_obj_chordsym::drawDiagram(Score_pasteup_ctx& ctx, float left, float b
     const float width = static_cast<float>(count - 1) * space;
     const float top = bottom + kDiagramHeight * space;
 
+    const std::int32_t offset = strings.front().m_fret_offset;
+    const bool at_nut = offset == 0;
     canvas.setLineWidth(layout.glyphSet(false).m_staffline_thickness);
-    for (int row = 0; row < kFretRows; ++row) {
+    for (int row = 0; row <= kFretRows; ++row) {
+        if (row == kFretRows && at_nut)
+            break;
         const float y = bottom + static_cast<float>(row) * space;
         canvas.beginPath();
         canvas.moveTo(left, y);
         canvas.lineTo(left + width, y);
         canvas.stroke();
     }
-    canvas.fillRect(left, top, width, space * kNutHeight);
+    if (at_nut)
+        canvas.fillRect(left, top - kNutBelowTop * space, width, (kNutBelowTop + kNutAboveTop) * space);
     for (std::int32_t i = 0; i < count; ++i) {
         const float x = left + static_cast<float>(i) * space;
         canvas.beginPath();
@@ -428,9 +439,8 @@ void Score_obj_chordsym::drawDiagram(Score_pasteup_ctx& ctx, float left, float b
         canvas.stroke();
     }
 
-    const std::int32_t offset = strings.front().m_fret_offset;
     Canvas_style_ref* numbers = layout.selectStyleFont(canvas, kStyleTabNumbers);
-    if (offset > 0) {
+    if (!at_nut) {
         // Ends a dot's width left of the first string, however many digits.
         const ustring fret = decimalText(offset + 1);
         const float fret_width = measuredWidth(canvas, numbers, fret) * kSmallTextScale;
@@ -438,19 +448,24 @@ void Score_obj_chordsym::drawDiagram(Score_pasteup_ctx& ctx, float left, float b
         canvas.showTextString(numbers, fret);
     }
 
+    // Marks over the strings stand as far clear of the nut's bar as of a
+    // thin one (0.1 space over the top line).
+    const float marks_y = top + (kFingeringRaise + (at_nut ? kNutAboveTop - kDotNutShift : 0.0f)) * space;
     canvas.setOption(kOptionRoundCaps);
     canvas.setLineWidth(kDotWidth * space);
     for (const TChord_diagram_string& s : strings) {
         const float x = left + static_cast<float>(count - s.m_tabstring) * space;
-        if (s.m_fingering != kFingerNone && s.m_fingering != kChordFingerOpen) {
-            canvas.textPos(x - kFingeringShift * space, top + kFingeringRaise * space, kSmallTextScale);
+        // A played string at fret 0 is open: "O" over it.
+        const bool open = s.m_pitch != 0 && s.m_fret == 0;
+        if (s.m_fingering != kFingerNone && (s.m_fingering != kChordFingerOpen || open)) {
+            canvas.textPos(x - kFingeringShift * space, marks_y, kSmallTextScale);
             canvas.showTextString(numbers, fingeringText(s.m_fingering));
         }
         // Open and muted strings (fret 0) of a diagram away from the nut
         // have no dot: it would land above the nut.
         if (s.m_fret <= offset)
             continue;
-        const float y = top - static_cast<float>(s.m_fret - offset) * space + kDotRaise * space + space * kNutHeight;
+        const float y = top - static_cast<float>(s.m_fret - offset) * space + kDotRaise * space + space * kDotNutShift;
         if (y < bottom)
             continue;
         canvas.beginPath();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using conv_test::enumCode;
@@ -366,7 +368,11 @@ TEST(ConvMusicXmlHarmony, FramesGiveStringsFingeringsAndPitches)
         EXPECT_EQ(pitches, row.pitches);
         EXPECT_EQ(chord.hasProperty(PROP_PITCHES), !row.pitches.empty());
         EXPECT_FALSE(chord.hasProperty(PROP_STAFF));  // the measure holds no notes
-        EXPECT_EQ(reader.warnings().size(), row.warnings);
+        // One line a dropped string or fret.
+        reader.summarizeLosses();
+        EXPECT_EQ(std::count_if(reader.warnings().begin(), reader.warnings().end(),
+                                [](const ustring& line) { return line.find(u"dropped") != ustring::npos; }),
+                  std::ptrdiff_t(row.warnings));
     }
 }
 

@@ -396,7 +396,6 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {harmony("0", "0", frame) + four},
          {"MusicXML: 1 chord frame's first fret was not imported",
           "MusicXML: 1 chord frame of other than 5 frets is drawn 5 frets tall",
-          "MusicXML: 2 open strings of chord frames are drawn without their mark",
           "MusicXML: 1 chord frame's fingering 5 was not imported"}},
         {"endings the model shows: a first ending 1, 2 and a last ending 3 of one measure",
          {four, ending("left", "1, 2", "start") + four + ending("right", "1, 2", "stop", {}, back),
@@ -628,6 +627,66 @@ TEST(ConvMusicXmlImportWarnings, KeysBeyondSevenAreCountedAsDrops)
     EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 2 keys of -9 fifths are drawn as their enharmonic equals",
                                                   "MusicXML: 1 key of 10 fifths is drawn as its enharmonic equal"}));
     EXPECT_EQ(reader.droppedCount(), 3u);
+}
+
+// What a chord frame or figured bass loses is told by name and counted as
+// dropped, so that --strict fails; a first fret that the diagram finds for
+// itself from the frets is no loss.
+TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
+{
+    const auto frame = [](const std::string& first, const std::string& notes) {
+        return harmony("0", "0",
+                       "<frame><frame-strings>7</frame-strings><frame-frets>5</frame-frets>" + first + notes +
+                           "</frame>") +
+               note() + note() + note() + note();
+    };
+    struct Row {
+        const char* what;
+        std::string measure;
+        std::vector<std::string> lines;
+        std::size_t dropped;
+    };
+    const Row rows[] = {
+        {"a shape at the third fret is drawn from the nut",
+         frame("<first-fret>3</first-fret>", frameNote(5, 3) + frameNote(4, 5) + frameNote(3, 5) + frameNote(1, 3)),
+         {"MusicXML: 1 chord frame's first fret was not imported"},
+         1},
+        {"a barre at the fifth fret is drawn from it",
+         frame("<first-fret>5</first-fret>", frameNote(6, 5) + frameNote(5, 7) + frameNote(4, 7) + frameNote(1, 0)),
+         {},
+         0},
+        {"frets up to 7 without a first fret are drawn from fret 7",
+         frame({}, frameNote(6, 7) + frameNote(5, 9) + frameNote(1, 0)),
+         {"MusicXML: 1 chord frame's first fret was not imported"},
+         1},
+        {"a seventh string",
+         frame({}, frameNote(7, 0) + frameNote(7, 2) + frameNote(3, 2) + frameNote(1, 0)),
+         {"MusicXML: 2 chord frames' strings '7' were dropped (frames are read on a six-string guitar)"},
+         2},
+        {"a fret past the neck",
+         frame({}, frameNote(2, 120) + frameNote(1, 0)),
+         {"MusicXML: 1 chord frame's fret '120' is out of range; its string was dropped"},
+         1},
+        {"figured bass",
+         "<figured-bass><figure><figure-number>6</figure-number></figure><figure><figure-number>4</figure-number>"
+         "</figure></figured-bass>" +
+             note() + note() + note() + note(),
+         {"MusicXML: 2 figured-bass figures were not imported"},
+         2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(
+            readText(reader, partwise(scorePart("P1", "Guitar"), part("P1", {kAttributes + row.measure})), document))
+            << toUtf8(reader.m_error);
+        std::vector<std::string> warnings;
+        for (const ustring& line : reader.warnings())
+            warnings.push_back(toUtf8(line));
+        EXPECT_EQ(warnings, row.lines);
+        EXPECT_EQ(reader.droppedCount(), row.dropped);
+    }
 }
 
 // A group's name is kept as a staff title the page does not show: told, and

@@ -160,8 +160,7 @@ const char* const kMarksExpected = "Metapart: 8 packets\n"
 TEST(ConvMusicXmlDump, DirectionsAndChordSymbolsShowPacketByPacket)
 {
     EXPECT_EQ(conv_test::importedDump(kMarksFixture, "Metapart:", "score.musicxml",
-                                      {"MusicXML: 1 chord frame of other than 5 frets is drawn 5 frets tall",
-                                       "MusicXML: 1 open string of a chord frame is drawn without its mark"}),
+                                      {"MusicXML: 1 chord frame of other than 5 frets is drawn 5 frets tall"}),
               kMarksExpected);
 }
 

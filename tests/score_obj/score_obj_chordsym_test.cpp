@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -215,8 +216,9 @@ TEST(ObjChordsym, DotsMoreThanFiveFretsUpAndAboveTheNutAreNotDrawn)
         const auto symbol = bench.symbol(packet);
         ASSERT_TRUE(symbol->m_show_diagram);
         const std::string dump = bench.dumpOf(*symbol);
-        // The grid's five fret lines and six strings are strokes too.
-        EXPECT_EQ(countLines(dump, "stroke"), 5u + 6u + c.dots);
+        // The grid's fret lines (a sixth, plain top line away from the nut)
+        // and six strings are strokes too.
+        EXPECT_EQ(countLines(dump, "stroke"), (c.first_fret != nullptr ? 6u : 5u) + 6u + c.dots);
         bool numbered = false;
         for (const Shown& shown : shownTexts(dump)) {
             if (c.first_fret != nullptr && shown.text == c.first_fret) {
@@ -233,6 +235,82 @@ TEST(ObjChordsym, DotsMoreThanFiveFretsUpAndAboveTheNutAreNotDrawn)
     const float digit = label_x[0] - label_x[1];
     EXPECT_GT(digit, 0.0f);
     EXPECT_LE(label_x[0] + digit, kColumnX - 0.3f * kSpace);
+}
+
+// A diagram from the nut shows a thick nut; one further up the neck a plain
+// top line and no nut. Open strings get "O", strings the chord leaves out
+// "X", over the top of the grid.
+TEST(ObjChordsym, NutAndOpenAndMutedStringMarks)
+{
+    struct Case {
+        const char* what;
+        std::vector<chordsym_test::Diagram_note> notes;
+        bool nut;
+        std::string marks;  // over strings 6 to 1, "-" for none
+    };
+    const std::vector<Case> cases = {
+        {"open E minor",
+         {{6, u"E2", 0}, {5, u"B2", 2}, {4, u"E3", 3}, {3, u"G3", 0}, {2, u"B3", 0}, {1, u"E4", 0}},
+         true,
+         "O23OOO"},
+        {"C without string 6",
+         {{5, u"C3", 3}, {4, u"E3", 2}, {3, u"G3", 0}, {2, u"C4", 1}, {1, u"E4", 0}},
+         true,
+         "X32O1O"},
+        // Frets 7, 9, 7 and the open first string.
+        {"barre at fret 7 over an open string",
+         {{4, u"A3", 1}, {3, u"E4", 3}, {2, u"F#4", 1}, {1, u"E4", 0}},
+         false,
+         "XX131O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chordsym_bench bench;
+        Core_packet packet = chordPacket(ENUM_TONIC_E, u"");
+        std::vector<std::uint16_t> pitches;
+        std::vector<std::uint8_t> strings;
+        std::vector<std::int8_t> fingerings;
+        for (const auto& note : c.notes) {
+            Score_pitch pitch;
+            ASSERT_TRUE(pitch.parseName(note.pitch));
+            pitches.push_back(pitch.toCode());
+            strings.push_back(note.string);
+            fingerings.push_back(note.fingering == 0 ? std::int8_t(-3) : note.fingering);
+        }
+        packet.setBool(PROP_SHOW_DIAGRAM, true);
+        packet.setUInt16Vector(PROP_PITCHES, pitches);
+        packet.setUInt8Vector(PROP_TAB_STRINGS, strings);
+        packet.setInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
+        const auto symbol = bench.symbol(packet);
+        ASSERT_TRUE(symbol->m_show_diagram);
+        const std::string dump = bench.dumpOf(*symbol);
+
+        // The nut: one filled bar over the grid's top (y 25), at least 0.3
+        // space thick.
+        std::vector<float> nut_heights;
+        for (std::size_t at = dump.find("fillRect ("); at != std::string::npos; at = dump.find("fillRect (", at + 1)) {
+            const std::size_t h = dump.find("h=", at);
+            ASSERT_NE(h, std::string::npos);
+            nut_heights.push_back(std::stof(dump.substr(h + 2)));
+        }
+        ASSERT_EQ(nut_heights.size(), c.nut ? 1u : 0u);
+        if (c.nut) {
+            EXPECT_GE(nut_heights[0], 0.3f * kSpace);
+        }
+        EXPECT_EQ(countLines(dump, "moveTo (x=20,y=25)"), c.nut ? 0u : 1u) << "a top line only away from the nut";
+
+        // Marks stand above the grid's top, in string order from the left.
+        std::string marks(6, '-');
+        for (const Shown& shown : shownTexts(dump)) {
+            if (shown.y <= 25.0f || shown.y >= 32.5f || shown.text.size() != 1)
+                continue;
+            const int column = static_cast<int>(std::lround((shown.x + 1.5f - kColumnX) / kSpace));
+            ASSERT_GE(column, 0);
+            ASSERT_LT(column, 6);
+            marks[std::size_t(column)] = shown.text[0];
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 TEST(ObjChordsym, TransposingInstrumentShowsWrittenRootAndBass)

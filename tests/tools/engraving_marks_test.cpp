@@ -422,6 +422,35 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
 // another name they are stacked over; a name with nothing under it stays two
 // spaces above the staff. The lowest names of a system stand in one row: an
 // ending lifts the names before it too.
+// Imported frames: open strings marked "O", a thick nut on diagrams drawn
+// from it and none on one drawn from its fifth fret; a seventh string is
+// left out, its frame drawn on six.
+TEST(EngravingMarks, ChordFramesMarkOpenStringsAndTheNut)
+{
+    struct Expected {
+        std::size_t open;
+        std::size_t muted;
+        bool nut;
+    };
+    // E minor, C at the third fret, A at the fifth, D with a seventh string.
+    const Expected expected[] = {{4, 0, true}, {0, 1, true}, {1, 0, false}, {1, 2, true}};
+    lookAtMarks("marks-chord-frame-nut", [&expected](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const std::vector<Placed_object> chords = objectsNamed(layout, "chordsym");
+        ASSERT_EQ(chords.size(), std::size(expected));
+        for (std::size_t i = 0; i < chords.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto* chord = dynamic_cast<Score_obj_chordsym*>(chords[i].object);
+            ASSERT_NE(chord, nullptr);
+            EXPECT_EQ(chord->m_chord.m_diagram_strings.size(), 6u);
+            const std::string drawn = drawnObject(layout, chords[i], folder.path() / "chord.txt");
+            EXPECT_EQ(countDrawn(drawn, "showText ('O')"), expected[i].open) << drawn;
+            EXPECT_EQ(countDrawn(drawn, "showText ('X')"), expected[i].muted) << drawn;
+            EXPECT_EQ(countDrawn(drawn, "fillRect"), expected[i].nut ? 1u : 0u) << drawn;
+        }
+    });
+}
+
 TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
 {
     struct Case {
