@@ -31,6 +31,26 @@ struct Accent_row {
 constexpr Accent_row kAccentDynamics[] = {
     {u"fz", u"fzdo"}, {u"sfz", u"sfzo"}, {u"sffz", u"sffz"}, {u"sf", u"sfdo"}, {u"sfp", u"sfpo"}, {u"fp", u"fpno"},
 };
+// Dynamics that neither a "Dynamic" code nor an accent expression holds:
+// expressions that show the file's letters ("Score text"), with the list's
+// rinforzando where it is one (its own text is "rfz").
+struct Shown_dynamic {
+    const char16_t* tag;
+    const char16_t* ident;  // nullptr: none
+    bool shows_tag;
+};
+constexpr Shown_dynamic kShownDynamics[] = {
+    {u"rfz", u"rfzo", false},   {u"rf", u"rfzo", true}, {u"sfpp", nullptr, true}, {u"pppppp", nullptr, true},
+    {u"ffffff", nullptr, true}, {u"pf", nullptr, true}, {u"sfzp", nullptr, true}, {u"n", nullptr, true},
+};
+
+const Shown_dynamic* shownDynamic(ustring_view tag)
+{
+    for (const Shown_dynamic& row : kShownDynamics)
+        if (tag == row.tag)
+            return &row;
+    return nullptr;
+}
 
 bool hiddenAttribute(const Conv_xml& xml, std::int32_t elem)
 {
@@ -292,26 +312,40 @@ void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, U
 Core_packet Conv_musicxml_reader::readDynamics(Util_markup& markup, std::int32_t elem, std::uint16_t placement)
 {
     const Conv_xml xml(markup);
-    countDynamicsLosses(markup, elem);
     const bool hidden = m_from_legacy_reader && hiddenAttribute(xml, elem);
     Core_packet packet;
-    for (std::int32_t e = xml.firstChild(elem); e != 0 && packet.type() == 0; e = xml.next(e)) {
+    std::int32_t kept = 0;
+    for (std::int32_t e = xml.firstChild(elem); e != 0 && kept == 0; e = xml.next(e)) {
         const std::int32_t code = dynamicFromText(xml.name(e));
         if (code != ENUM_DYNAMIC_NONE) {
             packet.restartAs(PACKET_DYNAMIC);
             packet.setEnumCode(PROP_DYNAMIC, std::uint16_t(code));
+            kept = e;
         }
     }
-    for (std::int32_t e = xml.firstChild(elem); e != 0 && packet.type() == 0; e = xml.next(e)) {
+    for (std::int32_t e = xml.firstChild(elem); e != 0 && kept == 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         for (const Accent_row& row : kAccentDynamics) {
             if (tag == row.tag) {
                 packet.restartAs(PACKET_EXPRESSION);
                 packet.setString(PROP_EXPRESSION_IDENT, row.ident);
+                kept = e;
                 break;
             }
         }
     }
+    for (std::int32_t e = xml.firstChild(elem); e != 0 && kept == 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (const Shown_dynamic* row = shownDynamic(tag)) {
+            packet.restartAs(PACKET_EXPRESSION);
+            if (row->ident != nullptr)
+                packet.setString(PROP_EXPRESSION_IDENT, row->ident);
+            if (row->shows_tag)
+                packet.setString(PROP_SCORE_TEXT, tag);
+            kept = e;
+        }
+    }
+    countDynamicsLosses(markup, elem, kept);
     if (packet.type() == 0)
         return packet;
     packet.setEnumCode(PROP_STAFF_SIDE,
@@ -465,17 +499,15 @@ void Conv_musicxml_reader::readCut(Util_markup& markup, std::int32_t elem, Conv_
     d.m_packets.push_back(packet);
 }
 
-void Conv_musicxml_reader::countDynamicsLosses(Util_markup& markup, std::int32_t elem)
+void Conv_musicxml_reader::countDynamicsLosses(Util_markup& markup, std::int32_t elem, std::int32_t kept)
 {
-    // Dynamics without a "Dynamic" code or an accent expression have no
-    // carrier; "other-dynamics" is a text of its own.
+    // One mark of the element is kept; "other-dynamics" is a text of its
+    // own when no other mark was.
     const Conv_xml xml(markup);
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
-        const ustring tag = xml.name(e);
-        const bool accent = std::any_of(std::begin(kAccentDynamics), std::end(kAccentDynamics),
-                                        [&](const Accent_row& row) { return tag == row.tag; });
-        if (!accent && tag != u"other-dynamics" && dynamicFromText(tag) == ENUM_DYNAMIC_NONE)
-            unreadElement(u"dynamics", markup, e);
+        if (e == kept || (kept == 0 && xml.name(e) == u"other-dynamics"))
+            continue;
+        unreadElement(u"dynamics", markup, e);
     }
 }
 

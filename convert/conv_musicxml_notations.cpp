@@ -234,6 +234,9 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
                 setPosition(dynamic, note.m_start);
                 setStaffUnlessFirst(dynamic, note.m_staff);
                 measure.addAtStart(dynamic);
+            } else if (Conv_xml(markup).child(e, u"other-dynamics") != 0) {
+                // A note's own dynamics have no text carrier.
+                m_losses.count(Conv_musicxml_loss::mark, u"other-dynamics");
             }
         } else if (tag == u"fermata") {
             readFermata(note, measure, markup, e);

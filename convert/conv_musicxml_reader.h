@@ -436,7 +436,8 @@ public:
     bool keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const;
     void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
-    void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
+    // Counts every mark of a dynamics element but the one kept (0: none).
+    void countDynamicsLosses(Util_markup& markup, std::int32_t elem, std::int32_t kept);
     // Endings a "Section repeat" cannot show: the model shows a first ending
     // of the numbers 1 to k up to its closing repeat and a one-measure last
     // ending k + 1 after it. Counted in the first part that has endings, as

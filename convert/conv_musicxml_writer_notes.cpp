@@ -114,19 +114,24 @@ const char* dynamicName(std::uint32_t dynamic)
     return nullptr;
 }
 
-// Expression idents that are written as dynamics.
-std::string expressionDynamic(std::string ident)
+// Expressions that are written as dynamics: by their ident, or by the
+// dynamic's letters they show in place of their own text.
+std::string expressionDynamic(std::string ident, const std::string& shown)
 {
-    static const char* const kAliases[][2] = {
-        {"sfdo", "sf"}, {"sfpo", "sfp"}, {"fpno", "fp"}, {"sfzo", "sfz"}, {"fzdo", "fz"}};
+    static const char* const kAliases[][2] = {{"sfdo", "sf"},  {"sfpo", "sfp"}, {"fpno", "fp"},
+                                              {"sfzo", "sfz"}, {"fzdo", "fz"},  {"rfzo", "rfz"}};
     for (const auto& alias : kAliases) {
         if (ident == alias[0]) {
             ident = alias[1];
             break;
         }
     }
-    static const char* const kNames[] = {"sf",   "sfp", "sfpp", "fp", "rf",   "rfz",           "sfz",
-                                         "sffz", "fz",  "n",    "pf", "sfzp", "other-dynamics"};
+    static const char* const kNames[] = {"sf", "sfp", "sfpp", "fp",   "rf",     "rfz",    "sfz",           "sffz",
+                                         "fz", "n",   "pf",   "sfzp", "pppppp", "ffffff", "other-dynamics"};
+    for (const char* name : kNames) {
+        if (shown == name)
+            return shown;
+    }
     for (const char* name : kNames) {
         if (ident == name)
             return ident;
@@ -814,7 +819,9 @@ void Conv_musicxml_writer::writeAttachedMark(const Core_packet& packet)
         if (const char* text = dynamicName(convEnumOr(packet, PROP_DYNAMIC, 0)))
             name = text;
     } else if (packet.type() == PACKET_EXPRESSION) {
-        name = expressionDynamic(toUtf8(identOf(packet)));
+        ustring shown;
+        packet.getString(PROP_SCORE_TEXT, shown);
+        name = expressionDynamic(toUtf8(identOf(packet)), toUtf8(shown));
     } else if (packet.type() == PACKET_PAUSE) {
         if (convEnumOr(packet, PROP_PAUSE_TYPE, 0) != convFourCc("ferm"))
             return;

@@ -351,6 +351,33 @@ TEST_F(ConvMusicXmlDirections, DynamicsBecomeDynamicsOrAccentExpressions)
     }
 }
 
+// Dynamics with no "Dynamic" code and no accent expression show the file's
+// letters as an expression; rinforzandos take the list's rinforzando.
+TEST_F(ConvMusicXmlDirections, DynamicsWithoutACodeAreExpressionsShowingTheirLetters)
+{
+    struct Row {
+        const char* tag;
+        const char16_t* ident;  // empty: none
+        const char16_t* shown;  // empty: the definition's own text
+    };
+    const Row rows[] = {
+        {"pppppp", u"", u"pppppp"}, {"ffffff", u"", u"ffffff"}, {"sfpp", u"", u"sfpp"},
+        {"rf", u"rfzo", u"rf"},     {"rfz", u"rfzo", u""},      {"sfzp", u"", u"sfzp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tag);
+        fresh();
+        walk({direction(std::string("<dynamics><") + row.tag + "/></dynamics>", {}, " placement=\"above\"")});
+        const std::vector<Core_packet> found = packets();
+        ASSERT_EQ(found.size(), 1u);
+        const Core_packet& packet = found[0];
+        EXPECT_EQ(packet.type(), PACKET_EXPRESSION);
+        EXPECT_EQ(text(packet, PROP_EXPRESSION_IDENT), row.ident);
+        EXPECT_EQ(text(packet, PROP_SCORE_TEXT), row.shown);
+        EXPECT_EQ(enumCode(packet, PROP_STAFF_SIDE), ENUM_MEASNUM_STAFF_SIDE_ABOVE);
+    }
+}
+
 TEST_F(ConvMusicXmlDirections, PositionIsOffsetAndClampedToTheMeasureEnd)
 {
     struct Row {

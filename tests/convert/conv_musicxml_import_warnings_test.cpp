@@ -366,21 +366,30 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<voice>1</voice><type>quarter</type>" +
           notations("<arpeggiate/>") + "</note>" + note()},
          {"MusicXML: 2 arpeggios over part of a chord are drawn over the whole chord"}},
-        {"directions without a carrier",
+        {"directions without a carrier; dynamics without a code are expressions showing their letters",
          {direction("<dynamics><pppppp/></dynamics>") + note() + direction("<dynamics><ffffff/></dynamics>") + note() +
               direction("<dynamics><sfpp/></dynamics>") + direction("<dynamics><rf/></dynamics>") + note() +
               direction("<dynamics><rfz/></dynamics>") + direction("<dynamics><rfz/></dynamics>") + note(),
           direction("<symbol>segno</symbol>") + direction("<damp/>") + direction("<damp-all/>") +
               direction("<eyeglasses/>") + direction("<percussion><timpani/></percussion>") +
               direction("<principal-voice type=\"start\" symbol=\"Hauptstimme\"/>") +
-              direction("<accordion-registration><accordion-high/></accordion-registration>") + four},
-         {"MusicXML: 1 'pppppp' direction was not imported", "MusicXML: 1 'ffffff' direction was not imported",
-          "MusicXML: 1 'sfpp' direction was not imported", "MusicXML: 1 'rf' direction was not imported",
-          "MusicXML: 2 'rfz' directions were not imported", "MusicXML: 1 'symbol' direction was not imported",
-          "MusicXML: 1 'damp' direction was not imported", "MusicXML: 1 'damp-all' direction was not imported",
-          "MusicXML: 1 'eyeglasses' direction was not imported", "MusicXML: 1 'percussion' direction was not imported",
+              direction("<accordion-registration><accordion-high/></accordion-registration>") +
+              direction("<scordatura><accord string=\"6\"><tuning-step>D</tuning-step>"
+                        "<tuning-octave>2</tuning-octave></accord></scordatura>") +
+              direction("<staff-divide type=\"down\"/>") + direction("<image source=\"a.png\" type=\"image/png\"/>") +
+              four,
+          // One mark of a dynamics element is kept.
+          direction("<dynamics><ff/><rf/></dynamics>") +
+              note({}, notations("<dynamics><other-dynamics>sempre</other-dynamics></dynamics>")) + note() + note() +
+              note()},
+         {"MusicXML: 1 'symbol' direction was not imported", "MusicXML: 1 'damp' direction was not imported",
+          "MusicXML: 1 'damp-all' direction was not imported", "MusicXML: 1 'eyeglasses' direction was not imported",
+          "MusicXML: 1 'percussion' direction was not imported",
           "MusicXML: 1 'principal-voice' direction was not imported",
-          "MusicXML: 1 'accordion-registration' direction was not imported"}},
+          "MusicXML: 1 'accordion-registration' direction was not imported",
+          "MusicXML: 1 'scordatura' direction was not imported",
+          "MusicXML: 1 'staff-divide' direction was not imported", "MusicXML: 1 'image' direction was not imported",
+          "MusicXML: 1 'rf' direction was not imported", "MusicXML: 1 'other-dynamics' mark was not imported"}},
         {"note = note metronome marks, dotted and plain",
          {direction("<metronome><beat-unit>quarter</beat-unit><beat-unit>half</beat-unit></metronome>") + note() +
           direction("<metronome parentheses=\"yes\"><beat-unit>quarter</beat-unit><beat-unit-dot/>"

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -49,7 +51,7 @@ std::string packetsOf(const Score_document& document, std::int32_t type)
             if (packet.hasProperty(PROP_SCORE_OBJNUM))
                 packet.removeProperty(PROP_SCORE_OBJNUM);
             // Staff 1 is what a packet without a staff stands on.
-            if ((type == PACKET_NOTES || type == PACKET_REST || type == PACKET_DYNAMIC) &&
+            if ((type == PACKET_NOTES || type == PACKET_REST || type == PACKET_DYNAMIC || type == PACKET_EXPRESSION) &&
                 !packet.hasProperty(PROP_STAFF))
                 packet.setUInt8(PROP_STAFF, 1);
             // A place at a measure's start is the same over any divisor.
@@ -311,6 +313,37 @@ std::vector<Core_packet> chordSymbolsOf(const Score_document& document)
 
 // Chord symbols typed as text keep their names: root, quality, extensions,
 // bass and the text shown after the root.
+// Dynamics without a code of their own and a frame's open strings come
+// back as the file wrote them.
+TEST(MusicXmlScoreRoundTrip, ShownDynamicsAndOpenStringsAreWrittenBack)
+{
+    Round_trip trip;
+    ASSERT_NO_FATAL_FAILURE(roundTrip("shown-dynamics.musicxml", trip));
+    for (const char* tag : {"<pppppp/>", "<sfpp/>", "<rf/>", "<rfz/>", "<ffffff/>"})
+        EXPECT_NE(trip.m_first.find(tag), std::string::npos) << tag << "\n" << trip.m_first;
+    EXPECT_EQ(packetsOf(trip.m_read, PACKET_EXPRESSION), packetsOf(trip.m_entered, PACKET_EXPRESSION));
+    // The frame's strings in any order: string, pitch and fingering each.
+    const auto frame = [](const Score_document& document) {
+        const std::vector<Core_packet> chords = chordSymbolsOf(document);
+        std::vector<std::tuple<std::uint8_t, std::uint16_t, std::int8_t>> notes;
+        if (chords.size() != 1)
+            return notes;
+        std::vector<std::uint8_t> strings;
+        std::vector<std::uint16_t> pitches;
+        std::vector<std::int8_t> fingerings;
+        chords[0].getUInt8Vector(PROP_TAB_STRINGS, strings);
+        chords[0].getUInt16Vector(PROP_PITCHES, pitches);
+        chords[0].getInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
+        for (std::size_t i = 0; i < strings.size() && i < pitches.size() && i < fingerings.size(); ++i)
+            notes.emplace_back(strings[i], pitches[i], fingerings[i]);
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    };
+    EXPECT_EQ(frame(trip.m_entered).size(), 6u);
+    EXPECT_EQ(frame(trip.m_read), frame(trip.m_entered));
+    EXPECT_EQ(trip.m_second, trip.m_first);
+}
+
 TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
 {
     const std::vector<const char16_t*> names = {u"D", u"G/B", u"A7sus4", u"Bm7b5", u"Em(add9)"};

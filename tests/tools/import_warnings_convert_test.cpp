@@ -32,7 +32,7 @@ TEST(ImportWarningsConvert, ConvertPrintsEachLossOnceWithItsCount)
     for (const char* line :
          {"MusicXML: 3 figured-bass figures were not imported",
           "MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
-          "MusicXML: 1 'pppppp' direction was not imported", "MusicXML: 1 'shake' mark was not imported"})
+          "MusicXML: 1 'eyeglasses' direction was not imported", "MusicXML: 1 'shake' mark was not imported"})
         EXPECT_EQ(lineCount(run.errors, std::string("scrivo-convert: warning: ") + line), 1u) << line << "\n"
                                                                                               << run.errors;
     // What the warnings told of is lost: --strict fails, the output written all the same.
