@@ -561,9 +561,10 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
             ++m_indent;
             writeLine("<frame-strings>%zu</frame-strings>", strings.size());
             writeLine("<frame-frets>%d</frame-frets>", kFrameFrets);
-            const std::int32_t first_fret = strings.front().m_fret_offset;
-            if (first_fret != 0)
-                writeLine("<first-fret>%d</first-fret>", first_fret);
+            // The offset is the fret before the first one shown.
+            const std::int32_t offset = strings.front().m_fret_offset;
+            if (offset != 0)
+                writeLine("<first-fret>%d</first-fret>", offset + 1);
             for (const TChord_diagram_string& string : strings) {
                 if (string.m_fingering == kChordFingerMuted)
                     continue;

@@ -322,25 +322,28 @@ TEST(MusicXmlScoreRoundTrip, ShownDynamicsAndOpenStringsAreWrittenBack)
     for (const char* tag : {"<pppppp/>", "<sfpp/>", "<rf/>", "<rfz/>", "<ffffff/>"})
         EXPECT_NE(trip.m_first.find(tag), std::string::npos) << tag << "\n" << trip.m_first;
     EXPECT_EQ(packetsOf(trip.m_read, PACKET_EXPRESSION), packetsOf(trip.m_entered, PACKET_EXPRESSION));
-    // The frame's strings in any order: string, pitch and fingering each.
-    const auto frame = [](const Score_document& document) {
-        const std::vector<Core_packet> chords = chordSymbolsOf(document);
-        std::vector<std::tuple<std::uint8_t, std::uint16_t, std::int8_t>> notes;
-        if (chords.size() != 1)
-            return notes;
-        std::vector<std::uint8_t> strings;
-        std::vector<std::uint16_t> pitches;
-        std::vector<std::int8_t> fingerings;
-        chords[0].getUInt8Vector(PROP_TAB_STRINGS, strings);
-        chords[0].getUInt16Vector(PROP_PITCHES, pitches);
-        chords[0].getInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
-        for (std::size_t i = 0; i < strings.size() && i < pitches.size() && i < fingerings.size(); ++i)
-            notes.emplace_back(strings[i], pitches[i], fingerings[i]);
-        std::sort(notes.begin(), notes.end());
-        return notes;
+    // Each frame's strings in any order: string, pitch and fingering each.
+    // Read back, the frame up the neck tells no lost first fret.
+    const auto frames = [](const Score_document& document) {
+        std::vector<std::vector<std::tuple<std::uint8_t, std::uint16_t, std::int8_t>>> all;
+        for (const Core_packet& chord : chordSymbolsOf(document)) {
+            std::vector<std::uint8_t> strings;
+            std::vector<std::uint16_t> pitches;
+            std::vector<std::int8_t> fingerings;
+            chord.getUInt8Vector(PROP_TAB_STRINGS, strings);
+            chord.getUInt16Vector(PROP_PITCHES, pitches);
+            chord.getInt8Vector(PROP_CHORD_FINGERINGS, fingerings);
+            auto& notes = all.emplace_back();
+            for (std::size_t i = 0; i < strings.size() && i < pitches.size() && i < fingerings.size(); ++i)
+                notes.emplace_back(strings[i], pitches[i], fingerings[i]);
+            std::sort(notes.begin(), notes.end());
+        }
+        return all;
     };
-    EXPECT_EQ(frame(trip.m_entered).size(), 6u);
-    EXPECT_EQ(frame(trip.m_read), frame(trip.m_entered));
+    ASSERT_EQ(frames(trip.m_entered).size(), 2u);
+    EXPECT_EQ(frames(trip.m_entered)[0].size(), 6u);
+    EXPECT_EQ(frames(trip.m_read), frames(trip.m_entered));
+    EXPECT_NE(trip.m_first.find("<first-fret>5</first-fret>"), std::string::npos) << trip.m_first;
     EXPECT_EQ(trip.m_second, trip.m_first);
 }
 
