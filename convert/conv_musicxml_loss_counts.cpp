@@ -302,8 +302,9 @@ constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
 constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
                                                u"circle-x", u"diamond", u"slash"};
 
-// The frets a chord frame is drawn with, whatever the file asks.
+// The frets and strings a chord frame is drawn with, whatever the file asks.
 constexpr std::int32_t kDrawnFrameFrets = 5;
+constexpr std::int32_t kDrawnFrameStrings = 6;
 
 }  // namespace
 
@@ -562,6 +563,9 @@ void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t 
     const std::int32_t frame = xml.child(elem, u"frame");
     if (frame == 0)
         return;
+    if (std::int32_t strings = kDrawnFrameStrings;
+        parseInt(convTrim(xml.childText(frame, u"frame-strings")), strings) && strings != kDrawnFrameStrings)
+        m_losses.count(Conv_musicxml_loss::frame_strings, convTrim(xml.childText(frame, u"frame-strings")));
     std::int32_t frets = kDrawnFrameFrets;
     if (parseInt(convTrim(xml.childText(frame, u"frame-frets")), frets) && frets != kDrawnFrameFrets)
         m_losses.count(Conv_musicxml_loss::frame_frets);

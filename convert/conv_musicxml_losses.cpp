@@ -76,6 +76,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"chord frame's first fret was not imported", u"chord frames' first frets were not imported"},
     {u"chord frame of other than 5 frets is drawn 5 frets tall",
      u"chord frames of other than 5 frets are drawn 5 frets tall"},
+    {u"chord frame of %s strings is drawn with 6", u"chord frames of %s strings are drawn with 6"},
     {u"chord frame's fingering 5 was not imported", u"chord frames' fingerings 5 were not imported"},
     {u"chord frame's string '%s' was dropped (frames are read on a six-string guitar)",
      u"chord frames' strings '%s' were dropped (frames are read on a six-string guitar)"},

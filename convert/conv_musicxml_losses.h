@@ -53,6 +53,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     double_alter_bass,
     frame_first_fret,
     frame_frets,  // a frame is always drawn five frets tall
+    frame_strings,  // named by the count; a frame is drawn on a six-string guitar
     frame_fingering,
     frame_string,  // named by the string number
     frame_fret,  // named by the fret

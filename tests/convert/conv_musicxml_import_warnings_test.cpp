@@ -643,10 +643,10 @@ TEST(ConvMusicXmlImportWarnings, KeysBeyondSevenAreCountedAsDrops)
 // itself from the frets is no loss.
 TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
 {
-    const auto frame = [](const std::string& first, const std::string& notes) {
+    const auto frame = [](const std::string& first, const std::string& notes, const std::string& strings = "6") {
         return harmony("0", "0",
-                       "<frame><frame-strings>7</frame-strings><frame-frets>5</frame-frets>" + first + notes +
-                           "</frame>") +
+                       "<frame><frame-strings>" + strings + "</frame-strings><frame-frets>5</frame-frets>" + first +
+                           notes + "</frame>") +
                note() + note() + note() + note();
     };
     struct Row {
@@ -669,9 +669,14 @@ TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
          {"MusicXML: 1 chord frame's first fret was not imported"},
          1},
         {"a seventh string",
-         frame({}, frameNote(7, 0) + frameNote(7, 2) + frameNote(3, 2) + frameNote(1, 0)),
-         {"MusicXML: 2 chord frames' strings '7' were dropped (frames are read on a six-string guitar)"},
-         2},
+         frame({}, frameNote(7, 0) + frameNote(7, 2) + frameNote(3, 2) + frameNote(1, 0), "7"),
+         {"MusicXML: 1 chord frame of 7 strings is drawn with 6",
+          "MusicXML: 2 chord frames' strings '7' were dropped (frames are read on a six-string guitar)"},
+         3},
+        {"four strings",
+         frame({}, frameNote(4, 0) + frameNote(3, 2) + frameNote(2, 3) + frameNote(1, 2), "4"),
+         {"MusicXML: 1 chord frame of 4 strings is drawn with 6"},
+         1},
         {"a fret past the neck",
          frame({}, frameNote(2, 120) + frameNote(1, 0)),
          {"MusicXML: 1 chord frame's fret '120' is out of range; its string was dropped"},
