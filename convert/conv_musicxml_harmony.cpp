@@ -328,6 +328,13 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
     std::int32_t first_fret = 1;
     std::int32_t highest = 0;
     std::int32_t lowest = 0;  // of the fretted strings
+    struct Barre {
+        std::int32_t m_from = 0;  // string of its start; 0: none open
+        std::int32_t m_to = 0;
+        std::int32_t m_fret = 0;
+    };
+    Barre open_barre;
+    std::vector<Barre> barres;
     for (std::int32_t note = xml.child(frame, u"frame-note"); note != 0; note = xml.child(frame, u"frame-note", note)) {
         std::int32_t string = 0;
         if (!parseIntInRange(xml.childText(note, u"string"), string, 1, string_count)) {
@@ -360,6 +367,29 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
             finger = kNoFingering;
         fingerings.push_back(std::int8_t(finger));
         pitches.push_back(tuning.fretPitch(fret, string, 0, false, root, kModeMajor).toCode());
+        if (const std::int32_t barre = xml.child(note, u"barre")) {
+            const ustring type = convTrim(xml.attr(barre, u"type"));
+            if (type == u"start") {
+                open_barre = {string, string, fret};
+            } else if (type == u"stop" && open_barre.m_from != 0 && open_barre.m_fret == fret) {
+                open_barre.m_to = string;
+                barres.push_back(open_barre);
+                open_barre = {};
+            }
+        }
+    }
+    // The strings under a barre that no frame-note names sound at its fret;
+    // the diagram has a dot for each, not the bar.
+    for (const Barre& barre : barres) {
+        m_losses.count(Conv_musicxml_loss::frame_barre);
+        for (std::int32_t string = std::min(barre.m_from, barre.m_to); string <= std::max(barre.m_from, barre.m_to);
+             ++string) {
+            if (std::find(strings.begin(), strings.end(), std::uint8_t(string)) != strings.end())
+                continue;
+            strings.push_back(std::uint8_t(string));
+            fingerings.push_back(kNoFingering);
+            pitches.push_back(tuning.fretPitch(barre.m_fret, string, 0, false, root, kModeMajor).toCode());
+        }
     }
     // The diagram finds its first fret from its frets; the file's is lost
     // only where the two differ.

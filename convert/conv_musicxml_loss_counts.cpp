@@ -251,6 +251,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"frame-note", u"string", {}},
     {u"frame-note", u"fret", {}},
     {u"frame-note", u"fingering", {}},
+    {u"frame-note", u"barre", {u"type"}},
     {u"harmony", u"offset", {}},
     {u"harmony", u"staff", {}},
     {u"measure", u"print", {u"new-system", u"new-page"}},

@@ -82,6 +82,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"chord frames' strings '%s' were dropped (frames are read on a six-string guitar)"},
     {u"chord frame's fret '%s' is out of range; its string was dropped",
      u"chord frames' frets '%s' are out of range; their strings were dropped"},
+    {u"chord frame's barre is drawn as a dot on each string under it",
+     u"chord frames' barres are drawn as a dot on each string under them"},
     {u"note = note metronome mark was not imported", u"note = note metronome marks were not imported"},
     {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
     {u"part group's name is kept but not drawn", u"part groups' names are kept but not drawn"},

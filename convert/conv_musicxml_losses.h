@@ -57,6 +57,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_fingering,
     frame_string,  // named by the string number
     frame_fret,  // named by the fret
+    frame_barre,  // drawn as a dot on each string under it
     note_equals_note,  // a metronome mark equating two notes
     figured_bass,
     group_name,  // kept and written back, not drawn

@@ -337,6 +337,17 @@ TEST(ConvMusicXmlHarmony, FramesGiveStringsFingeringsAndPitches)
          {-3},
          {u"A2"},
          4},
+        // F at the first fret: string 2 lies under the barre.
+        {"strings under a barre sound at its fret",
+         "<frame-note><string>6</string><fret>1</fret><fingering>1</fingering><barre type=\"start\"/></frame-note>"
+         "<frame-note><string>5</string><fret>3</fret></frame-note>"
+         "<frame-note><string>4</string><fret>3</fret></frame-note>"
+         "<frame-note><string>3</string><fret>2</fret></frame-note>"
+         "<frame-note><string>1</string><fret>1</fret><barre type=\"stop\"/></frame-note>",
+         {6, 5, 4, 3, 1, 2},
+         {1, -3, -3, -3, -3, -3},
+         {u"F2", u"C3", u"F3", u"A3", u"F4", u"C4"},
+         0},
         {"no frame-notes", "", {}, {}, {}, 0},
     };
     for (const Frame_row& row : rows) {

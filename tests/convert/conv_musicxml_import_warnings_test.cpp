@@ -677,6 +677,12 @@ TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
          frame({}, frameNote(4, 0) + frameNote(3, 2) + frameNote(2, 3) + frameNote(1, 2), "4"),
          {"MusicXML: 1 chord frame of 4 strings is drawn with 6"},
          1},
+        {"a barre",
+         frame({}, "<frame-note><string>6</string><fret>1</fret><barre type=\"start\"/></frame-note>" +
+                       frameNote(5, 3) + frameNote(4, 3) + frameNote(3, 2) +
+                       "<frame-note><string>1</string><fret>1</fret><barre type=\"stop\"/></frame-note>"),
+         {"MusicXML: 1 chord frame's barre is drawn as a dot on each string under it"},
+         1},
         {"a fret past the neck",
          frame({}, frameNote(2, 120) + frameNote(1, 0)),
          {"MusicXML: 1 chord frame's fret '120' is out of range; its string was dropped"},
