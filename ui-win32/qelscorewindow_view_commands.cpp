@@ -18,4 +18,3 @@ bool QelScoreWindow::pointerOnScreen(platform::window::Point& point) const
     point = frame->display().pointerOnRoot();
     return true;
 }
-
