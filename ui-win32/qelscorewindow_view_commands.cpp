@@ -1,6 +1,5 @@
-// The score window's side of the View menu's commands: the transposition of
-// incoming MIDI notes, the pointer on the screen the zoom steps about, and
-// MIDI entry from the context menu's point. Window thread.
+// The pointer on the screen, which the zoom steps are taken about. Window
+// thread.
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
