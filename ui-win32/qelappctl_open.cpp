@@ -38,9 +38,9 @@ constexpr char16_t kCrashTestDocument[] = u"Qel-test-crash-reporter.scrivo";
 constexpr char16_t kSamplerCaches[][20] = {u"SamplerDef32.cache", u"SamplerDef64.cache"};
 constexpr std::uint32_t kResetPollMs = 500;
 
-// An OK/Cancel question on the calling thread's display; a thread without
-// one cannot ask and answers Cancel.
-bool askOkCancel(const ustring& text, const ustring& caption)
+// An OK/Cancel question on the calling thread's display (OK labelled ok); a
+// thread without one cannot ask and answers Cancel.
+bool askOkCancel(const ustring& text, const ustring& caption, const ustring& ok = u"&OK")
 {
     platform::window::Display* display = dialogThreadDisplay();
     if (display == nullptr)
@@ -49,7 +49,7 @@ bool askOkCancel(const ustring& text, const ustring& caption)
     box.m_message = text;
     box.setCaption(caption);
     box.m_button1.clear();
-    box.m_button2 = u"&OK";
+    box.m_button2 = ok;
     box.m_button3 = u"&Cancel";
     return box.runModal(*display, dialogActiveWindow()) == kMessageBoxButton2;
 }
@@ -262,6 +262,14 @@ bool QelAppCtl::importFile(const ustring& path)
 
 void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool merge)
 {
+    // A file a peer pushes over the network opens only once the user says so.
+    const ustring shown = name.empty() ? pathDisplayText(std::filesystem::path(toUtf8(path)).filename()) : name;
+    const ustring question = fillPlaceholder(
+        translate(u"A workstation on the network sent \u201C%1%\u201D. Do you want to open it?", kOpenSource), shown);
+    if (!askOkCancel(question, productName(), u"&Open")) {
+        logMessage(kLogUI, u"A received file was not opened: the user declined it.");
+        return;
+    }
     Score_model model;
     ustring error;
     if (!importScoreFile(path, model, error)) {

@@ -247,10 +247,37 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     Sender sender(score);
     ASSERT_TRUE(sender.started());
     ASSERT_TRUE(sender.waitForScrivo(true)) << "Scrivo was not found; " << session->errorOutput();
+    // Each push asks before it opens: the first is declined, the second taken.
+    // The question box (the main thread's, owned by no window) is answered
+    // with the key; true once it is gone.
+    const auto answer = [&](std::uint32_t key) {
+        const auto question = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Scrivo"; }, 40000);
+        if (!question) {
+            for (const ProgramWindow& w : session->windows())
+                std::fprintf(stderr, "window %u '%s' normal %d\n", w.id, w.title.c_str(), int(w.normal));
+            return false;
+        }
+        session->useWindow(question->id);
+        if (!session->waitForFocus(question->id))
+            return false;
+        session->key(key);
+        return test_support::waitUntil(
+            [&] {
+                for (const ProgramWindow& w : session->windows())
+                    if (w.id == question->id)
+                        return false;
+                return true;
+            },
+            kFindSeconds);
+    };
+    sender.push("{\"id\":\"PushFiles\",\"primaryFile\":\"Declined.scrivex\",\"usage\":\"Declined Song\"}");
+    ASSERT_TRUE(sender.waitForRequests(1));
+    ASSERT_TRUE(answer(win::kKeyEscape)) << "no question for the first push; " << session->errorOutput();
     sender.push("{\"id\":\"PushFiles\",\"primaryFile\":\"Pushed.scrivex\",\"usage\":\"Pushed Song\","
                 "\"assetList\":[\"Media/take.wav\"]}");
-    ASSERT_TRUE(sender.waitForRequests(2));
-    EXPECT_EQ(sender.requested(), (std::vector<std::string>{"Pushed.scrivex", "Media/take.wav"}));
+    ASSERT_TRUE(sender.waitForRequests(3));
+    EXPECT_EQ(sender.requested(), (std::vector<std::string>{"Declined.scrivex", "Pushed.scrivex", "Media/take.wav"}));
+    ASSERT_TRUE(answer(win::kKeyReturn)) << "no question for the second push; " << session->errorOutput();
 
     const auto opened = session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != demo; }, 40000);
     ASSERT_TRUE(opened) << "no window for the pushed score; " << session->errorOutput();
@@ -267,7 +294,7 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     std::size_t normal = 0;
     for (const ProgramWindow& w : session->windows())
         normal += w.normal ? 1 : 0;
-    EXPECT_EQ(normal, 2u) << "one window for the push";
+    EXPECT_EQ(normal, 2u) << "one window for the push taken, none for the one declined";
 
     // Preferences > General: clearing the box takes the server off the
     // network at once; the sender sees it go.
