@@ -4,6 +4,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
 
 #include <cstring>
@@ -269,6 +270,7 @@ void ClassDescription::setLink(ICodeResource* link)
     if (m_link != nullptr)
         m_link->release();
     m_link = link;
+    m_linkModule = dynamic_cast<CodeModule*>(link);
 }
 
 const IVersionDescription& ClassDescription::getModuleVersion() const

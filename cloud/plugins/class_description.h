@@ -16,6 +16,7 @@
 
 namespace Zyn {
 
+class CodeModule;
 class ICodeResource;
 class IUrl;
 
@@ -172,6 +173,8 @@ public:
     // Retained; null clears.
     void setLink(ICodeResource* link);
     ICodeResource* link() const { return m_link; }
+    // The link as a plug-in module, resolved once when it is set; else null.
+    CodeModule* linkModule() const { return m_linkModule; }
 
     // Equal class IDs for another description, else identity.
     bool equals(const Object& other) const override;
@@ -196,6 +199,7 @@ private:
     VersionDescription* m_moduleVersion = nullptr;
     PersistentAttributes* m_attributes = nullptr;
     ICodeResource* m_link = nullptr;
+    CodeModule* m_linkModule = nullptr;
 };
 
 Object* newClassDescription();

@@ -150,6 +150,11 @@ bool PlugInCollection::restoreFromCache(const String&, Module&)
     return false;
 }
 
+bool PlugInCollection::restoreFromSharedCache(const String&, const DateTime&, Module&)
+{
+    return false;
+}
+
 bool PlugInCollection::registerModule(const String&, Module&)
 {
     return true;
@@ -215,11 +220,44 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder) const
     return isTrusted(url, folder, trustPaths());
 }
 
+namespace {
+
+// The file's resolved path and its status; false when it does not exist.
+// The folder named and resolved last is kept in the memo.
+bool resolveFile(const std::string& given, bool folder, std::string& memoFolder, std::string& memoResolved,
+                 std::string& resolvedPath, struct stat& info)
+{
+    // A plain file (no link) resolves as its folder does; anything else as a whole.
+    const std::size_t slash = given.rfind('/');
+    const bool plainName = !folder && slash != std::string::npos && slash + 1 < given.size() &&
+                           given.compare(slash + 1, std::string::npos, ".") != 0 &&
+                           given.compare(slash + 1, std::string::npos, "..") != 0;
+    if (plainName && lstat(given.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+        const std::string parent = slash == 0 ? std::string("/") : given.substr(0, slash);
+        if (memoFolder != parent || memoResolved.empty()) {
+            memoFolder = parent;
+            memoResolved = resolved(parent);
+        }
+        if (memoResolved.empty())
+            return false;
+        resolvedPath = memoResolved;
+        if (resolvedPath.back() != '/')
+            resolvedPath += '/';
+        resolvedPath.append(given, slash + 1, std::string::npos);
+        return true;
+    }
+    resolvedPath = resolved(given);
+    return !resolvedPath.empty() && stat(resolvedPath.c_str(), &info) == 0;
+}
+
+}  // namespace
+
 bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths& paths) const
 {
     const char* what = folder ? "folder" : "module";
-    const std::string path = resolved(posixPathOf(url));
-    if (path.empty())
+    std::string path;
+    struct stat info {};
+    if (!resolveFile(posixPathOf(url), folder, paths.folder, paths.resolvedFolder, path, info))
         return false;
     const auto below = [&path](const std::vector<std::string>& folders) {
         return std::any_of(folders.begin(), folders.end(),
@@ -237,9 +275,6 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths&
         reportWarning("Plug-in %s refused, below the cache's folder: %s\n", what, path.c_str());
         return false;
     }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return false;
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         reportWarning("Plug-in %s refused, writable by group or others: %s\n", what, path.c_str());
         return false;
@@ -383,6 +418,8 @@ bool PlugInCollection::loadModuleFile(const IUrl& url)
 
 bool PlugInCollection::isCacheValid(const String& key, const DateTime& time, Module& module)
 {
+    if (restoreFromSharedCache(key, time, module))
+        return true;
     Attributes& entry = moduleCache().getAttributes(key);
     Variant value;
     if (!entry.getAttribute(value, "modifiedTime") || value.kind() != Variant::kObject)

@@ -55,6 +55,9 @@ public:
     // The file's last-write time, local, milliseconds 0.
     virtual void getModifiedTime(DateTime& time, Module& module);
     virtual bool restoreFromCache(const String& key, Module& module);
+    // The module's classes from a cache kept outside moduleCache(), when its
+    // entry there may be taken as it is; false leaves the module to the store.
+    virtual bool restoreFromSharedCache(const String& key, const DateTime& time, Module& module);
     virtual bool registerModule(const String& key, Module& module);
     void forgetModule(const String& key);
 
@@ -129,6 +132,10 @@ private:
         // Temporary, download and content folders, then the cache's.
         std::vector<std::string> below;
         std::vector<std::string> cache;
+        // The last file's folder as named and resolved: the files of one
+        // folder resolve it once.
+        mutable std::string folder;
+        mutable std::string resolvedFolder;
     };
     TrustPaths trustPaths() const;
     bool isTrusted(const IUrl& url, bool folder, const TrustPaths& paths) const;

@@ -170,7 +170,7 @@ PlugInManager::~PlugInManager()
     // Classes first, so that no description links a module that goes.
     for (ClassCategory* category : m_categories)
         for (std::int32_t i = category->countClasses() - 1; i >= 0; --i)
-            if (dynamic_cast<CodeModule*>(category->at(i)->link()) != nullptr)
+            if (category->at(i)->linkModule() != nullptr)
                 removeClass(*category, category->at(i));
     for (Module* module : m_modules) {
         module->unloadModule();
@@ -189,9 +189,7 @@ PlugInManager::~PlugInManager()
     for (ClassCategory* category : m_categories)
         category->release();
     m_categories.clear();
-    // The table does not own its associations.
-    for (Object* assoc : m_instances.elements())
-        assoc->release();
+    m_instances.clear();
     if (m_lock != nullptr)
         m_lock->release();
     if (gInstance == this)
@@ -284,7 +282,7 @@ bool PlugInManager::registerClass(ClassDescription* description)
         m_categories.push_back(category);
     }
     category->add(description);
-    m_classIndex.add(description);
+    m_classIndex.emplace(description->getClassID(), description);
     return true;
 }
 
@@ -355,7 +353,17 @@ Result PlugInManager::registerFactory(IClassFactory* factory)
 void PlugInManager::removeClass(ClassCategory& category, ClassDescription* description)
 {
     category.take(description);
-    m_classIndex.remove(description);
+    const auto at = m_classIndex.find(description->getClassID());
+    if (at != m_classIndex.end() && at->second == description) {
+        m_classIndex.erase(at);
+    } else {
+        // Its class ID changed after it was registered.
+        for (auto entry = m_classIndex.begin(); entry != m_classIndex.end(); ++entry)
+            if (entry->second == description) {
+                m_classIndex.erase(entry);
+                break;
+            }
+    }
     description->setLink(nullptr);
     description->release();
 }
@@ -457,11 +465,16 @@ void PlugInManager::removeHook(IUnknown* object)
 
 // ---- look-ups -------------------------------------------------------------
 
+std::size_t PlugInManager::UidHash::operator()(const UID& uid) const
+{
+    const Iid iid = iidFromUid(uid);
+    return std::hash<std::uint64_t>()(iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull));
+}
+
 ClassDescription* PlugInManager::find(const UID& classID) const
 {
-    ClassDescription key;
-    key.setClassID(classID);
-    return static_cast<ClassDescription*>(m_classIndex.find(key));
+    const auto at = m_classIndex.find(classID);
+    return at != m_classIndex.end() ? at->second : nullptr;
 }
 
 ClassCategory* PlugInManager::findCategory(const String& name) const
@@ -610,12 +623,11 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
         if (!classId.isZero())
             return find(uidFromIid(classId));
     }
-    InstanceAssoc key(object, nullptr);
-    auto* assoc = static_cast<InstanceAssoc*>(m_instances.find(key));
-    if (assoc == nullptr)
+    const auto at = m_instances.find(object);
+    if (at == m_instances.end())
         return nullptr;
     byAssociation = true;
-    return assoc->description();
+    return at->second.first;
 }
 
 IClassDescription* PlugInManager::getClassDescriptionOfInstance(IUnknown* object)
@@ -632,7 +644,7 @@ Result PlugInManager::createLocked(ClassDescription& description, const Iid& iid
     IClassFactory* factory = link != nullptr ? link->getClassFactory() : nullptr;
     if (factory == nullptr)
         return kResultClassNotFound;
-    auto* module = dynamic_cast<CodeModule*>(link);
+    CodeModule* module = description.linkModule();
     const Result result = factory->createInstance(description.getClassID(), iid, object);
     if (result != kResultOk || *object == nullptr) {
         if (module != nullptr)
@@ -649,8 +661,11 @@ Result PlugInManager::createLocked(ClassDescription& description, const Iid& iid
     }
     const Object* framework = objectFrom(made);
     if (framework == nullptr || framework->getMetaClass().classId.isZero()) {
-        if (auto* assoc = new (std::nothrow) InstanceAssoc(made, &description))
-            m_instances.add(assoc);
+        InstanceClasses& classes = m_instances[made];
+        if (classes.first == nullptr)
+            classes.first = &description;
+        else
+            classes.later.push_back(&description);
     }
     return result;
 }
@@ -686,23 +701,26 @@ void PlugInManager::releaseInstance(IUnknown* object)
     ScopedLock locked(m_lock);
     bool byAssociation = false;
     ClassDescription* description = findOfInstance(object, byAssociation);
-    InstanceAssoc* assoc = nullptr;
-    if (byAssociation) {
-        InstanceAssoc key(object, nullptr);
-        assoc = static_cast<InstanceAssoc*>(m_instances.find(key));
-    }
     if (description != nullptr)
         description->retain();
-    auto* module = description != nullptr ? dynamic_cast<CodeModule*>(description->link()) : nullptr;
+    CodeModule* module = description != nullptr ? description->linkModule() : nullptr;
     const std::uint32_t left = object->release();
     // Only the last reference ends the instance: one held elsewhere keeps its module loaded.
     if (module != nullptr && left == 0) {
         module->removeInstance();
         module->tryUnload(false);
     }
-    if (assoc != nullptr && left == 0) {
-        m_instances.remove(assoc);
-        assoc->release();
+    if (byAssociation && left == 0) {
+        const auto at = m_instances.find(object);
+        if (at != m_instances.end()) {
+            InstanceClasses& classes = at->second;
+            if (classes.later.empty()) {
+                m_instances.erase(at);
+            } else {
+                classes.first = classes.later.front();
+                classes.later.erase(classes.later.begin());
+            }
+        }
     }
     if (description != nullptr)
         description->release();

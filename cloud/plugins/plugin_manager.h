@@ -8,7 +8,6 @@
 
 #include "cloud/base/container.h"
 #include "cloud/base/object.h"
-#include "cloud/base/object_hash_table.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/code_resource.h"
@@ -16,10 +15,14 @@
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/system/virtual_file_system.h"
 
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
 
+class ClassCacheTable;
 class CodeModule;
 class ICodeResourceLoader;
 class ISyncObject;
@@ -310,6 +313,8 @@ public:
     Module* createModule(const IUrl& url) override;
     void getModifiedTime(DateTime& time, Module& module) override;
     bool restoreFromCache(const String& key, Module& module) override;
+    // From the process's parsed copy of the cache file, until moduleCache() is made.
+    bool restoreFromSharedCache(const String& key, const DateTime& time, Module& module) override;
     bool registerModule(const String& key, Module& module) override;
 
     // The module hooks, in list order.
@@ -366,12 +371,25 @@ private:
 
     ISyncObject* m_lock = nullptr;
     XmlSettings* m_cache = nullptr;
+    // The parsed cache file, looked up on the first module a scan takes from it.
+    std::shared_ptr<const ClassCacheTable> m_sharedCache;
+    bool m_sharedCacheLooked = false;
     ICodeResourceLoader* m_scanLoader = nullptr;
     bool (*m_fileFilter)(const IUrl&) = nullptr;
     bool m_cacheAll = false;
     std::vector<ClassCategory*> m_categories;
-    ObjectHashTable m_classIndex;
-    ObjectHashTable m_instances;
+    struct UidHash {
+        std::size_t operator()(const UID& uid) const;
+    };
+    // The registered classes by class ID (not owned: the categories own them).
+    std::unordered_map<UID, ClassDescription*, UidHash> m_classIndex;
+    // The classes of instances that cannot name their own, earliest first
+    // (an object handed out twice is in twice); descriptions not owned.
+    struct InstanceClasses {
+        ClassDescription* first = nullptr;
+        std::vector<ClassDescription*> later;
+    };
+    std::unordered_map<const void*, InstanceClasses> m_instances;
     std::vector<CodeResource*> m_factoryResources;
     std::vector<CodeModule*> m_deferred;
     std::vector<ICodeResourceHook*> m_hooks;

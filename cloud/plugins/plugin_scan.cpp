@@ -6,6 +6,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/system_information.h"
 #include "cloud/base/warning_output.h"
+#include "cloud/plugins/class_cache_table.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
@@ -19,6 +20,9 @@ namespace Zyn {
 namespace {
 
 const SignalSource gScanChannel("Zyn.PlugIns");
+
+// The flags of the registry's class cache store.
+constexpr std::int32_t kCacheSettingsFlags = kSettingsPlatformFolder | kSettingsAutoSave;
 
 constexpr std::int32_t kScanRecursiveFlag = 1;
 constexpr std::int32_t kScanCacheAllFlag = 2;
@@ -88,7 +92,7 @@ Settings& PlugInManager::moduleCache()
 {
     if (m_cache == nullptr) {
         m_cache = new XmlSettings(Settings::makeLanguageName(name()));
-        m_cache->setFlags(m_cache->flags() | kSettingsPlatformFolder | kSettingsAutoSave);
+        m_cache->setFlags(m_cache->flags() | kCacheSettingsFlags);
         m_cache->restore();
     }
     return *m_cache;
@@ -183,6 +187,33 @@ bool PlugInManager::restoreFromCache(const String& key, Module& module)
         }
     }
     return complete;
+}
+
+bool PlugInManager::restoreFromSharedCache(const String& key, const DateTime& time, Module& module)
+{
+    // Once this registry has its own store, that store has the last word.
+    if (m_cache != nullptr)
+        return false;
+    auto* code = dynamic_cast<CodeModule*>(&module);
+    if (code == nullptr)
+        return false;
+    if (!m_sharedCacheLooked) {
+        m_sharedCache = ClassCacheTable::of(Settings::makeLanguageName(name()), kCacheSettingsFlags);
+        m_sharedCacheLooked = true;
+    }
+    const ClassCacheTable::Module* entry = m_sharedCache != nullptr ? m_sharedCache->find(key) : nullptr;
+    if (entry == nullptr || entry->modifiedSeconds < DateTime::toSeconds(time))
+        return false;
+    if (!m_cacheAll && entry->discardable)
+        return false;
+    AutoPtr<VersionDescription> version(new VersionDescription(*entry->version));
+    for (const ClassDescription* stored : entry->classes) {
+        auto* description = new ClassDescription(*stored);
+        description->setLink(code);
+        description->setModuleVersion(version.get());
+        registerClass(description);
+    }
+    return true;
 }
 
 bool PlugInManager::registerModule(const String& key, Module& module)
