@@ -412,8 +412,14 @@ bool ClassDescription::save(Storage& storage) const
         list.setString("subCategory", m_subCategory);
     if (!m_description.isEmpty())
         list.setString("description", m_description);
-    if (m_attributes != nullptr && !m_attributes->isEmpty())
-        list.setObject("attributes", m_attributes, kAttributeShare);
+    if (m_attributes != nullptr && !m_attributes->isEmpty()) {
+        // As a plain nested list: the XML archive reads those back whole, but
+        // a persistent list's values not.
+        if (auto* copy = static_cast<Attributes*>(newAttributes())) {
+            copy->copyFrom(m_attributes->asUnknown());
+            list.setObject("attributes", copy, kAttributeTakeOver);
+        }
+    }
     return true;
 }
 

@@ -329,6 +329,58 @@ TEST(PlugInManager, InstancesAreCreatedAndReleasedThroughTheirClass)
     manager->unregisterFactory(factory.get());
 }
 
+// One object handed out for every class that names it as user data.
+IUnknown* sharedPlain(const UID&, void* userData)
+{
+    auto* object = static_cast<Plain*>(userData);
+    object->retain();
+    return object;
+}
+
+TEST(PlugInManager, AnInstanceNamesTheClassThatMadeIt)
+{
+    AutoPtr<PlugInManager> manager(new PlugInManager);
+    AutoPtr<ClassFactory> factory(new ClassFactory);
+    auto* shared = new Plain;
+    factory->registerClass(info(kDelay, "Delay", "Effects"), &newPlain, nullptr);
+    factory->registerClass(info(kEcho, "Echo", "Effects"), &newPlain, nullptr);
+    factory->registerClass(info(kChorus, "Chorus", "Effects"), &sharedPlain, shared);
+    manager->registerFactory(factory.get());
+    const auto classOf = [&manager](void* object) {
+        IClassDescription* found = manager->getClassDescriptionOfInstance(static_cast<IUnknown*>(object));
+        return found != nullptr ? narrow(found->getName()) : std::string("none");
+    };
+
+    // Made, released and made again by another class, most likely at the same address.
+    for (const char* classID : {kDelay, kEcho, kDelay, kEcho}) {
+        void* object = nullptr;
+        ASSERT_EQ(manager->createInstance(uid(classID), kIidUnknown, &object), kResultOk);
+        EXPECT_EQ(classOf(object), classID == kDelay ? "Delay" : "Echo");
+        manager->releaseInstance(static_cast<IUnknown*>(object));
+    }
+    EXPECT_EQ(gLive, 1);
+
+    // Handed out twice, one object names its class until its last release.
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(manager->createInstance(uid(kChorus), kIidUnknown, &first), kResultOk);
+    ASSERT_EQ(manager->createInstance(uid(kChorus), kIidUnknown, &second), kResultOk);
+    EXPECT_EQ(first, second);
+    manager->releaseInstance(static_cast<IUnknown*>(first));
+    EXPECT_EQ(classOf(second), "Chorus");
+    manager->releaseInstance(static_cast<IUnknown*>(second));
+    EXPECT_EQ(classOf(shared), "Chorus") << "held by the test";
+    shared->release();
+    EXPECT_EQ(gLive, 0);
+
+    // A class gone and registered again is found as the new one.
+    manager->unregisterFactory(factory.get());
+    EXPECT_EQ(manager->getClassDescription(uid(kDelay)), nullptr);
+    manager->registerClass(description(kDelay, "Again", "Effects"));
+    ASSERT_NE(manager->getClassDescription(uid(kDelay)), nullptr);
+    EXPECT_EQ(narrow(manager->getClassDescription(uid(kDelay))->getName()), "Again");
+}
+
 TEST(PlugInManager, ScriptsCreateDescribeAndIterate)
 {
     AutoPtr<PlugInManager> manager(new PlugInManager);

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,6 +187,132 @@ TEST_F(PlugInScan, ASecondScanRestoresFromTheCacheAndATouchedFileLoadsAgain)
     const std::vector<std::string> all = calls();
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               (std::vector<std::string>{"echo_module main 1", "echo_module factory", "echo_module main 2"}));
+}
+
+// Every field a registered class answers, one line per class in class-ID order.
+std::vector<std::string> classDump(PlugInManager& manager)
+{
+    std::map<std::string, std::string> lines;
+    for (const ClassCategory* category : manager.categories()) {
+        for (std::int32_t i = 0; i < category->countClasses(); ++i) {
+            const ClassDescription& c = *category->at(i);
+            String id;
+            c.getClassID().toString(id);
+            const IVersionDescription& v = c.getModuleVersion();
+            String localized;
+            c.getLocalizedName(localized);
+            std::string line = narrow(c.getCategory()) + "|" + narrow(c.getName()) + "|" + narrow(c.getSubCategory()) +
+                               "|" + narrow(c.getDescription()) + "|" + narrow(localized) + "|" + narrow(v.getName()) +
+                               "|" + narrow(v.getVersion()) + "|" + narrow(v.getVendor()) + "|" +
+                               narrow(v.getCopyright()) + "|" + narrow(v.getUrl()) + "|" + c.getCodeType() + "|" +
+                               (c.linkModule() != nullptr ? "module" : "no module");
+            Attributes attributes;
+            if (c.getClassAttributes(attributes)) {
+                for (std::int32_t a = 0; a < attributes.countAttributes(); ++a) {
+                    CString name;
+                    Variant value;
+                    String text;
+                    attributes.getAttributeName(name, a);
+                    attributes.getAttributeValue(value, a);
+                    value.toString(text);
+                    line += std::string("|") + name.chars() + "=" + narrow(text);
+                }
+            }
+            lines[narrow(id)] = line;
+        }
+    }
+    std::vector<std::string> dump;
+    for (const auto& [id, line] : lines)
+        dump.push_back(id + " " + line);
+    return dump;
+}
+
+TEST_F(PlugInScan, ClassesFromTheCacheAnswerAsTheLoadedOnesDo)
+{
+    install(ECHO_MODULE, plug);
+    install(RICH_MODULE, plug / "more");
+    std::vector<std::string> loaded;
+    {
+        AutoPtr<PlugInManager> first(newManager());
+        EXPECT_EQ(scan(*first.get()), 2);
+        loaded = classDump(*first.get());
+        first->saveCache();
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_NE(loaded[1].find("Reich"), std::string::npos) << loaded[1];
+    EXPECT_NE(loaded[1].find("Channels=6"), std::string::npos) << loaded[1];
+    const std::size_t loads = calls().size();
+    // Twice: the first registry reads the file, the second takes what was read.
+    for (int round = 0; round < 2; ++round) {
+        AutoPtr<PlugInManager> cached(newManager());
+        EXPECT_EQ(scan(*cached.get()), 2) << round;
+        EXPECT_EQ(classDump(*cached.get()), loaded) << round;
+        EXPECT_EQ(calls().size(), loads) << round << ": restored without a load";
+    }
+}
+
+// One field of the first class stored in a cache entry.
+void setStoredClassField(Attributes& entry, const char* field, const char* text)
+{
+    Variant queued;
+    ASSERT_TRUE(entry.unqueueAttribute("Classes", queued));
+    auto* list = dynamic_cast<Attributes*>(objectFrom(queued.objectValue()));
+    ASSERT_NE(list, nullptr);
+    list->setString(field, String(text));
+    entry.queueAttribute("Classes", queued, kAttributeCopy);
+}
+
+TEST_F(PlugInScan, ACacheFileChangedByAnotherRegistryIsReadAgain)
+{
+    const fs::path echo = install(ECHO_MODULE, plug);
+    Url url;
+    url.fromPosixPath(echo.c_str(), kUrlFile);
+    const String key = PlugInCollection::cacheKey(url);
+    // Each case changes the stored entry through one registry; the next one scans.
+    struct Case {
+        const char* name;
+        void (*change)(Attributes& entry);
+        bool loads;
+        const char* registeredName;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"renamed", [](Attributes& entry) { setStoredClassField(entry, "name", "Renamed"); }, false, "Renamed", {}},
+        {"class ID damaged",
+         [](Attributes& entry) { setStoredClassField(entry, "classID", "{E1E1E1E1}"); },
+         true,
+         "Echo",
+         {"Damaged class cache entry of echo_module.so dropped"}},
+        {"one class more counted", [](Attributes& entry) { entry.setInt("numClasses", 2); }, true, "Echo", {}},
+        {"entry emptied", [](Attributes& entry) { entry.removeAll(); }, true, "Echo", {}},
+    };
+    for (const Case& c : cases) {
+        {
+            AutoPtr<PlugInManager> fresh(newManager());
+            fresh->resetCache();
+            EXPECT_EQ(scan(*fresh.get()), 1) << c.name;
+            fresh->saveCache();
+        }
+        {
+            // Read into the process's copy before the change.
+            AutoPtr<PlugInManager> reader(newManager());
+            EXPECT_EQ(scan(*reader.get()), 1) << c.name;
+        }
+        {
+            AutoPtr<PlugInManager> changer(newManager());
+            c.change(changer->moduleCache().getAttributes(key));
+            changer->saveCache();
+        }
+        EventRecorder events;
+        const std::size_t before = calls().size();
+        AutoPtr<PlugInManager> scanner(newManager());
+        EXPECT_EQ(scan(*scanner.get()), 1) << c.name;
+        EXPECT_EQ(calls().size(), c.loads ? before + 3 : before) << c.name;
+        IClassDescription* registered = scanner->getClassDescription(uid(kEchoId));
+        ASSERT_NE(registered, nullptr) << c.name;
+        EXPECT_EQ(narrow(registered->getName()), c.registeredName) << c.name;
+        EXPECT_EQ(events.messages, c.warnings) << c.name;
+    }
 }
 
 // The scan root as each file of a scan is asked about.

@@ -1,7 +1,8 @@
 // A native test module. The build defines MODULE_NAME, MODULE_CLASS_ID,
 // MODULE_CLASS_NAME and, for a main, MODULE_MAIN_ANSWER (true or false) or
-// MODULE_MAIN_CRASHES, and MODULE_DISCARDABLE for a class list that is
-// never cached. Every call is appended to the file the log variable names.
+// MODULE_MAIN_CRASHES, MODULE_DISCARDABLE for a class list that is never
+// cached, and MODULE_RICH for every field of the class and version and two
+// class attributes. Every call is appended to the file the log variable names.
 #include "cloud/plugins/class_factory.h"
 #include "modules/probe.h"
 
@@ -68,6 +69,11 @@ extern "C" __attribute__((visibility("default"))) Zyn::IClassFactory* ZynGetClas
     Zyn::VersionInfo version;
     version.name = Zyn::String(MODULE_NAME);
     version.version = Zyn::String("1.0");
+#ifdef MODULE_RICH
+    version.vendor = Zyn::String("Vendor <&> \"quoted\"");
+    version.copyright = Zyn::String("(c) 2026");
+    version.url = Zyn::String("https://example.org/rich");
+#endif
     factory->setVersion(version);
     Zyn::ClassInfo info;
     info.classID.fromCString(MODULE_CLASS_ID);
@@ -76,6 +82,17 @@ extern "C" __attribute__((visibility("default"))) Zyn::IClassFactory* ZynGetClas
 #ifdef MODULE_DISCARDABLE
     info.flags = Zyn::kClassInfoDiscardable;
 #endif
+#ifdef MODULE_RICH
+    info.subCategory = Zyn::String("Analog");
+    info.description = Zyn::String("Every field set");
+#endif
     factory->registerClass(info, &newProbe, nullptr);
+#ifdef MODULE_RICH
+    if (Zyn::ClassFactory::Entry* entry = factory->findClass(info.classID)) {
+        entry->attributes = new Zyn::PersistentAttributes;
+        entry->attributes->setString("Class:LocalizedName", Zyn::String("Reich"));
+        entry->attributes->setInt("Channels", 6);
+    }
+#endif
     return factory;
 }
