@@ -1,7 +1,9 @@
-// The class registry's costs, in one run: a scan of 50, 200 and 400 module
-// files whose classes come back from the class cache, against loading the
-// same files with dlopen (and their factory); and createInstance by class ID through
-// the registry, against a direct new.
+// The class registry's costs, in one run: a scan of 4, 40 and 400 module
+// files whose classes come back from the class cache, against loading as
+// many files with dlopen (and their factory); and createInstance by class ID
+// through the registry, against a direct new. The registry never unloads a
+// module it loaded, so the dlopen baseline loads copies of its own: on the
+// registry's files it would only find them mapped already.
 
 #include "bench_scale.h"
 #include "cloud/base/main_thread.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,14 +51,17 @@ const fs::path& root()
     return made;
 }
 
-const Folder& folder(int size)
+// The registry's copies, or the dlopen baseline's.
+enum class Use { registry, dlopen };
+
+const Folder& folder(int size, Use use)
 {
-    static std::map<int, Folder> made;
+    static std::map<std::pair<int, Use>, Folder> made;
     const int count = benchSize(size, 3);
-    Folder& result = made[count];
+    Folder& result = made[{count, use}];
     if (!result.files.empty())
         return result;
-    result.plug = root() / ("plug-" + std::to_string(count));
+    result.plug = root() / ((use == Use::registry ? "plug-" : "dlopen-") + std::to_string(count));
     fs::create_directories(result.plug);
     fs::permissions(result.plug, kFolderMode);
     for (int i = 0; i < count; ++i) {
@@ -85,7 +91,7 @@ std::int32_t scan(Zyn::PlugInManager& manager, const Folder& modules)
 
 void BM_ScanRestoredFromCache(benchmark::State& state)
 {
-    const Folder& modules = folder(static_cast<int>(state.range(0)));
+    const Folder& modules = folder(static_cast<int>(state.range(0)), Use::registry);
     {
         // A cache of this size's modules alone: the first scan loads every
         // module and writes it.
@@ -106,11 +112,11 @@ void BM_ScanRestoredFromCache(benchmark::State& state)
     }
     state.counters["modules"] = static_cast<double>(modules.files.size());
 }
-BENCHMARK(BM_ScanRestoredFromCache)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanRestoredFromCache)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_ScanLoadingWithDlopen(benchmark::State& state)
 {
-    const Folder& modules = folder(static_cast<int>(state.range(0)));
+    const Folder& modules = folder(static_cast<int>(state.range(0)), Use::dlopen);
     for (auto _ : state) {
         for (const std::string& file : modules.files) {
             void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -127,7 +133,7 @@ void BM_ScanLoadingWithDlopen(benchmark::State& state)
     }
     state.counters["modules"] = static_cast<double>(modules.files.size());
 }
-BENCHMARK(BM_ScanLoadingWithDlopen)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLoadingWithDlopen)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 class Plain final : public Zyn::Unknown {
 public:

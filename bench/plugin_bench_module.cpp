@@ -1,4 +1,4 @@
-// The module the plug-in benchmark copies 200 times: one class whose class
+// The module the plug-in benchmark copies up to 400 times: one class whose class
 // ID comes from the file's own path, so that every copy offers its own.
 #include "cloud/plugins/class_factory.h"
 
