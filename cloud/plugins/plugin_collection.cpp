@@ -22,8 +22,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace Zyn {
 
@@ -53,6 +55,37 @@ std::string resolved(const std::string& path)
     return buffer;
 }
 
+// A folder's resolved path, kept per process with the folder (device and
+// inode) the path reached: while the named path still reaches that folder,
+// one stat stands in for the walk over every component.
+std::string resolvedFolder(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return std::string();
+    struct Known {
+        std::uint64_t device;
+        std::uint64_t inode;
+        std::string resolved;
+    };
+    static auto* lock = new std::mutex;
+    static auto* known = new std::unordered_map<std::string, Known>;
+    const auto device = static_cast<std::uint64_t>(info.st_dev);
+    const auto inode = static_cast<std::uint64_t>(info.st_ino);
+    {
+        const std::lock_guard<std::mutex> hold(*lock);
+        const auto at = known->find(path);
+        if (at != known->end() && at->second.device == device && at->second.inode == inode)
+            return at->second.resolved;
+    }
+    std::string result = resolved(path);
+    if (!result.empty()) {
+        const std::lock_guard<std::mutex> hold(*lock);
+        (*known)[path] = Known{device, inode, result};
+    }
+    return result;
+}
+
 bool isInside(const std::string& path, const std::string& folder)
 {
     if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
@@ -66,7 +99,7 @@ std::string locationPath(std::uint32_t type)
     Url folder;
     if (system == nullptr || !system->getLocation(folder, type))
         return std::string();
-    return resolved(posixPathOf(folder));
+    return resolvedFolder(posixPathOf(folder));
 }
 
 }  // namespace
@@ -205,7 +238,7 @@ PlugInCollection::TrustPaths PlugInCollection::trustPaths() const
 {
     TrustPaths paths;
     for (const Url& root : trustedFolders())
-        paths.trusted.push_back(resolved(posixPathOf(root)));
+        paths.trusted.push_back(resolvedFolder(posixPathOf(root)));
     for (const std::uint32_t location : {Location::temp, Location::downloads, Location::userContent})
         paths.below.push_back(locationPath(location));
     for (const std::uint32_t location : {Location::appSettings, Location::appSettingsPlatform})
@@ -236,7 +269,7 @@ bool resolveFile(const std::string& given, bool folder, std::string& memoFolder,
         const std::string parent = slash == 0 ? std::string("/") : given.substr(0, slash);
         if (memoFolder != parent || memoResolved.empty()) {
             memoFolder = parent;
-            memoResolved = resolved(parent);
+            memoResolved = resolvedFolder(parent);
         }
         if (memoResolved.empty())
             return false;
@@ -246,7 +279,7 @@ bool resolveFile(const std::string& given, bool folder, std::string& memoFolder,
         resolvedPath.append(given, slash + 1, std::string::npos);
         return true;
     }
-    resolvedPath = resolved(given);
+    resolvedPath = folder ? resolvedFolder(given) : resolved(given);
     return !resolvedPath.empty() && stat(resolvedPath.c_str(), &info) == 0;
 }
 
@@ -257,8 +290,13 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths&
     const char* what = folder ? "folder" : "module";
     std::string path;
     struct stat info {};
-    if (!resolveFile(posixPathOf(url), folder, paths.folder, paths.resolvedFolder, path, info))
+    const std::string given = posixPathOf(url);
+    if (!resolveFile(given, folder, paths.folder, paths.resolvedFolder, path, info))
         return false;
+    if (!folder) {
+        paths.file = given;
+        paths.fileId = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
     const auto below = [&path](const std::vector<std::string>& folders) {
         return std::any_of(folders.begin(), folders.end(),
                            [&path](const std::string& folder) { return isInside(path, folder); });
@@ -286,17 +324,19 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths&
     return true;
 }
 
-namespace {
-
-// Device and inode of the module's file; zeros when it has none.
-std::pair<std::uint64_t, std::uint64_t> fileOf(const Module& module)
+std::pair<std::uint64_t, std::uint64_t> PlugInCollection::fileOf(const Module& module) const
 {
     struct stat info {};
     const std::string path = posixPathOf(module.url());
+    // The file the scan just checked.
+    if (m_scanPaths != nullptr && !path.empty() && m_scanPaths->file == path)
+        return m_scanPaths->fileId;
     if (path.empty() || stat(path.c_str(), &info) != 0)
         return {0, 0};
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
+
+namespace {
 
 std::u16string pathOf(const Module& module)
 {

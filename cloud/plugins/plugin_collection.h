@@ -136,7 +136,12 @@ private:
         // folder resolve it once.
         mutable std::string folder;
         mutable std::string resolvedFolder;
+        // The last file found trusted, and its device and inode.
+        mutable std::string file;
+        mutable std::pair<std::uint64_t, std::uint64_t> fileId;
     };
+    // Device and inode of the module's file; zeros when it has none.
+    std::pair<std::uint64_t, std::uint64_t> fileOf(const Module& module) const;
     TrustPaths trustPaths() const;
     bool isTrusted(const IUrl& url, bool folder, const TrustPaths& paths) const;
     // Made once per top-level scan.
