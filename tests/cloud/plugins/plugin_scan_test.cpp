@@ -29,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plugin_scan_test {
@@ -593,6 +594,30 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
               (std::vector<std::string>{"Plug-in module refused, below a temporary, download or content folder: " +
                                         fs::canonical(temporary).string()}));
     EXPECT_EQ(calls().size(), 3u);
+}
+
+TEST_F(PlugInScan, AFolderLinkPointedElsewhereIsResolvedAgain)
+{
+    const fs::path real = root / "real";
+    const fs::path elsewhere = root / "elsewhere";
+    install(ECHO_MODULE, real);
+    install(DELAY_MODULE, elsewhere);
+    const fs::path link = root / "linked";
+    fs::create_directory_symlink(real, link);
+    const auto scanLink = [&] {
+        AutoPtr<PlugInManager> manager(newManager());
+        manager->addTrustedFolder(folderUrl(real));
+        Url folder = folderUrl(link);
+        const std::int32_t taken = manager->scanFolderWithLoader(folder, nullptr, 1, nullptr, nullptr);
+        return std::make_pair(taken, manager->getClassDescription(uid(kDelayId)) != nullptr);
+    };
+    EXPECT_EQ(scanLink(), std::make_pair(1, false));
+    fs::remove(link);
+    fs::create_directory_symlink(elsewhere, link);
+    EventRecorder events;
+    EXPECT_EQ(scanLink(), std::make_pair(0, false));
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"Plug-in folder refused, not in a trusted folder: " +
+                                                         fs::canonical(elsewhere).string()}));
 }
 
 TEST_F(PlugInScan, AModuleOthersMayChangeIsRefusedWithAWarning)
