@@ -1,7 +1,7 @@
 // The class registry's costs, in one run: a scan of 4, 40 and 400 module
 // files whose classes come back from the class cache, against loading as
 // many files with dlopen (and their factory); and createInstance by class ID
-// through the registry, against a direct new. The registry never unloads a
+// through the registry, against a direct new and the factory alone. The registry never unloads a
 // module it loaded, so the dlopen baseline loads copies of its own: on the
 // registry's files it would only find them mapped already.
 
@@ -168,6 +168,27 @@ void BM_CreateInstanceByClassId(benchmark::State& state)
     manager->release();
 }
 BENCHMARK(BM_CreateInstanceByClassId);
+
+// The factory's own createInstance, which the registry's calls: what is
+// left above it is the registry's (its lock, look-up and instance record).
+void BM_FactoryCreateInstance(benchmark::State& state)
+{
+    root();
+    auto* factory = new Zyn::ClassFactory;
+    Zyn::ClassInfo info;
+    info.classID.fromCString("{B0B0B0B0-0000-0000-0000-000000000001}");
+    info.category = Zyn::String("Bench");
+    info.name = Zyn::String("Plain");
+    factory->registerClass(info, &newPlain, nullptr);
+    for (auto _ : state) {
+        void* object = nullptr;
+        factory->createInstance(info.classID, Zyn::kIidUnknown, &object);
+        benchmark::DoNotOptimize(object);
+        static_cast<Zyn::IUnknown*>(object)->release();
+    }
+    factory->release();
+}
+BENCHMARK(BM_FactoryCreateInstance);
 
 void BM_DirectNew(benchmark::State& state)
 {

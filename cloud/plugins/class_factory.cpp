@@ -1,6 +1,5 @@
 #include "cloud/plugins/class_factory.h"
 
-#include "cloud/base/byte_hash.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
@@ -72,13 +71,12 @@ Result ClassFactory::queryInterface(const Iid& iid, void** object)
 
 std::size_t ClassFactory::bucketOf(const UID& classID)
 {
-    unsigned char bytes[16];
+    // A multiply-and-fold of the 16 bytes, cheaper than a byte hash on the
+    // path of every createInstance.
     const Iid iid = iidFromUid(classID);
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<unsigned char>(iid.low >> (8 * i));
-        bytes[8 + i] = static_cast<unsigned char>(iid.high >> (8 * i));
-    }
-    return (hashBytes(bytes, sizeof bytes, 0) & 0x7FFFFFFFu) % kBuckets;
+    std::uint64_t mixed = (iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    mixed ^= mixed >> 31;
+    return static_cast<std::size_t>(mixed % kBuckets);
 }
 
 ClassFactory::Entry* ClassFactory::findClass(const UID& classID) const
