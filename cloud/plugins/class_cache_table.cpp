@@ -58,7 +58,7 @@ std::mutex& tablesLock()
     return *lock;
 }
 
-std::map<std::string, Parsed>& tables()
+std::map<std::string, Parsed>& parsedTables()
 {
     static auto* parsed = new std::map<std::string, Parsed>;
     return *parsed;
@@ -134,8 +134,8 @@ std::shared_ptr<const ClassCacheTable> ClassCacheTable::of(const String& setting
     }
     {
         const std::lock_guard<std::mutex> hold(tablesLock());
-        const auto known = tables().find(path);
-        if (known != tables().end() && known->second.stamp == stamp) {
+        const auto known = parsedTables().find(path);
+        if (known != parsedTables().end() && known->second.stamp == stamp) {
             store->release();
             return known->second.table;
         }
@@ -160,7 +160,7 @@ std::shared_ptr<const ClassCacheTable> ClassCacheTable::of(const String& setting
     if (!stampOf(path, after) || !(after == stamp))
         return table;
     const std::lock_guard<std::mutex> hold(tablesLock());
-    tables()[path] = Parsed{stamp, table};
+    parsedTables()[path] = Parsed{stamp, table};
     return table;
 }
 

@@ -58,7 +58,7 @@ std::string resolved(const std::string& path)
 // A folder's resolved path, kept per process with the folder (device and
 // inode) the path reached: while the named path still reaches that folder,
 // one stat stands in for the walk over every component.
-std::string resolvedFolder(const std::string& path)
+std::string resolvedFolderPath(const std::string& path)
 {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0)
@@ -99,7 +99,7 @@ std::string locationPath(std::uint32_t type)
     Url folder;
     if (system == nullptr || !system->getLocation(folder, type))
         return std::string();
-    return resolvedFolder(posixPathOf(folder));
+    return resolvedFolderPath(posixPathOf(folder));
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ PlugInCollection::TrustPaths PlugInCollection::trustPaths() const
 {
     TrustPaths paths;
     for (const Url& root : trustedFolders())
-        paths.trusted.push_back(resolvedFolder(posixPathOf(root)));
+        paths.trusted.push_back(resolvedFolderPath(posixPathOf(root)));
     for (const std::uint32_t location : {Location::temp, Location::downloads, Location::userContent})
         paths.below.push_back(locationPath(location));
     for (const std::uint32_t location : {Location::appSettings, Location::appSettingsPlatform})
@@ -269,7 +269,7 @@ bool resolveFile(const std::string& given, bool folder, std::string& memoFolder,
         const std::string parent = slash == 0 ? std::string("/") : given.substr(0, slash);
         if (memoFolder != parent || memoResolved.empty()) {
             memoFolder = parent;
-            memoResolved = resolvedFolder(parent);
+            memoResolved = resolvedFolderPath(parent);
         }
         if (memoResolved.empty())
             return false;
@@ -279,7 +279,7 @@ bool resolveFile(const std::string& given, bool folder, std::string& memoFolder,
         resolvedPath.append(given, slash + 1, std::string::npos);
         return true;
     }
-    resolvedPath = folder ? resolvedFolder(given) : resolved(given);
+    resolvedPath = folder ? resolvedFolderPath(given) : resolved(given);
     return !resolvedPath.empty() && stat(resolvedPath.c_str(), &info) == 0;
 }
 
