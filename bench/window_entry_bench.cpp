@@ -20,8 +20,8 @@
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_state.h"
 

@@ -3,8 +3,8 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/window/window.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 
 void QelScoreWindow::focusToolbarField()
 {

@@ -7,8 +7,8 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_state.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // Window thread only.
 
 #include "ui-guis/panel_set/ui_interfaces.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 
 void QelScoreWindow::onPreferencesChanged()
 {

@@ -7,7 +7,7 @@
 #include "platform/window/window.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 

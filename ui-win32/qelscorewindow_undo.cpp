@@ -6,8 +6,8 @@
 #include "score/model/score_model.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 

@@ -6,7 +6,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_state.h"
 
 bool QelScoreWindow::pointerOnScreen(platform::window::Point& point) const

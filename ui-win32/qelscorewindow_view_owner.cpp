@@ -4,8 +4,8 @@
 #include "score/model/score_model.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 

@@ -26,7 +26,7 @@
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_state.h"
 
 namespace win = platform::window;

@@ -9,7 +9,7 @@
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/state/ui_state.h"

@@ -6,9 +6,9 @@
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

@@ -2,7 +2,7 @@
 // two-page score painted at zoom 1 and 2 against reviewed pictures, the
 // wheel, the scroll bar and keys from the server's test extension, and the
 // resolution-change message.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "app/app_startup.h"
 #include "core/core_storage.h"

@@ -9,8 +9,8 @@
 // not; texts are offered to the text-format bar.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/input/window_input.h"
-#include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscoreview_edit_box.h"
+#include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
 
 #include "app/app_startup.h"
 #include "core/core_packet_list.h"

@@ -1,7 +1,7 @@
 // The score view's context menu: the sections the selection and the point
 // call for, their ticks and the ids they send, shown at the click and its
 // choice handed to the window's command map.
-#include "ui-win32/qelscoreview_menu.h"
+#include "ui-win32/view/qelscoreview_menu.h"
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -15,9 +15,9 @@
 #include "text/placeholder.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_command_table.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 

@@ -2,9 +2,9 @@
 // kept, so that a paint for the cursor or the panels copies it, a scroll
 // moves it and draws only the strip it uncovers, and a repaint draws afresh
 // only what went stale.
-#include "ui-win32/qelscoreview_picture.h"
-#include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscoreview_signature.h"
+#include "ui-win32/view/qelscoreview_picture.h"
+#include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/view/qelscoreview_signature.h"
 
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"

@@ -1,6 +1,6 @@
 // The score view's record, its window, the coordinate model, zoom, scrolling,
 // the paste-up it runs and the painting of the area to repaint.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_resources.h"
@@ -16,11 +16,11 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview_drag.h"
-#include "ui-win32/qelscoreview_edit_box.h"
-#include "ui-win32/qelscoreview_picture.h"
-#include "ui-win32/qelscoreview_signature.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/view/qelscoreview_drag.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
+#include "ui-win32/view/qelscoreview_picture.h"
+#include "ui-win32/view/qelscoreview_signature.h"
 #include "ui/geometry/ui_area_screen.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"

@@ -9,10 +9,10 @@
 #include "score/layout/score_layout_types.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_scroll_window.h"
-#include "ui-win32/qelscoreview_input.h"
-#include "ui-win32/qelscoreview_picture.h"
-#include "ui-win32/qelscoreview_pointer.h"
-#include "ui-win32/qelscoreview_types.h"
+#include "ui-win32/view/qelscoreview_input.h"
+#include "ui-win32/view/qelscoreview_picture.h"
+#include "ui-win32/view/qelscoreview_pointer.h"
+#include "ui-win32/view/qelscoreview_types.h"
 #include "ui/actions/ui_action_result.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The score view tests' fixture: the window on a generated score and a view
 // of a fixed client size at zoom 1, and the renderer choice they switch.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "app/app_startup.h"
 #include "core/core_packet.h"

@@ -5,7 +5,7 @@
 // Window thread only.
 #include "platform/window/window_events.h"
 #include "ui-interface/ui_pointer_event.h"
-#include "ui-win32/qelscoreview_types.h"
+#include "ui-win32/view/qelscoreview_types.h"
 
 #include <cstdint>
 #include <memory>

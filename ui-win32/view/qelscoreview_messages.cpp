@@ -2,7 +2,7 @@
 // handled flag, keys go through the window's key map to actions, the wheel scrolls
 // and zooms, the bars scroll, the pointer and its leaving update the editing
 // state, private messages and timers.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
@@ -13,10 +13,10 @@
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview_edit_box.h"
-#include "ui-win32/qelscoreview_input.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_keys.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
+#include "ui-win32/view/qelscoreview_input.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 

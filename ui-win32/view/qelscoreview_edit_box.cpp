@@ -3,7 +3,7 @@
 // cancelled (a freshly inserted object leaves again through undo); lyrics
 // go on with the next syllable, other texts are offered to the
 // text-format bar.
-#include "ui-win32/qelscoreview_edit_box.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
@@ -15,8 +15,8 @@
 #include "score_tools/score_text_helpers.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"

@@ -2,7 +2,7 @@
 // information, the objects and connectors found by their drawn pixels, page
 // texts and the layout's own tests; bounds and text measures; moving the
 // system pointer.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"

@@ -5,7 +5,7 @@
 
 #include "score/layout/score_page.h"
 #include "score/layout/score_rect_bounds.h"
-#include "ui-win32/qelscoreview_types.h"
+#include "ui-win32/view/qelscoreview_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The score view without a display: its coordinates, zoom, scroll sizes and
 // scrolling, the paste-up it runs, invalidation, painting, hit tests on a
 // generated score and its key and wheel handling.
-#include "tests/ui-win32/qelscoreview_fixture.h"
+#include "tests/ui-win32/view/qelscoreview_fixture.h"
 
 namespace fs = std::filesystem;
 namespace win = platform::window;

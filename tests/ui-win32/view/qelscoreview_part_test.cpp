@@ -1,7 +1,7 @@
 // The score view under the program's theme: it draws the score, ink on
 // paper, and a part of the client drawn alone equals the same pixels of a
 // paint of the whole client.
-#include "tests/ui-win32/qelscoreview_fixture.h"
+#include "tests/ui-win32/view/qelscoreview_fixture.h"
 
 #include "platform/graphics/gfx_surfaces.h"
 

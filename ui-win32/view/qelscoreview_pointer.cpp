@@ -2,7 +2,7 @@
 // the selection click with its context menu, the marquee, handwriting
 // strokes, object and page-text drags from their start to the drop,
 // zooming at a point, the pointer cursor and typed expressions.
-#include "ui-win32/qelscoreview_pointer.h"
+#include "ui-win32/view/qelscoreview_pointer.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
@@ -22,10 +22,10 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "ui-interface/ui_zoom_steps.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscoreview_drag.h"
-#include "ui-win32/qelscoreview_edit_box.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/view/qelscoreview_drag.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_click.h"
 #include "ui/actions/ui_action_drop.h"

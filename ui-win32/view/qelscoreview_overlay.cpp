@@ -1,7 +1,7 @@
 // Repainting parts of the score view: score rectangles, the insertion
 // cursor and the pointer's preview; the measuring canvas; drawing over the
 // view outside a paint.
-#include "ui-win32/qelscoreview.h"
+#include "ui-win32/view/qelscoreview.h"
 
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"

@@ -1,7 +1,7 @@
 // The score view's kept picture: scrolls, pages laid out after the first
 // paint and edits repaint only what changed, each frame equal to a fresh
 // paint of the whole client.
-#include "tests/ui-win32/qelscoreview_fixture.h"
+#include "tests/ui-win32/view/qelscoreview_fixture.h"
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
