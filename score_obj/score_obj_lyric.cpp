@@ -11,6 +11,7 @@
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score_obj/score_text_lines.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
 #include "util/log.h"
@@ -31,6 +32,21 @@ constexpr float kLyricMinPartWidth = 20.0f;
 // its first voice, this many levels further down; each staff has four voices.
 constexpr std::uint32_t kOtherVoiceLevels = 10;
 constexpr std::int32_t kVoicesPerStaff = 4;
+
+// The length of a verse label that opens the syllable ("1. ", "12.\u00A0"),
+// the spaces after it included; 0 when there is none or nothing follows it.
+std::size_t verseLabelLength(const ustring& text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= u'0' && text[n] <= u'9')
+        ++n;
+    if (n == 0 || n >= text.size() || text[n] != u'.')
+        return 0;
+    std::size_t end = n + 1;
+    while (end < text.size() && (text[end] == u' ' || text[end] == u'\u00A0'))
+        ++end;
+    return end > n + 1 && end < text.size() ? end : 0;
+}
 
 // 0 for the first voice of its staff, else kOtherVoiceLevels.
 std::uint32_t voiceLevels(const Core_packet& packet)
@@ -96,6 +112,15 @@ void Score_obj_lyric::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         packet.getBool(PROP_HIDDEN, m_object_revealed);
 
     layoutText(ctx, text, kStyleLyrics, 0.0f, 0.0f, kAlignTuck, position);
+    position.m_kind = kPositionKindLyric;
+    // A verse label hangs left of the syllable: the syllable keeps its place
+    // at the note and the label claims no room of the note's.
+    if (const std::size_t label = verseLabelLength(text); label != 0 && ctx.m_canvas != nullptr) {
+        const TBounds bounds = measureTitleLines(*ctx.m_canvas, textStyleRef(ctx), text.substr(label));
+        const float hang = std::max(0.0f, textWidth() - (bounds.right - bounds.left) * staffScaling(ctx));
+        m_text_tuck += hang;
+        position.m_right_space = std::max(0.0f, position.m_right_space - hang);
+    }
     // Every syllable that continues its word leaves room for the hyphen,
     // short ones too: two-letter syllables of eighths would touch it.
     if (m_word_continues)

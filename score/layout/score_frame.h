@@ -24,7 +24,10 @@ struct Score_system;
 // Kind codes of spacing entries (TPosition_info::m_kind).
 // Rhythmic items that set the x of their count.
 inline constexpr std::int32_t kPositionKindRhythmic = 47;
+// Texts at a count: chord symbols and syllables. What they need beyond the
+// notes' spacing stretches the whole frame, so that equal notes stay equal.
 inline constexpr std::int32_t kPositionKindRhythmicAlt = 8;
+inline constexpr std::int32_t kPositionKindLyric = 49;
 // Measure-wide items that widen the frame: whole-measure rests, the filler
 // of an empty measure.
 inline constexpr std::int32_t kPositionKindMeasureWide = 6;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -24,6 +25,9 @@ constexpr float kFirstCountMinimum = 1.5f;
 constexpr float kStripStartRoom = 3.0f;
 constexpr float kMeasureWideGap = 0.5f;
 constexpr float kMeasureWideEndRoom = 2.0f;
+// The most a frame's columns are stretched for its texts; what they still
+// need beyond that is taken from the gaps where they need it.
+constexpr float kTextStretchMost = 3.0f;
 
 constexpr std::int32_t kEndCountValue = -2;
 // Suborders -999..-1 stand in front of a main item; -1000 and below are
@@ -66,6 +70,97 @@ TPosition_info frameEntry(std::int32_t count, std::int32_t divis, std::int32_t s
 bool isMain(const TPosition_info& entry)
 {
     return entry.m_suborder == 0;
+}
+
+bool isSpacedColumn(const TPosition_info& entry)
+{
+    return entry.m_kind == kPositionKindRhythmic || entry.m_kind == kPositionKindRhythmicAlt ||
+           entry.m_kind == kPositionKindLyric;
+}
+
+bool isColumnText(const TPosition_info& entry)
+{
+    return entry.m_kind == kPositionKindRhythmicAlt || entry.m_kind == kPositionKindLyric;
+}
+
+// A text's room at one column of the frame; texts of one kind on one staff
+// must clear each other.
+struct Text_room {
+    std::size_t column = 0;
+    std::int64_t key = 0;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+std::int64_t textKey(const TPosition_info& entry)
+{
+    return static_cast<std::int64_t>(entry.m_staff_idx) * 256 + entry.m_kind;
+}
+
+// Gives the texts their room: first the least stretch of the columns (x
+// from the first column on) that clears each text from the previous one of
+// its kind and the last ones from the frame's end column, then, past
+// kTextStretchMost, each column is pushed right as far as it still needs.
+void spreadTextRoom(const std::vector<float*>& columns, const std::vector<Text_room>& texts, std::size_t end_column)
+{
+    if (columns.empty() || texts.empty())
+        return;
+    float stretch = 1.0f;
+    const auto widen = [&](std::size_t from, std::size_t to, float need) {
+        const float gap = *columns[to] - *columns[from];
+        if (gap > 0.0f && need > gap)
+            stretch = std::max(stretch, need / gap);
+    };
+    // Per kind and staff, the last column that holds texts and the one
+    // before it, with the most their texts reach right (verses stand at one
+    // column).
+    struct Reach {
+        bool set = false;
+        std::size_t column = 0;
+        float right = 0.0f;
+    };
+    struct Last {
+        Reach current;
+        Reach before;
+    };
+    std::map<std::int64_t, Last> last;
+    for (const Text_room& text : texts) {
+        Last& seen = last[text.key];
+        if (seen.current.set && seen.current.column != text.column) {
+            seen.before = seen.current;
+            seen.current = Reach{};
+        }
+        if (seen.before.set)
+            widen(seen.before.column, text.column, seen.before.right + text.left);
+        seen.current.right = seen.current.set ? std::max(seen.current.right, text.right) : text.right;
+        seen.current.set = true;
+        seen.current.column = text.column;
+    }
+    if (end_column < columns.size())
+        for (const auto& [key, seen] : last)
+            if (seen.current.column < end_column)
+                widen(seen.current.column, end_column, seen.current.right);
+    stretch = std::min(stretch, kTextStretchMost);
+
+    const float first = *columns.front();
+    std::map<std::int64_t, float> reach;
+    float shift = 0.0f;
+    std::size_t next_text = 0;
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+        const float x = first + stretch * (*columns[n] - first) + shift;
+        float need = x;
+        for (std::size_t t = next_text; t < texts.size() && texts[t].column == n; ++t)
+            need = std::max(need, reach[texts[t].key] + texts[t].left);
+        if (n == end_column)
+            for (const auto& [key, right] : reach)
+                need = std::max(need, right);
+        shift += need - x;
+        *columns[n] = need;
+        for (; next_text < texts.size() && texts[next_text].column == n; ++next_text) {
+            float& right = reach[texts[next_text].key];
+            right = std::max(right, need + texts[next_text].right);
+        }
+    }
 }
 
 // a >= b and a > b as exact rationals.
@@ -354,9 +449,13 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     // The map entry of the count being placed; every count of the entries
     // got one above.
     auto slot = m_xmap.end();
+    // The counts placed here, in order, and the texts at them: the notes are
+    // spaced first, then the texts spread what they need over the frame.
+    std::vector<float*> columns;
+    std::vector<Text_room> texts;
+    std::size_t end_column = std::numeric_limits<std::size_t>::max();
     for (const TPosition_info& entry : positions) {
-        if (!isMain(entry) || entry.m_staff_idx < 0 ||
-            (entry.m_kind != kPositionKindRhythmic && entry.m_kind != kPositionKindRhythmicAlt))
+        if (!isMain(entry) || entry.m_staff_idx < 0 || !isSpacedColumn(entry))
             continue;
         const auto count = static_cast<std::uint32_t>(entry.m_count);
         const auto staff = static_cast<std::size_t>(entry.m_staff_idx);
@@ -381,17 +480,28 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
                 }
             }
         }
-        float need = std::max(entry.m_left_space, entry.left_reaching) + reach[staff];
+        const bool text = isColumnText(entry);
+        float need = text ? 0.0f : std::max(entry.m_left_space, entry.left_reaching) + reach[staff];
         if (entry.left_frame_min > need)
             need = entry.left_frame_min;
         x = std::max(x, need);
-        if (!has_previous || count != previous)
+        if (!has_previous || count != previous) {
             slot = m_xmap.find(count);
+            columns.push_back(&slot->second);
+            if (count == static_cast<std::uint32_t>(m_rhythmic_bound))
+                end_column = columns.size() - 1;
+        }
         slot->second = x;
-        pending[staff] = std::max(pending[staff], entry.m_right_space);
+        if (text)
+            texts.push_back(Text_room{columns.size() - 1, textKey(entry), entry.m_left_space, entry.m_right_space});
+        else
+            pending[staff] = std::max(pending[staff], entry.m_right_space);
         has_previous = true;
         previous = count;
     }
+    spreadTextRoom(columns, texts, end_column);
+    for (const float* column : columns)
+        x = std::max(x, *column);
 
     // Measure-wide items widen the frame and push the counts after the
     // previous such item right when they would overlap it.
@@ -450,8 +560,7 @@ std::vector<std::pair<std::uint32_t, float>> Score_frame::leastCountXs() const
     std::uint32_t previous = 0;
     float previous_x = 0.0f;
     for (const TPosition_info& entry : m_positions) {
-        if (!isMain(entry) || entry.m_staff_idx < 0 ||
-            (entry.m_kind != kPositionKindRhythmic && entry.m_kind != kPositionKindRhythmicAlt))
+        if (!isMain(entry) || entry.m_staff_idx < 0 || !isSpacedColumn(entry))
             continue;
         const auto count = static_cast<std::uint32_t>(entry.m_count);
         const auto staff = static_cast<std::size_t>(entry.m_staff_idx);

@@ -103,3 +103,66 @@ TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForw
         });
     }
 }
+
+namespace spacing {
+
+// Per measure (by marker), the page x of each chord's column, left to
+// right, over every system.
+std::map<std::int32_t, std::vector<float>> columnsOfAllSystems(Score_layout& layout)
+{
+    std::map<std::int32_t, std::vector<float>> columns;
+    for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+        const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+        if (notes == nullptr || !placed.frame->m_is_measure)
+            continue;
+        Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+        columns[placed.frame->m_marker].push_back(placed.frame->m_x + notes->columnX(ctx));
+    }
+    for (auto& [marker, xs] : columns)
+        std::sort(xs.begin(), xs.end());
+    return columns;
+}
+
+// The page boxes of the objects named `type`, left to right.
+std::vector<TBounds> boxesNamed(Score_layout& layout, const std::string& type)
+{
+    std::vector<TBounds> boxes;
+    for (const Placed_object& placed : objectsNamed(layout, type)) {
+        Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+        TBounds bounds;
+        placed.object->getBounds(ctx, bounds, false);
+        boxes.push_back(TBounds{bounds.left + placed.frame->m_x, bounds.right + placed.frame->m_x, 0.0f, 0.0f});
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const TBounds& a, const TBounds& b) { return a.left < b.left; });
+    return boxes;
+}
+
+}  // namespace spacing
+
+TEST(EngravingSpacing, LyricsAndChordSymbolsKeepEqualNotesEquallySpaced)
+{
+    // Four bars of four quarters: "1. Glo" opening the verse,
+    // a long syllable on the second note, a chord symbol on every note, and
+    // nothing under the last. Within each bar the three gaps between the
+    // quarters stay equal; no syllable or chord symbol runs into the next,
+    // and the verse label hangs left of its note.
+    layOutFixture("spacing-lyrics-chords", [](Score_model&, Score_layout& layout) {
+        const float space = layout.spaceSize();
+        const auto columns = spacing::columnsOfAllSystems(layout);
+        ASSERT_EQ(columns.size(), 4u);
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 4u) << "measure " << marker;
+            const float first = xs[1] - xs[0];
+            for (std::size_t n = 2; n < xs.size(); ++n)
+                EXPECT_NEAR(xs[n] - xs[n - 1], first, 0.03f * first) << "measure " << marker << " gap " << n;
+        }
+        for (const char* type : {"lyric", "chordsym"}) {
+            const std::vector<TBounds> boxes = spacing::boxesNamed(layout, type);
+            ASSERT_EQ(boxes.size(), std::string(type) == "lyric" ? 8u : 4u) << type;
+            for (std::size_t n = 1; n < boxes.size(); ++n)
+                EXPECT_LE(boxes[n - 1].right + 0.25f * space, boxes[n].left) << type << " " << n;
+        }
+        const float first_note = columns.begin()->second.front();
+        EXPECT_LT(spacing::boxesNamed(layout, "lyric").front().left, first_note - space) << "the label hangs left";
+    });
+}
