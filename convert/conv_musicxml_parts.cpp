@@ -395,11 +395,8 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
     warn(formatWideString(u"MusicXML: part %s has %d staves; it was imported as %d parts of at most %d staves",
                           part.m_id.c_str(), part.m_file_staves, std::int32_t(part.m_split_ids.size()) + 1,
                           std::int32_t(kConvPartStaves)));
-    // The parts read as one instrument: one barline group, the brace the
-    // assembly gives them and, where a later part has two staves of its own
-    // (and so its own brace), one bracket.
-    if (part.m_bracket_group == 0 && part.m_file_staves > kConvPartStaves + 1)
-        part.m_bracket_group = group_counter++;
+    // The parts read as one instrument: one barline group and the brace the
+    // assembly gives them; no bracket the file does not ask for.
     if (part.m_barline_group == 0)
         part.m_barline_group = group_counter++;
     for (const ustring& split_id : part.m_split_ids) {
@@ -461,12 +458,10 @@ void Conv_musicxml_reader::matchInstrument(Conv_musicxml_part_state& part, const
     query.m_exact_text = exact_text;
     query.m_name_text = instrumentNameText(name_text);
     Conv_instrument_groups groups;
-    if (matchListedInstrument(query, packet, groups)) {
-        if (part.m_barline_group == 0)
-            part.m_barline_group = groups.m_barline_group;
-        if (part.m_bracket_group == 0)
-            part.m_bracket_group = groups.m_bracket_group;
-    }
+    // The entry's barline group joins the barlines of its family; its
+    // bracket is not taken: an imported score brackets only the file's groups.
+    if (matchListedInstrument(query, packet, groups) && part.m_barline_group == 0)
+        part.m_barline_group = groups.m_barline_group;
     packet.setString(PROP_TRACK_NAME, part.m_part_name);
     packet.setString(PROP_TRACK_ABBR, part.m_part_abbreviation);
     Score_instrument instrument;

@@ -298,6 +298,24 @@ TEST(ConvMusicXmlParts, InstrumentsAreFoundInTheBuiltInList)
     }
 }
 
+// Parts found in the lists and in no part group: the family's barline
+// group joins them, but no bracket is made that the file does not ask for.
+TEST(ConvMusicXmlParts, ListedInstrumentsJoinBarlinesButMakeNoBracket)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "Clarinet in Bb 1") + scorePart("P2", "Clarinet in Bb 2") +
+                                              scorePart("P3", "Trumpet in Bb"),
+                                          "")));
+    for (const char16_t* id : {u"P1", u"P2", u"P3"}) {
+        const Conv_musicxml_part_state& state = reader.m_parts[id];
+        ASSERT_EQ(state.m_instruments.size(), 1u) << toUtf8(id);
+        EXPECT_NE(state.m_instruments.begin()->second.m_instrument_id, 98u) << toUtf8(id) << " found";
+        EXPECT_EQ(state.m_bracket_group, 0) << toUtf8(id);
+    }
+    EXPECT_NE(reader.m_parts[u"P1"].m_barline_group, 0);
+    EXPECT_EQ(reader.m_parts[u"P1"].m_barline_group, reader.m_parts[u"P2"].m_barline_group);
+}
+
 TEST(ConvMusicXmlParts, OldDoletFilesFindTheInstrumentByThePartName)
 {
     Conv_musicxml_reader reader;

@@ -719,7 +719,11 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
 
 // Brackets and joined barlines stand where the file's part groups ask
 // for them: the chorale's group brackets and joins its four staves, and an
-// outer group's barline runs through an inner brace group.
+// outer group's barline runs through an inner brace group. Brackets come
+// only from the file: three clarinets and two trumpets without a group get
+// none (their families' barlines still join), with a group over the
+// trumpets that one, and a part of six staves, imported as two, none
+// (its barline joins its first four staves).
 TEST(EngravingMarks, PartGroupsBracketAndJoinTheirStaves)
 {
     struct Case {
@@ -727,7 +731,9 @@ TEST(EngravingMarks, PartGroupsBracketAndJoinTheirStaves)
         std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
         std::int32_t widest_run;
     };
-    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-nested", {{0, 3}}, 4}}) {
+    for (const Case& c :
+         {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-nested", {{0, 3}}, 4}, Case{"marks-groups-none", {}, 3},
+          Case{"marks-groups-one", {{3, 4}}, 3}, Case{"marks-groups-split", {}, 4}}) {
         SCOPED_TRACE(c.fixture);
         lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
             const Score_system& system = layout.m_systems.at(0);
