@@ -44,7 +44,7 @@ constexpr win::Point kFillWithRestsItem{170, 57};
 const test_support::PixelTolerance kMeasurePasted = program_tests::atMost(1520);
 const test_support::PixelTolerance kRestsFilled = program_tests::atMost(324);
 const test_support::PixelTolerance kMeasureDeleted = program_tests::atMost(3700);
-const test_support::PixelTolerance kLyricsPasted = program_tests::atMost(3700);
+const test_support::PixelTolerance kLyricsPasted = program_tests::atMost(3000);
 const test_support::PixelTolerance kPastedInTheSecond = program_tests::atMost(1530, 24, 984.0 * 728.0);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kClipboardSamePicture = program_tests::atMost(10, 8);

@@ -29,11 +29,14 @@ using test_support::ProgramSession;
 using win::Point;
 
 // One flute staff of four quarter notes and a whole note, a C major chord
-// symbol over the first note and its lyric "do"; the others have none.
+// symbol over the first note and its lyric "do"; the others have none. The
+// staff's bracket group gives it the room before the staff that the points
+// below were measured with.
 constexpr char kSongScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="3.0">
   <work><work-title>Title</work-title></work>
-  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part-list><part-group number="1" type="start"><group-symbol>bracket</group-symbol></part-group>
+    <score-part id="P1"><part-name>Flute</part-name></score-part><part-group number="1" type="stop"/></part-list>
   <part id="P1">
     <measure number="1">
       <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
@@ -63,11 +66,11 @@ constexpr Point kFirstLyric = program_tests::inScoreView(133, 218);
 constexpr Point kSongTitle = program_tests::inScoreView(302, 117);
 
 // Measured at channel 24: the retyped tempo mark differs from the demo in
-// 961 pixels, the retyped chord symbol (the measure spaced anew) from the
-// song in 790 and the three lyrics from that picture in 770; each golden
+// 961 pixels, the retyped chord symbol from the
+// song in 294 and the three lyrics from that picture in 770; each golden
 // allows a third of its change at most.
 const test_support::PixelTolerance kTempoRetyped = program_tests::atMost(320);
-const test_support::PixelTolerance kChordRetyped = program_tests::atMost(260);
+const test_support::PixelTolerance kChordRetyped = program_tests::atMost(90);
 const test_support::PixelTolerance kLyricsTyped = program_tests::atMost(250);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
