@@ -45,7 +45,7 @@ using test_support::TempFolder;
 // A score's systems hold several thousand pixels of ink, a box's text several
 // hundred: each golden allows a small share of its picture, and its twin (the
 // same picture with what it guards painted over) must fail it.
-const test_support::PixelTolerance kOpenTolerance{24, 0.002};
+const test_support::PixelTolerance kOpenTolerance{24, 0.0015};
 // Inside the page, over its first systems and title.
 constexpr int kPageBandLeft = 40, kPageBandTop = 70 + program_tests::kToolbarStrip, kPageBandWidth = 500,
               kPageBandHeight = 330;

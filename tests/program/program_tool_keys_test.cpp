@@ -31,12 +31,15 @@ using win::Point;
 // One flute staff: measure 1 a quarter A4, beamed eighths A4 A4, a chord
 // F4 A4 C5, a grace A4 before a quarter A4; measure 2 a G4 tied to a G4,
 // triplet eighths G4 G4 A4, a quarter F4. Each kind is followed by a note of
-// its pitch, so that the tie tool has a note to tie it to.
+// its pitch, so that the tie tool has a note to tie it to. The staff's
+// bracket group gives it the room before the staff that the click points
+// below were measured with.
 constexpr char kKindsOfNotes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="3.0">
   <defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling>
     <page-layout><page-height>1500</page-height><page-width>1160</page-width></page-layout></defaults>
-  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part-list><part-group number="1" type="start"><group-symbol>bracket</group-symbol></part-group>
+    <score-part id="P1"><part-name>Flute</part-name></score-part><part-group number="1" type="stop"/></part-list>
   <part id="P1">
     <measure number="1">
       <attributes><divisions>6</divisions><key><fifths>0</fifths></key>
