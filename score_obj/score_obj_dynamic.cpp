@@ -135,6 +135,7 @@ void Score_obj_dynamic::process(Score_pasteup_ctx& ctx, const Core_packet& packe
     // note reach over the barline before it: the frame keeps room for all of
     // its ink. After the system's header there is no barline to clear.
     const Canvas_glyph_define* g = hasGlyph() ? glyphDefine(ctx) : nullptr;
+    reserveDynamicsRoom(ctx, position);
     if (g != nullptr && ctx.m_layout != nullptr && ctx.m_frame != nullptr && !ctx.m_frame->m_is_after_header) {
         const float reach = dynamicGlyphAlignShift(*g, m_alignment) + g->m_left_extent +
                             ctx.m_layout->spacesToUnits(kDynamicMeasureStartRoom);

@@ -14,6 +14,8 @@ constexpr std::int32_t kKindExpression = 28;
 constexpr std::uint32_t kLowLevels = 20;
 constexpr float kExpressionPaddingHalf = 0.5f;
 constexpr char16_t kUnknownExpression[] = u"?";
+constexpr char16_t kDynamicsConflict[] = u"dynamic";
+constexpr std::int32_t kKindDynamic = 25;
 
 }  // namespace
 
@@ -62,5 +64,10 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
         processText(ctx, &packet, position);
     } else {
         processGlyph(ctx, packet, definition.m_glyph_id, position);
+        // Accented dynamics (sfz, fz...) stand in the row of the dynamics.
+        if (definition.m_conflict == kDynamicsConflict) {
+            setObjectLevel(kKindDynamic, 0);
+            reserveDynamicsRoom(ctx, position);
+        }
     }
 }

@@ -18,6 +18,8 @@ public:
     const char* typeName() const override;
     void process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position) override;
     ustring displayText() override;
+    // Accented dynamics stand in the row of the dynamics but join no hairpin.
+    bool joinsDynamicsLines() const override { return false; }
 
     // The definition's text, "?" for an unknown ident, or the packet's own.
     ustring m_text;

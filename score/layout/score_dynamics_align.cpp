@@ -145,7 +145,7 @@ void Score_system::alignDynamics(Score_layout& layout)
                 if (!object || object->m_object_level != level)
                     continue;
                 Score_stacked_text* text = object->stackedText();
-                if (text == nullptr)
+                if (text == nullptr || !text->joinsDynamicsLines())
                     continue;
                 if (known_dynamics.insert(object.get()).second)
                     dynamics.push_back(Line_dynamic{object.get(), text});

@@ -71,6 +71,9 @@ struct TPosition_info {
     float left_reaching = 0.0f;
     std::int32_t m_kind = 0;
     std::int32_t objnum = 0;
+    // A dynamic's room: kept clear of the dynamics beside it on its staff
+    // only, not of the notes.
+    bool m_dynamics_lane = false;
 };
 
 struct Pair_u32_float {

@@ -38,6 +38,9 @@ public:
     virtual std::int32_t dynamicsLine() const = 0;
     virtual void setDynamicsLine(std::int32_t line) = 0;
     virtual Score_pos scorePos() const = 0;
+    // An object of the dynamics level that the dynamics alignment may put on
+    // a hairpin's line.
+    virtual bool joinsDynamicsLines() const { return true; }
 
 protected:
     Score_stacked_text() = default;

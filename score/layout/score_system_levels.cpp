@@ -29,6 +29,8 @@ constexpr std::int32_t kBaseLevelKind = 47;
 constexpr std::int32_t kLinedUpLevelKind = 13;
 constexpr std::int32_t kSystemDynamicsLevelKind = 25;
 constexpr std::int32_t kChordRowLevelKind = 8;
+// Staff spaces between two dynamics that still stand in one row.
+constexpr float kDynamicsRowReach = 1.0f;
 // Staff spaces: how far in from each end of a connector its end looks for
 // what it must clear.
 constexpr float kConnectorEndReach = 0.35f;
@@ -546,13 +548,87 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             });
         }
     }
+    // Dynamics that stand in a row (each within a space of the next, on one
+    // staff and side) share one baseline: the one on which the glyph that
+    // reaches least far towards the staff touches its default line, moved
+    // outward as far as any of them needs to clear the lower levels. A lone
+    // dynamic keeps its own place.
+    const bool dynamics_row = level == levelOf(kSystemDynamicsLevelKind);
+    std::vector<float> row_shifts;  // by the order stackedAt visits them
+    if (dynamics_row) {
+        struct Row_item {
+            std::size_t order;
+            bool above;
+            float from, to, line_shift, clear_shift;
+        };
+        std::vector<Row_item> items;
+        for (Score_frame& frame : m_frames) {
+            stackedAt(frame, [&](Score_stacked_text&, const Text_place& place) {
+                float reach = c;
+                Row_item item{items.size(), place.above, place.from, place.to, 0.0f, 0.0f};
+                if (place.above) {
+                    maxYInRuns(upper, runs, place.from, place.to, reach);
+                    item.line_shift = place.line - place.bottom;
+                    item.clear_shift = std::max(0.0f, reach - place.bottom);
+                } else {
+                    minYInRuns(lower, runs, place.from, place.to, reach);
+                    item.line_shift = place.line - place.top;
+                    item.clear_shift = std::min(0.0f, reach - place.top);
+                }
+                items.push_back(item);
+            });
+        }
+        row_shifts.assign(items.size(), 0.0f);
+        std::vector<Row_item> sorted = items;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Row_item& a, const Row_item& b) {
+            return a.above != b.above ? a.above < b.above : a.from < b.from;
+        });
+        const float near = spc * kDynamicsRowReach;
+        for (std::size_t first = 0; first < sorted.size();) {
+            std::size_t last = first + 1;
+            float right = sorted[first].to;
+            while (last < sorted.size() && sorted[last].above == sorted[first].above &&
+                   sorted[last].from - right < near) {
+                right = std::max(right, sorted[last].to);
+                ++last;
+            }
+            const bool above = sorted[first].above;
+            float line_shift = sorted[first].line_shift;
+            float clear_shift = 0.0f;
+            for (std::size_t i = first; i < last; ++i) {
+                line_shift =
+                    above ? std::min(line_shift, sorted[i].line_shift) : std::max(line_shift, sorted[i].line_shift);
+                clear_shift =
+                    above ? std::max(clear_shift, sorted[i].clear_shift) : std::min(clear_shift, sorted[i].clear_shift);
+            }
+            const float shift = above ? std::max(0.0f, std::max(line_shift, clear_shift))
+                                      : std::min(0.0f, std::min(line_shift, clear_shift));
+            for (std::size_t i = first; i < last; ++i)
+                row_shifts[sorted[i].order] = shift;
+            first = last;
+        }
+    }
+    std::size_t row_order = 0;
     for (Score_frame& frame : m_frames) {
         stackedAt(frame, [&](Score_stacked_text& stacked, const Text_place& place) {
             Score_stacked_text* text = &stacked;
             const auto& [bounds, top, bottom, from, to, line, above] = place;
             float reach = c;
             float placed_reach = c;
-            if (above) {
+            if (dynamics_row) {
+                // One that meets a dynamic already placed (at a grace note
+                // before its note) still stands clear of it.
+                float shift = row_order < row_shifts.size() ? row_shifts[row_order] : 0.0f;
+                ++row_order;
+                if (above && maxYInRange(placed_upper, from, to, placed_reach))
+                    shift = std::max(shift, placed_reach - bottom);
+                else if (!above && minYInRange(placed_lower, from, to, placed_reach))
+                    shift = std::min(shift, placed_reach - top);
+                if (shift != 0.0f)
+                    text->setYOffset(shift);
+                up = std::max(up, shift);
+                down = std::min(down, shift);
+            } else if (above) {
                 maxYInRuns(upper, runs, from, to, reach);
                 if (maxYInRange(placed_upper, from, to, placed_reach))
                     reach = std::max(reach, placed_reach);

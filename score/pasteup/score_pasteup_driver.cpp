@@ -309,6 +309,12 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     std::size_t k = first_dirty;
     if (k >= layout.m_systems.size())
         k = 0;
+    // The system before the last may share its measures out with the last
+    // one (balancedMeasureCap): it is built again with it.
+    if (k > 0 && k + 1 == layout.m_systems.size()) {
+        --k;
+        layout.m_systems[k].m_is_dirty = true;
+    }
     // A system that carries on the one before starts where that one starts.
     while (k > 0 && layout.m_systems[k - 1].m_first_marker == layout.m_systems[k].m_first_marker)
         --k;

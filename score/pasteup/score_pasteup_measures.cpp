@@ -174,7 +174,8 @@ void pasteupMeasureLoop(Score_pasteup_run& run)
     Score_part& metapart = run.document.metapart();
     const std::map<std::uint32_t, Core_packet_node*>& cache = metapart.markerCache();
     const std::uint32_t max_measures =
-        layout.isScreenMode() ? layout.m_screen_system_measures : layout.m_max_system_measures;
+        run.measure_cap != 0 ? run.measure_cap
+                             : (layout.isScreenMode() ? layout.m_screen_system_measures : layout.m_max_system_measures);
     bool header_done = false;
     bool previous_normal = false;
 
@@ -250,7 +251,55 @@ void pasteupMeasureLoop(Score_pasteup_run& run)
         } else if (run.line.width() + run.group.width() < params.m_width) {
             run.line.append(std::move(run.group));
         } else {
+            run.stopped_by_width = true;
             break;
         }
     }
+}
+
+std::uint32_t balancedMeasureCap(const Score_pasteup_run& run)
+{
+    const Score_layout& layout = run.layout;
+    const std::uint32_t max_measures =
+        layout.isScreenMode() ? layout.m_screen_system_measures : layout.m_max_system_measures;
+    if (!run.stopped_by_width || run.params.m_strip != 0 || layout.isContinuous() || max_measures != 0 ||
+        run.measure_cap != 0)
+        return 0;
+    const std::uint32_t pending = run.group.measureFrameCount();
+    const std::int32_t first_pending = run.group.firstMarker();
+    if (pending == 0 || first_pending <= 0)
+        return 0;
+    // The pending group joins the line crunched, or starts the next system.
+    const bool joins = pendingGroupJoins(run);
+    const std::uint32_t placed = run.line.measureFrameCount() + (joins ? pending : 0);
+    if (placed < 2)
+        return 0;
+    // The measures the next systems would take, to the score's end; a forced
+    // break among them ends this look.
+    Score_part& metapart = run.document.metapart();
+    const std::map<std::uint32_t, Core_packet_node*>& cache = metapart.markerCache();
+    auto it = joins ? cache.upper_bound(static_cast<std::uint32_t>(std::max(first_pending, run.group.lastMarker())))
+                    : cache.lower_bound(static_cast<std::uint32_t>(first_pending));
+    std::uint32_t left = 0;
+    for (; it != cache.end(); ++it) {
+        if (left > 0) {
+            const std::int32_t force = forcedBreakAt(metapart, it->first, layout);
+            if (force == kForceBreakSystem || force == kForceBreakPage)
+                return 0;
+        }
+        ++left;
+    }
+    if (left == 0)
+        return 0;
+    const float average =
+        (run.line.width() + run.group.width()) / static_cast<float>(run.line.measureFrameCount() + pending);
+    if (static_cast<float>(left) * average >= run.params.m_width * kLoneLastSystemShare)
+        return 0;
+    // The last system takes about a third of a full one's measures, this
+    // one the rest: neither stands alone nor stretches far.
+    const std::uint32_t last = (placed + 2) / 3;
+    if (last <= left)
+        return 0;
+    const std::uint32_t cap = placed + left - last;
+    return cap < placed ? cap : 0;
 }

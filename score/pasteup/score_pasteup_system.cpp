@@ -49,7 +49,26 @@ void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, C
     if (reuse == nullptr || !reuse->restore(run)) {
         // The accepted groups in the line, a group left pending when the
         // next measure did not fit.
+        const std::int32_t last_marker = system.m_last_marker;
+        const auto hidden_regions = system.m_hidden_regions;
+        const std::uint32_t params_last = params.m_last_marker;
         pasteupMeasureLoop(run);
+        // A last measure or two would stand alone on the next system: the
+        // loop runs again to share the measures out between the two.
+        if (const std::uint32_t cap = balancedMeasureCap(run); cap != 0) {
+            run.group.clear();
+            run.line = Score_pasteup_line{};
+            const std::size_t staves = run.pending.size();
+            run.pending.clear();
+            run.pending.resize(staves);
+            run.reached_end = false;
+            run.stopped_by_width = false;
+            run.measure_cap = cap;
+            system.m_last_marker = last_marker;
+            system.m_hidden_regions = hidden_regions;
+            params.m_last_marker = params_last;
+            pasteupMeasureLoop(run);
+        }
         // The pending group joined or dropped, the end barline and the
         // trailer joined; the line moved into the system.
         pasteupCloseLine(run);
@@ -145,6 +164,16 @@ void pasteupSystemStaves(Score_pasteup_run& run)
         run.system.appendStaff(video);
 }
 
+bool pendingGroupJoins(const Score_pasteup_run& run)
+{
+    const Score_pasteup_line& line = run.line;
+    const float width = run.params.m_width;
+    const float total = line.width() + run.group.width();
+    // A crunched line keeps every count clear of the counts before it.
+    return line.m_groups.empty() || (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching &&
+                                     (total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom()));
+}
+
 void pasteupCloseLine(Score_pasteup_run& run)
 {
     Score_pasteup_params& params = run.params;
@@ -152,11 +181,7 @@ void pasteupCloseLine(Score_pasteup_run& run)
     const float width = params.m_width;
     bool dropped = false;
     if (!run.group.empty()) {
-        const float total = line.width() + run.group.width();
-        // A crunched line keeps every count clear of the counts before it.
-        if (line.m_groups.empty() ||
-            (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching &&
-             (total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom()))) {
+        if (pendingGroupJoins(run)) {
             line.append(std::move(run.group));
         } else {
             run.group.clear();

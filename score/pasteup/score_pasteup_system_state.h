@@ -21,6 +21,9 @@ struct Score_system;
 // measures fill at least this share of it; a shorter one keeps its natural
 // width.
 inline constexpr float kLastSystemJustifiedShare = 2.0f / 3.0f;
+// The score's last system would hold less than this share of the width:
+// the system before it hands it measures.
+inline constexpr float kLoneLastSystemShare = 1.0f / 3.0f;
 // A multi-bar rest frame: width in staff spaces, looseness.
 inline constexpr float kRestFrameSpaces = 16.0f;
 inline constexpr float kRestFrameLooseness = 0.5f;
@@ -47,11 +50,22 @@ struct Score_pasteup_run {
     Score_rhythm_measure lookahead;
     // The loop ran past the last measure of the score.
     bool reached_end = false;
+    // The loop ended on a measure that did not fit (the group left pending).
+    bool stopped_by_width = false;
+    // At most this many measure frames; 0 for the layout's own limit.
+    std::uint32_t measure_cap = 0;
 };
 
 // The passes, in the order pasteupSystem runs them.
 void pasteupSystemStaves(Score_pasteup_run& run);
 void pasteupMeasureLoop(Score_pasteup_run& run);
+// When the measures left after the loop would stand nearly alone on the
+// score's last system: the measure count that leaves that system about a
+// third of this one's; 0 when the line stays as it is.
+std::uint32_t balancedMeasureCap(const Score_pasteup_run& run);
+// The group left pending joins the line, crunched, when it is all the line
+// would hold or the line can be crunched to take it.
+bool pendingGroupJoins(const Score_pasteup_run& run);
 void pasteupCloseLine(Score_pasteup_run& run);
 void pasteupJustify(Score_pasteup_run& run);
 void pasteupLookahead(Score_pasteup_run& run);

@@ -499,3 +499,36 @@ TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
     });
     placement::expectPageLikeGolden("marks-metronome-in-each-part", 60);
 }
+
+TEST(EngravingPlacement, DynamicsOfNeighbouringNotesStandInOneRow)
+{
+    // fff, ffff, sfz and fz on four quarters, then p, mf under a low F3 and
+    // p: the notes make room, so no two glyphs meet, and the four wide ones
+    // side by side stand on one baseline (the lowest bottom their glyphs
+    // reach), not in rows.
+    layOutFixture("marks-dynamics-wide-row", [](Score_model&, Score_layout& layout) {
+        struct Mark {
+            float left, right, bottom;
+        };
+        std::vector<Mark> marks;
+        for (const char* type : {"dynamic", "expression"})
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                const TBounds box = placement::boundsOf(layout, mark);
+                marks.push_back({mark.frame->m_x + box.left, mark.frame->m_x + box.right, box.below});
+            }
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        ASSERT_EQ(marks.size(), 7u);
+        std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.left < b.left; });
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GT(marks[i].left - marks[i - 1].right, 0.25f * space)
+                << "dynamics " << i << " and " << i + 1 << " meet";
+        float lowest = marks.front().bottom;
+        float highest = lowest;
+        for (std::size_t i = 0; i < 4; ++i) {
+            lowest = std::min(lowest, marks[i].bottom);
+            highest = std::max(highest, marks[i].bottom);
+        }
+        EXPECT_LT(highest - lowest, 0.3f * space) << "the wide dynamics stand in more than one row";
+    });
+}

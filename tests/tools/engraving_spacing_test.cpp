@@ -63,13 +63,16 @@ TEST(EngravingSpacing, ADottedQuarterStandsWiderThanAQuarterAndTheEighthNarrower
 namespace spacing {
 
 // The actual width of every measure frame, in score order.
-std::vector<float> measureWidths(const Score_layout& layout)
+std::vector<float> measureWidths(const Score_layout& layout, std::vector<std::size_t>* systems = nullptr)
 {
     std::vector<float> widths;
-    for (const Score_system& system : layout.m_systems)
-        for (const Score_frame& frame : system.m_frames)
-            if (frame.m_is_measure)
+    for (std::size_t s = 0; s < layout.m_systems.size(); ++s)
+        for (const Score_frame& frame : layout.m_systems[s].m_frames)
+            if (frame.m_is_measure) {
                 widths.push_back(frame.actualWidth());
+                if (systems != nullptr)
+                    systems->push_back(s);
+            }
     return widths;
 }
 
@@ -84,7 +87,7 @@ TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForw
     struct Case {
         const char* fixture;
         std::size_t short_bars[2];  // measure indexes, from 0
-        float least, most;  // their width against the first full bar's
+        float least, most;  // their width against a full bar's of their system
     };
     const Case cases[] = {
         {"spacing-short-bars", {1, 5}, 0.35f, 0.7f},
@@ -93,10 +96,19 @@ TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForw
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
-            const std::vector<float> widths = spacing::measureWidths(layout);
+            std::vector<std::size_t> systems;
+            const std::vector<float> widths = spacing::measureWidths(layout, &systems);
             ASSERT_EQ(widths.size(), 8u);
-            const float full = widths[2];
             for (std::size_t bar : c.short_bars) {
+                // A full bar of the same system: a short last system keeps
+                // its natural width, the others are justified.
+                std::size_t other = 0;
+                while (other < widths.size() &&
+                       (systems[other] != systems[bar] ||
+                        std::find(std::begin(c.short_bars), std::end(c.short_bars), other) != std::end(c.short_bars)))
+                    ++other;
+                ASSERT_LT(other, widths.size()) << "no full bar beside measure " << bar + 1;
+                const float full = widths[other];
                 EXPECT_GT(widths[bar], c.least * full) << "measure " << bar + 1;
                 EXPECT_LT(widths[bar], c.most * full) << "measure " << bar + 1;
             }
@@ -164,5 +176,28 @@ TEST(EngravingSpacing, LyricsAndChordSymbolsKeepEqualNotesEquallySpaced)
         }
         const float first_note = columns.begin()->second.front();
         EXPECT_LT(spacing::boxesNamed(layout, "lyric").front().left, first_note - space) << "the label hangs left";
+    });
+}
+
+TEST(EngravingSpacing, TheLastBarsDoNotStandAloneOnTheLastSystem)
+{
+    // Seventeen bars of quarters in four parts: eight fit a line, so the
+    // seventeenth alone would make the last system. The measures of the last
+    // two systems are shared out: every bar is laid out once, and no system
+    // holds less than a third of the fullest one.
+    layOutFixture("notes-last-bar-company", [](Score_model&, Score_layout& layout) {
+        std::vector<std::uint32_t> counts;
+        for (const Score_system& system : layout.m_systems)
+            counts.push_back(static_cast<std::uint32_t>(std::count_if(
+                system.m_frames.begin(), system.m_frames.end(), [](const Score_frame& f) { return f.m_is_measure; })));
+        ASSERT_GE(counts.size(), 2u);
+        std::uint32_t total = 0;
+        for (const std::uint32_t count : counts)
+            total += count;
+        EXPECT_EQ(total, 17u);
+        const std::uint32_t fullest = *std::max_element(counts.begin(), counts.end());
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_GE(3 * counts[i], fullest)
+                << "system " << i + 1 << " holds " << counts[i] << " of up to " << fullest << " bars";
     });
 }
