@@ -297,7 +297,7 @@ void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, U
     packet.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(technique)));
     if (xml.attr(elem, u"type") == u"stop") {
         // An unmatched stop still shows its text.
-        if (const std::uint16_t id = popRegion(stacks[key]))
+        if (const std::uint16_t id = ended(part, Conv_region_kind::technique, popRegion(stacks[key])))
             markRegion(packet, ENUM_START_OR_END_END, id);
     } else {
         const std::uint16_t id = regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
@@ -528,7 +528,7 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
             markRegion(packet, ENUM_START_OR_END_END, ended(part, Conv_region_kind::hairpin, id));
         } else {
             packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_USER_DEFINED);
-            markRegion(packet, ENUM_START_OR_END_END, id);
+            markRegion(packet, ENUM_START_OR_END_END, ended(part, Conv_region_kind::technique, id));
         }
         packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
         d.m_packets.push_back(packet);

@@ -295,6 +295,7 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
             return;
         }
         id = takeSlurToStop(part, open, note.m_voice, m_measure_index, note.m_start);
+        part.endRegion(Conv_region_kind::slur, id, m_measure_index);
         const auto staff = part.m_open_slur_staves.find(id);
         if (staff != part.m_open_slur_staves.end()) {
             putOnStaff(slur, staff->second);
@@ -316,6 +317,7 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
             putOnStaff(stop->m_end, note.m_staff);
             stop->m_end.setUInt16(PROP_REGION_ID, id);
             measure.addAtStart(stop->m_end);
+            part.endRegion(Conv_region_kind::slur, id, m_measure_index);
             part.m_early_slur_stops.erase(part.m_early_slur_stops.begin() + (stop - part.m_early_slur_stops.data()));
             return;
         }
@@ -508,8 +510,11 @@ void Conv_musicxml_reader::continueLetRing(Conv_musicxml_part_state& part, Conv_
 {
     const auto open = part.m_let_rings.find(note.m_voice);
     if (!note.m_let_ring) {
-        if (open != part.m_let_rings.end())
+        if (open != part.m_let_rings.end()) {
+            // Its end stands in this measure or an earlier one.
+            part.endRegion(Conv_region_kind::technique, open->second.m_id, m_measure_index);
             part.m_let_rings.erase(open);
+        }
         return;
     }
     // The notes show short ties (filed with the ties); the line stays hidden
@@ -758,6 +763,7 @@ void Conv_musicxml_reader::readHammerArcs(Conv_musicxml_note& note, Conv_musicxm
             if (open.empty())
                 continue;
             id = takeOpenSlur(part, open, note.m_voice);
+            part.endRegion(Conv_region_kind::slur, id, m_measure_index);
             slur.setEnum(PROP_START_OR_END, convFourCc("end "));
         } else {
             continue;
@@ -1037,6 +1043,7 @@ void Conv_musicxml_reader::readStringTechnique(Conv_musicxml_note& note, Conv_mu
             return;
         id = open.back();
         open.pop_back();
+        part.endRegion(Conv_region_kind::technique, id, m_measure_index);
         packet.setEnum(PROP_START_OR_END, convFourCc("end "));
     } else {
         id = part.newRegionId(Conv_region_kind::technique, m_measure_index);

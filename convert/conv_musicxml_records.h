@@ -361,8 +361,8 @@ struct Conv_musicxml_part_state {
     // The region with that id ended in the measure being read. Packets of
     // one part stand in measure order, and a kind's start and end packets
     // pair oldest first by id and staff, so the id may serve again from the
-    // next measure on. Slurs and guitar techniques keep theirs: the score
-    // finds those regions by id alone.
+    // next measure on; the score finds slurs and techniques by objnum, so
+    // their ids serve again as well.
     void endRegion(Conv_region_kind kind, std::uint16_t id, std::int32_t measure);
     // A new id pushed on the voice's open trills; 0 when none is free.
     std::uint16_t pushOpenTrill(std::uint8_t voice, std::int32_t measure);

@@ -4,15 +4,6 @@
 
 #include "score/document/score_region_list.h"
 
-namespace {
-
-bool keepsIdsForGood(Conv_region_kind kind)
-{
-    return kind == Conv_region_kind::slur || kind == Conv_region_kind::technique;
-}
-
-}  // namespace
-
 std::uint16_t Conv_musicxml_part_state::newRegionId(Conv_region_kind kind, std::int32_t measure)
 {
     Conv_region_ids& ids = m_region_ids[std::size_t(kind)];
@@ -28,7 +19,7 @@ std::uint16_t Conv_musicxml_part_state::newRegionId(Conv_region_kind kind, std::
 
 void Conv_musicxml_part_state::endRegion(Conv_region_kind kind, std::uint16_t id, std::int32_t measure)
 {
-    if (id == 0 || keepsIdsForGood(kind))
+    if (id == 0)
         return;
     m_region_ids[std::size_t(kind)].m_ended.emplace_back(measure, id);
 }

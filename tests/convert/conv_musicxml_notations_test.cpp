@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -666,28 +668,21 @@ TEST(ConvMusicXmlRegionIds, ATakenDrawMovesOnToTheNextFreeId)
     }
 }
 
-// An ended region's id serves again from the next measure on, for the kinds
-// the score does not look up by id; slurs and techniques keep theirs.
+// An ended region's id serves again from the next measure on, for every kind.
 TEST(ConvMusicXmlRegionIds, EndedIdsServeAgainFromTheNextMeasure)
 {
-    const struct {
-        Conv_region_kind kind;
-        bool reused;
-    } kinds[] = {
-        {Conv_region_kind::hairpin, true}, {Conv_region_kind::octave, true},     {Conv_region_kind::trill, true},
-        {Conv_region_kind::slur, false},   {Conv_region_kind::technique, false},
-    };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(int(k.kind));
+    for (const Conv_region_kind kind : {Conv_region_kind::hairpin, Conv_region_kind::octave, Conv_region_kind::trill,
+                                        Conv_region_kind::slur, Conv_region_kind::technique}) {
+        SCOPED_TRACE(int(kind));
         Conv_musicxml_part_state part;
         // More regions than ids, one after the other, each in a measure of its own.
         std::size_t dropped = 0;
         for (std::int32_t measure = 0; measure < 33000; ++measure) {
-            const std::uint16_t id = part.newRegionId(k.kind, measure);
+            const std::uint16_t id = part.newRegionId(kind, measure);
             dropped += id == 0;
-            part.endRegion(k.kind, id, measure);
+            part.endRegion(kind, id, measure);
         }
-        EXPECT_EQ(dropped, k.reused ? 0u : 33000u - kConvMaxRegionId);
+        EXPECT_EQ(dropped, 0u);
     }
     // Within the measure an ended id stays taken: the packets of one measure
     // do not stand in reading order.
@@ -700,6 +695,112 @@ TEST(ConvMusicXmlRegionIds, EndedIdsServeAgainFromTheNextMeasure)
     EXPECT_EQ(part.newRegionId(Conv_region_kind::hairpin, 8), last);
     // Each kind has the whole range.
     EXPECT_NE(part.newRegionId(Conv_region_kind::slur, 8), 0u);
+}
+
+// More slurs and technique lines than there are region ids, read from a
+// file: each measure's marks take the ids that earlier measures' ended ones
+// gave back, and every mark reaches the score.
+TEST_F(ConvMusicXmlNotations, ALongScoreKeepsEveryRegionPastTheIdRange)
+{
+    constexpr int kMeasures = 5600;
+    const std::string kTwelveFour =
+        "<attributes><divisions>1</divisions><time><beats>12</beats><beat-type>4</beat-type></time></attributes>";
+    const std::string dashes_start = "<direction><direction-type><words>x</words></direction-type>"
+                                     "<direction-type><dashes type=\"start\" number=\"1\"/></direction-type>"
+                                     "</direction>";
+    const std::string dashes_stop =
+        "<direction><direction-type><dashes type=\"stop\" number=\"1\"/></direction-type></direction>";
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        int per_measure;  // regions started in each measure
+        bool ends_next;  // they end in the next measure: one more measure ends the last ones
+        std::function<std::string(int measure, bool last)> measure;
+    };
+    const Case cases[] = {
+        {"six slurs one after another in each measure", PACKET_SLUR, 6, false,
+         [](int, bool) {
+             std::string text;
+             for (int k = 0; k < 6; ++k)
+                 text += notated("C", 4, "<slur type=\"start\"/>") + notated("D", 4, "<slur type=\"stop\"/>");
+             return text;
+         }},
+        // Slur k runs from note k of one measure to note k of the next, so
+        // numbers 1..6 are open at once and every slur crosses a barline.
+        {"slurs 1..6 open at once across each barline", PACKET_SLUR, 6, true,
+         [](int m, bool last) {
+             std::string text;
+             for (int k = 1; k <= 6; ++k) {
+                 const std::string n = std::to_string(k);
+                 std::string marks = m == 0 ? "" : "<slur type=\"stop\" number=\"" + n + "\"/>";
+                 if (!last)
+                     marks += "<slur type=\"start\" number=\"" + n + "\"/>";
+                 text += notated("E", 4, marks);
+             }
+             return text;
+         }},
+        {"technique lines one after another", PACKET_GUITAR_TECHNIQUE, 6, false,
+         [&](int, bool) {
+             std::string text;
+             for (int k = 0; k < 6; ++k)
+                 text += dashes_start + note(pitch("C", 4), 1) + dashes_stop + note(pitch("D", 4), 1);
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> measures;
+        const int count = kMeasures + (c.ends_next ? 1 : 0);
+        // A meter that holds the twelve notes of a measure.
+        for (int m = 0; m < count; ++m)
+            measures.push_back((m == 0 ? kTwelveFour : std::string()) + c.measure(m, m + 1 == count));
+        const std::size_t regions = std::size_t(kMeasures) * std::size_t(c.per_measure);
+        ASSERT_GT(regions, std::size_t(kConvMaxRegionId));
+
+        // The walk: each end carries the id of the start it closes.
+        Conv_musicxml_reader walker;
+        const auto walked = walkMeasures(walker, measures);
+        ASSERT_EQ(walked.size(), std::size_t(count));
+        std::map<std::int32_t, Region_mark> open;
+        std::size_t starts = 0;
+        std::size_t mismatched = 0;
+        // In the order of the music; at one place, ends before starts.
+        auto marks = regionMarks(walked, c.type);
+        std::stable_sort(marks.begin(), marks.end(), [](const Region_mark& a, const Region_mark& b) {
+            if (a.measure != b.measure)
+                return a.measure < b.measure;
+            if (!sameValue(a.at, b.at))
+                return std::uint64_t{a.at.m_count} * b.at.m_divis < std::uint64_t{b.at.m_count} * a.at.m_divis;
+            return a.kind == "end " && b.kind == "strt";
+        });
+        for (const Region_mark& mark : marks) {
+            if (mark.kind == "strt") {
+                ++starts;
+                mismatched += !open.emplace(mark.id, mark).second;
+            } else {
+                const auto found = open.find(mark.id);
+                mismatched += found == open.end();
+                if (found != open.end())
+                    open.erase(found);
+            }
+        }
+        EXPECT_EQ(starts, regions);
+        EXPECT_EQ(mismatched, 0u);
+        EXPECT_TRUE(open.empty());
+        EXPECT_EQ(walker.droppedCount(), 0u);
+
+        // The import: every region reaches the score, none dropped or repaired.
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A"), part("P1", measures)), document));
+        std::size_t imported = 0;
+        for (const Core_packet& packet : ofType(document.partsVector().at(0).packetList(), c.type))
+            imported += fourCcText(fourCc(packet, PROP_START_OR_END)) == "strt";
+        EXPECT_EQ(imported, regions);
+        EXPECT_EQ(reader.droppedCount(), 0u);
+        for (const ustring& w : reader.warnings())
+            ADD_FAILURE() << toUtf8(w);
+    }
 }
 
 TEST(ConvMusicXmlRegionIds, OpenTrillsAreStacksPerVoice)
