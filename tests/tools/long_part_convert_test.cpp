@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMeasures = 2100;
-constexpr int kSlursPerMeasure = 16;  // on 32nd notes: 33,600 slurs, 833 over the 32,767 ids
+constexpr int kSlursPerMeasure = 16;  // on 32nd notes: 33,600 slurs, 833 more than the 32,767 ids
 constexpr int kHairpinMeasures = 8200;  // one hairpin on each of four quarters: 32,800 hairpins
 constexpr std::size_t kOldScoreCap = 50000000;
 
@@ -83,14 +83,6 @@ std::string readText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::size_t lineCount(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = 0, end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
-        n += text.compare(at, end - at, what) == 0;
-    return n;
-}
-
 class LongPartConvert : public ::testing::Test {
 protected:
     std::vector<std::pair<std::string, std::string>> environment() const
@@ -101,7 +93,9 @@ protected:
     Temp_folder m_folder;
 };
 
-TEST_F(LongPartConvert, SlursPastTheIdsEndInOneSummaryAndStrictFails)
+// Slurs one after the other take the ids of those that ended before: every
+// one is in the export, and --strict finds nothing dropped.
+TEST_F(LongPartConvert, SlursPastTheIdRangeAreAllKept)
 {
     std::string body;
     for (int i = 0; i < kSlursPerMeasure; ++i)
@@ -110,20 +104,12 @@ TEST_F(LongPartConvert, SlursPastTheIdsEndInOneSummaryAndStrictFails)
     const std::string in = (m_folder.path() / "long.mxl").string();
     const std::string out = (m_folder.path() / "long.xml").string();
 
-    const Convert_run run = runConvertTool({in, out}, environment());
+    const Convert_run run = runConvertTool({"--strict", in, out}, environment());
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(lineCount(run.errors, "scrivo-convert: warning: MusicXML: 833 slurs dropped: every region id of their "
-                                    "part was in use"),
-              1u)
-        << run.errors;
-    EXPECT_EQ(count(run.errors, "a slur was dropped"), 3u) << run.errors;
-    // Every slur the summary does not count is in the export, start and stop.
-    EXPECT_EQ(count(readText(out), "<slur "), 2u * 32767u);
-
-    const Convert_run strict = runConvertTool({"--strict", in, out}, environment());
-    EXPECT_EQ(strict.status, 1) << strict.errors;
-    EXPECT_NE(strict.errors.find("833 marks were dropped; --strict makes that a failure"), std::string::npos)
-        << strict.errors;
+    EXPECT_EQ(run.errors.find("dropped"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("erroneous"), std::string::npos) << run.errors;
+    // Start and stop of each.
+    EXPECT_EQ(count(readText(out), "<slur "), std::size_t(2 * kSlursPerMeasure * kMeasures));
 }
 
 // Hairpins over rests, which the MusicXML export leaves out: the score file
