@@ -31,6 +31,9 @@ constexpr std::uint32_t kPacketChunkVersion = 4;
 constexpr std::size_t kKorvHeaderBytes = 5;  // "Korv" and the kind
 constexpr std::size_t kKorvChunkStart = 13;  // after the chunk tag and the part id
 constexpr std::size_t kReadBlockBytes = 16384;
+// A note shorter than this part of a quarter (a 128th note) is shorter than
+// the notation can write.
+constexpr std::int64_t kShortestNotatedPartOfQuarter = 32;
 
 constexpr char16_t kNotValid[] = u"This is not a valid MIDI file.";
 constexpr char16_t kTruncated[] = u"The MIDI file is truncated.";
@@ -168,6 +171,7 @@ bool Conv_midi_tm_reader::readBytes(Score_document& document, const std::vector<
     m_chords.clear();
     m_tempos.clear();
     m_lengthened_notes = 0;
+    m_very_short_notes = 0;
     Core_byte_reader file(bytes.data(), bytes.size());
     if (!readHeader(file))
         return false;
@@ -230,6 +234,13 @@ void Conv_midi_tm_reader::warnAboutNotes()
         warn(u"MIDI import: " + groupedCount(m_lengthened_notes) +
              (m_lengthened_notes == 1 ? u" note ends on the tick it starts and was given a length of one tick"
                                       : u" notes end on the tick they start and were given a length of one tick"));
+    if (m_very_short_notes != 0) {
+        warn(u"MIDI import: " + groupedCount(m_very_short_notes) +
+             (m_very_short_notes == 1
+                  ? u" note is shorter than a 128th note; the notation does not keep its length"
+                  : u" notes are shorter than a 128th note; the notation does not keep their length"));
+        countDropped(m_very_short_notes);
+    }
     std::size_t unended = 0;
     for (const Conv_midi_track& track : m_tracks)
         for (const auto& [slot, notes] : track.m_open_notes)
@@ -562,6 +573,9 @@ std::size_t Conv_midi_tm_reader::readChannelEvent(const std::vector<std::uint8_t
                 if (note.m_end_tick == note.m_start_tick) {
                     ++note.m_end_tick;
                     ++m_lengthened_notes;
+                } else if ((note.m_end_tick - note.m_start_tick) * kShortestNotatedPartOfQuarter <
+                           std::int64_t(m_division)) {
+                    ++m_very_short_notes;
                 }
                 note.m_length = note.m_end_tick - note.m_start_tick;
                 track.m_notes.push_back(note);

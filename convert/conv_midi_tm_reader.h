@@ -170,14 +170,18 @@ public:
     // Notes whose note-off came on their note-on's tick, given one tick so
     // that they make a note, over the file's tracks.
     std::size_t m_lengthened_notes = 0;
+    // Notes of a length shorter than a 128th note (but not of none): the
+    // notation cannot keep so short a length, and they are counted as lost.
+    std::size_t m_very_short_notes = 0;
 
 private:
     // The first pass over a format 0 chunk, and every format 1 chunk, feed
     // the conductor lists.
     bool m_conductor_pass = true;
 
-    // One warning each, with their counts, for the notes the read lengthened
-    // and those it leaves out for want of a note-off.
+    // One warning each, with their counts, for the notes the read lengthened,
+    // those too short for the notation and those it leaves out for want of
+    // a note-off.
     void warnAboutNotes();
 
     // Stores the translated message; the first one stays for m_error.

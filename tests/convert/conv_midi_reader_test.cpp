@@ -155,7 +155,7 @@ TEST_F(Midi_reader_test, NoteOnOfVelocityZeroEndsANoteAndStrayEndsAreIgnored)
     EXPECT_EQ(record.m_notes[0].m_end_tick, 240);
 }
 
-TEST_F(Midi_reader_test, NotesOfNoLengthKeepOneTickAndNotesNeverEndedAreCounted)
+TEST_F(Midi_reader_test, NotesOfNoLengthKeepOneTickAndTooShortOrNeverEndedOnesAreCounted)
 {
     struct Case {
         const char* what;
@@ -184,6 +184,32 @@ TEST_F(Midi_reader_test, NotesOfNoLengthKeepOneTickAndNotesNeverEndedAreCounted)
          {"MIDI import: 1 note ends on the tick it starts and was given a length of one tick",
           "MIDI import: 1 note has no note-off and is left out"},
          1},
+        // At 480 ticks a quarter a 128th note is 15 ticks: 1 and 14 are
+        // shorter, 15 is not.
+        {"1-tick and 14-tick notes beside quarters",
+         Track()
+             .noteOn(0, 0, 60, 100)
+             .noteOff(480, 0, 60)
+             .noteOn(0, 0, 62, 100)
+             .noteOff(1, 0, 62)
+             .noteOn(0, 0, 64, 100)
+             .noteOff(14, 0, 64)
+             .noteOn(0, 0, 65, 100)
+             .noteOff(15, 0, 65)
+             .noteOn(0, 0, 67, 100)
+             .noteOff(1, 0, 67)
+             .noteOn(0, 0, 69, 100)
+             .noteOff(480, 0, 69)
+             .end(),
+         {480, 481, 495, 510, 511, 991},
+         {"MIDI import: 3 notes are shorter than a 128th note; the notation does not keep their length"},
+         3},
+        {"one 1-tick note, one never ended",
+         Track().noteOn(0, 0, 60, 100).noteOff(1, 0, 60).noteOn(10, 0, 62, 100).end(480),
+         {1},
+         {"MIDI import: 1 note is shorter than a 128th note; the notation does not keep its length",
+          "MIDI import: 1 note has no note-off and is left out"},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

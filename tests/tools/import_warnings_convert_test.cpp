@@ -1,11 +1,13 @@
-// scrivo-convert prints what a MusicXML import could not hold, one line a
-// kind with its count, and still writes the rest.
+// scrivo-convert prints what a MusicXML or MIDI import could not hold, one
+// line a kind with its count, and still writes the rest.
+#include "tests/convert/midi_file_writer.h"
 #include "tests/tools/convert_run.h"
 #include "tests/tools/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -44,6 +46,48 @@ TEST(ImportWarningsConvert, ConvertPrintsEachLossOnceWithItsCount)
     EXPECT_NE(strict.errors.find("marks were dropped; --strict makes that a failure"), std::string::npos)
         << strict.errors;
     EXPECT_TRUE(fs::exists(strict_out));
+}
+
+// Notes shorter than a 128th note beside quarters: one count line, and a
+// failure under --strict; the same tune without them passes.
+TEST(ImportWarningsConvert, MidiNotesTooShortForTheNotationAreCountedAsLost)
+{
+    const std::string line =
+        "scrivo-convert: warning: MIDI import: 3 notes are shorter than a 128th note; the notation does not keep "
+        "their length";
+    const struct {
+        const char* what;
+        int short_ticks;  // 0: no short notes
+        std::size_t lines;
+        int strict_status;
+    } cases[] = {{"quarters alone", 0, 0, 0}, {"three 1-tick notes among them", 1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_folder folder;
+        midi_test::Track track;
+        track.name("Flute").program(0, 0, 73);
+        for (int n = 0; n < 4; ++n) {
+            track.noteOn(0, 0, 72 + n, 100).noteOff(480, 0, 72 + n);
+            if (c.short_ticks != 0 && n < 3)
+                track.noteOn(0, 0, 60 + n, 100).noteOff(std::uint32_t(c.short_ticks), 0, 60 + n);
+        }
+        track.end();
+        const midi_test::Bytes bytes = midi_test::file(1, 480, {track});
+        const std::string in = (folder.path() / "tune.mid").string();
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const std::vector<std::pair<std::string, std::string>> env = {
+            {"HOME", (folder.path() / "home").string()}, {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}};
+        const Convert_run run = runConvertTool({in, (folder.path() / "tune.scrivo").string()}, env);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(lineCount(run.errors, line), c.lines) << run.errors;
+        const std::string strict_out = (folder.path() / "strict.scrivo").string();
+        const Convert_run strict = runConvertTool({"--strict", in, strict_out}, env);
+        EXPECT_EQ(strict.status, c.strict_status) << strict.errors;
+        EXPECT_EQ(strict.errors.find("--strict makes that a failure") != std::string::npos, c.strict_status == 1)
+            << strict.errors;
+        EXPECT_TRUE(fs::exists(strict_out));
+    }
 }
 
 }  // namespace import_warnings_convert
