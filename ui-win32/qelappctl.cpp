@@ -23,6 +23,7 @@
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui-win32/qelvideothread.h"
 #include "ui-win32/usage_history.h"
 #include "ui/entry/ui_midi_entry.h"

@@ -18,6 +18,7 @@
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui/services/ui_rezu.h"
 #include "util/app_messages.h"
 #include "util/log.h"

@@ -26,6 +26,7 @@
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui-win32/qelvideothread.h"
 #include "ui-win32/usage_history.h"
 #include "ui/actions/ui_action_respell.h"

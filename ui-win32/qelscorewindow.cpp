@@ -4,6 +4,7 @@
 #include "ui-win32/documents/window_documents.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
+#include "ui-win32/playback/document_playback.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
 
@@ -21,7 +22,9 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui/actions/ui_score_transfer.h"
 #include "ui/prefs/app_preferences.h"

@@ -48,47 +48,6 @@ enum class Score_open_step : std::uint8_t;
 class UI_state;
 enum class Window_action : std::uint8_t;
 
-// The close message the frame posts to itself once its document is closed.
-inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
-// The first window's screenshot, posted to itself after its document's
-// first paint, and the frame's timer it waits on while its layout settles.
-inline constexpr std::uint32_t kMsgTakeScreenshot = platform::window::kUserMessage + 200;
-inline constexpr std::uint32_t kScreenshotTimer = 0x5C01;
-
-// The window's interface timers: a slow tick and a fast refresh.
-inline constexpr std::uint32_t kWindowSlowTimer = 236;
-inline constexpr std::uint32_t kWindowSlowTimerMs = 250;
-inline constexpr std::uint32_t kWindowFastTimer = 238;
-inline constexpr std::uint32_t kWindowFastTimerMs = 33;
-
-// The name the frame's placement is stored under.
-inline constexpr char16_t kScoreWindowPlacement[] = u"ScoreWindow";
-
-// Close modes (wParam of the close message).
-inline constexpr int kCloseWindow = 1;
-inline constexpr int kCloseKeepWindow = 2;
-inline constexpr int kCloseKeepLastWindow = 3;
-
-// What closing a document asks of the playback dispatcher. The engine's
-// side installs it; without one nothing plays.
-class QelDocumentPlayback {
-public:
-    virtual ~QelDocumentPlayback() = default;
-    virtual bool isPlaying(std::int32_t documentId) = 0;
-    virtual void stopNow() = 0;
-    virtual void releaseDocument(std::int32_t documentId) = 0;
-    // Starts loading the document's samples; isLoadingSamples answers true
-    // until the loader is done.
-    virtual void loadDocumentSamples(std::int32_t documentId) { (void)documentId; }
-    virtual bool isLoadingSamples() { return false; }
-};
-
-// What the pop-up menus list and what their choices change: the
-// dispatcher's outputs, the plug-in host, the document's channels, tracks
-// and rehearsal marks. The console issues install the engine's; without one
-// the menus show nothing.
-class QelPopupSources;
-
 class QelScoreWindow {
 public:
     QelScoreWindow();
@@ -465,26 +424,7 @@ private:
     bool m_close_posted = false;
 };
 
-// The developer screenshot of a run ("--screenshot PNG"): the first window
-// writes its frame's pixels to the file after its document's first paint
-// and closes, which ends the run. Any thread, before the first window opens.
-void requestScreenshot(const std::string& pngPath);
-// True once a requested screenshot could not be written, or a document of
-// the run could not be opened.
-bool screenshotFailed();
-// A screenshot run's message: nobody answers a box in this run, so the text
-// goes to stderr, on one line, and the run fails. Any thread.
-void failScreenshotRun(const ustring& text);
-// Whether this run ends with a screenshot: it asks no questions.
-bool screenshotRequested();
-
-// The dispatcher side of closing; nullptr for none.
-void setDocumentPlayback(QelDocumentPlayback* playback);
-QelDocumentPlayback* documentPlayback();
 // The product title captions show.
 ustring productTitle();
 // Whether the launch screen was shown to a new score of this process.
 void resetLaunchScreenShown(bool shown);
-
-// The pop-up menus' lists for a window: its marks, presets and tracks.
-std::unique_ptr<QelPopupSources> makeWindowPopupSources(QelScoreWindow& window);

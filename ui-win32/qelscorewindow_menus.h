@@ -16,6 +16,7 @@
 #include <vector>
 
 class Flat_menu;
+class QelScoreWindow;
 
 // The window's update-UI table: per command an enabled and a checked state.
 class Command_states {
@@ -213,6 +214,10 @@ struct QelWindowMenus {
     std::unique_ptr<Flat_menu_editor> file_editor;
 };
 
+// What the pop-up menus list and what their choices change: the
+// dispatcher's outputs, the plug-in host, the document's channels, tracks
+// and rehearsal marks. The console issues install the engine's; without one
+// the menus show nothing.
 class QelPopupSources {
 public:
     virtual ~QelPopupSources() = default;
@@ -246,3 +251,6 @@ public:
     // when there is none.
     virtual bool instrumentTrackAtCursor(std::uint32_t& track) = 0;
 };
+
+// The pop-up menus' lists for a window: its marks, presets and tracks.
+std::unique_ptr<QelPopupSources> makeWindowPopupSources(QelScoreWindow& window);

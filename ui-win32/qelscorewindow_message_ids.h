@@ -1,6 +1,7 @@
 #pragma once
 // The numbers of the messages the score window answers: the platform's own
-// and the window's private ones, and the packing of WM_COMMAND's wParam.
+// and the window's private ones, its timers, its close modes and placement
+// name, and the packing of WM_COMMAND's wParam.
 
 #include "platform/window/window_events.h"
 
@@ -32,6 +33,27 @@ inline constexpr std::uint32_t kMsgThemeChanged = platform::window::kUserMessage
 inline constexpr std::uint32_t kMsgPanelClosing = platform::window::kUserMessage + 28;
 inline constexpr std::uint32_t kMsgVideoForward = platform::window::kUserMessage + 30;
 inline constexpr std::uint32_t kMsgVideoWindowClosed = platform::window::kUserMessage + 33;
+
+// The close message the frame posts to itself once its document is closed.
+inline constexpr std::uint32_t kMsgFrameClose = 0x0010;
+// The first window's screenshot, posted to itself after its document's
+// first paint, and the frame's timer it waits on while its layout settles.
+inline constexpr std::uint32_t kMsgTakeScreenshot = platform::window::kUserMessage + 200;
+inline constexpr std::uint32_t kScreenshotTimer = 0x5C01;
+
+// The window's interface timers: a slow tick and a fast refresh.
+inline constexpr std::uint32_t kWindowSlowTimer = 236;
+inline constexpr std::uint32_t kWindowSlowTimerMs = 250;
+inline constexpr std::uint32_t kWindowFastTimer = 238;
+inline constexpr std::uint32_t kWindowFastTimerMs = 33;
+
+// The name the frame's placement is stored under.
+inline constexpr char16_t kScoreWindowPlacement[] = u"ScoreWindow";
+
+// Close modes (wParam of the close message).
+inline constexpr int kCloseWindow = 1;
+inline constexpr int kCloseKeepWindow = 2;
+inline constexpr int kCloseKeepLastWindow = 3;
 
 // WM_COMMAND's wParam: the command in the low word, the source in the high
 // word (0 a menu, 1 an accelerator).

@@ -7,6 +7,8 @@
 #include "platform/window/window.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "util/log.h"
 #include "util/util_localization.h"

@@ -7,6 +7,7 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_state.h"
 
 void QelScoreWindow::startWindowTimers()

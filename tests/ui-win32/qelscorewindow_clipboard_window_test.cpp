@@ -12,6 +12,7 @@
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_state.h"
 
 #include <cstddef>

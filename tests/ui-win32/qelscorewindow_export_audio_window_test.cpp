@@ -16,6 +16,7 @@
 #include "ui-guis/console/ui_bounce.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_print.h"
 #include "ui/prefs/ui_preferences.h"
 #include "ui/state/ui_state.h"

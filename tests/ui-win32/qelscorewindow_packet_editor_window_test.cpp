@@ -11,6 +11,7 @@
 #include "ui-win32/dialogs/qelpkteditor.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 
 namespace win = platform::window;
 

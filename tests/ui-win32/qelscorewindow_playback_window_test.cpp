@@ -26,6 +26,7 @@
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui/state/ui_state.h"
 

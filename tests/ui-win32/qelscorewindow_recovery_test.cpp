@@ -10,6 +10,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/date_seed.h"
 

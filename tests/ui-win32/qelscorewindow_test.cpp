@@ -5,6 +5,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 

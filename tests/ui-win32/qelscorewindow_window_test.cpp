@@ -3,6 +3,7 @@
 // extension, and the command-bar colours.
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 
 #include "app/app_engine.h"

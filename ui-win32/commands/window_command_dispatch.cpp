@@ -17,6 +17,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_lyric_text.h"

@@ -14,6 +14,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/qelscorewindow_screenshot.h"
 #include "ui-win32/qelvstwindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"

@@ -40,6 +40,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_inplace.h"

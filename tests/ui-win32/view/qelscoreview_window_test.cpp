@@ -21,6 +21,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
