@@ -9,6 +9,7 @@
 #include "ui-win32/app_control/app_window_threads.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelscoredoc.h"
@@ -263,7 +264,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             logMessage(kLogErrors, u"Main window creation failed.");
         } else {
             link->attachFrame();
-            window.restorePlacement();
+            window.frame().restorePlacement();
             registerWindow(link);
             // The newest window is the main one until another is activated.
             setMainWindow(link->frameWindow());
@@ -285,7 +286,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // A document that could not open leaves an empty window the user
             // can still close; a screenshot run has nothing to take and ends.
             if (screenshotRequested() && !window.hasDocument()) {
-                window.endUnopenedScreenshotRun(shownPath);
+                window.frame().endUnopenedScreenshotRun(shownPath);
             } else {
                 window.showEmptyFrame();
                 if (win::Window* frame = window.frameWindow())

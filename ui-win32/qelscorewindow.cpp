@@ -2,6 +2,7 @@
 #include "text/placeholder.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/document_playback.h"
@@ -269,7 +270,7 @@ bool QelScoreWindow::finishWindowSetup()
     const bool rewire = lockedAppPreferences()->m_enable_rewire;
     if (firstSetup && rewire && !app->isReWireRegistered())
         app->registerWithReWire();
-    showFrame();
+    m_frame->showFrame();
     m_visible = true;
     // After the frame shows: the notice never keeps the window from the user.
     if (!engine.opened && !engine.message.empty())
@@ -324,7 +325,7 @@ void QelScoreWindow::loadDocumentPlayback()
         // The loader ends the wait; the window answers its messages meanwhile.
         while (playback->isLoadingSamples()) {
             showProgressText(text);
-            serveMessages(kSampleWaitMs);
+            m_frame->serveMessages(kSampleWaitMs);
         }
     }
     m_panels->showLoadWarnings();

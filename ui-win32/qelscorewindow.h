@@ -33,6 +33,7 @@ struct Score_selection;
 class QelModelessBox;
 class QelScoreDoc;
 class QelScoreView;
+class QelWindowFrame;
 class QelWindowPlayback;
 class QelWindowPanels;
 class QelWindowDialogs;
@@ -56,6 +57,7 @@ public:
     QelScoreWindow& operator=(const QelScoreWindow&) = delete;
 
     void setFirstWindow(bool first) { m_first_window = first; }
+    bool isFirstWindow() const { return m_first_window; }
     // path may be empty: a new score (or, with takePending, the
     // application's pending document).
     bool openDocument(const std::filesystem::path& path, bool takePending, bool asTemplate);
@@ -90,49 +92,24 @@ public:
     // ---- the dialogs' runs (window_dialogs/window_dialogs.h)
     QelWindowDialogs& dialogs() const { return *m_dialogs; }
 
-    // The creation of the frame: hidden, with the command bar carrying the
-    // menu bar and the score view "score-client" filling the rest. False
-    // when the window cannot be made.
+    // ---- the frame, its layout, placement and screenshot (frame/window_frame.h)
+    QelWindowFrame& frame() const { return *m_frame; }
     bool onCreate(platform::window::Display& display);
     // Builds the panel set and hands it to the view.
     void setUpInterfaces();
-    bool createCommandBar();
-    bool createViews();
     void loadTheme();
-    // The toolbar under the menu bar: its view made with the frame, fed by
-    // the set-up with the document, the volume and the theme.
-    void createToolbar();
     void setUpToolbar();
-    // Command bar at the top, the toolbar under it, the score view below
-    // to the bottom.
-    void UpdateLayout();
     // Menu commands of the frame.
     void onCommand(std::int32_t command);
     platform::window::Window* frameWindow() const;
     platform::window::Window* scoreClient() const;
-    // The toolbar's child window while shown, else null.
-    platform::window::Window* toolbarWindow() const;
-    // Where the score view starts in the frame: under the bar and the toolbar.
-    int scoreClientTop() const;
     // The score view filling the frame below the command bar; without a
     // frame, the view given to setFramelessView (null unless given).
     QelScoreView* view() const;
     // The view that a window without a frame refreshes and repaints as its
     // own, as a frame's view; null to have none. The caller keeps it alive
     // while it is set.
-    void setFramelessView(QelScoreView* view) { m_frameless_view = view; }
-    // Writes the frame's pixels to the requested screenshot file, then
-    // drops the document unasked and closes the window.
-    void takeScreenshot();
-    // A screenshot run in which this window's document did not open: the
-    // run fails (said on stderr, unless the open said why) and the window,
-    // never shown, closes.
-    void endUnopenedScreenshotRun(const ustring& path);
-    CCommandBarXPCtrl* commandBar() const;
-    void toggleFullScreen();
-    bool isFullScreen() const { return m_full_screen; }
-    // The frame's window went (the close that followed a closed document).
-    bool frameDestroyed() const { return m_frame_destroyed; }
+    void setFramelessView(QelScoreView* view);
 
     // The caption of the frame as last set.
     const ustring& caption() const { return m_caption; }
@@ -257,14 +234,6 @@ public:
     // Messages from the application object, from other threads and from the
     // frame itself (WM_CLOSE, WM_USER+7, +16). True when handled.
     bool onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
-    // Places the frame as the application object says for "ScoreWindow".
-    void restorePlacement();
-    // Stores where the window lies under the placement name.
-    void savePlacement(platform::window::Window& window, ustring_view name) const;
-    // The preferences the window mirrors for its lifetime: into the editing
-    // state at creation, back when the window closes without a document.
-    void copySettingsFromPreferences();
-    void copySettingsToPreferences() const;
     // Shows the frame when no document has shown it.
     void showEmptyFrame();
 
@@ -377,12 +346,7 @@ private:
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();
-    void showFrame();
     void postClose();
-    // The frame's windows go; the thread's loop ends with 0.
-    void destroyFrame();
-    // Serves the frame's messages for that long (sleeps without a frame).
-    void serveMessages(std::uint32_t milliseconds);
     // Opens the progress box unless it is open.
     void openProgressBox();
     void closeProgressBox();
@@ -396,23 +360,10 @@ private:
     // True when they reached the log already.
     bool m_open_warnings_logged = false;
 
-    struct Frame;
-    std::unique_ptr<Frame> m_frame;
-    QelScoreView* m_frameless_view = nullptr;
+    std::unique_ptr<QelWindowFrame> m_frame;
     std::unique_ptr<QelWindowCommands> m_commands;
     std::unique_ptr<QelWindowDocuments> m_documents;
     std::uint32_t m_msg_handled = 1;
-    bool m_full_screen = false;
-    bool m_frame_destroyed = false;
-    // Set in the first window of a screenshot run until it is taken.
-    std::string m_screenshot_path;
-    int m_screenshot_waits = 0;
-    // The first window of a screenshot run takes it after the view's first
-    // paint of a document.
-    void armScreenshot();
-    // True when the frame, its command bar and its view have the sizes the
-    // frame's server size asks for; their collected damage is painted then.
-    bool paintLaidOutFrame(platform::window::Size serverSize);
     // Set-up runs: a close asked for meanwhile waits until it ends.
     bool m_in_setup = false;
     bool m_close_deferred = false;

@@ -10,6 +10,7 @@
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
@@ -150,7 +151,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         return true;
     }
     if (message == kMsgSize)
-        UpdateLayout();
+        m_frame->UpdateLayout();
     return false;
 }
 
@@ -206,11 +207,11 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
             return true;
         }
         if (win::Window* frame = frameWindow())
-            savePlacement(*frame, kScoreWindowPlacement);
-        copySettingsToPreferences();
+            m_frame->savePlacement(*frame, kScoreWindowPlacement);
+        m_frame->copySettingsToPreferences();
         if (app != nullptr && m_app_window != nullptr)
             app->unregisterWindow(m_app_window);
-        destroyFrame();
+        m_frame->destroyFrame();
         return true;
     }
     case kMsgOpenHandedOver:

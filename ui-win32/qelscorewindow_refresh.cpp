@@ -19,6 +19,7 @@
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
@@ -186,7 +187,7 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
             pending.add(UI_change::instrument_panels);
         if ((state.modes().isPartsControlMode() || state.modes().isPerformMode()) && handwritingShown) {
             m_input->handwritingView()->setVisible(false);
-            UpdateLayout();
+            m_frame->UpdateLayout();
             state.modes().setShowHandwritingPanel(false);
             toolbarRequests = true;
         }
@@ -206,11 +207,11 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
             if (!shown && state.modes().showHandwritingPanel()) {
                 m_input->refreshHandwritingView();
                 m_input->handwritingView()->setVisible(true);
-                UpdateLayout();
+                m_frame->UpdateLayout();
                 toolbarRequests = true;
             } else if (shown && !state.modes().showHandwritingPanel()) {
                 m_input->handwritingView()->setVisible(false);
-                UpdateLayout();
+                m_frame->UpdateLayout();
                 toolbarRequests = true;
             }
         }

@@ -1,6 +1,7 @@
 // The developer screenshot of a run: the first window's pixels after its
 // document's first paint, then the window closes and the run ends.
 #include "text/placeholder.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/graphics/gfx_surfaces.h"
@@ -81,10 +82,10 @@ std::string claimScreenshotPath()
 
 }  // namespace
 
-void QelScoreWindow::armScreenshot()
+void QelWindowFrame::armScreenshot()
 {
-    QelScoreView* v = view();
-    if (!m_first_window || v == nullptr)
+    QelScoreView* v = m_window.view();
+    if (!m_window.isFirstWindow() || v == nullptr)
         return;
     m_screenshot_path = claimScreenshotPath();
     if (m_screenshot_path.empty())
@@ -96,7 +97,7 @@ void QelScoreWindow::armScreenshot()
     });
 }
 
-void QelScoreWindow::takeScreenshot()
+void QelWindowFrame::takeScreenshot()
 {
     win::Window* frame = frameWindow();
     if (m_screenshot_path.empty() || frame == nullptr)
@@ -121,12 +122,12 @@ void QelScoreWindow::takeScreenshot()
         logMessage(kLogErrors, u"Cannot write the screenshot %S", path.c_str());
     }
     // The run ends here: nothing may ask a question nobody answers.
-    if (hasDocument())
-        resetForReopen();
+    if (m_window.hasDocument())
+        m_window.resetForReopen();
     frame->display().messagePort()->post(frame->id(), win::Message{kMsgFrameClose, 0, 0});
 }
 
-void QelScoreWindow::endUnopenedScreenshotRun(const ustring& path)
+void QelWindowFrame::endUnopenedScreenshotRun(const ustring& path)
 {
     if (!screenshotFailed())
         failScreenshotRun(fillPlaceholder(translate(u"The file %1% could not be opened.", kScreenshotSource), path));

@@ -13,6 +13,7 @@
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -185,8 +186,8 @@ TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)
         EXPECT_TRUE(prompts.asked.empty());
         ASSERT_TRUE(display->runUntil([&] { return !window.hasDocument(); }, 5000));
         EXPECT_EQ(prompts.asked.size(), 1u) << "the save question";
-        display->runUntil([&] { return window.frameDestroyed(); }, c.windowStays ? 300 : 5000);
-        EXPECT_EQ(window.frameDestroyed(), !c.windowStays);
+        display->runUntil([&] { return window.frame().frameDestroyed(); }, c.windowStays ? 300 : 5000);
+        EXPECT_EQ(window.frame().frameDestroyed(), !c.windowStays);
     }
 }
 
@@ -202,13 +203,13 @@ TEST_F(ScoreWindowMenusXTest, F11TwiceRestoresTheFrame)
     input->moveToWindow(frame, 300, 200);
     input->tap(0xffc8);  // F11
     ASSERT_TRUE(display->runUntil([&] { return frame.size().width == root.width; }, 5000));
-    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_TRUE(window.frame().isFullScreen());
     EXPECT_EQ(frame.size().height, root.height);
     EXPECT_EQ(frame.positionOnRoot().x, 0);
     input->moveToWindow(frame, 300, 200);
     input->tap(0xffc8);
     ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 640; }, 5000));
-    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_FALSE(window.frame().isFullScreen());
     EXPECT_EQ(frame.size().height, 400);
     EXPECT_EQ(frame.positionOnRoot().x, before.x);
     EXPECT_EQ(frame.positionOnRoot().y, before.y);
@@ -218,7 +219,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
 {
     Recording_window window;
     openShown(window);
-    CCommandBarXPCtrl& bar = *window.commandBar();
+    CCommandBarXPCtrl& bar = *window.frame().commandBar();
     Menu_tracker* tracker = nullptr;
     int trackings = 0;
     Menu_tracker::setShownHook([&](Menu_tracker& t) {

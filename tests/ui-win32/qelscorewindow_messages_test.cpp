@@ -2,6 +2,7 @@
 // path handed over and then opened, the document closed to make room, and
 // the close that ends the frame (with a document, through the close path).
 #include "ui-win32/documents/window_documents.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_resources.h"
@@ -101,7 +102,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     // Mode 2 gives up the document and keeps the window.
     EXPECT_TRUE(window.onWindowMessage(kMsgCloseDocument, kCloseKeepWindow, 0));
     EXPECT_FALSE(window.hasDocument());
-    EXPECT_FALSE(window.frameDestroyed());
+    EXPECT_FALSE(window.frame().frameDestroyed());
 
     // With a document the close goes through the close path, posted.
     window.documents().takeHandOver(support.demo, false);
@@ -109,7 +110,7 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     ASSERT_TRUE(window.hasDocument());
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
     EXPECT_TRUE(window.hasDocument()) << "the close path runs from the posted message";
-    EXPECT_TRUE(display->runUntil([&] { return window.frameDestroyed(); }, 5000));
+    EXPECT_TRUE(display->runUntil([&] { return window.frame().frameDestroyed(); }, 5000));
     EXPECT_FALSE(window.hasDocument());
     EXPECT_TRUE(prompts.asked.empty()) << "an unchanged document closes without a question";
 }
@@ -148,7 +149,7 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     window.uiState().modes().setMetronomeInRecord(true);
     // Without a document WM_CLOSE copies them back before the window goes.
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
-    EXPECT_TRUE(window.frameDestroyed());
+    EXPECT_TRUE(window.frame().frameDestroyed());
     const QelAppPrefs prefs = appPreferencesCopy();
     EXPECT_FALSE(prefs.m_show_docked_piano);
     EXPECT_TRUE(prefs.m_show_docked_fretboard);

@@ -23,6 +23,7 @@
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -136,8 +137,8 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     win::Window& frame = *window.frameWindow();
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 480);
-    ASSERT_TRUE(
-        display->runUntil([&] { return window.scoreClient()->size().height == 480 - window.scoreClientTop(); }, 5000));
+    ASSERT_TRUE(display->runUntil(
+        [&] { return window.scoreClient()->size().height == 480 - window.frame().scoreClientTop(); }, 5000));
     test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());

@@ -8,6 +8,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
@@ -32,7 +33,7 @@ protected:
         win::Window& frame = *window->frameWindow();
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         // A score view of 800 x 578 under the menu bar and the toolbar.
-        frame.resize(800, 578 + window->scoreClientTop());
+        frame.resize(800, 578 + window->frame().scoreClientTop());
         ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 800; }, 5000));
         test_support::settle(*display);
         ASSERT_NE(window->view(), nullptr);

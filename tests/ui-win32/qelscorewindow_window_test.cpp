@@ -1,6 +1,7 @@
 // The score window under a private X server: the frame with its command bar
 // and the score view showing the demo, its caption, the close question answered through the test
 // extension, and the command-bar colours.
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -106,7 +107,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     window.setFirstWindow(true);
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_NE(window.frameWindow(), nullptr);
-    ASSERT_NE(window.commandBar(), nullptr);
+    ASSERT_NE(window.frame().commandBar(), nullptr);
     EXPECT_FALSE(window.frameWindow()->visible()) << "hidden until a document opens";
 
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
@@ -122,7 +123,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two - Scrivo");
     ASSERT_NE(window.scoreClient(), nullptr);
     EXPECT_EQ(window.scoreClient()->size().width, 640);
-    EXPECT_EQ(window.scoreClient()->size().height, 400 - window.scoreClientTop());
+    EXPECT_EQ(window.scoreClient()->size().height, 400 - window.frame().scoreClientTop());
     // The command bar with "File" over the score view at zoom 0.9: the demo's
     // white page with "Étude for Two", flute and cello with their clefs,
     // tempo marks and the grey insertion bar at the first note; the
@@ -163,7 +164,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     EXPECT_TRUE(window.closeDocument(kCloseWindow));
     EXPECT_TRUE(script->finished());
     EXPECT_FALSE(window.hasDocument());
-    EXPECT_TRUE(display->runUntil([&] { return window.frameDestroyed(); }, 5000));
+    EXPECT_TRUE(display->runUntil([&] { return window.frame().frameDestroyed(); }, 5000));
 }
 
 // Records the messages it gets and whether samples were still loading then.

@@ -3,6 +3,7 @@
 // handler its entry names. Window thread only.
 #include "ui-win32/commands/window_commands.h"
 
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
@@ -97,7 +98,7 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
             m_window.performAction(value, true);
         return true;
     case Command_handler::full_screen:
-        m_window.toggleFullScreen();
+        m_window.frame().toggleFullScreen();
         return true;
     case Command_handler::voice_colors:
     case Command_handler::out_of_range_color: {

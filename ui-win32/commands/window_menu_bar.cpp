@@ -3,6 +3,7 @@
 // document's layouts, and the states of a menu's items as it opens.
 #include "ui-win32/commands/window_commands.h"
 
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/document/score_part.h"
@@ -66,7 +67,7 @@ Flat_menu* QelWindowCommands::windowMenu() const
 void QelWindowCommands::setWindowMenu(std::shared_ptr<Flat_menu> menu)
 {
     m_menus->bar = std::move(menu);
-    if (CCommandBarXPCtrl* bar = m_window.commandBar())
+    if (CCommandBarXPCtrl* bar = m_window.frame().commandBar())
         bar->setMenu(m_menus->bar);
 }
 

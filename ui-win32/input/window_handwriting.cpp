@@ -12,6 +12,7 @@
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/dialogs/crash_guard.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -174,7 +175,7 @@ void QelWindowInput::forgetHandwritingDocument()
     if (host->isVisible()) {
         host->setVisible(false);
         m_window.uiState().modes().setShowHandwritingPanel(false);
-        m_window.UpdateLayout();
+        m_window.frame().UpdateLayout();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelappctl.h"
@@ -97,7 +98,7 @@ void QelWindowPanels::toggleMixerCommand()
         return;
     if (mixerView() != nullptr) {
         if (win::Window* window = mixerView()->window(); window != nullptr && window->visible()) {
-            m_window.savePlacement(*window, kMixerPlacement);
+            m_window.frame().savePlacement(*window, kMixerPlacement);
             window->hide();
             return;
         }

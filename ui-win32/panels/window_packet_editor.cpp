@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -90,7 +91,9 @@ void QelWindowPanels::showPacketEditor()
         if (display == nullptr || !link->m_editor->createHidden(*display))
             return;
         QelPktEditor& editor = *link->m_editor;
-        editor.m_save_placement = [this](win::Window& window) { m_window.savePlacement(window, kPktEditorPlacement); };
+        editor.m_save_placement = [this](win::Window& window) {
+            m_window.frame().savePlacement(window, kPktEditorPlacement);
+        };
         editor.m_owner_key_filter = [this](const win::KeyEvent& event) {
             return m_window.commands().translateAccelerators(event);
         };

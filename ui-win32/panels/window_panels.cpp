@@ -12,6 +12,7 @@
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/packet_editor_link.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qeleffectwindow.h"
@@ -284,11 +285,11 @@ void QelWindowPanels::onPanelClosed(QelPanelView* panel)
             prefs->m_mixer_show_master = showMaster;
         }
         if (platform::window::Window* window = panel->window())
-            m_window.savePlacement(*window, u"MixerWindow");
+            m_window.frame().savePlacement(*window, u"MixerWindow");
         m_mixer_view = nullptr;
     } else if (m_rules_editors.erase(panel) != 0) {
         if (platform::window::Window* window = panel->window())
-            m_window.savePlacement(*window, u"RulesEditor");
+            m_window.frame().savePlacement(*window, u"RulesEditor");
     }
 }
 

@@ -8,6 +8,7 @@
 // dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
 // not; texts are offered to the text-format bar.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/view/qelscoreview_edit_box.h"
@@ -169,7 +170,8 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kInputFrameWidth, kInputFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.scoreClientTop(); }, 5000));
+            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.frame().scoreClientTop(); },
+            5000));
         QelScoreView& view = *window.view();
         view.setZoom(2.0f, true);
         const Score_rect_bounds& first = window.currentLayout()->m_systems.front().m_bounds;

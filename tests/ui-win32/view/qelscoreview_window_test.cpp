@@ -19,6 +19,7 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/command_bar.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -68,7 +69,8 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kFrameWidth, kFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kFrameHeight - window.scoreClientTop(); }, 5000));
+            [&] { return window.scoreClient()->size().height == kFrameHeight - window.frame().scoreClientTop(); },
+            5000));
         settle();
     }
 
