@@ -65,7 +65,7 @@ bool Score_window_link::onWindowThread() const
 void Score_window_link::showProgressText(const ustring& text)
 {
     if (onWindowThread() && m_window != nullptr)
-        m_window->showProgressText(text);
+        m_window->frame().showProgressText(text);
 }
 
 void Score_window_link::postMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)

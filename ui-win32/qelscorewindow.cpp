@@ -126,7 +126,7 @@ bool QelScoreWindow::openDocument(const std::filesystem::path& path, bool takePe
         opened = doc->openScore(pathFromWide(newPath), true, errorText, announceOpenStep());
     }
     if (!opened)
-        closeProgressBox();
+        m_frame->closeProgressBox();
     if (!errorText.empty() && screenshotRequested())
         failScreenshotRun(errorText);
     else if (!errorText.empty())
@@ -152,8 +152,8 @@ std::function<void(Score_open_step)> QelScoreWindow::announceOpenStep()
         const auto index = static_cast<std::size_t>(step);
         if (index >= std::size(kTexts))
             return;
-        openProgressBox();
-        showProgressText(translate(kTexts[index], kWindowSource));
+        m_frame->openProgressBox();
+        m_frame->showProgressText(translate(kTexts[index], kWindowSource));
     };
 }
 
@@ -163,7 +163,7 @@ void QelScoreWindow::showOpenWarnings()
     m_open_warnings.clear();
     if (warnings.empty())
         return;
-    showProgressText(translate(u"Warnings...", kWindowSource));
+    m_frame->showProgressText(translate(u"Warnings...", kWindowSource));
     ustring text;
     for (const ustring& warning : warnings) {
         text += warning;
@@ -178,7 +178,7 @@ void QelScoreWindow::showOpenWarnings()
 
 void QelScoreWindow::loadPresets()
 {
-    showProgressText(translate(u"Loading presets...", kWindowSource));
+    m_frame->showProgressText(translate(u"Loading presets...", kWindowSource));
     const ustring report = m_ui_state->modes().rebuildPresetList();
     if (report.empty())
         return;
@@ -202,7 +202,7 @@ bool QelScoreWindow::finishWindowSetup()
 {
     QelAppPublic* app = QelAppCtl::instance();
     m_in_setup = true;
-    openProgressBox();
+    m_frame->openProgressBox();
     QelEngineOpenResult engine;
     engine.opened = true;
     if (m_first_window && m_setup_pending && app != nullptr) {
@@ -214,10 +214,10 @@ bool QelScoreWindow::finishWindowSetup()
         app->waitForAudioEngine();
     }
     if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0) {
-        showProgressText(translate(u"Clearing deltas...", kWindowSource));
+        m_frame->showProgressText(translate(u"Clearing deltas...", kWindowSource));
         m_doc->clearRecoveryFiles(number);
         m_doc->startRecovery(number);
-        showProgressText(translate(u"Copying for recovery...", kWindowSource));
+        m_frame->showProgressText(translate(u"Copying for recovery...", kWindowSource));
         writeRecoverySavedCopy(m_doc->model());
     }
     loadDocumentPlayback();
@@ -234,7 +234,7 @@ bool QelScoreWindow::finishWindowSetup()
     }
     // The score shows at nine tenths, snapped to whole-pixel staff spaces.
     if (QelScoreView* v = view()) {
-        showProgressText(translate(u"Creating systems...", kWindowSource));
+        m_frame->showProgressText(translate(u"Creating systems...", kWindowSource));
         if (v->hostWindow() != nullptr)
             v->createSystemsForFirstPaint();
         else
@@ -260,12 +260,12 @@ bool QelScoreWindow::finishWindowSetup()
     loadTheme();
     setUpToolbar();
     m_input->setUpHandwritingView();
-    showProgressText(translate(u"Finishing...", kWindowSource));
+    m_frame->showProgressText(translate(u"Finishing...", kWindowSource));
     serviceInterfaces();
     updateFromState();
     startWindowTimers();
     m_timers_running = true;
-    closeProgressBox();
+    m_frame->closeProgressBox();
     const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
     const bool rewire = lockedAppPreferences()->m_enable_rewire;
     if (firstSetup && rewire && !app->isReWireRegistered())
@@ -313,18 +313,18 @@ void QelScoreWindow::loadDocumentPlayback()
         return;
     // The report fills as the dispatcher rebuilds the mixer and the instruments.
     m_ui_state->modes().mutableLoadReport().clear();
-    showProgressText(translate(u"Loading plug-ins...", kWindowSource));
+    m_frame->showProgressText(translate(u"Loading plug-ins...", kWindowSource));
     m_playback->refreshPlaybackInstruments();
-    showProgressText(translate(u"Loading instruments...", kWindowSource));
+    m_frame->showProgressText(translate(u"Loading instruments...", kWindowSource));
     m_playback->refreshPlaybackOutputs();
     if (QelDocumentPlayback* playback = documentPlayback()) {
         const ustring text = translate(u"Loading samples...", kWindowSource);
-        showProgressText(text);
+        m_frame->showProgressText(text);
         if (m_doc->model().partCount() != 0)
             playback->loadDocumentSamples(m_doc->model().documentId());
         // The loader ends the wait; the window answers its messages meanwhile.
         while (playback->isLoadingSamples()) {
-            showProgressText(text);
+            m_frame->showProgressText(text);
             m_frame->serveMessages(kSampleWaitMs);
         }
     }

@@ -66,8 +66,6 @@ public:
     // The playback of the document: its samples, waited for while the
     // window's messages are served.
     void loadDocumentPlayback();
-    // The text in the set-up's progress box; nothing without one.
-    void showProgressText(const ustring& text);
     bool mergeScore(const Score_model& other);
 
     Score_layout* currentLayout() const;
@@ -280,11 +278,6 @@ public:
     void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
     // Interface thread: called with WM_USER+10 when the window comes to front.
     void setBringToFrontHandler(std::function<void()> handler) { m_on_bring_to_front = std::move(handler); }
-    // Called with each text the progress box is given.
-    void setProgressTextHandler(std::function<void(const ustring&)> handler)
-    {
-        m_on_progress_text = std::move(handler);
-    }
 
 private:
     // What an action leaves after its refresh: the selected staff checked
@@ -331,8 +324,6 @@ private:
     std::function<void(const ustring&)> m_on_caption;
     // Posts the close message to the frame.
     std::function<void()> m_on_post_close;
-    // Called with each text the progress box is given.
-    std::function<void(const ustring&)> m_on_progress_text;
     void releaseDocument();
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.
@@ -347,9 +338,6 @@ private:
     void applyDebuggingFlags();
     void applyCaption();
     void postClose();
-    // Opens the progress box unless it is open.
-    void openProgressBox();
-    void closeProgressBox();
     // The open's steps shown in the progress box, which opens at the first.
     std::function<void(Score_open_step)> announceOpenStep();
     // The open's repairs and passed-over data in one warning.
@@ -367,7 +355,6 @@ private:
     // Set-up runs: a close asked for meanwhile waits until it ends.
     bool m_in_setup = false;
     bool m_close_deferred = false;
-    std::unique_ptr<QelModelessBox> m_progress_box;
 
     ustring m_caption;
     ustring m_toolbar_title;

@@ -120,18 +120,6 @@ void QelScoreWindow::postClose()
         m_frame->display()->messagePort()->post(frame->id(), win::Message{kMsgFrameClose, 0, 0});
 }
 
-void QelScoreWindow::openProgressBox()
-{
-    win::Window* frame = frameWindow();
-    if (frame == nullptr || m_progress_box)
-        return;
-    auto box = std::make_unique<QelModelessBox>();
-    box->m_button2.clear();
-    box->m_button3.clear();
-    if (box->showModeless(*m_frame->display(), frame, productTitle()))
-        m_progress_box = std::move(box);
-}
-
 std::unique_ptr<QelModelessBox> QelScoreWindow::openModelessBox(const ustring& text, std::function<bool()> stillNeeded)
 {
     win::Window* frame = frameWindow();
@@ -168,22 +156,6 @@ void QelScoreWindow::invalidateViewRect(float x, float y, float width, float hei
         return;
     if (QelScoreView* v = view())
         v->invalidateScoreRect(TRect{x, y, width, height});
-}
-
-void QelScoreWindow::closeProgressBox()
-{
-    if (!m_progress_box)
-        return;
-    std::unique_ptr<QelModelessBox> box = std::move(m_progress_box);
-    box->destroyWindow();
-}
-
-void QelScoreWindow::showProgressText(const ustring& text)
-{
-    if (m_on_progress_text)
-        m_on_progress_text(text);
-    if (m_progress_box)
-        m_progress_box->setText(text);
 }
 
 void QelScoreWindow::showEmptyFrame()

@@ -1,6 +1,8 @@
 // The launch screen's recent documents. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/frame/window_frame.h"
+
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
@@ -12,7 +14,7 @@ void QelScoreWindow::setUpLaunchScreen()
 {
     if (!m_interfaces || !m_ui_state->modes().isLaunchMode())
         return;
-    showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
+    m_frame->showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
     std::vector<ustring> paths;
     if (QelAppPublic* app = QelAppCtl::instance()) {
         const Qel_recent_documents recent = app->recentDocuments().copy();

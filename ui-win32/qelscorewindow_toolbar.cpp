@@ -3,6 +3,8 @@
 // document. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/frame/window_frame.h"
+
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"
@@ -187,7 +189,7 @@ void QelScoreWindow::setUpToolbar()
 {
     if (m_toolbar_view == nullptr)
         return;
-    showProgressText(translate(u"Setting up toolbar...", kToolbarSource));
+    m_frame->showProgressText(translate(u"Setting up toolbar...", kToolbarSource));
     auto* host = dynamic_cast<Toolbar_view*>(m_toolbar_view);
     UI_toolbar* bar = host != nullptr ? host->toolbar() : nullptr;
     if (bar == nullptr)

@@ -191,7 +191,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     std::vector<std::string> texts;
-    window.setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
+    window.frame().setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
     // The demo with the cello's part chunk under a tag no reader knows.
     const ustring path = support.scratchCopy("Damaged.scrivo");
     {
@@ -216,7 +216,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     texts.clear();
     QelScoreWindow second;
     ASSERT_TRUE(second.onCreate(*display));
-    second.setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
+    second.frame().setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
     EXPECT_EQ(texts.size(), 10u);
     EXPECT_EQ(prompts.warnings.size(), 1u);

@@ -9,6 +9,7 @@
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
 #include "ui-win32/documents/window_documents.h"
 #include "ui-win32/input/window_input.h"
@@ -418,4 +419,32 @@ void QelWindowFrame::copySettingsToPreferences() const
         prefs.*mirrored.preference = (m_window.uiState().modes().*mirrored.get)();
     prefs.m_count_in_measures = m_window.uiState().modes().countInMeasures();
     prefs.m_merge_to_arrangio = m_window.documents().mergeToArrangio();
+}
+
+void QelWindowFrame::openProgressBox()
+{
+    win::Window* frame = frameWindow();
+    if (frame == nullptr || m_progress_box)
+        return;
+    auto box = std::make_unique<QelModelessBox>();
+    box->m_button2.clear();
+    box->m_button3.clear();
+    if (box->showModeless(*m_frame->m_display, frame, productTitle()))
+        m_progress_box = std::move(box);
+}
+
+void QelWindowFrame::closeProgressBox()
+{
+    if (!m_progress_box)
+        return;
+    std::unique_ptr<QelModelessBox> box = std::move(m_progress_box);
+    box->destroyWindow();
+}
+
+void QelWindowFrame::showProgressText(const ustring& text)
+{
+    if (m_on_progress_text)
+        m_on_progress_text(text);
+    if (m_progress_box)
+        m_progress_box->setText(text);
 }

@@ -5,8 +5,10 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform::window {
 class Display;
@@ -14,6 +16,7 @@ class Window;
 struct Size;
 }  // namespace platform::window
 class CCommandBarXPCtrl;
+class QelModelessBox;
 class QelScoreView;
 class QelScoreWindow;
 
@@ -52,6 +55,16 @@ public:
     void showFrame();
     // The frame's windows go; the thread's loop ends with 0.
     void destroyFrame();
+    // The set-up's progress box over the frame: opened unless it is open,
+    // its text (nothing without one), closed.
+    void openProgressBox();
+    void showProgressText(const ustring& text);
+    void closeProgressBox();
+    // Called with each text the progress box is given.
+    void setProgressTextHandler(std::function<void(const ustring&)> handler)
+    {
+        m_on_progress_text = std::move(handler);
+    }
     // Serves the frame's messages for that long (sleeps without a frame).
     void serveMessages(std::uint32_t milliseconds);
     // Writes the frame's pixels to the requested screenshot file, then
@@ -91,4 +104,6 @@ private:
     // Set in the first window of a screenshot run until it is taken.
     std::string m_screenshot_path;
     int m_screenshot_waits = 0;
+    std::unique_ptr<QelModelessBox> m_progress_box;
+    std::function<void(const ustring&)> m_on_progress_text;
 };
