@@ -264,7 +264,6 @@ bool QelScoreWindow::finishWindowSetup()
     serviceInterfaces();
     updateFromState();
     startWindowTimers();
-    m_timers_running = true;
     m_frame->closeProgressBox();
     const bool firstSetup = m_first_window && m_setup_pending && app != nullptr;
     const bool rewire = lockedAppPreferences()->m_enable_rewire;
@@ -488,7 +487,6 @@ bool QelScoreWindow::closeDocument(int mode)
 void QelScoreWindow::resetForReopen()
 {
     m_panels->releasePacketEditor();
-    m_timers_running = false;
     if (platform::window::Window* frame = frameWindow()) {
         if (m_timer_236 != 0)
             frame->killTimer(kWindowSlowTimer);

@@ -305,7 +305,6 @@ private:
     // Timer ids while running, else 0.
     std::uint32_t m_timer_236 = 0;
     std::uint32_t m_timer_238 = 0;
-    std::uint32_t m_menu_timer = 0;
     // The model's revision counters as the last updateFromState saw them.
     struct Seen_revisions {
         std::int32_t layout = 0;
@@ -319,11 +318,8 @@ private:
     std::vector<ustring> m_font_names;
     bool m_first_window = false;
     bool m_setup_pending = true;
-    bool m_timers_running = false;
     // Called with the new caption; the frame applies it to its window.
     std::function<void(const ustring&)> m_on_caption;
-    // Posts the close message to the frame.
-    std::function<void()> m_on_post_close;
     void releaseDocument();
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.

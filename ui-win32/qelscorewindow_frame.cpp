@@ -114,8 +114,6 @@ void QelScoreWindow::applyCaption()
 
 void QelScoreWindow::postClose()
 {
-    if (m_on_post_close)
-        m_on_post_close();
     if (win::Window* frame = frameWindow())
         m_frame->display()->messagePort()->post(frame->id(), win::Message{kMsgFrameClose, 0, 0});
 }
