@@ -533,7 +533,7 @@ void QelScoreWindow::updateWindowTitle()
     } else {
         m_caption = title;
     }
-    applyCaption();
+    m_frame->applyCaption(m_caption);
     m_panels->applyPacketEditorCaption();
 }
 

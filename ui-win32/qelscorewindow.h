@@ -274,11 +274,6 @@ public:
     bool inSetup() const { return m_in_setup; }
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
 
-    // Called with the new caption; the frame applies it to its window.
-    void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
-    // Interface thread: called with WM_USER+10 when the window comes to front.
-    void setBringToFrontHandler(std::function<void()> handler) { m_on_bring_to_front = std::move(handler); }
-
 private:
     // What an action leaves after its refresh: the selected staff checked
     // after a layout reset, the panels told of the action.
@@ -289,8 +284,6 @@ private:
     // Where the view's context menu opened, in score units.
     float m_context_point_x = 0.0f;
     float m_context_point_y = 0.0f;
-    // Interface thread: called with WM_USER+10 when the window comes to front.
-    std::function<void()> m_on_bring_to_front;
     // The window as the application object's set holds it, or null.
     QelAppWindow* m_app_window = nullptr;
     QelScoreDoc* m_doc = nullptr;
@@ -318,8 +311,6 @@ private:
     std::vector<ustring> m_font_names;
     bool m_first_window = false;
     bool m_setup_pending = true;
-    // Called with the new caption; the frame applies it to its window.
-    std::function<void(const ustring&)> m_on_caption;
     void releaseDocument();
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.
@@ -332,7 +323,6 @@ private:
     std::unique_ptr<QelWindowInput> m_input;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
-    void applyCaption();
     void postClose();
     // The open's steps shown in the progress box, which opens at the first.
     std::function<void(Score_open_step)> announceOpenStep();

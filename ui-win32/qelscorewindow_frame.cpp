@@ -104,14 +104,6 @@ void QelScoreWindow::onCommand(std::int32_t command)
                          result);
 }
 
-void QelScoreWindow::applyCaption()
-{
-    if (win::Window* frame = frameWindow())
-        frame->setTitle(toUtf8(m_caption));
-    if (m_on_caption)
-        m_on_caption(m_caption);
-}
-
 void QelScoreWindow::postClose()
 {
     if (win::Window* frame = frameWindow())

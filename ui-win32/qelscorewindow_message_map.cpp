@@ -104,14 +104,8 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             m_playback->stopCommand();
             return true;
         case kMsgBringDocumentToFront:
-            if (wParam == documentId) {
-                if (frameWindow() != nullptr) {
-                    frameWindow()->raise();
-                    frameWindow()->focus();
-                }
-                if (m_on_bring_to_front)
-                    m_on_bring_to_front();
-            }
+            if (wParam == documentId)
+                m_frame->bringToFront();
             return true;
         case kMsgUpdateDocumentTitle:
             if (wParam == documentId)

@@ -14,6 +14,7 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_accelerators.h"
@@ -687,8 +688,8 @@ TEST_F(CommandMapTest, PrivateMessagesForAnotherDocumentDoNothing)
     open(window);
     int captions = 0;
     int fronts = 0;
-    window.setCaptionHandler([&](const ustring&) { ++captions; });
-    window.setBringToFrontHandler([&] { ++fronts; });
+    window.frame().setCaptionHandler([&](const ustring&) { ++captions; });
+    window.frame().setBringToFrontHandler([&] { ++fronts; });
     const std::intptr_t own = window.document()->model().documentId();
     std::intptr_t result = 0;
     for (const std::uint32_t message :

@@ -354,7 +354,7 @@ TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)
     openShown(window);
     win::Window& frame = *window.frameWindow();
     int captions = 0;
-    window.setCaptionHandler([&](const ustring&) { ++captions; });
+    window.frame().setCaptionHandler([&](const ustring&) { ++captions; });
     // Another client sends what would be WM_COMMAND "Copy" and WM_USER+11.
     xcb_connection_t* conn = xcb_connect(server->displayName().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(conn), 0);

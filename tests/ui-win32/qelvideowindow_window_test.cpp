@@ -16,6 +16,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/frame/window_frame.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -203,7 +204,7 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
     ASSERT_TRUE(window.openDocument(support.scratchCopy("video.scrivo"), false, false));
     const std::int32_t id = window.document()->model().documentId();
     int broughtToFront = 0;
-    window.setBringToFrontHandler([&] { ++broughtToFront; });
+    window.frame().setBringToFrontHandler([&] { ++broughtToFront; });
 
     window.playback().showVideoWindow();
     const std::shared_ptr<QelVideoWindow> video = window.playback().videoWindow();

@@ -448,3 +448,21 @@ void QelWindowFrame::showProgressText(const ustring& text)
     if (m_progress_box)
         m_progress_box->setText(text);
 }
+
+void QelWindowFrame::applyCaption(const ustring& caption)
+{
+    if (win::Window* frame = frameWindow())
+        frame->setTitle(toUtf8(caption));
+    if (m_on_caption)
+        m_on_caption(caption);
+}
+
+void QelWindowFrame::bringToFront()
+{
+    if (frameWindow() != nullptr) {
+        frameWindow()->raise();
+        frameWindow()->focus();
+    }
+    if (m_on_bring_to_front)
+        m_on_bring_to_front();
+}

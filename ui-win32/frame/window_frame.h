@@ -65,6 +65,14 @@ public:
     {
         m_on_progress_text = std::move(handler);
     }
+    // The frame's title; the caption handler is called with it.
+    void applyCaption(const ustring& caption);
+    // Called with the new caption; the frame applies it to its window.
+    void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
+    // WM_USER+10: the frame raised and focused, then the handler called.
+    void bringToFront();
+    // Interface thread: called with WM_USER+10 when the window comes to front.
+    void setBringToFrontHandler(std::function<void()> handler) { m_on_bring_to_front = std::move(handler); }
     // Serves the frame's messages for that long (sleeps without a frame).
     void serveMessages(std::uint32_t milliseconds);
     // Writes the frame's pixels to the requested screenshot file, then
@@ -106,4 +114,6 @@ private:
     int m_screenshot_waits = 0;
     std::unique_ptr<QelModelessBox> m_progress_box;
     std::function<void(const ustring&)> m_on_progress_text;
+    std::function<void(const ustring&)> m_on_caption;
+    std::function<void()> m_on_bring_to_front;
 };
