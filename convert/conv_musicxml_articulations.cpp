@@ -1,7 +1,7 @@
 // MusicXML notations of a note: articulations, fermatas, tenuto and breath
 // marks, bowings, glissandos and string techniques.
-#include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_notation_helpers.h"
+#include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
 #include "score_tools/score_expression.h"

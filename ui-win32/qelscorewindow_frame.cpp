@@ -12,8 +12,6 @@
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
-#include "ui-win32/dialogs/qelprefsdlg.h"
-
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/window/window.h"
 #include "text/text_convert.h"
@@ -24,6 +22,7 @@
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/view/qelscoreview.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
