@@ -20,12 +20,13 @@
 namespace spacing {
 
 // Per measure frame (by marker), the page x of each chord's column, left to
-// right; only the systems that fill the line (all but the last).
-std::map<std::int32_t, std::vector<float>> columnsOfFullSystems(Score_layout& layout)
+// right, over every system or only those that fill the line (all but the
+// last).
+std::map<std::int32_t, std::vector<float>> chordColumns(Score_layout& layout, bool withLastSystem)
 {
     std::map<std::int32_t, std::vector<float>> columns;
     for (const Placed_object& placed : objectsNamed(layout, "notes")) {
-        if (placed.system == &layout.m_systems.back() || !placed.frame->m_is_measure)
+        if ((!withLastSystem && placed.system == &layout.m_systems.back()) || !placed.frame->m_is_measure)
             continue;
         const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
         if (notes == nullptr)
@@ -47,7 +48,7 @@ TEST(EngravingSpacing, ADottedQuarterStandsWiderThanAQuarterAndTheEighthNarrower
     // 1.2 times the quarter's, the eighth's below the quarter's.
     layOutFixture("spacing-dotted", [](Score_model&, Score_layout& layout) {
         ASSERT_GE(layout.m_systems.size(), 2u);
-        const auto columns = spacing::columnsOfFullSystems(layout);
+        const auto columns = spacing::chordColumns(layout, false);
         ASSERT_GE(columns.size(), 3u);
         for (const auto& [marker, xs] : columns) {
             ASSERT_EQ(xs.size(), 4u) << "measure " << marker;
@@ -118,23 +119,6 @@ TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForw
 
 namespace spacing {
 
-// Per measure (by marker), the page x of each chord's column, left to
-// right, over every system.
-std::map<std::int32_t, std::vector<float>> columnsOfAllSystems(Score_layout& layout)
-{
-    std::map<std::int32_t, std::vector<float>> columns;
-    for (const Placed_object& placed : objectsNamed(layout, "notes")) {
-        const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
-        if (notes == nullptr || !placed.frame->m_is_measure)
-            continue;
-        Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
-        columns[placed.frame->m_marker].push_back(placed.frame->m_x + notes->columnX(ctx));
-    }
-    for (auto& [marker, xs] : columns)
-        std::sort(xs.begin(), xs.end());
-    return columns;
-}
-
 // The page boxes of the objects named `type`, left to right.
 std::vector<TBounds> boxesNamed(Score_layout& layout, const std::string& type)
 {
@@ -160,7 +144,7 @@ TEST(EngravingSpacing, LyricsAndChordSymbolsKeepEqualNotesEquallySpaced)
     // and the verse label hangs left of its note.
     layOutFixture("spacing-lyrics-chords", [](Score_model&, Score_layout& layout) {
         const float space = layout.spaceSize();
-        const auto columns = spacing::columnsOfAllSystems(layout);
+        const auto columns = spacing::chordColumns(layout, true);
         ASSERT_EQ(columns.size(), 4u);
         for (const auto& [marker, xs] : columns) {
             ASSERT_EQ(xs.size(), 4u) << "measure " << marker;
