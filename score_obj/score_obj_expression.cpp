@@ -15,7 +15,8 @@ constexpr std::uint32_t kLowLevels = 20;
 constexpr float kExpressionPaddingHalf = 0.5f;
 constexpr char16_t kUnknownExpression[] = u"?";
 constexpr char16_t kDynamicsConflict[] = u"dynamic";
-constexpr std::int32_t kKindDynamic = 25;
+// The level kind of dynamics, which accented expressions share.
+constexpr std::int32_t kDynamicsLevelKind = 25;
 
 }  // namespace
 
@@ -66,7 +67,7 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
         processGlyph(ctx, packet, definition.m_glyph_id, position);
         // Accented dynamics (sfz, fz...) stand in the row of the dynamics.
         if (definition.m_conflict == kDynamicsConflict) {
-            setObjectLevel(kKindDynamic, 0);
+            setObjectLevel(kDynamicsLevelKind, 0);
             reserveDynamicsRoom(ctx, position);
         }
     }
