@@ -64,7 +64,7 @@ protected:
     Support_folder support;
     Scripted_prompts prompts;
     Fake_app app;
-    Recording_control control;
+    Window_recording_control control;
 };
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, SaveAsReportsFailuresAndACancelShowsNothing)
 
 TEST_F(FileCommandsTest, RevertAsksAndStopsPlaybackBeforeTheDocumentGoes)
 {
-    Recording_control control;
+    Window_recording_control control;
     QelScoreWindow window;
     open(window);
     const Score_model* before = &window.document()->model();
@@ -242,7 +242,7 @@ TEST_F(FileCommandsTest, ExportMidiAsksForAMidPathAndRendersIntoIt)
     EXPECT_FALSE(fs::exists(scratch("Early.mid")));
     prompts.offeredPaths.clear();
 
-    Recording_control control;
+    Window_recording_control control;
     prompts.savePaths = {u"", support.scratch + u"/Out.mid"};
     EXPECT_TRUE(command(window, 32938));  // cancelled: nothing rendered
     EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "compile") == control.calls.end());

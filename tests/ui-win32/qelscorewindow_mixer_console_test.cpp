@@ -38,7 +38,7 @@ protected:
     Support_folder support;
     Scripted_prompts prompts;
     Fake_app app;
-    Recording_control control;
+    Window_recording_control control;
     bool saved_alert = true;
     const std::vector<Scripted_prompts::Boxed_warning>& shown() const { return prompts.boxedWarnings; }
     static std::string textOf(const Scripted_prompts::Boxed_warning& w) { return toUtf8(w.text); }

@@ -20,10 +20,10 @@
 #include <vector>
 
 // Registers itself as the dispatcher for its lifetime.
-class Recording_control final : public Quiet_control {
+class Window_recording_control final : public Quiet_control {
 public:
-    Recording_control() { registerDispatcher(this); }
-    ~Recording_control() override { registerDispatcher(nullptr); }
+    Window_recording_control() { registerDispatcher(this); }
+    ~Window_recording_control() override { registerDispatcher(nullptr); }
 
     bool compileScore(Score_document&, Ply_play_options&) override
     {
