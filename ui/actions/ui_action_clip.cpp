@@ -184,6 +184,8 @@ bool clearSelectedKinds(Score_model& document, Score_layout& layout, UI_state& s
     state.collectTargets(document, layout, false, all_staves, targets);
     if (singleSelected(state, kSelectedBarline))
         return joinAtSelectedBarline(document, layout, state);
+    // Cleared notes leave rests: a measure keeps its length.
+    set.m_leave_rests = true;
     bool changed = false;
     for (const Score_selection& target : targets) {
         set.setFilter(state.selection().targets());
@@ -207,6 +209,26 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     if (singleSelected(state, kSelectedBarline))
         return joinAtSelectedBarline(document, layout, state);
 
+    Score_part& metapart = document.metapart();
+    // Only wholly selected measures go: a selection that starts inside its
+    // first measure leaves that measure, cleared up to its end, in place.
+    std::uint32_t first_whole = state.selection().start().m_marker;
+    if (state.selection().start().m_count != 0)
+        first_whole = nextMarkerOrZero(metapart, first_whole);
+    std::vector<std::uint32_t> going;
+    if (whole_measures && all_staves && first_whole != kNoMarker)
+        for (std::uint32_t m = first_whole; m != kNoMarker; m = nextMarkerOrZero(metapart, m)) {
+            if (m < state.selection().end().m_marker ||
+                (m == state.selection().end().m_marker && state.selection().end().m_count == kMeasureEndCount))
+                going.push_back(m);
+            else
+                break;
+        }
+    // Delete and Cut leave the time of the notes they take as rests in the
+    // measures that stay; a paste over a selection fills it itself.
+    set.m_leave_rests = whole_measures;
+    set.m_measures_going.insert(going.begin(), going.end());
+
     bool changed = false;
     for (const Score_selection& target : targets)
         if (target.m_sel_type == entry_reads::kTargetRange)
@@ -216,7 +238,6 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
         changed = clearTarget(set, document, layout, target) || changed;
     }
 
-    Score_part& metapart = document.metapart();
     if (metapart.firstMarker() == kNoMarker) {
         std::size_t index = 0;
         if (!endMarkerIndex(metapart, index) || index >= metapart.packetList().count()) {
@@ -237,20 +258,8 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     }
 
     bool skip_repair = false;
-    // Only wholly selected measures go: a selection that starts inside its
-    // first measure leaves that measure, cleared up to its end, in place.
-    std::uint32_t first_whole = state.selection().start().m_marker;
-    if (state.selection().start().m_count != 0)
-        first_whole = nextMarkerOrZero(metapart, first_whole);
     if (whole_measures && all_staves && first_whole != kNoMarker) {
-        std::uint32_t count = 0;
-        for (std::uint32_t m = first_whole; m != kNoMarker; m = nextMarkerOrZero(metapart, m)) {
-            if (m < state.selection().end().m_marker ||
-                (m == state.selection().end().m_marker && state.selection().end().m_count == kMeasureEndCount))
-                ++count;
-            else
-                break;
-        }
+        const auto count = static_cast<std::uint32_t>(going.size());
         std::uint32_t e = first_whole;
         if (metapart.hasMarker(e) && findNextMarker(metapart, e) == kNoMarker)
             e = findPreviousMarker(metapart, e);

@@ -195,6 +195,26 @@ struct Cleared_voice {
     bool m_deleted = false;
 };
 
+// amount as rests, longest first: 3/4 -> 1/2, 1/4. An amount whose divisor
+// is no power of two (a tuplet's share) stays one rest.
+std::vector<Score_dur> restPieces(Score_dur amount)
+{
+    reduceDuration(amount);
+    std::vector<Score_dur> pieces;
+    if (amount.m_count == 0 || amount.m_divis == 0)
+        return pieces;
+    if ((amount.m_divis & (amount.m_divis - 1)) != 0) {
+        pieces.push_back(amount);
+        return pieces;
+    }
+    for (std::uint32_t divis = 1; amount.m_count != 0 && divis <= amount.m_divis; divis *= 2) {
+        const std::uint32_t per_piece = amount.m_divis / divis;
+        for (; amount.m_count >= per_piece; amount.m_count -= per_piece)
+            pieces.emplace_back(1, divis);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 bool UI_clipboard_set::matchesFilter(const Core_packet& packet, const Score_dur& measure_length,
@@ -302,6 +322,7 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     Indexed_walk walk(list, target.m_part_tm ? part->tmCursor() : part->cursor());
     std::set<std::uint32_t> deletions;
     std::map<std::uint32_t, std::vector<std::uint32_t>> region_ends;  // objnum -> list indexes
+    std::map<std::pair<std::uint32_t, std::uint8_t>, UI_cleared_time> cleared_time;  // (marker, voice)
     bool changed = false;
     Core_packet removed_instrument;
     Score_pos removed_instrument_at;
@@ -413,6 +434,14 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
                     record->m_deleted = true;
                 }
             }
+            if (m_leave_rests) {
+                const auto [entry, first] = cleared_time.try_emplace({position.m_marker, voice});
+                if (first) {
+                    entry->second.m_index = walk.index();
+                    entry->second.m_staff = static_cast<std::uint8_t>(numberOr(packet, PROP_STAFF, 1));
+                }
+                entry->second.m_amount = addDurations(entry->second.m_amount, length);
+            }
         }
         if (packet.type() == PACKET_USE_INSTRUMENT) {
             removed_instrument = packet;
@@ -444,8 +473,10 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     appendPacketDeletions(deletions, 0u, delta);
     applyDelta(document, delta);
 
-    // The items that stood after the cleared notes move back with the music.
-    if (target.m_part_id != 0 && !target.m_part_tm) {
+    if (m_leave_rests && target.m_part_id != 0 && !target.m_part_tm) {
+        leaveRests(document, *part, target, cleared_time, deletions, data_staff);
+    } else if (target.m_part_id != 0 && !target.m_part_tm) {
+        // The items that stood after the cleared notes move back with the music.
         const auto shiftIn = [&](const std::array<Cleared_voice, 9>& cleared, const Score_pos& edit_point,
                                  const std::set<std::uint8_t>& voices_before) {
             if (!part->hasMarker(edit_point.m_marker))
@@ -475,6 +506,55 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
     if (!put_at_start.empty() || !put_at_end.empty())
         putBackRegionEnds(document, *part, target, put_at_start, put_at_end);
     return true;
+}
+
+void UI_clipboard_set::leaveRests(Score_model& document, Score_part& part, const Score_selection& target,
+                                  const std::map<std::pair<std::uint32_t, std::uint8_t>, UI_cleared_time>& cleared,
+                                  const std::set<std::uint32_t>& deletions, std::uint8_t data_staff)
+{
+    // Each voice's rests go where its first cleared packet stood, the list
+    // as it is after the deletions; the latest place is filled first, so the
+    // places before it hold.
+    std::vector<std::pair<std::uint32_t, Core_packet_list>> inserts;
+    for (const auto& [key, time] : cleared) {
+        const auto [marker, voice] = key;
+        if (m_measures_going.count(marker) != 0 || !part.hasMarker(marker))
+            continue;
+        const std::set<std::uint8_t> voices_left = voicesWithMusic(part, marker, data_staff);
+        // A voice beside the staff's first one goes when nothing of it is left.
+        const bool first_voice = voice == 1 || voice == 5;
+        if (!first_voice && voices_left.count(voice) == 0)
+            continue;
+        // A voice emptied over the measure's whole length gets a measure rest.
+        const auto length = measureLength(document.metapart(), marker);
+        std::vector<Score_dur> pieces;
+        if (voices_left.count(voice) == 0 &&
+            sameDur(time.m_amount, Score_dur(length.first, std::max(1u, length.second))))
+            pieces.emplace_back(length.first, std::max(1u, length.second));
+        else
+            pieces = restPieces(time.m_amount);
+        Core_packet_list rests;
+        for (const Score_dur& piece : pieces) {
+            Core_packet rest(PACKET_REST);
+            rest.setUInt32(PROP_DURATION_COUNT, piece.m_count);
+            rest.setUInt32(PROP_DURATION_DIVIS, piece.m_divis);
+            rest.setUInt8(PROP_STAFF, time.m_staff);
+            rest.setUInt8(PROP_VOICE, voice);
+            rests.pushBack(rest);
+        }
+        const auto removed_before =
+            static_cast<std::uint32_t>(std::distance(deletions.begin(), deletions.lower_bound(time.m_index)));
+        inserts.emplace_back(time.m_index - removed_before, std::move(rests));
+    }
+    std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [index, rests] : inserts) {
+        Core_packet_list delta;
+        delta.pushBack(control(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(target.m_part_id)));
+        delta.pushBack(control(PROP_DELTA_MOVE, index));
+        for (const Core_packet_node* node = rests.firstNode(); node != rests.endNode(); node = node->m_next)
+            delta.pushBack(node->m_packet);
+        applyDelta(document, delta);
+    }
 }
 
 void UI_clipboard_set::putBackRegionEnds(Score_model& document, Score_part& part, const Score_selection& target,

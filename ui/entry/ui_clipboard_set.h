@@ -29,6 +29,14 @@ class Score_part;
 class UI_state;
 struct Score_snap_measure;
 
+// Where a voice's cleared notes began in one measure (the list index of the
+// first), and their time.
+struct UI_cleared_time {
+    std::uint32_t m_index = 0;
+    Score_dur m_amount{0, 1};
+    std::uint8_t m_staff = 1;
+};
+
 struct UI_clipboard_item {
     bool m_measure_start = false;
     // After the start of its measure, or after the copy start in the first.
@@ -140,6 +148,10 @@ public:
     bool clearObjectTarget(Score_model& document, std::int32_t transposition_mode, const Score_selection& target);
     bool clearStaffRange(Score_model& document, const Score_selection& target, bool remove_measures);
     bool clearTimelineRange(Score_model& document, const Score_selection& target);
+    // Rests in place of the cleared notes of each (marker, voice).
+    void leaveRests(Score_model& document, Score_part& part, const Score_selection& target,
+                    const std::map<std::pair<std::uint32_t, std::uint8_t>, UI_cleared_time>& cleared,
+                    const std::set<std::uint32_t>& deletions, std::uint8_t data_staff);
     // Region ends that removed measures cut, put back at the range's edges.
     void putBackRegionEnds(Score_model& document, Score_part& part, const Score_selection& target,
                            const std::vector<Core_packet>& at_start, const std::vector<Core_packet>& at_end);
@@ -175,6 +187,10 @@ public:
     std::set<TStaff_ident> m_pasted_staves;
     bool m_keep_region_ids = false;
     bool m_swap_voices = false;
+    // Deleted notes and rests leave rests of their time in the measures that
+    // stay (clearStaffRange); measures about to be removed get none.
+    bool m_leave_rests = false;
+    std::set<std::uint32_t> m_measures_going;
     std::uint8_t m_paste_voice = 0;
     bool m_timeline_as_notation = false;
     // Timed items pasted into a notation part are quantized with these.

@@ -205,7 +205,8 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
 }
 
 // A note selected as a whole (a double click) goes with Clear, Delete and
-// Cut alike; the measure is left short by it.
+// Cut alike; a rest of its length takes its place, so E4 and F4 keep their
+// beats and the measure its length.
 TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
 {
     for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
@@ -215,8 +216,54 @@ TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
         window.selectObject(PACKET_NOTES, 1);
         performAndUndo(window, action, true, [&] {
             EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
+            EXPECT_EQ(voiceItemsOf(window.part()),
+                      (std::vector<std::string>{"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1",
+                                                "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/1 v1 s1"}))
+                << action;
             EXPECT_TRUE(window.state.selection().objects().empty()) << action;
         });
+    }
+}
+
+// Ranges cleared inside measures that stay: each voice's cleared time comes
+// back as rests where it began, longest first; an emptied measure gets one
+// measure rest; a second voice emptied by the clear goes without rests.
+TEST(UIActionClip, ClearedRangesLeaveRestsOfTheirTime)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t action;
+        Score_pos from, to;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"Clear of beats 2-4 of measure 1",
+         kClearSelection,
+         Score_pos(1, 1, 4, 0),
+         Score_pos(1, kMeasureEndCount, 1, 0),
+         {"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/2 v1 s1", "R 1:3/4 1/4 v1 s1", "N 2:0/1 1/2 v1 s1", "N 2:1/2 1/2 v1 s1"}},
+        {"Delete of beats 2-3 of measure 1",
+         kDelete,
+         Score_pos(1, 1, 4, 0),
+         Score_pos(1, 3, 4, 0),
+         {"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/2 v1 s1", "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/2 v1 s1", "N 2:1/2 1/2 v1 s1"}},
+        {"Cut of the whole of measure 2 on one staff of two",
+         kCut,
+         Score_pos(2, 0, 1, 0),
+         Score_pos(2, kMeasureEndCount, 1, 0),
+         {"N 1:0/1 1/4 v1 s1", "N 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1", "N 1:3/4 1/4 v1 s1", "R 2:0/1 4/4 v1 s1"}},
+    };
+    for (const Case& c : cases) {
+        Window window({});
+        window.model =
+            inFourFour({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+                        {chord(1, 2, {u"G4"}), chord(1, 2, {u"A4"})}},
+                       2);
+        showPart(window, 2);
+        window.selectRange(1, 2);
+        window.state.selection().setStart(c.from);
+        window.state.selection().setEnd(c.to);
+        performAndUndo(window, c.action, true, [&] { EXPECT_EQ(voiceItemsOf(window.part()), c.items) << c.what; });
     }
 }
 
@@ -360,16 +407,25 @@ TEST(UIActionClip, ClearFillAndJoinRecountTheMeasuresTheyTouch)
     window.model = inFourFour({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 2, {u"E4"})},
                                {chord(1, 2, {u"F4"}), chord(1, 2, {u"G4"})}});
     showPart(window, 2);
+    // Clear leaves a measure rest; Fill With Rests gives an empty measure one.
     window.selectRange(1, 1);
     ASSERT_TRUE(window.perform(kClearSelection));
-    EXPECT_EQ(storedVoiceTotals(window.part(), 1), std::vector<std::uint32_t>(8, 0));
-    window.selectRange(1, 1);
-    ASSERT_TRUE(window.perform(950));
     ASSERT_EQ(restsOf(window.part()), (std::vector<std::string>{"4/4 v1 s1"}));
-    const Core_packet& rest = packetOf(window.part(), PACKET_REST);
     const std::uint32_t lcm = entry_reads::numberOr(window.part().cachedMarkerNode(1)->m_packet, PROP_RHYTHMIC_LCM, 0);
-    EXPECT_EQ(entry_reads::numberOr(rest, PROP_RHYTHMIC_DURATION, 0), lcm);
+    EXPECT_EQ(entry_reads::numberOr(packetOf(window.part(), PACKET_REST), PROP_RHYTHMIC_DURATION, 0), lcm);
     EXPECT_EQ(storedVoiceTotals(window.part(), 1)[0], lcm);
+    Window empty({});
+    empty.model = inFourFour({{}, {chord(1, 2, {u"F4"}), chord(1, 2, {u"G4"})}});
+    showPart(empty, 2);
+    EXPECT_EQ(storedVoiceTotals(empty.part(), 1), std::vector<std::uint32_t>(8, 0));
+    empty.selectRange(1, 1);
+    ASSERT_TRUE(empty.perform(950));
+    ASSERT_EQ(restsOf(empty.part()), (std::vector<std::string>{"4/4 v1 s1"}));
+    const Core_packet& rest = packetOf(empty.part(), PACKET_REST);
+    const std::uint32_t empty_lcm =
+        entry_reads::numberOr(empty.part().cachedMarkerNode(1)->m_packet, PROP_RHYTHMIC_LCM, 0);
+    EXPECT_EQ(entry_reads::numberOr(rest, PROP_RHYTHMIC_DURATION, 0), empty_lcm);
+    EXPECT_EQ(storedVoiceTotals(empty.part(), 1)[0], empty_lcm);
 
     UI_clipboard_set set;
     ASSERT_TRUE(joinMeasureWithNext(*window.model, window.layout, window.state, 1, set));
