@@ -107,3 +107,29 @@ void applyAsNewStep(Score_model& document, const Core_packet_list& delta)
 {
     applyDeltaStep(document, delta, true);
 }
+
+std::vector<Score_dur> restPieces(Score_dur amount)
+{
+    reduceDuration(amount);
+    std::vector<Score_dur> pieces;
+    if (amount.m_count == 0 || amount.m_divis == 0 || (amount.m_divis & (amount.m_divis - 1)) != 0)
+        return pieces;
+    for (std::uint32_t divis = 1; amount.m_count != 0 && divis <= amount.m_divis; divis *= 2) {
+        const std::uint32_t per_piece = amount.m_divis / divis;
+        for (; amount.m_count >= per_piece; amount.m_count -= per_piece)
+            pieces.emplace_back(1, divis);
+    }
+    return pieces;
+}
+
+void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std::uint8_t staff, Core_packet_list& delta)
+{
+    for (const Score_dur& length : lengths) {
+        Core_packet rest(PACKET_REST);
+        rest.setUInt32(PROP_DURATION_COUNT, length.m_count);
+        rest.setUInt32(PROP_DURATION_DIVIS, length.m_divis);
+        rest.setUInt8(PROP_STAFF, staff);
+        rest.setUInt8(PROP_VOICE, voice);
+        delta.pushBack(rest);
+    }
+}

@@ -5,8 +5,11 @@
 // They only append to the caller's delta, except the applies at the end,
 // which open or join an undo step; window thread only.
 
+#include "score/values/score_dur.h"
+
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class Core_packet;
 class Core_packet_list;
@@ -20,6 +23,13 @@ struct Score_pos;
 std::int32_t appendPacketDeletions(const std::set<std::int32_t>& indices, std::int32_t start, Core_packet_list& delta);
 std::int32_t appendPacketDeletions(const std::set<std::uint32_t>& indices, std::uint32_t start,
                                    Core_packet_list& delta);
+
+// amount as rest lengths, longest first: 3/4 -> 1/2, 1/4. None for an
+// amount whose divisor is no power of two (a tuplet's share).
+std::vector<Score_dur> restPieces(Score_dur amount);
+// A "Rest" of each length, of that voice and staff, appended to the delta.
+void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std::uint8_t staff,
+                 Core_packet_list& delta);
 
 // "Delta propset" = 1 (or "Delta propdel" = 1) and the change packet, whose
 // type must be the type of the packet under the delta cursor.

@@ -195,26 +195,6 @@ struct Cleared_voice {
     bool m_deleted = false;
 };
 
-// amount as rests, longest first: 3/4 -> 1/2, 1/4. An amount whose divisor
-// is no power of two (a tuplet's share) stays one rest.
-std::vector<Score_dur> restPieces(Score_dur amount)
-{
-    reduceDuration(amount);
-    std::vector<Score_dur> pieces;
-    if (amount.m_count == 0 || amount.m_divis == 0)
-        return pieces;
-    if ((amount.m_divis & (amount.m_divis - 1)) != 0) {
-        pieces.push_back(amount);
-        return pieces;
-    }
-    for (std::uint32_t divis = 1; amount.m_count != 0 && divis <= amount.m_divis; divis *= 2) {
-        const std::uint32_t per_piece = amount.m_divis / divis;
-        for (; amount.m_count >= per_piece; amount.m_count -= per_piece)
-            pieces.emplace_back(1, divis);
-    }
-    return pieces;
-}
-
 }  // namespace
 
 bool UI_clipboard_set::matchesFilter(const Core_packet& packet, const Score_dur& measure_length,
@@ -534,14 +514,7 @@ void UI_clipboard_set::leaveRests(Score_model& document, Score_part& part, const
         else
             pieces = restPieces(time.m_amount);
         Core_packet_list rests;
-        for (const Score_dur& piece : pieces) {
-            Core_packet rest(PACKET_REST);
-            rest.setUInt32(PROP_DURATION_COUNT, piece.m_count);
-            rest.setUInt32(PROP_DURATION_DIVIS, piece.m_divis);
-            rest.setUInt8(PROP_STAFF, time.m_staff);
-            rest.setUInt8(PROP_VOICE, voice);
-            rests.pushBack(rest);
-        }
+        appendRests(pieces, voice, time.m_staff, rests);
         const auto removed_before =
             static_cast<std::uint32_t>(std::distance(deletions.begin(), deletions.lower_bound(time.m_index)));
         inserts.emplace_back(time.m_index - removed_before, std::move(rests));

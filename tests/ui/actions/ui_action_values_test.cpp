@@ -2,6 +2,7 @@
 // note and rest values with and without a selection, accidentals toggled in
 // note entry, notes sounded and released, and the clicked note toggled in
 // the selected chords.
+#include "tests/ui/actions/ui_action_clip_support.h"
 #include "tests/ui/actions/ui_action_support.h"
 
 #include "core/core_enum_codes.h"
@@ -76,6 +77,35 @@ TEST(EntryValues, PaletteQuarterNoteSetsTheValueAndTheSelectedNote)
     EXPECT_FALSE(selected.perform(1013)) << "the result is dropped";
     EXPECT_EQ(text(durationOf(packetOf(selected.part(), PACKET_NOTES))), text(Score_dur(1, 4)))
         << "with the dots, now 0";
+}
+
+// A shorter value on a selected note leaves rests for the rest of its old
+// time, longest first, so the measure keeps its length and what follows its
+// place; one undo step takes note and rests back.
+TEST(EntryValues, AShorterValueOnASelectedNoteLeavesRestsOfTheTimeItGaveUp)
+{
+    const struct {
+        const char* what;
+        std::vector<Core_packet> measure;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a half made a quarter",
+         {chord(1, 2, {u"C4"}), chord(1, 2, {u"E4"})},
+         {"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/2 v1 s1"}},
+        {"a whole made a quarter",
+         {chord(1, 1, {u"C4"})},
+         {"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/2 v1 s1", "R 1:3/4 1/4 v1 s1"}},
+    };
+    for (const auto& c : cases) {
+        Window window({c.measure});
+        window.selectObject(PACKET_NOTES);
+        const std::vector<std::string> before = clip_test::voiceItemsOf(window.part());
+        window.perform(1013);
+        EXPECT_EQ(clip_test::voiceItemsOf(window.part()), c.items) << c.what;
+        EXPECT_EQ(window.model->undoCount(), 1u) << c.what;
+        window.model->undo();
+        EXPECT_EQ(clip_test::voiceItemsOf(window.part()), before) << c.what;
+    }
 }
 
 TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)

@@ -212,10 +212,12 @@ TEST(DurationKinds, TheRunnerMovesTheItemsAfterALengthThatChanged)
             p.setUInt32(PROP_SPECIFIC_DIVIS, divis);
         };
     };
+    // Shortened, a note leaves a rest of the rest of its time: what follows
+    // keeps its place.
     runKindRow(kDurationKind, {.name = "a quarter made an eighth",
                                .measure = measure,
                                .parameters = length(1, 8),
-                               .after = at(1, 8),
+                               .after = at(1, 4),
                                .changed = true,
                                .compared_type = PACKET_DYNAMIC});
     runKindRow(kDurationKind, {.name = "a quarter made a half",
@@ -235,14 +237,13 @@ TEST(DurationKinds, TheRunnerMovesTheItemsAfterALengthThatChanged)
                               .after = at(0, 1),
                               .changed = true,
                               .compared_type = PACKET_DYNAMIC});
-    // The dynamic at 3/4 moves to 1/2 with the first half; the second half's
-    // shift then starts at 1/4, where the first put it, and takes it along.
+    // Each half leaves a quarter rest: the dynamic at 3/4 stays there.
     Core_packet late = placed(PACKET_DYNAMIC, 3, 4);
     late.setEnumCode(PROP_DYNAMIC, ENUM_DYNAMIC_F);
     runKindRow(kDurationKind, {.name = "two halves made quarters",
                                .measure = {chord(1, 2, {u"C4"}), chord(1, 2, {u"E4"}), late},
                                .parameters = length(1, 4),
-                               .after = at(1, 4),
+                               .after = at(3, 4),
                                .changed = true,
                                .range = true,
                                .compared_type = PACKET_DYNAMIC});
