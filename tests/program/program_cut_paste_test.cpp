@@ -37,10 +37,10 @@ constexpr win::Point kFillWithRestsItem{170, 57};
 constexpr std::uint32_t kKeyRight = 0xff53;
 
 // Measured at channel 24 against the picture without the change (the twin):
-// the cut G4 differs in 514 pixels, the cut B4 in 1,168; each golden allows
-// a quarter of that (the picture shown differs from its golden in some 46).
-const test_support::PixelTolerance kLastBeatCut = program_tests::atMost(128);
-const test_support::PixelTolerance kNoteCut = program_tests::atMost(292);
+// the G4 cut to a quarter rest differs in 57 pixels, the B4 cut to one in
+// 623; each golden allows under a third of that.
+const test_support::PixelTolerance kLastBeatCut = program_tests::atMost(16);
+const test_support::PixelTolerance kNoteCut = program_tests::atMost(160);
 const test_support::PixelTolerance kMeasureAppended = program_tests::atMost(3200);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kCutPasteSamePicture = program_tests::atMost(10, 8);
@@ -204,10 +204,11 @@ protected:
 
 // The caret before the flute's last quarter of measure 3, Shift+Right to
 // the measure's end, a shift click on the cello: the last beat of the
-// measure on both staves. Cut takes the flute's G4 out and leaves the
-// measure short by it (the cello's D3 began before the range and stays);
-// measure 4 stays a measure of its own. Fill With Rests completes it.
-// Pictures compared across undo have the caret put in measure 2 first.
+// measure on both staves. Cut takes the flute's G4 out and leaves a quarter
+// rest in its place (the cello's D3 began before the range and stays), so
+// every measure stays full; measure 4 stays a measure of its own. Fill With
+// Rests then finds nothing to fill. Pictures compared across undo have the
+// caret put in measure 2 first.
 TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
 {
     const Saved_score demo = readSaved(program_tests::dumpScore(session->scorePath()));
@@ -226,7 +227,7 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     ASSERT_TRUE(selectLastBeat3());
     ASSERT_TRUE(menuItem(kEditTitle, kCutItem));
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    // Measure 3's flute ends after its A4, the caret where the G4 stood;
+    // Measure 3's flute ends with a quarter rest where the G4 stood;
     // measure 4 keeps its whole note.
     EXPECT_TRUE(looksLikeGolden("program_cut_last_beat.png", kLastBeatCut, *caret)) << "the G4 cut";
     ASSERT_TRUE(click(kFluteMeasure2));
@@ -235,50 +236,46 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     const Saved_score after_cut = saved();
     EXPECT_EQ(after_cut.measures, demo.measures) << "no measure joined another";
     EXPECT_EQ(after_cut.metapart_measures, 4u);
-    EXPECT_EQ(after_cut.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
+    EXPECT_EQ(after_cut.measuresOffTheMeter(), std::vector<std::string>{}) << "the cut beat left as a rest";
     EXPECT_EQ(after_cut.itemsOf("Flute", 3),
-              (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4"}));
+              (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4", "Rest v1 1/4"}));
     EXPECT_EQ(after_cut.itemsOf("Flute", 4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
     EXPECT_EQ(after_cut.itemsOf("Cello", 3), (std::vector<std::string>{"Notes v1 1/2 C3", "Notes v1 1/2 D3"}));
     EXPECT_EQ(after_cut.itemsOf("Cello", 4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
 
-    // Tools > Fill With Rests on the flute's measure 3: every measure full.
+    // Tools > Fill With Rests on the flute's measure 3: nothing to add.
     ASSERT_TRUE(doubleClick(kFluteBeforeLastBeat3));
     ASSERT_TRUE(menuItem(kToolsTitle, kFillWithRestsItem));
-    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
     ASSERT_TRUE(click(kFluteMeasure2));
-    const program_tests::Picture filled = now;
     const Saved_score full = saved();
     EXPECT_EQ(full.measures, demo.measures);
     EXPECT_EQ(full.measuresOffTheMeter(), std::vector<std::string>{});
     EXPECT_EQ(full.itemsOf("Flute", 3),
               (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4", "Rest v1 1/4"}));
 
-    // Two undo steps bring the demo back: the fill, then the cut.
-    session->key('z', win::kControl);
-    session->click(kFluteMeasure2.x, kFluteMeasure2.y);
-    EXPECT_TRUE(looksLikeAgain(*cut, *filled, kCutPasteSamePicture)) << "the fill undone";
+    // One undo step brings the demo back: the fill made none.
     session->key('z', win::kControl);
     session->click(kFluteMeasure2.x, kFluteMeasure2.y);
     EXPECT_TRUE(looksLikeAgain(*start, *cut, kCutPasteSamePicture)) << "the cut undone";
 }
 
 // A double click on the flute's B4 of measure 3 selects the note as a
-// whole; Edit > Cut takes it out, and the measure is left short by it.
+// whole; Edit > Cut takes it out and leaves a quarter rest in its place,
+// so A4 and G4 keep their beats.
 TEST_F(ProgramCutPaste, CutOfADoubleClickedNoteTakesItOut)
 {
     ASSERT_TRUE(doubleClick(kFluteB4Measure3));
     const program_tests::Picture selected = now;
     ASSERT_TRUE(menuItem(kEditTitle, kCutItem));
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    // Measure 3's flute: the quarter rest, A4 and G4.
+    // Measure 3's flute: two quarter rests, A4 and G4.
     EXPECT_TRUE(looksLikeGolden("program_cut_note.png", kNoteCut, *selected)) << "the B4 cut";
 
     const Saved_score score = saved();
     EXPECT_EQ(score.measures, (std::vector<std::uint32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
+    EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{}) << "the cut note left as a rest";
     EXPECT_EQ(score.itemsOf("Flute", 3),
-              (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 A4", "Notes v1 1/4 G4"}));
+              (std::vector<std::string>{"Rest v1 1/4", "Rest v1 1/4", "Notes v1 1/4 A4", "Notes v1 1/4 G4"}));
 }
 
 // Measure 2 of both staves copied; the caret after the rest that ends the
