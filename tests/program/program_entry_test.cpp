@@ -1,6 +1,7 @@
 // The built program on the demo, on a private X server, used as a person
 // enters notes: the quarter-note key of the shipped keyboard map chooses the
-// note tool, a click on the cello's last rest enters a quarter note there, a
+// note tool, a click on the cello's last rest enters a quarter note there
+// (a quarter rest keeps the rest of the rest's time), a
 // second click above it adds a chord note, a Shift click on a flute note
 // enters a rest in its place, and Ctrl+Z takes that rest back.
 #include "platform/graphics/gfx_surfaces.h"
@@ -61,7 +62,7 @@ TEST_F(ProgramEntry, QuarterKeyThenClicksEnterANoteAChordNoteAndARest)
     ASSERT_TRUE(step([&] { session->key('3'); })) << "the note tool chosen";
     const program_tests::Picture start = now;
 
-    // A quarter D3 replaces the cello's half rest (the measure ends a beat short).
+    // A quarter D3 and a quarter rest replace the cello's half rest.
     clickAndLeave(kCelloBeat3D3);
     EXPECT_TRUE(looksLikeGolden("program_entry_note.png", kNoteEntered, *start)) << "the D3 entered";
     const program_tests::Picture note = now;
@@ -87,8 +88,8 @@ TEST_F(ProgramEntry, QuarterKeyThenClicksEnterANoteAChordNoteAndARest)
     ASSERT_TRUE(session->waitForFocus(question->id));
     session->key(win::kKeyReturn);
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
-    // The cello's last measure as saved: the half note, then the chord of
-    // D3 and A3 (the rest's undo left the flute as it was).
+    // The cello's last measure as saved: the half note, the chord of D3 and
+    // A3, and a quarter rest (the rest's undo left the flute as it was).
     const std::string saved = program_tests::dumpScore(session->scorePath());
     const std::string demo = program_tests::dumpScore(test_support::demoScore());
     const auto count = [](const std::string& text, const std::string& word) {
@@ -99,7 +100,9 @@ TEST_F(ProgramEntry, QuarterKeyThenClicksEnterANoteAChordNoteAndARest)
     };
     EXPECT_EQ(count(saved, " 1/4 D3 A3]"), 1u) << saved;
     EXPECT_EQ(count(saved, "[Rest v1 1/2]"), 0u) << "the half rest became the chord";
-    EXPECT_EQ(count(saved, "[Rest"), count(demo, "[Rest") - 1) << "the undone rest is not saved";
+    EXPECT_EQ(count(saved, "[Rest v1 1/4]"), count(demo, "[Rest v1 1/4]") + 1) << "the beat the chord left";
+    EXPECT_EQ(count(saved, "[Rest"), count(demo, "[Rest")) << "the undone rest is not saved";
+    EXPECT_LT(saved.find(" 1/4 D3 A3]"), saved.rfind("[Rest v1 1/4]")) << "the rest after the chord";
     EXPECT_EQ(count(saved, "[Notes v1 1/4 A4]"), count(demo, "[Notes v1 1/4 A4]")) << "the flute's A4 stays";
 }
 

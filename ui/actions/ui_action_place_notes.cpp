@@ -333,10 +333,17 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             if (written_fits != 0 || info.m_prev_pos.m_marker != 0)
                 joinOpenTuplet(*part, info.m_prev_pos, packet, dur, written_fits != 0);
 
+            std::vector<Score_dur> rests_after;
             if (entry_case == Entry_case::replace) {
                 const Score_dur old = durationOf(*existing);
                 const Score_dur now = durationOf(packet);
-                if (!sameDur(old, now)) {
+                bool longer = false;
+                const Score_dur freed = difference(old, now, longer);
+                // A shorter item in place of a rest or a note leaves rests
+                // for the rest of that time, so what follows keeps its place.
+                if (!sameDur(old, now) && !longer && !grace && old_fits == 0 && written_fits == 0)
+                    rests_after = restPieces(freed);
+                if (!sameDur(old, now) && rests_after.empty()) {
                     shift.m_amount = difference(old, now, shift.m_backwards);
                     shift.m_backwards = !shift.m_backwards;
                     shift.m_position = over;
@@ -368,6 +375,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     delta.pushBack(markerPoint(info.m_bound_pos.m_marker));
             }
             delta.pushBack(packet);
+            appendRests(rests_after, v, staff, delta);
             range_objnum = objnum;
             range_sub = kNewPacketSub;
         }

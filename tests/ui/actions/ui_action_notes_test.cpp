@@ -184,15 +184,18 @@ TEST(NoteEntry, TwoVoicesOnTheLowerStaffInOneUndoStep)
     EXPECT_TRUE(both);
 }
 
-TEST(NoteEntry, ReplacesRestsAndShiftsTheLaterAttachments)
+// A note entered into a longer rest leaves rests for the rest of its time,
+// longest first: later items keep their places and the measure its length.
+TEST(NoteEntry, ReplacesRestsAndLeavesRestsOfTheTimeLeft)
 {
     const struct {
         const char* name;
         Score_dur rest_length;
-        const char* dynamic_after;
+        std::vector<std::string> items;
     } cases[] = {
-        {"a rest of the same length: nothing moves", {1, 4}, "1:2/4g0"},
-        {"a quarter into a half rest: later items move back", {1, 2}, "1:1/4g0"},
+        {"a rest of the same length", {1, 4}, {"v1 1:0/4g0 B4"}},
+        {"a quarter into a half rest", {1, 2}, {"v1 1:0/4g0 B4", "rest v1 1:1/4g0"}},
+        {"a quarter into a whole rest", {1, 1}, {"v1 1:0/4g0 B4", "rest v1 1:1/4g0", "rest v1 1:3/4g0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,13 +207,13 @@ TEST(NoteEntry, ReplacesRestsAndShiftsTheLaterAttachments)
         window.at(0, true, 0);
         window.expectPlacedAndUndone(true, [&] { return window.enter(); });
         Score_part& part = *window.after->partAt(0);
-        EXPECT_EQ(voicesAndPitches(part), std::vector<std::string>{"v1 1:0/4g0 B4"});
+        EXPECT_EQ(voicesAndPitches(part), c.items);
         const Core_packet& moved = packetOf(part, PACKET_DYNAMIC);
         std::uint32_t count = 0;
         std::uint32_t divis = 0;
         moved.getUInt32(PROP_SPECIFIC_COUNT, count);
         moved.getUInt32(PROP_SPECIFIC_DIVIS, divis);
-        EXPECT_EQ(text(Score_pos(1, count, divis, 0)), c.dynamic_after);
+        EXPECT_EQ(text(Score_pos(1, count, divis, 0)), "1:2/4g0") << "the dynamic keeps its place";
     }
 }
 
