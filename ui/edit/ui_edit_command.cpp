@@ -78,6 +78,17 @@ std::vector<std::uint16_t> removedPitches(const Pitch_change& change)
     return removed;
 }
 
+// A target's selection kind for a stretch of time.
+constexpr std::int32_t kSelectionRange = 0;
+
+// Two range targets of one part and one stretch of time on different staves.
+bool sameRangeOtherStaff(const Score_selection& a, const Score_selection& b)
+{
+    return a.m_sel_type == kSelectionRange && b.m_sel_type == kSelectionRange && a.m_part_id == b.m_part_id &&
+           a.m_staff_num != b.m_staff_num && positionsEqual(a.m_from_pos, b.m_from_pos) &&
+           positionsEqual(a.m_to_pos, b.m_to_pos);
+}
+
 }  // namespace
 
 bool isMetapartKind(UI_edit_kind kind)
@@ -149,7 +160,11 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
         state.selection().resetSelectionInfo();
     m_changed = m_kind == UI_edit_kind::commit_inplace && state.entry().inplaceInitial();
     std::int32_t count = 0;
-    for (const Score_selection& target : targets) {
+    for (auto target_at = targets.begin(); target_at != targets.end(); ++target_at) {
+        const Score_selection& target = *target_at;
+        m_staffless_done = std::any_of(targets.begin(), target_at, [&](const Score_selection& earlier) {
+            return sameRangeOtherStaff(earlier, target);
+        });
         if (buildEditDelta(document, view, state, target)) {
             m_changed = true;
             ++count;

@@ -266,6 +266,10 @@ public:
     Score_tab_tuning m_tab_tuning;
     bool m_part_tm = false;
     bool m_kind97_part = false;
+    // An earlier target was another staff of this part over the same range:
+    // packets of no staff and no voice (chord symbols) pass every staff's
+    // test and were transposed there.
+    bool m_staffless_done = false;
     std::int32_t m_sel_type = 0;
     std::uint16_t m_packet_objsub = 1;
     std::int32_t m_vert_anchor = 1;

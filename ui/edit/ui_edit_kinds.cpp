@@ -50,10 +50,21 @@ bool commitInplaceEdit(Kind_context& c)
     return true;
 }
 
+// Neither a staff nor a voice: the packet belongs to every staff of its part.
+bool namesNoStaff(const Core_packet& packet)
+{
+    for (const std::int32_t property : {PROP_STAFF, PROP_VOICE, PROP_ATTACHED_VOICE})
+        if (packet.canHaveProperty(property) && packet.hasProperty(property))
+            return false;
+    return true;
+}
+
 // The nudge kinds, transpose and add_interval read the key, staff and tuning at the packet first;
 // a tempo part's packets are neither nudged nor transposed.
 bool transposition(Kind_context& c)
 {
+    if (c.command.m_staffless_done && namesNoStaff(c.packet))
+        return false;
     c.command.prepareTargetContext(c.document, c.cursor.position(), c.target);
     return !c.command.m_kind97_part && c.command.transposePacket(c.packet, *c.change.m_steps);
 }

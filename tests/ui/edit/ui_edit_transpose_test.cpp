@@ -257,3 +257,21 @@ TEST(Transposition, ARangeSelectionTakesTheMetapartAlong)
 }
 
 }  // namespace
+
+TEST(Transposition, BothStavesOfAPartMoveOnceEach)
+{
+    Core_packet symbol(PACKET_CHORD_SYMBOL);
+    symbol.setEnumCode(PROP_CHORD_ROOT, static_cast<std::uint16_t>(spelled(u"G")));
+    auto model = openScore({{symbol, chord(1, 1, {u"C5"}), chord(1, 1, {u"G3", u"B3", u"D4"}, 5)}}, 0, 2);
+    UI_edit_command command = transposition(ENUM_TONIC_C, ENUM_TONIC_D);
+    Score_selection lower = rangeOf(1, {1, 0, 1}, {2, 0, 1});
+    lower.m_staff_num = 2;
+    lower.m_data_staff_num = 2;
+    ASSERT_TRUE(run(command, *model, {rangeOf(1, {1, 0, 1}, {2, 0, 1}), lower}));
+    const Score_part& part = firstPart(*model);
+    EXPECT_EQ(pitchesOf(packetOf(part, PACKET_NOTES, 0)), codesOf({u"D5"}));
+    EXPECT_EQ(pitchesOf(packetOf(part, PACKET_NOTES, 1)), codesOf({u"A3", u"C#4", u"E4"}));
+    std::uint16_t root = 0;
+    packetOf(part, PACKET_CHORD_SYMBOL).getEnumCode(PROP_CHORD_ROOT, root);
+    EXPECT_EQ(root, spelled(u"A")) << "G up a major second";
+}
