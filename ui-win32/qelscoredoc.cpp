@@ -139,6 +139,17 @@ bool QelScoreDoc::openScore(const std::filesystem::path& path, bool asTemplate, 
     }
     if (m_model->isTemplate())
         setPath(nullptr, shown.c_str());
+    // Recovered edits of a file reopen under the file's own name and path,
+    // still unsaved; those of an untitled document stay untitled.
+    if (recovered && m_model->recoveredFrom() != kRecoveredUntitled && !m_model->recoveredFrom().empty()) {
+        const ustring former = m_model->recoveredFrom();
+        const std::filesystem::path own = pathFromWide(former);
+        setFile(own);
+        setNameList(*m_model, fileStem(former));
+        m_model->setFilePath(former.c_str());
+        startRecovery(recoveryDocumentForPath(own));
+        return true;
+    }
     if (recovered || isBundledTemplateOrDemo(shown)) {
         finishUntitled();
         startRecovery(newRecoveryDocument());
@@ -214,11 +225,21 @@ bool QelScoreDoc::saveScore(const std::filesystem::path& path, ustring& errorTex
     const ustring shown = pathDisplayText(path);
     setNameList(*m_model, fileStem(shown));
     m_model->setFilePath(shown.c_str());
-    // The saved file is the recovery's new starting point.
+    // The saved file is the recovery's new starting point, registered under
+    // its path, so that a recovery knows the file (an untitled document's
+    // number had none).
     if (const std::uint32_t number = recoveryNumber(); number != 0) {
         clearRecoveryFiles(number);
-        copySavedForRecovery(path, number);
-        startRecovery(number);
+        std::uint32_t own = recoveryDocumentForPath(path);
+        if (own == 0) {
+            own = number;
+        } else if (own != number) {
+            clearRecoveryDeltas(own);
+            setDocumentRefState(number, false, false);
+            setDocumentRefState(own, true, false);
+        }
+        copySavedForRecovery(path, own);
+        startRecovery(own);
     }
     return true;
 }
