@@ -172,4 +172,33 @@ TEST_F(ProgramEditKeys, TransposeTheWholeScoreUpAMajorSecondByMouse)
     EXPECT_EQ(fieldValues(dump, "Chord root"), (std::vector<std::string>{"a"})) << dump;
 }
 
+TEST_F(ProgramEditKeys, UpMovesASelectedNoteAStepAndCtrlUpAnOctave)
+{
+    ASSERT_TRUE(step([&] { session->click(kHeadD5.x, kHeadD5.y); })) << "D5 selected";
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp); })) << "D5 to E5";
+    keepPicture("up");
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl); })) << "E5 to E6";
+    keepPicture("ctrl-up");
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDown, win::kControl); })) << "E6 to E5";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDown); })) << "E5 to D5";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDown); })) << "D5 to C5";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl); })) << "C5 to C6";
+    EXPECT_EQ(fieldValues(saved(), "Pitches"),
+              (std::vector<std::string>{"5700", "6400", "5900", "6000", "4700 4900 5100"}))
+        << "the second note now C6";
+}
+
+TEST_F(ProgramEditKeys, ShiftClickSelectsTheRangeBetween)
+{
+    ASSERT_TRUE(step([&] { session->click(kHeadC5.x, kHeadC5.y); })) << "C5 selected";
+    session->outlastDoubleClick();
+    ASSERT_TRUE(step([&] { session->click(kHeadE5.x, kHeadE5.y, win::Button::left, win::kShift); })) << "C5 to E5";
+    keepPicture("shift-click");
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDelete); })) << "the range deleted";
+    EXPECT_EQ(fieldValues(saved(), "Pitches"), (std::vector<std::string>{"6000", "4700 4900 5100"}))
+        << "F5 and the lower staff stay";
+}
+
 }  // namespace

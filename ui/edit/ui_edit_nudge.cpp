@@ -225,7 +225,9 @@ bool UI_edit_command::nudgePitches(const Core_packet& packet, Core_packet_list& 
         if (!noteAddressed(m_sel_type, m_packet_objsub, index++))
             continue;
         Score_pitch& pitch = note.m_pitch;
-        if (m_key_shift && m_key_ctrl) {
+        // Ctrl (with Shift or without) moves by an octave, Shift alone by a
+        // semitone, no modifier by a step of the scale.
+        if (m_key_ctrl) {
             const std::int32_t diatone = pitch.m_diatone + 7 * step;
             if (diatone < -kDiatoneLimit || diatone > kDiatoneLimit)
                 return false;

@@ -120,7 +120,8 @@ TEST(Nudge, NotesMoveByStepSemitoneOrOctaveInTheMeasuresSpelling)
         {"a semitone down from F sharp", {{u"F#4"}}, kDown, true, false, 1, {u"F4"}},
         {"a semitone up from E flat", {{u"Eb4"}}, kUp, true, false, 1, {u"E4"}},
         {"an octave up", {{u"C4", u"G4"}}, kUp, true, true, 1, {u"C5", u"G5"}},
-        {"ctrl alone is a scale step", {{u"C4"}}, kUp, false, true, 1, {u"D4"}},
+        {"ctrl alone is an octave too", {{u"C4"}}, kUp, false, true, 1, {u"C5"}},
+        {"ctrl down an octave", {{u"E4"}}, kDown, false, true, 1, {u"E3"}},
         {"only the picked note of a chord", {{u"C4", u"E4"}}, kUp, false, false, 1001, {u"C4", u"F4"}},
     };
     for (const Case& c : cases) {
