@@ -48,9 +48,8 @@ protected:
         fs::create_directories(shared / "config");
         std::ofstream(shared / "tune.musicxml") << kTwoNotes;
         std::string output;
-        ASSERT_TRUE(
-            runTool({SCRIVO_CONVERT_TOOL, (shared / "tune.musicxml").string(), (shared / "tune.scrivo").string()},
-                    output))
+        ASSERT_TRUE(runTool(
+            {SCRIVO_CONVERT_TOOL, (shared / "tune.musicxml").string(), (shared / "tune.scrivo").string()}, output))
             << output;
     }
     void TearDown() override
