@@ -191,8 +191,8 @@ TEST_F(ScoreDocTest, RecoveryCopyIsRecoveredOrDiscarded)
     ASSERT_TRUE(doc.openScore(copy, false, error));
     ASSERT_EQ(prompts.asked.size(), 2u);
     EXPECT_EQ(toUtf8(prompts.asked[1]), "recover /home/u/Lost.scrivo");
-    EXPECT_TRUE(doc.path().empty());
-    EXPECT_EQ(names(doc.model()), "Untitled");
+    EXPECT_EQ(toUtf8(doc.path()), "/home/u/Lost.scrivo") << "under the file's own path";
+    EXPECT_EQ(names(doc.model()), "Lost");
     EXPECT_TRUE(doc.isModified());
     EXPECT_FALSE(doc.isPristineUntitled());
 }
@@ -216,7 +216,7 @@ TEST_F(ScoreDocTest, FailedSaveKeepsTheRecoveredCopyModified)
     EXPECT_TRUE(doc.model().isTemplate());
     EXPECT_TRUE(doc.isModified());
     EXPECT_EQ(doc.displayName(), name);
-    EXPECT_TRUE(doc.path().empty());
+    EXPECT_EQ(toUtf8(doc.path()), "/home/u/Lost.scrivo");
 
     ustring unchanged = u"unchanged";
     EXPECT_FALSE(doc.saveScore(u"", unchanged));

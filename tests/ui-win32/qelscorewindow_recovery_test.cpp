@@ -153,7 +153,7 @@ TEST_F(WindowRecoveryTest, SaveAndCloseClearTheDeltasStillQueued)
     EXPECT_FALSE(hasRecoveryDeltas(number)) << "a queued delta landed after the close";
 }
 
-TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndNumberedAnew)
+TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndKeepsItsFile)
 {
     // A killed run's document with one edit, rebuilt as the main thread does.
     const ustring path = support.scratchCopy("etude-for-two.scrivo");
@@ -180,13 +180,13 @@ TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndNumberedAnew)
     QelScoreWindow recovered;
     prompts.answers = {QelAnswer::Yes};
     ASSERT_TRUE(recovered.openDocument(rebuilt, false, false));
-    EXPECT_EQ(recovered.document()->recoveryNumber(), 2u);
-    EXPECT_TRUE(recovered.document()->path().empty()) << "a recovered document is untitled";
+    EXPECT_EQ(recovered.document()->recoveryNumber(), 1u) << "the file's own number";
+    EXPECT_EQ(recovered.document()->path(), path) << "a recovered document keeps its file's path";
     // Marked for forced recovery: its saved copy holds the recovered edit.
     EXPECT_TRUE(hasRecoverableDocuments());
     numbers.clear();
     recoverableDocuments(numbers);
-    EXPECT_EQ(numbers, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(numbers, std::vector<std::uint32_t>{1});
 }
 
 TEST_F(WindowRecoveryTest, FirstWindowChecksForUpdatesQuietlyOnceADay)
