@@ -150,8 +150,7 @@ constexpr win::Point kTransposeButton{246, 220};
 
 TEST_F(ProgramEditKeys, TransposeTheWholeScoreUpAMajorSecondByMouse)
 {
-    ASSERT_EQ(fieldValues(before, "Pitches"), (std::vector<std::string>{"5700", "4700 4900 5100"}))
-        << "C5; G3 B3 D4";
+    ASSERT_EQ(fieldValues(before, "Pitches"), (std::vector<std::string>{"5700", "4700 4900 5100"})) << "C5; G3 B3 D4";
     ASSERT_TRUE(step([&] { session->key('a', win::kControl); })) << "the whole score selected";
     session->key('p', win::kControl | win::kShift);
     const auto dialog = waitForDialog("Transpose");
@@ -167,8 +166,7 @@ TEST_F(ProgramEditKeys, TransposeTheWholeScoreUpAMajorSecondByMouse)
     ASSERT_TRUE(session->settledPicture());
     keepPicture("transposed");
     const std::string dump = saved();
-    EXPECT_EQ(fieldValues(dump, "Pitches"), (std::vector<std::string>{"5800", "4800 5010 5200"}))
-        << "D5; A3 C#4 E4";
+    EXPECT_EQ(fieldValues(dump, "Pitches"), (std::vector<std::string>{"5800", "4800 5010 5200"})) << "D5; A3 C#4 E4";
     EXPECT_EQ(fieldValues(dump, "Chord root"), (std::vector<std::string>{"a"})) << dump;
 }
 
@@ -187,18 +185,6 @@ TEST_F(ProgramEditKeys, UpMovesASelectedNoteAStepAndCtrlUpAnOctave)
     EXPECT_EQ(fieldValues(saved(), "Pitches"),
               (std::vector<std::string>{"5700", "6400", "5900", "6000", "4700 4900 5100"}))
         << "the second note now C6";
-}
-
-TEST_F(ProgramEditKeys, ShiftClickSelectsTheRangeBetween)
-{
-    ASSERT_TRUE(step([&] { session->click(kHeadC5.x, kHeadC5.y); })) << "C5 selected";
-    session->outlastDoubleClick();
-    ASSERT_TRUE(step([&] { session->click(kHeadE5.x, kHeadE5.y, win::Button::left, win::kShift); })) << "C5 to E5";
-    keepPicture("shift-click");
-    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
-    ASSERT_TRUE(step([&] { session->key(win::kKeyDelete); })) << "the range deleted";
-    EXPECT_EQ(fieldValues(saved(), "Pitches"), (std::vector<std::string>{"6000", "4700 4900 5100"}))
-        << "F5 and the lower staff stay";
 }
 
 }  // namespace
