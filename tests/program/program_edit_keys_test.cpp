@@ -21,8 +21,8 @@ namespace win = platform::window;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
 
-// C major: a chord symbol G over the measure, C5 in the upper staff and the
-// chord G3 B3 D4 in the lower one; a second measure of a whole rest.
+// C major: a chord symbol G over the measure, C5 D5 E5 F5 in the upper staff
+// and the chord G3 B3 D4 in the lower one; a second measure of a whole rest.
 constexpr char kPianoScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="3.0">
   <part-list><score-part id="P1"><part-name>Piano</part-name></score-part></part-list>
@@ -33,8 +33,14 @@ constexpr char kPianoScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
         <clef number="1"><sign>G</sign><line>2</line></clef><clef number="2"><sign>F</sign><line>4</line></clef>
       </attributes>
       <harmony><root><root-step>G</root-step></root><kind>major</kind><staff>1</staff></harmony>
-      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type>
-        <staff>1</staff></note>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>
+        <type>quarter</type><staff>1</staff></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>
+        <type>quarter</type><staff>1</staff></note>
+      <note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>
+        <type>quarter</type><staff>1</staff></note>
+      <note><pitch><step>F</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>
+        <type>quarter</type><staff>1</staff></note>
       <backup><duration>4</duration></backup>
       <note><pitch><step>G</step><octave>3</octave></pitch><duration>4</duration><voice>5</voice><type>whole</type>
         <staff>2</staff></note>
@@ -51,6 +57,8 @@ constexpr char kPianoScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 constexpr win::Point kAwayFromThePage{800, 400};
+// Window pixels: the head of D5 in the upper staff (C5 D5 E5 F5).
+constexpr win::Point kHeadD5{152, 234};
 
 // Lines of a dump that hold `field`, the text after it.
 std::vector<std::string> fieldValues(const std::string& dump, const std::string& field)
@@ -150,7 +158,9 @@ constexpr win::Point kTransposeButton{246, 220};
 
 TEST_F(ProgramEditKeys, TransposeTheWholeScoreUpAMajorSecondByMouse)
 {
-    ASSERT_EQ(fieldValues(before, "Pitches"), (std::vector<std::string>{"5700", "4700 4900 5100"})) << "C5; G3 B3 D4";
+    ASSERT_EQ(fieldValues(before, "Pitches"),
+              (std::vector<std::string>{"5700", "5800", "5900", "6000", "4700 4900 5100"}))
+        << "C5 D5 E5 F5; G3 B3 D4";
     ASSERT_TRUE(step([&] { session->key('a', win::kControl); })) << "the whole score selected";
     session->key('p', win::kControl | win::kShift);
     const auto dialog = waitForDialog("Transpose");
@@ -166,7 +176,9 @@ TEST_F(ProgramEditKeys, TransposeTheWholeScoreUpAMajorSecondByMouse)
     ASSERT_TRUE(session->settledPicture());
     keepPicture("transposed");
     const std::string dump = saved();
-    EXPECT_EQ(fieldValues(dump, "Pitches"), (std::vector<std::string>{"5800", "4800 5010 5200"})) << "D5; A3 C#4 E4";
+    EXPECT_EQ(fieldValues(dump, "Pitches"),
+              (std::vector<std::string>{"5800", "5900", "6010", "6100", "4800 5010 5200"}))
+        << "D5 E5 F#5 G5; A3 C#4 E4";
     EXPECT_EQ(fieldValues(dump, "Chord root"), (std::vector<std::string>{"a"})) << dump;
 }
 
