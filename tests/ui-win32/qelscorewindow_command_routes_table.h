@@ -8,6 +8,8 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace command_routes {
 
@@ -276,5 +278,28 @@ inline constexpr Command_route kCommandRoutes[] = {
     action(33622, ENUM_UI_COMMAND_OPHP),
     runsRange(32826, 32827, H::later, 0, 0),
 };
+
+inline const Command_route* routeOf(std::int32_t id)
+{
+    for (const Command_route& route : command_routes::kCommandRoutes)
+        if (id >= route.first && id <= route.last)
+            return &route;
+    return nullptr;
+}
+
+// The route table's text for the id; null when it names none.
+inline std::optional<std::string> labelOf(std::int32_t id)
+{
+    const Command_route* route = routeOf(id);
+    if (route == nullptr || route->labels == nullptr)
+        return std::nullopt;
+    std::string labels = route->labels;
+    for (std::int32_t i = route->first; i < id; ++i)
+        labels.erase(0, labels.find('|') == std::string::npos ? labels.size() : labels.find('|') + 1);
+    const std::string label = labels.substr(0, labels.find('|'));
+    if (label.empty())
+        return std::nullopt;
+    return label;
+}
 
 }  // namespace command_routes
