@@ -146,16 +146,23 @@ Zyn::IUnknown* newPlain(const Zyn::UID&, void*)
     return new Plain;
 }
 
-void BM_CreateInstanceByClassId(benchmark::State& state)
+// A factory of one class, Plain, which info names.
+Zyn::ClassFactory* plainFactory(Zyn::ClassInfo& info)
 {
-    root();
-    auto* manager = new Zyn::PlugInManager;
     auto* factory = new Zyn::ClassFactory;
-    Zyn::ClassInfo info;
     info.classID.fromCString("{B0B0B0B0-0000-0000-0000-000000000001}");
     info.category = Zyn::String("Bench");
     info.name = Zyn::String("Plain");
     factory->registerClass(info, &newPlain, nullptr);
+    return factory;
+}
+
+void BM_CreateInstanceByClassId(benchmark::State& state)
+{
+    root();
+    auto* manager = new Zyn::PlugInManager;
+    Zyn::ClassInfo info;
+    auto* factory = plainFactory(info);
     manager->registerFactory(factory);
     for (auto _ : state) {
         void* object = nullptr;
@@ -174,12 +181,8 @@ BENCHMARK(BM_CreateInstanceByClassId);
 void BM_FactoryCreateInstance(benchmark::State& state)
 {
     root();
-    auto* factory = new Zyn::ClassFactory;
     Zyn::ClassInfo info;
-    info.classID.fromCString("{B0B0B0B0-0000-0000-0000-000000000001}");
-    info.category = Zyn::String("Bench");
-    info.name = Zyn::String("Plain");
-    factory->registerClass(info, &newPlain, nullptr);
+    auto* factory = plainFactory(info);
     for (auto _ : state) {
         void* object = nullptr;
         factory->createInstance(info.classID, Zyn::kIidUnknown, &object);

@@ -25,7 +25,7 @@ inline const std::string kAttributes =
 
 // A quarter C5 with the note's attributes and the children after its type.
 inline std::string note(const std::string& attributes = {}, const std::string& after_type = {},
-                 const std::string& type = "quarter", int duration = 1)
+                        const std::string& type = "quarter", int duration = 1)
 {
     return "<note" + attributes + "><pitch><step>C</step><octave>5</octave></pitch><duration>" +
            std::to_string(duration) + "</duration><voice>1</voice><type>" + type + "</type>" + after_type + "</note>";
@@ -52,7 +52,7 @@ inline std::string tiedNote(const char* step, bool start, bool stop, bool chord 
 // A quarter on the file's voice and staff with an arpeggio of the number
 // (none when empty), after a backup of `back` quarters.
 inline std::string arpeggiated(const char* step, int octave, int voice, int staff, const std::string& number,
-                        bool chord = false, int back = 0)
+                               bool chord = false, int back = 0)
 {
     return (back != 0 ? "<backup><duration>" + std::to_string(back) + "</duration></backup>" : std::string()) +
            "<note>" + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
@@ -90,8 +90,8 @@ inline std::string barline(const char* location, const char* style, const std::s
            "</barline>";
 }
 
-inline std::string ending(const char* location, const std::string& number, const char* type, const std::string& text = {},
-                   const std::string& repeat = {})
+inline std::string ending(const char* location, const std::string& number, const char* type,
+                          const std::string& text = {}, const std::string& repeat = {})
 {
     return std::string("<barline location=\"") + location + "\"><ending number=\"" + number + "\" type=\"" + type +
            "\">" + text + "</ending>" + repeat + "</barline>";
