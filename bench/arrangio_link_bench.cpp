@@ -8,8 +8,8 @@
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_message_ids.h"
 
 #include "bench/bench_file.h"
 #include "bench/demo_window_bench.h"

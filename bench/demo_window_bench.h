@@ -4,7 +4,7 @@
 
 #include "platform/window/window.h"
 #include "text/text_convert.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,9 +7,9 @@
 // held set changing every round.
 #include "platform/graphics/gfx_surfaces.h"
 #include "ui-guis/palettes/ui_piano.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/panels/qelscorewindow_panel_set.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"

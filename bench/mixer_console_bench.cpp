@@ -8,9 +8,9 @@
 #include "tests/support/window/display_settle.h"
 #include "text/text_convert.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"

@@ -7,7 +7,7 @@
 // repaints the view; its rectangles are merged and painted once.
 #include "platform/graphics/gfx_surfaces.h"
 #include "ui-guis/palettes/ui_palette.h"
-#include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui-win32/panels/qelscorewindow_panel_set.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

@@ -5,7 +5,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "playback/dispatcher/ply_display.h"
 #include "ui-guis/panels/ui_perform_hud.h"
-#include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui-win32/panels/qelscorewindow_panel_set.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

@@ -18,8 +18,8 @@
 #include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"

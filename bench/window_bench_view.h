@@ -6,10 +6,10 @@
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "ui-interface/ui_interface.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/panels/qelscorewindow_panel_set.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 
 #include <algorithm>

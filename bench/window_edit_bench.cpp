@@ -16,9 +16,9 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 
 #include "bench/bench_scale.h"

@@ -18,10 +18,10 @@
 #include "tests/support/queued_midi_input.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/input/window_input.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_state.h"
 

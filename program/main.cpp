@@ -5,7 +5,7 @@
 // --sounds-authority) exist only in a build with test hooks.
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
-#include "ui-win32/app_main.h"
+#include "ui-win32/app_control/app_main.h"
 #include "util/regular_file.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reader of the single-instance hand-over
 // messages, as one stream and cut at every split the input names.
-#include "ui-win32/instance_handoff.h"
+#include "ui-win32/app_control/instance_handoff.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 

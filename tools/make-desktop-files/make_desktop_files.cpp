@@ -4,7 +4,7 @@
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-products/ui_products.h"
-#include "ui-win32/file_types.h"
+#include "ui-win32/app_control/file_types.h"
 
 #include <cstdio>
 #include <filesystem>

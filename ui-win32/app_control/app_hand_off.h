@@ -4,7 +4,7 @@
 
 #include "platform/threads.h"
 #include "text/ustring.h"
-#include "ui-win32/instance_handoff.h"
+#include "ui-win32/app_control/instance_handoff.h"
 
 #include <functional>
 #include <memory>

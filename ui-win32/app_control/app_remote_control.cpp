@@ -1,7 +1,7 @@
 #include "ui-win32/app_control/app_remote_control.h"
 
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_screenshot.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_screenshot.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_farconnet_control.h"
 #include "util/app_messages.h"

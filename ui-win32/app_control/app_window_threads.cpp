@@ -1,6 +1,6 @@
 #include "ui-win32/app_control/app_window_threads.h"
 
-#include "ui-win32/qelappctl_windows.h"
+#include "ui-win32/app_control/qelappctl_windows.h"
 
 #include <utility>
 

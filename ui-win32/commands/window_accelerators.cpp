@@ -3,14 +3,14 @@
 // text editing), keys matched on the US layout, and the first steps of the
 // window's key map (qelscorewindow_keys.h) that run a press's command.
 // Window thread only.
-#include "ui-win32/qelscorewindow_accelerators.h"
+#include "ui-win32/window/qelscorewindow_accelerators.h"
 
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_keys.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_keys.h"
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_state.h"
 

@@ -6,20 +6,20 @@
 #include "ui-win32/frame/window_frame.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
 #include "playback/dispatcher/ply_app_signals.h"
+#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/commands/qelscorewindow_command_table.h"
+#include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/documents/window_documents.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/qelscorewindow_command_table.h"
-#include "ui-win32/qelscorewindow_menus.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/actions/ui_lyric_text.h"
 #include "ui/edit/ui_edit_command.h"
@@ -64,7 +64,7 @@ bool QelWindowCommands::runAtPoint()
     Score_layout* layout = m_window.currentLayout();
     if (layout == nullptr)
         return false;
-    updatePointInfo(m_window.uiState(), *layout, m_window.contextPointX(), m_window.contextPointY());
+    updatePointInfo(m_window.uiState(), *layout, m_window.popups().contextPointX(), m_window.popups().contextPointY());
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include "ui-win32/commands/window_commands.h"
 
 #include "score/model/score_model.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"

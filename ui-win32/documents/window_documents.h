@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Arrangio_link_host;
 class QelPdfJobs;
 class QelScoreWindow;
+enum class Score_open_step : std::uint8_t;
 
 class QelWindowDocuments {
 public:
@@ -97,6 +99,17 @@ public:
     // kCommandCreateSamplerFile: a sampler file made from a chosen folder.
     void createSamplerFileCommand();
 
+    // ---- what an open shows on the way (window_documents_open.cpp)
+    // The open's steps shown in the progress box, which opens at the first.
+    std::function<void(Score_open_step)> announceOpenStep();
+    // The open's repairs and passed-over data; logged: they reached the log
+    // already (an import logs as it reads).
+    void setOpenWarnings(std::vector<ustring> warnings, bool logged);
+    // The warnings in one box (in a screenshot run, the log).
+    void showOpenWarnings();
+    // The window's instrument presets, their problems in the rich message box.
+    void loadPresets();
+
 private:
     QelScoreWindow& m_window;
     std::unique_ptr<QelPdfJobs> m_pdf_jobs;
@@ -105,4 +118,6 @@ private:
     std::shared_ptr<Arrangio_link_host> m_arrangio_host;
     std::filesystem::path m_pending_open_path;
     bool m_pending_open_flag = false;
+    std::vector<ustring> m_open_warnings;
+    bool m_open_warnings_logged = false;
 };

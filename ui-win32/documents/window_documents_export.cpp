@@ -5,9 +5,9 @@
 // score file merged in and a sampler file made. Window thread only.
 #include "ui-win32/documents/window_documents.h"
 
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "core/core_storage.h"
 #include "playback/dispatcher/ply_control.h"
@@ -16,8 +16,8 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui-guis/console/ui_bounce.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_merge.h"
 #include "ui/services/ui_arrangio_bounce.h"

@@ -3,8 +3,8 @@
 // Window thread only.
 #include "ui-win32/documents/window_documents.h"
 
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_print.h"
+#include "ui-win32/documents/qelscorewindow_print.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -13,8 +13,8 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelpagesetupdlg.h"
-#include "ui-win32/qelprintjob.h"
-#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/documents/qelprintjob.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 
 #include <cmath>

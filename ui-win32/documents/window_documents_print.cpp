@@ -2,10 +2,10 @@
 // dialogs and jobs, and the PDF jobs of the PDF and publishing commands.
 #include "ui-win32/documents/window_documents.h"
 
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_print.h"
-#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/documents/qelscorewindow_print.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 
 #include "platform/print/print.h"
 #include "platform/window/window.h"
@@ -14,7 +14,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelprintdlg.h"
 #include "ui-win32/dialogs/qelprintpartsdlg.h"
-#include "ui-win32/qelprintjob.h"
+#include "ui-win32/documents/qelprintjob.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"

@@ -5,6 +5,8 @@
 #include "platform/window/window.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/app_public.h"
+#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -13,15 +15,14 @@
 #include "ui-win32/dialogs/qelprefsdlg.h"
 #include "ui-win32/documents/window_documents.h"
 #include "ui-win32/input/window_input.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/popups/window_popups.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui-win32/qelscorewindow_keys.h"
-#include "ui-win32/qelscorewindow_menus.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
-#include "ui-win32/qelscorewindow_theme.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
+#include "ui-win32/window/qelscorewindow_keys.h"
+#include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow_theme.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 
@@ -187,7 +188,7 @@ bool QelWindowFrame::createCommandBar()
         return false;
     bar->setMenu(m_window.commands().menus().bar);
     bar->onCommand = [this](std::int32_t command) { m_window.onCommand(command); };
-    bar->onMenuClosed = [this] { m_window.returnFocusToScore(); };
+    bar->onMenuClosed = [this] { m_window.panels().returnFocusToScore(); };
     bar->onInitMenuPopup = [this](Flat_menu& menu) { m_window.runInitMenuPopup(menu); };
     m_frame->m_bar = std::move(bar);
     return true;

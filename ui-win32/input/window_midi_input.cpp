@@ -6,13 +6,14 @@
 #include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/commands/qelscorewindow_command_table.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_command_table.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
-#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
@@ -97,7 +98,7 @@ void QelWindowInput::midiEntryAtPointCommand()
     if (m_window.document() == nullptr || layout == nullptr)
         return;
     UI_state& state = m_window.uiState();
-    updatePointInfo(state, *layout, m_window.contextPointX(), m_window.contextPointY());
+    updatePointInfo(state, *layout, m_window.popups().contextPointX(), m_window.popups().contextPointY());
     state.clearSelection();
     if (state.modes().midiInput())
         state.modes().midiInput()->startEntryAt(m_window.document()->model(), *layout, state,

@@ -7,13 +7,13 @@
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/model/score_model.h"
+#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 
 namespace win = platform::window;

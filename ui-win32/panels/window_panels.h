@@ -16,6 +16,7 @@ namespace platform::window {
 class Window;
 struct KeyEvent;
 }  // namespace platform::window
+class QelDockedInterfaceView;
 class QelScoreWindow;
 class QelPktEditor;
 class QelUseRulesDlg;
@@ -89,6 +90,19 @@ public:
     void refreshPanelWindows();
     // Every open panel destroyed (not the tool panel), the sets and numbers cleared.
     void closeOpenPanels();
+
+    // ---- the window's timers (window_panel_timers.cpp): the slow interface
+    // tick and the fast refresh of the docked panels, the toolbar and the
+    // panel windows; started with the window, stopped when it is reset.
+    void startTimers();
+    void stopTimers();
+    // WM_TIMER.
+    void onTimer(std::uint32_t timerId);
+    // The keys between the score view and a toolbar field.
+    void focusToolbarField();
+    void returnFocusToScore();
+    // The toolbar view whose field has the keys, or null.
+    QelDockedInterfaceView* keyFocusView() const { return m_key_focus_view; }
 
     // The performance-commands panel while it is the tool panel; closing it
     // (if open) clears the learn flag.
@@ -198,4 +212,7 @@ private:
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
     bool m_has_packet_editor = false;
     ustring m_packet_editor_caption;
+    bool m_timers_running = false;
+    // Not owned: the toolbar view while its field has the keys.
+    QelDockedInterfaceView* m_key_focus_view = nullptr;
 };

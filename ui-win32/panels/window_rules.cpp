@@ -4,7 +4,7 @@
 // exported to and imported from ".prules" files.
 #include "text/placeholder.h"
 #include "ui-win32/panels/window_panels.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -14,10 +14,10 @@
 #include "score/tracks/score_plugins.h"
 #include "text/text_convert.h"
 #include "ui-guis/panels/ui_rules_editor.h"
+#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/actions/ui_action_rules.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"

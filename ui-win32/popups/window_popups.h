@@ -38,6 +38,16 @@ public:
     // WM_MENUCOMMAND: the item at position of a pop-up menu was chosen.
     void onMenuCommand(std::size_t position, const Flat_menu* menu);
 
+    // Where the view's context menu opened, in score units: the point its
+    // commands (MIDI entry, the part dialogs) start from.
+    void setContextPoint(float x, float y)
+    {
+        m_context_x = x;
+        m_context_y = y;
+    }
+    float contextPointX() const { return m_context_x; }
+    float contextPointY() const { return m_context_y; }
+
 private:
     void showPopup();
 
@@ -50,4 +60,6 @@ private:
     std::uint32_t m_outputs_menu_channel = 0;
     // The interface whose pull-down menu is open.
     UI_interface* m_pulldown_owner = nullptr;
+    float m_context_x = 0.0f;
+    float m_context_y = 0.0f;
 };

@@ -14,9 +14,9 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_text_helpers.h"
 #include "ui-win32/dialogs/qeltextedit.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
@@ -301,7 +301,7 @@ void QelViewEditBox::editNextSyllable()
         return;
     const std::int32_t start = created ? 1 : 0;
     // A lyric made for an edit that cannot start is not left behind empty.
-    if (!m_view.window().startTextInplaceEditing(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
+    if (!startOnText(state.entry().lyricRange(), start, false, 0.0f, 0.0f) && start != 0)
         m_view.performEditLaidOut([this](Score_model& model, UI_state& edited, bool& relayout) {
             relayout = takeBackInsertedObject(model, edited);
             return false;

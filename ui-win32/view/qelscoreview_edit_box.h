@@ -23,6 +23,12 @@ public:
     QelViewEditBox(const QelViewEditBox&) = delete;
     QelViewEditBox& operator=(const QelViewEditBox&) = delete;
 
+    // The box over a text object; atPoint places it at (x, y) for a chord.
+    // True when editing started (qelscoreview_edit_start.cpp).
+    bool startOnText(const Score_selection& reference, std::int32_t start, bool atPoint, float x, float y);
+    // The box over a page text. Always false: callers go on as after a failure.
+    bool startOnPageText(const Score_selection& reference, std::int32_t start);
+
     // alignment: 2 centred, 3 right, others left.
     void createEditControl(std::int32_t alignment);
     void setEditStyle(std::uint32_t styleId);

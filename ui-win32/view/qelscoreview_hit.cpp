@@ -24,7 +24,7 @@
 #include "score/queries/score_part_queries.h"
 #include "score/values/score_dur.h"
 #include "score_obj/score_con_barline.h"
-#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"

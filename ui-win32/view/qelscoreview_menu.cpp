@@ -13,11 +13,12 @@
 #include "score/tracks/score_instruments.h"
 #include "text/format.h"
 #include "text/placeholder.h"
+#include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/dialogs/flat_menu.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_command_table.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/popups/window_popups.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
@@ -321,7 +322,7 @@ void QelScoreView::showContextMenu(win::Point screen)
         return;
     UI_state& state = *m_ui_state;
     m_context_point = QelScorePoint{state.pointer().pointerX(), state.pointer().pointerY()};
-    m_window.setContextPoint(state.pointer().pointerX(), state.pointer().pointerY());
+    m_window.popups().setContextPoint(state.pointer().pointerX(), state.pointer().pointerY());
     Context_menu_facts facts;
     facts.info_found = state.pointer().infoFound();
     const TPoint_info info = state.pointer().pointerInfo();

@@ -21,11 +21,12 @@
 #include "score/queries/score_part_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "ui-interface/ui_zoom_steps.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/view/qelscoreview_drag.h"
 #include "ui-win32/view/qelscoreview_edit_box.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_click.h"
 #include "ui/actions/ui_action_drop.h"
@@ -81,7 +82,7 @@ void QelViewPointer::onPointerDown(win::Point point, TPointer_event event)
         m_view.m_edit_box->cancelEdit();
         return;
     }
-    m_view.m_window.returnFocusToScore();
+    m_view.m_window.panels().returnFocusToScore();
     if (m_view.m_host)
         m_view.m_host->focus();
     const QelScorePoint at = m_view.clientToScore(static_cast<float>(point.x), static_cast<float>(point.y));
@@ -217,11 +218,11 @@ void QelViewPointer::selectAtPointer(const TPointer_event& event)
         }
     } else if (event.click_count == 2 && state.keys().modifierCount() == 0) {
         if (one && (single.m_sel_type == kSelectionPartObject || single.m_sel_type == kSelectionTextObject) &&
-            m_view.m_window.startTextInplaceEditing(single, 0, true, x, y))
+            m_view.editBox().startOnText(single, 0, true, x, y))
             return;
         if (state.selection().objects().size() == 1 &&
             state.selection().objects().front().m_sel_type == kSelectionHeaderPacket)
-            m_view.m_window.startPageTextInplaceEditing(state.selection().objects().front(), 0);
+            m_view.editBox().startOnPageText(state.selection().objects().front(), 0);
     }
     if (menu) {
         const win::Point client = m_view.scoreToClient(x, y);

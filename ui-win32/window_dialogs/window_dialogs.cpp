@@ -3,7 +3,7 @@
 
 #include "platform/window/window.h"
 #include "ui-win32/dialogs/dialog.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 
 QelWindowDialogs::QelWindowDialogs(QelScoreWindow& window) : m_window(window) {}
 

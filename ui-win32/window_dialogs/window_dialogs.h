@@ -104,6 +104,17 @@ public:
     // (window_performance_commands.cpp).
     void midiDeviceCommandsCommand();
 
+    // ---- the preferences in the window (window_preferences_applied.cpp)
+    // Into the editing state: echoes, count-in, pre-roll, quantize, key maps.
+    void applyPreferencesToState();
+    // WM_USER+17 and +25 from the Preferences dialog's OK.
+    void onPreferencesChanged();
+    void onThemeChanged();
+    // The system's font families and the program's own, sorted, which the
+    // text fields list.
+    void loadFontFamilies();
+    const std::vector<ustring>& fontFamilies() const { return m_font_families; }
+
 private:
     // The view's pointer at the mouse again, then the window's updateFromState.
     void refreshPointerAndState();
@@ -117,6 +128,7 @@ private:
     Staff_settings_runner m_run_staff_settings_dialog;
     Change_instrument_runner m_run_change_instrument_dialog;
     Folder_chooser m_choose_sampler_folder;
+    std::vector<ustring> m_font_families;
 };
 
 // The "Into:" the custom tuplet dialog proposes for n notes.

@@ -7,9 +7,11 @@
 #include "score/layout/score_page.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelpgtextdlg.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_pagetexts.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/view/qelscoreview_edit_box.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window_dialogs/qelscorewindow_pagetexts.h"
 #include "ui/actions/ui_action_result.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
@@ -56,5 +58,6 @@ void QelWindowDialogs::addPageTextCommand()
     Score_selection first = m_window.uiState().selection().objects().front();
     first.m_page_idx = reference.m_page_idx;
     m_window.uiState().selection().replaceObject(0, first);
-    m_window.startPageTextInplaceEditing(reference, 1);
+    if (QelScoreView* v = m_window.view())
+        v->editBox().startOnPageText(reference, 1);
 }

@@ -14,12 +14,13 @@
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 #include "ui-win32/dialogs/qeluseinstrumentdlg.h"
+#include "ui-win32/documents/qelprintjob.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
-#include "ui-win32/qelprintjob.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/popups/window_popups.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/setup/ui_part_setup_deltas.h"
@@ -113,7 +114,7 @@ void QelWindowDialogs::staffSettingsAtPointCommand()
     Score_layout* layout = m_window.currentLayout();
     if (layout == nullptr)
         return;
-    updatePointInfo(m_window.uiState(), *layout, m_window.contextPointX(), m_window.contextPointY());
+    updatePointInfo(m_window.uiState(), *layout, m_window.popups().contextPointX(), m_window.popups().contextPointY());
     if (!m_window.uiState().pointer().contextFound())
         return;
     const std::uint32_t part = m_window.uiState().pointer().contextInfo().m_part_id;

@@ -5,7 +5,7 @@
 
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow.h"
 #include "ui/setup/ui_performance_commands.h"
 #include "ui/state/ui_state.h"
 

@@ -4,11 +4,11 @@
 
 #include "score/model/score_model.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/playback/window_playback.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/view/qelscoreview.h"
+#include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

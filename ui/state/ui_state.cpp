@@ -143,9 +143,9 @@ void UI_state::clearKeySequence()
     m_keys.clearSequence();
 }
 
-void UI_state::clearSelection()
+void UI_state::clearSelection(Cleared_shown shown)
 {
-    if (m_selection.clear())
+    if (m_selection.clear() && shown == Cleared_shown::redraw_view)
         markChanged(UI_change::redraw);
     m_pointer.setObjectDrawOption1(2);
     m_pointer.setObjectDrawOption2(2);

@@ -118,8 +118,10 @@ public:
     void setPlayTime(double seconds);
     void clearKeySequence();
     // Collapses the selection to its start and empties the lists and caches;
-    // asks for a redraw only when something was selected.
-    void clearSelection();
+    // asks for a redraw only when something was selected, and not when the
+    // view draws the cleared selection again in place.
+    enum class Cleared_shown : std::uint8_t { redraw_view, in_place };
+    void clearSelection(Cleared_shown shown = Cleared_shown::redraw_view);
 
     // ---- the parts it holds
     UI_selection& selection() { return m_selection; }

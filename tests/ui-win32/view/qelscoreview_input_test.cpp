@@ -5,9 +5,9 @@
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelpgtextdlg.h"
-#include "ui-win32/qelscorewindow_pagetexts.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/view/qelscoreview_menu.h"
+#include "ui-win32/window_dialogs/qelscorewindow_pagetexts.h"
 
 #include <gtest/gtest.h>
 

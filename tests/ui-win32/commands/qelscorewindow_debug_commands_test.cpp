@@ -1,0 +1,98 @@
+// The Debug menu's commands on an open document: the display switches, the
+// switches stored as the document's default, the rebuild and a merge whose
+// parts do not match.
+#include "ui-win32/window/qelscorewindow.h"
+
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_part.h"
+#include "score/model/score_model.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
+#include "ui-win32/documents/qelscoredoc.h"
+#include "ui/state/ui_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DebugCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLaunchScreenShown(true);
+        ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    }
+    Score_model& model() { return window.document()->model(); }
+    std::uint32_t storedFlags()
+    {
+        const Core_packet_list& header = model().headerPackets();
+        for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next)
+            if (node->m_packet.type() == PACKET_DOCUMENT) {
+                std::uint32_t flags = 0;
+                node->m_packet.getUInt32(PROP_DEBUGGING_FLAGS, flags);
+                return flags;
+            }
+        return 0xFFFFFFFF;
+    }
+
+    Support_folder support;
+    Scripted_prompts prompts;
+    Fake_app app;
+    QelScoreWindow window;
+};
+
+TEST_F(DebugCommandsTest, ObjectsSwitchesFlagsZeroAndOneTogether)
+{
+    const UI_debug_options& flags = window.uiState().modes().debug();
+    window.onCommand(32787);
+    EXPECT_TRUE(flags.m_show_object_bounds);
+    EXPECT_TRUE(flags.m_show_conn_bounds);
+    window.onCommand(32787);
+    EXPECT_FALSE(flags.m_show_object_bounds);
+    EXPECT_FALSE(flags.m_show_conn_bounds);
+    window.onCommand(32801);
+    EXPECT_TRUE(flags.m_show_system_bounds) << "Systems";
+}
+
+TEST_F(DebugCommandsTest, FlagsZeroOneAndTenAreStoredAs1027InOneUndoStep)
+{
+    window.onCommand(32787);
+    window.onCommand(32813);
+    const std::size_t steps = model().undoCount();
+    ASSERT_FALSE(window.document()->isModified());
+    window.onCommand(32838);
+    EXPECT_EQ(storedFlags(), 1027u);
+    EXPECT_EQ(model().undoCount(), steps + 1);
+    EXPECT_TRUE(window.document()->isModified());
+    ASSERT_TRUE(model().undo());
+    EXPECT_NE(storedFlags(), 1027u);
+}
+
+TEST_F(DebugCommandsTest, RebuildKeepsTheUndoStepsAndTheModifiedMark)
+{
+    window.onCommand(32787);
+    window.onCommand(32838);
+    const std::size_t steps = model().undoCount();
+    ASSERT_TRUE(window.document()->isModified());
+    window.onCommand(32776);
+    EXPECT_EQ(model().undoCount(), steps);
+    EXPECT_TRUE(window.document()->isModified());
+}
+
+TEST_F(DebugCommandsTest, AMergeWhosePartsDoNotMatchShowsItsTextAndChangesNothing)
+{
+    const std::size_t parts = model().partCount();
+    const Core_packet_list header = model().headerPackets();
+    const Core_packet_list first = model().partAt(0)->packetList();
+    prompts.openPaths.push_back(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/evening-promenade.scrivo"));
+    window.onCommand(32780);
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_FALSE(prompts.warnings[0].empty());
+    EXPECT_EQ(model().partCount(), parts);
+    EXPECT_EQ(model().headerPackets(), header);
+    EXPECT_EQ(model().partAt(0)->packetList(), first);
+    EXPECT_EQ(model().undoCount(), 0u);
+}
+
+}  // namespace
