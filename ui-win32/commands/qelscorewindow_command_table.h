@@ -69,7 +69,7 @@ enum class Command_handler : std::uint8_t {
     clear_special,  // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
-    preferences,  // the Preferences dialog (qelscorewindow_preferences.cpp)
+    preferences,  // the Preferences dialog (window_dialogs/window_preferences.cpp)
     page_mode,  // the view commands (qelscorewindow_view_commands.cpp)
     transposition_display,
     tab_gridlines,
