@@ -131,9 +131,10 @@ public:
     // Stales where the selected objects are drawn, as clearing the selection
     // would change them; false (nothing staled) when that cannot be told.
     bool staleSelectionShown() { return m_picture.staleSelectionShown(); }
-    // Signs the systems in sight that have no signature, when the picture
-    // shows them as they are drawn now (the idle step after a paint).
+    // Signs the systems in sight that have no signature, as drawn now (the idle step after a paint).
     void signShownSystems() { m_picture.signShownSystems(); }
+    // Held while a selection change waits to be drawn: the picture shows another.
+    void holdSignatures(bool hold) { m_picture.holdSignatures(hold); }
     // Compares the systems and what lies over and under them that an edit
     // may have changed with their signatures and invalidates what changed,
     // as a paint does first; the client rectangle it invalidated.

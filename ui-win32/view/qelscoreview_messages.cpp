@@ -17,6 +17,7 @@
 #include "ui-win32/view/qelscoreview_input.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_keys.h"
+#include "ui/geometry/ui_cursor_object.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 
@@ -245,7 +246,7 @@ void QelScoreView::readModifierKeys(std::uint32_t modifiers)
         cursor.add(UI_change::cursor);
         performStateChange([](UI_state&) {}, cursor);
     }
-    if (m_window.changeUnserved(UI_change::cursor) && document() != nullptr)
+    if (document() != nullptr && cursorObjectStale(s))
         updatePointer(nullptr);
     if (m_panels != nullptr)
         m_panels->setModifierKeys(keys.shift(), keys.control(), keys.alt());

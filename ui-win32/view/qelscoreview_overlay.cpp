@@ -75,8 +75,7 @@ void QelScoreView::invalidateCursor()
 void QelScoreView::refreshCursorObject()
 {
     Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr || m_ui_state == nullptr ||
-        !m_window.changeUnserved(UI_change::cursor))
+    if (document() == nullptr || layout == nullptr || m_ui_state == nullptr || !cursorObjectStale(*m_ui_state))
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     makeCursorObject(canvas.get(), *layout, *m_ui_state, &document()->model());

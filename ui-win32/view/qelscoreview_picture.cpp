@@ -398,7 +398,7 @@ void QelViewPicture::signShownSystems(Canvas_output& measuring)
     QelSignatureCache* cache = usableSignatures();
     const Score_layout* layout = m_view.currentLayout();
     // A selection changed and not yet drawn again: the picture shows another.
-    if (cache == nullptr || m_view.m_window.changeUnserved(UI_change::selection))
+    if (cache == nullptr || m_kept.signing_held)
         return;
     const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)

@@ -49,6 +49,8 @@ struct QelKeptPicture {
     bool staling_from_diff = false;
     bool shifting = false;
     bool sign_posted = false;
+    // A selection change waits to be drawn: the picture shows another.
+    bool signing_held = false;
 };
 
 struct QelPictureLayout {
@@ -89,6 +91,7 @@ public:
     bool signPosted() const { return m_kept.sign_posted; }
     void setSignPosted(bool posted) { m_kept.sign_posted = posted; }
     bool hasSignatures() const { return m_kept.signatures != nullptr; }
+    void holdSignatures(bool hold) { m_kept.signing_held = hold; }
 
     // The clip (whole-score pixels) from the picture, its stale parts drawn
     // first, with the pointer's cursor and the panels over it.

@@ -157,10 +157,6 @@ public:
     UI_change_set applyResult(const Action_result& result);
     // applyResult of what the state recorded outside an action.
     void updateFromState();
-    // A change recorded and not served yet: the cursor's, which applyResult
-    // leaves for the view to serve as it follows the pointer, or one the
-    // view's picture waits for.
-    bool changeUnserved(UI_change change) const;
     void updateToolbarFromState();
     // The current layout pasted up from scratch, then as refreshLayoutAndView.
     void relayoutAndRedraw();
@@ -238,9 +234,10 @@ public:
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
 
 private:
-    // What an action leaves after its refresh: the selected staff checked
-    // after a layout reset, the panels told of the action.
+    // What an action leaves after its refresh (the selected staff checked after a layout reset, the panels told of
+    // the action); or, deferred, after its result was kept in the record for the next refresh.
     void finishAction(const Action_result& result);
+    void deferResult(Action_result& result);
     // The current layout laid out as the view shows it.
     void layOutCurrent();
     bool m_flash_updates = false;

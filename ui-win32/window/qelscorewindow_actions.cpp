@@ -117,11 +117,7 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
     if (refresh && result.relayout) {
         result.changes = applyResult(result);
     } else {
-        // Not shown now: the record keeps what changed for the next refresh.
-        result.relayout = false;
-        m_ui_state->markChanged(result.changes);
-        result.changes = m_ui_state->pendingChanges();
-        finishAction(result);
+        deferResult(result);
     }
     return result;
 }

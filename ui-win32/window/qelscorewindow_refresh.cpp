@@ -85,11 +85,6 @@ void QelScoreWindow::updateFromState()
     applyResult(Action_result{});
 }
 
-bool QelScoreWindow::changeUnserved(UI_change change) const
-{
-    return m_ui_state != nullptr && m_ui_state->pendingChanges().has(change);
-}
-
 UI_change_set QelScoreWindow::applyResult(const Action_result& result)
 {
     UI_change_set servedChanges;
@@ -97,6 +92,10 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
         return servedChanges;
     UI_state& state = *m_ui_state;
     UI_change_set pending = result.changes;
+    QelScoreView* v = view();
+    // Until the selection is served, the view's picture shows the one before.
+    if (v != nullptr && (pending.has(UI_change::selection) || state.pendingChanges().has(UI_change::selection)))
+        v->holdSignatures(true);
     if (result.relayout) {
         // The view's paste-up keeps or drops its picture by the selection and
         // redraw changes it finds recorded.
@@ -128,7 +127,6 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     Score_layout* layout = currentLayout();
     state.modes().setScoreEmpty(model.partCount() == 0);
     bool panelsChanged = false;
-    QelScoreView* v = view();
 
     if (served(UI_change::pointer_moved)) {
         if (v != nullptr)
@@ -141,6 +139,8 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
             state.selection().rebuildSelectionCaches();
             state.buildSelectionAreas(*layout, nullptr);
         }
+        if (v != nullptr)
+            v->holdSignatures(false);
         panelsChanged = true;
     }
     if (served(UI_change::part_voice))
@@ -276,6 +276,17 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     finished.changes = state.pendingChanges();
     finishAction(finished);
     return servedChanges;
+}
+
+void QelScoreWindow::deferResult(Action_result& result)
+{
+    // Not shown now: the record keeps what changed for the next refresh.
+    result.relayout = false;
+    m_ui_state->markChanged(result.changes);
+    if (QelScoreView* v = view(); v != nullptr && result.changes.has(UI_change::selection))
+        v->holdSignatures(true);
+    result.changes = m_ui_state->pendingChanges();
+    finishAction(result);
 }
 
 void QelScoreWindow::updateToolbarFromState()

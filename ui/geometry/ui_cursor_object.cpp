@@ -432,6 +432,11 @@ std::unique_ptr<Score_object> fromMode(Cursor_place& place, UI_state& state, Sco
 
 }  // namespace
 
+bool cursorObjectStale(const UI_state& state)
+{
+    return state.pendingChanges().has(UI_change::cursor);
+}
+
 void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& state, Score_document* document)
 {
     state.pointer().clearCursorObject();

@@ -22,6 +22,9 @@ inline constexpr const char* kLockMakeCursorObject = "makeCursorObject";
 // Builds under the layout's lock. Only the cursor object and
 // the cursor change the state records change.
 void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& state, Score_document* document);
+// Whether the cursor object no longer shows the state: the cursor change
+// is recorded and makeCursorObject has not yet taken it.
+bool cursorObjectStale(const UI_state& state);
 
 // The entry of a position-keyed segment map in effect at a position: the
 // last entry at or before it. False for an empty map or a position before
