@@ -1,10 +1,15 @@
 #include "util/stream_file_writer.h"
 
+#include "platform/private_files.h"
 #include "text/text_convert.h"
 #include "util/app_thread_win.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <streambuf>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Unbuffered: every write goes to the C stream, which buffers.
 class StreamFileWriter::File_buffer final : public std::streambuf {
@@ -51,9 +56,16 @@ private:
 
 StreamFileWriter::StreamFileWriter(const ustring& path)
 {
-    std::FILE* file = std::fopen(toUtf8(path).c_str(), "wb");
+    // A new file in an owner-only folder is owner-only too.
+    const std::string bytes = toUtf8(path);
+    const mode_t mode = platform::newFileMode(std::filesystem::path(bytes).parent_path());
+    const int fd = ::open(bytes.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file == nullptr) {
-        m_error = systemErrorText(static_cast<std::uint32_t>(errno));
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        m_error = systemErrorText(static_cast<std::uint32_t>(error));
         if (m_error.size() > kStreamErrorUnits)
             m_error.resize(kStreamErrorUnits);
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// A narrow output stream on a file opened for binary writing ("wb"). When the
+// A narrow output stream on a file opened for binary writing ("wb"), made
+// owner-only when its folder is (platform/private_files.h). When the
 // file cannot be opened the writer holds no stream and keeps the system's
 // text for the error (at most kStreamErrorUnits units). Destroying the
 // writer closes the stream and the file. The thread that made it.

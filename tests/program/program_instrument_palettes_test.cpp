@@ -30,6 +30,8 @@ constexpr int kShowFretboardY = 101;
 constexpr int kShowKeyboardY = 123;
 constexpr int kShowChordLibraryY = 145;
 constexpr int kShowDrumLibraryY = 167;
+// How long a picture stays the same before it counts as still.
+constexpr int kStillMs = 400;
 // The keyboard along the lower edge (110 high): its chord-mode button, and
 // three white keys of its bottom row.
 constexpr win::Point kChordModeButton{80, 643};
@@ -180,10 +182,16 @@ TEST_F(ProgramInstrumentPalettes, WindowMenuShowsEachDockedPanel)
     const Picture keyboard = now;
 
     // The chord library's names are set in text fonts: the test looks at the
-    // band it takes instead of a golden.
+    // band it takes instead of a golden, waited for (a loaded machine paints
+    // the panel after the menu closes), then at the picture once it holds still.
     ASSERT_TRUE(chooseFromWindowMenu(kShowChordLibraryY));
     const int height = now->height();
-    EXPECT_GT(changedIn(*now, *keyboard, 0, height - 110, 800, height), 20000) << "the chord library in its place";
+    ASSERT_TRUE(session->waitForPicture([&](platform::gfx::RasterSurface& shot) {
+        return changedIn(shot, *keyboard, 0, height - 110, 800, height) > 20000;
+    })) << "the chord library in its place";
+    ASSERT_TRUE(session->holdsStill(kStillMs));
+    now = session->screenshot();
+    ASSERT_TRUE(now);
     const Picture chords = now;
 
     ASSERT_TRUE(chooseFromWindowMenu(kShowDrumLibraryY));

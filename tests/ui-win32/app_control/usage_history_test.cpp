@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -263,6 +264,21 @@ TEST_F(UsageHistoryTest, NoPeerOrNoAddressSendsNothing)
     EXPECT_FALSE(sendHistory());
     EXPECT_FALSE(fs::exists(root / "copy"));
     EXPECT_EQ(countHistoryFiles(), 3u);
+}
+
+TEST_F(UsageHistoryTest, FilesInAnOwnerOnlyFolderAreOwnerOnly)
+{
+    const mode_t saved = ::umask(022);
+    fs::permissions(history, fs::perms::owner_all);
+    UsageHistory record;
+    record.setFile(u"/a.scrivo");
+    record.actions = {{"Cut", code("cut "), code("SELE"), 0}};
+    record.write();
+    ::umask(saved);
+    const std::set<std::string> names = namesLeft();
+    ASSERT_EQ(names.size(), 1u);
+    const fs::perms written = fs::status(history / *names.begin()).permissions();
+    EXPECT_EQ(written & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST(StreamFileWriter, WritesBytesOrKeepsTheReason)
