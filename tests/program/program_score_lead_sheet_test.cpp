@@ -110,8 +110,9 @@ std::vector<int> inkColumns(Surface& picture)
     return centres;
 }
 
-// One syllable for each note: hyphens join a word's syllables; the
-// extender of "now" holds it over the tied G to the next note.
+// One syllable for each note, typed as a musician types them: a hyphen ends
+// its syllable and goes on to the next note by itself; the extender of "now"
+// holds it over the tied G to the next note.
 constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"now__", U"the", U"end"};
 
 // The notes that get an accidental by their ink runs (from the right when
@@ -331,7 +332,13 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         ASSERT_TRUE(step("20-lyric-box", [&] { session->click(columns.front(), kStaffMiddle); }));
     }
     for (const char32_t* syllable : kSyllables) {
-        ASSERT_TRUE(session->type(syllable));
+        const std::u32string_view text(syllable);
+        if (text.back() == U'-') {
+            ASSERT_TRUE(session->type(text.substr(0, text.size() - 1)));
+            ASSERT_TRUE(step("21-syllable", [&] { session->type(U"-"); })) << toUtf8(syllable);
+            continue;
+        }
+        ASSERT_TRUE(session->type(text));
         // Space on to the next note; Return after the last.
         const bool last = syllable == kSyllables[std::size(kSyllables) - 1];
         ASSERT_TRUE(step("21-syllable", [&] { session->key(last ? win::kKeyReturn : ' '); })) << toUtf8(syllable);

@@ -159,6 +159,17 @@ void QelTextEdit::onKey(win::Window& window, const win::KeyEvent& event)
         postToParent(kMsgCommitEdit, win::kCharSpace);
         return;
     }
+    // A hyphen typed at the end of a syllable ends it, kept with it (the word
+    // goes on), and moves on as Space does; typed into an empty box, it
+    // carries the hyphen over that note.
+    if (event.character == u'-' && m_spaceEnds && (event.modifiers & win::kControl) == 0 && !m_line.hasSelection() &&
+        m_line.caret() == m_line.text().size()) {
+        if (m_line.key(event) == Edit_line::Key_result::changed && m_on_change)
+            m_on_change();
+        window.invalidateAll();
+        postToParent(kMsgCommitEdit, win::kCharSpace);
+        return;
+    }
     const Edit_line::Key_result result = m_line.key(event);
     if (result != Edit_line::Key_result::ignored)
         window.invalidateAll();

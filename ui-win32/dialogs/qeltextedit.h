@@ -2,8 +2,9 @@
 // The single-line edit box placed over a text while the user types it in
 // place: a child window of the view with a font built from the program's
 // font description scaled by the view's zoom. Tab, Enter (and Space without
-// Shift when m_spaceEnds is set) end the typing by posting
-// kMsgCommitEdit with the character to the parent window; Escape posts
+// Shift when m_spaceEnds is set, as does a hyphen typed at the end, kept in
+// the text) end the typing by posting kMsgCommitEdit with the character
+// (Space for the hyphen) to the parent window; Escape posts
 // kMsgCancelEdit with kCharEscape. Window thread of the parent.
 
 #include "platform/window/window.h"
