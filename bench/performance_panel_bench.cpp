@@ -11,7 +11,7 @@
 #include "tests/support/window/display_settle.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/dialog_template.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/panels/window_panels.h"

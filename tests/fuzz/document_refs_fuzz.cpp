@@ -4,7 +4,7 @@
 #include "core/core_packet_list.h"
 #include "tests/fuzz/fuzz_user_data_folder.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/document_recovery.h"
+#include "ui-win32/application/document_recovery.h"
 #include "util/app_services.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Stand-ins for the application object, the questions and the dispatcher's
 // side of closing, and a support folder of our own with the new-score file,
 // a template and a demo. Each fake registers itself for its lifetime.
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/playback/document_playback.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"

@@ -3,7 +3,7 @@
 // every later window waits for, and what it gave. Window threads.
 
 #include "app/engine_start_gate.h"
-#include "ui-win32/app_control/app_public.h"
+#include "ui-win32/application/app_public.h"
 
 #include <functional>
 

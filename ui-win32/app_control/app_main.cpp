@@ -2,7 +2,7 @@
 
 #include "platform/crash_log.h"
 #include "ui-win32/app_control/instance_handoff.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "util/log.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "platform/threads.h"
 #include "text/ustring.h"
-#include "ui-win32/app_control/app_messages.h"
+#include "ui-win32/application/app_messages.h"
 
 #include <deque>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "ui-win32/app_control/app_window_set.h"
 
-#include "ui-win32/app_control/app_window.h"
+#include "ui-win32/application/app_window.h"
 
 bool App_window_set::add(QelAppWindow* window)
 {

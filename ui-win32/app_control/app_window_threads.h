@@ -3,7 +3,7 @@
 // run, and the windows' links to their threads.
 
 #include "platform/threads.h"
-#include "ui-win32/app_control/app_messages.h"
+#include "ui-win32/application/app_messages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/threads.h"
 #include "text/format.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "util/log.h"
 
 #include <atomic>

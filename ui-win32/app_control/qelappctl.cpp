@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include "app/app_engine.h"
 #include "platform/window/window.h"
@@ -19,9 +19,9 @@
 #include "ui-win32/app_control/app_thread_queue.h"
 #include "ui-win32/app_control/app_window_set.h"
 #include "ui-win32/app_control/app_window_threads.h"
-#include "ui-win32/app_control/document_recovery.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
-#include "ui-win32/app_control/usage_history.h"
+#include "ui-win32/application/document_recovery.h"
+#include "ui-win32/application/usage_history.h"
 #include "ui-win32/documents/qelprintjob.h"
 #include "ui-win32/video/qelvideothread.h"
 #include "ui-win32/window/qelscorewindow.h"

@@ -5,7 +5,7 @@
 // here; any other word is refused.
 
 #include "text/placeholder.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include "platform/processes.h"
 #include "text/text_convert.h"

@@ -5,8 +5,8 @@
 #include "platform/window/window.h"
 #include "ui-win32/app_control/app_hives.h"
 #include "ui-win32/app_control/app_window_set.h"
-#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 
 #include <algorithm>

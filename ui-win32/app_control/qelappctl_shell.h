@@ -9,7 +9,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "text/ustring.h"
 #include "ui-products/app_version_info.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "util/app_services.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // a caller that took it from the set just before the window went gets a
 // refusal, never a window that is gone. Shell sources only.
 
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include <atomic>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 
 #include "core/core_enum_codes.h"
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/qel_recent_documents.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_kind.h"

@@ -7,7 +7,7 @@
 // pull-downs, insert effects, track outputs). Interface thread of the window.
 
 #include "text/ustring.h"
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/qel_recent_documents.h"
 
 #include <cstdint>
 #include <map>

@@ -12,7 +12,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_selection.h"
 #include "playback/dispatcher/ply_app_signals.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/documents/window_documents.h"

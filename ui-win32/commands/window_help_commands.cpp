@@ -9,7 +9,7 @@
 #include "ui-products/app_version_info.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/dialogs/qelaboutdlg.h"
 #include "ui-win32/window/qelscorewindow.h"

@@ -10,7 +10,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/dialogs/command_bar.h"

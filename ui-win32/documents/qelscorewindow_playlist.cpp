@@ -3,7 +3,7 @@
 
 #include "ui-win32/frame/window_frame.h"
 
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui/state/ui_state.h"

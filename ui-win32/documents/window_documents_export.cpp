@@ -16,7 +16,7 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui-guis/console/ui_bounce.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/entry/ui_merge.h"

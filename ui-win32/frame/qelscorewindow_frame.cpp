@@ -15,7 +15,7 @@
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/window/window.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"

@@ -4,8 +4,8 @@
 
 #include "platform/window/window.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/app_public.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/app_public.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"

@@ -11,7 +11,7 @@
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"

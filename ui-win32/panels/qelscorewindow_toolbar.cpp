@@ -10,7 +10,7 @@
 #include "score/model/score_model.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-interface/ui_theme.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"

@@ -7,7 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "ui-guis/console/ui_mixer_console.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"

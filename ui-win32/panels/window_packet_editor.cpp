@@ -7,7 +7,7 @@
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/model/score_model.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/documents/qelscoredoc.h"

@@ -10,7 +10,7 @@
 #include "ui-interface/ui_interface_view.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"

@@ -14,7 +14,7 @@
 #include "score/tracks/score_plugins.h"
 #include "text/text_convert.h"
 #include "ui-guis/panels/ui_rules_editor.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"

@@ -13,7 +13,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"

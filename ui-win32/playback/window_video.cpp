@@ -13,7 +13,7 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_timecode.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/video/qelvideothread.h"

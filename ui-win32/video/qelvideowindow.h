@@ -8,7 +8,7 @@
 // answers with messages (commands, keys, the volume) to the score window.
 
 #include "platform/window/window.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/dialog.h"
 #include "ui/edit/ui_edit_video_session.h"
 

@@ -13,7 +13,7 @@
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_zoom_steps.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview_drag.h"

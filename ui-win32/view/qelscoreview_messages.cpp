@@ -8,7 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_zoom_steps.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/documents/qelscoredoc.h"

@@ -8,7 +8,7 @@
 #include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"

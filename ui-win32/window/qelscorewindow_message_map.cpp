@@ -8,7 +8,7 @@
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/flat_menu.h"

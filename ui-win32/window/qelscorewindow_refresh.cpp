@@ -18,7 +18,7 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"

@@ -3,7 +3,7 @@
 // the display scale of their window, the pen, the touch-entry preference.
 
 #include "ui-interface/ui_interface_view.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 
 class Window_view_application final : public UI_view_application {

@@ -8,7 +8,7 @@
 #include "playback/destination/ply_midi_link_win.h"
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_playback_factory.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"

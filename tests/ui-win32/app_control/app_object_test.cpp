@@ -2,7 +2,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/documents/qelprintjob.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "util/app_services.h"

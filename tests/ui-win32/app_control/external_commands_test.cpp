@@ -1,7 +1,7 @@
 #include "platform/crash_log.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/app_paths.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "text/text_convert.h"
 #include "ui-win32/app_control/app_hand_off.h"
 #include "ui-win32/app_control/instance_handoff.h"
-#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include "tests/support/wait_until.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"

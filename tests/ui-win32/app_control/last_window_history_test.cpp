@@ -1,8 +1,8 @@
 #include "tests/ui-win32/local_http_server.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
-#include "ui-win32/app_control/usage_history.h"
+#include "ui-win32/application/qelappctl.h"
+#include "ui-win32/application/usage_history.h"
 #include "ui/prefs/app_preferences.h"
 
 #include <gtest/gtest.h>

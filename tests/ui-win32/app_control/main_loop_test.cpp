@@ -3,7 +3,7 @@
 #include "platform/crash_log.h"
 #include "platform/threads.h"
 #include "tests/support/wait_until.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include <gtest/gtest.h>
 

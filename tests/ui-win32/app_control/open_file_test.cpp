@@ -7,8 +7,8 @@
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/instance_handoff.h"
-#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui/services/ui_rezu.h"
 #include "util/path_text.h"
 

@@ -1,8 +1,8 @@
 // Window placements in the registry, where a new score window opens, and
 // whether the ReWire registration is this program's.
 #include "platform/registry.h"
-#include "ui-win32/app_control/qelappctl.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/instance_handoff.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 #include "tests/ui-win32/app_control/shell_test_support.h"
 

@@ -15,7 +15,7 @@
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-win32/app_control/app_paths.h"
 #include "ui-win32/app_control/instance_handoff.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/cloud_library_client.h"
 #include "ui/services/ui_update_sounds.h"

@@ -4,7 +4,7 @@
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/app_control/app_paths.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_update_sounds.h"

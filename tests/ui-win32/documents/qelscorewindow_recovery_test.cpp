@@ -8,7 +8,7 @@
 #include "score/model/score_model.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/document_recovery.h"
+#include "ui-win32/application/document_recovery.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"

@@ -20,7 +20,7 @@
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/documents/qelscoredoc.h"

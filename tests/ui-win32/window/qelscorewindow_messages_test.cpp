@@ -20,7 +20,7 @@
 #include "tests/ui/actions/ui_recording_control.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/view/qelscoreview.h"

@@ -14,7 +14,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui/entry/ui_midi_entry.h"

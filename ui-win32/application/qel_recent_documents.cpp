@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/qel_recent_documents.h"
 
 #include "platform/registry.h"
 #include "text/format.h"

@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/usage_history.h"
+#include "ui-win32/application/usage_history.h"
 
 #include "platform/safe_file.h"
 #include "score/tracks/score_instruments.h"

@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/usage_history.h"
+#include "ui-win32/application/usage_history.h"
 
 #include "core/core_storage.h"
 #include "score/model/score_model.h"

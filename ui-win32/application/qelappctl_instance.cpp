@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/qelappctl.h"
+#include "ui-win32/application/qelappctl.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 // the main thread unless its comment says otherwise.
 
 #include "text/ustring.h"
-#include "ui-win32/app_control/app_messages.h"
-#include "ui-win32/app_control/app_public.h"
-#include "ui-win32/app_control/app_window.h"
+#include "ui-win32/application/app_messages.h"
+#include "ui-win32/application/app_public.h"
+#include "ui-win32/application/app_window.h"
 #include "util/app_services.h"
 
 #include <atomic>

@@ -3,8 +3,8 @@
 // document reads of it.
 
 #include "text/ustring.h"
-#include "ui-win32/app_control/app_public.h"
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/app_public.h"
+#include "ui-win32/application/qel_recent_documents.h"
 #include "util/app_services.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // calls carry.
 
 #include "text/ustring.h"
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/qel_recent_documents.h"
 #include "util/app_services.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "platform/registry.h"
-#include "ui-win32/app_control/qel_recent_documents.h"
+#include "ui-win32/application/qel_recent_documents.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/dialogs/flat_menu.h"
 

@@ -3,7 +3,7 @@
 // address only, over http or https with the peer and host checked, no
 // redirects followed, within fixed time limits.
 
-#include "ui-win32/app_control/usage_history.h"
+#include "ui-win32/application/usage_history.h"
 
 #include "text/text_convert.h"
 #include "util/log.h"

@@ -1,4 +1,4 @@
-#include "ui-win32/app_control/document_recovery.h"
+#include "ui-win32/application/document_recovery.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
