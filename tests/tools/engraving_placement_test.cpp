@@ -257,6 +257,31 @@ TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
     placement::expectPageLikeGolden("marks-dynamic-offset", 60);
 }
 
+TEST(EngravingPlacement, AnOffsetIntoANoteSetsTheDynamicUnderThatNote)
+{
+    // An fp moved a quarter into the first half note and a p moved an eighth
+    // into the second: each stands under the head of the note it falls in,
+    // not at a place of its own between the notes.
+    struct Expected {
+        const char* type;
+        std::size_t head;
+    };
+    const Expected cases[] = {{"expression", 0}, {"dynamic", 1}};
+    layOutFixture("marks-dynamic-offset-mid-note", [&](Score_model&, Score_layout& layout) {
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(expected.type);
+            const std::vector<Placed_object> marks = objectsNamed(layout, expected.type);
+            ASSERT_EQ(marks.size(), 1u);
+            const Placed_object& mark = marks.front();
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            const std::vector<float> heads = placement::headCentres(layout, mark);
+            ASSERT_EQ(heads.size(), 2u);
+            const TBounds box = placement::boundsOf(layout, mark);
+            EXPECT_LT(std::abs((box.left + box.right) / 2.0f - heads[expected.head]), 0.5f * space);
+        }
+    });
+}
+
 TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
 {
     // The chords left to right: grace D5, C5, A4, graces F4 and A4, G4, E5.
