@@ -282,6 +282,39 @@ TEST(EngravingPlacement, AnOffsetIntoANoteSetsTheDynamicUnderThatNote)
     });
 }
 
+TEST(EngravingPlacement, DynamicsStandClearOfTheDotsStemsFlagsAndHeadsNearThem)
+{
+    // A p and an fp under beamed eighths with staccatos below the beam, two p
+    // under stem-down quarters, and fp, p, sfz and f under stem-down 32nds:
+    // every dynamic's box keeps a fifth of a space from every part of every
+    // chord of its staff, above or beside it.
+    layOutFixture("marks-dynamics-near-marks", [](Score_model&, Score_layout& layout) {
+        std::size_t marks = 0;
+        for (const char* type : {"dynamic", "expression"}) {
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                ++marks;
+                const float space = mark.system->m_staves[mark.staff].m_spc;
+                const TBounds box = placement::boundsOf(layout, mark);
+                const float left = mark.frame->m_x + box.left;
+                const float right = mark.frame->m_x + box.right;
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.system != mark.system || chord.staff != mark.staff)
+                        continue;
+                    for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                        const float x = chord.frame->m_x + region.m_rect.x;
+                        const float beside = std::max(x - right, left - (x + region.m_rect.width));
+                        const float above =
+                            std::max(region.m_rect.y - box.above, box.below - (region.m_rect.y + region.m_rect.height));
+                        EXPECT_GE(std::max(beside, above), 0.2f * space)
+                            << type << " at " << left << " near part " << region.m_objsub << " at " << x;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(marks, 12u);
+    });
+}
+
 TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
 {
     // The chords left to right: grace D5, C5, A4, graces F4 and A4, G4, E5.
