@@ -138,6 +138,46 @@ TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
     placement::expectPageLikeGolden("notes-accidental-gap", 60);
 }
 
+TEST(EngravingPlacement, AccidentalsOfCloseChordsClearEveryHeadAndEachOther)
+{
+    // Single double sharp and double flat, a third with a flat and a natural,
+    // seconds and clusters of sharps, flats and naturals, and double sharps
+    // and flats beside flats: every accidental's box stands a fifth of a
+    // space (less a rounding) from every head of its chord, beside or above
+    // it, and no two accidentals' boxes meet.
+    const char* const chords[] = {"C##5",        "Bbb4",           "Bb3 Dn4",  "C#5 D#5",
+                                  "Eb4 F#4 Gb4", "E4 F#4 G#4 An4", "F##4 Ab4", "Gbb4 A##4 Bb4"};
+    constexpr float kClear = 0.18f;
+    layOutFixture("notes-chord-accidentals", [&](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> placed = objectsNamed(layout, "notes");
+        ASSERT_EQ(placed.size(), std::size(chords));
+        const auto apart = [](const TRect& a, const TRect& b) {
+            return std::max(
+                {b.x - (a.x + a.width), a.x - (b.x + b.width), b.y - (a.y + a.height), a.y - (b.y + b.height)});
+        };
+        for (std::size_t c = 0; c < placed.size(); ++c) {
+            SCOPED_TRACE(chords[c]);
+            const float space = placed[c].system->m_staves[placed[c].staff].m_spc;
+            std::vector<TRect> heads;
+            std::vector<TRect> accidentals;
+            for (const Score_draw_region& region : chordRegions(layout, placed[c])) {
+                if (inRange(region.m_objsub, kObjsubHead))
+                    heads.push_back(region.m_rect);
+                else if (inRange(region.m_objsub, kObjsubAccidental))
+                    accidentals.push_back(region.m_rect);
+            }
+            EXPECT_FALSE(accidentals.empty());
+            for (std::size_t a = 0; a < accidentals.size(); ++a) {
+                for (const TRect& head : heads)
+                    EXPECT_GE(apart(accidentals[a], head), kClear * space)
+                        << "accidental " << a << " at " << accidentals[a].x << " touches a head";
+                for (std::size_t b = a + 1; b < accidentals.size(); ++b)
+                    EXPECT_GT(apart(accidentals[a], accidentals[b]), 0.0f) << "accidentals " << a << " and " << b;
+            }
+        }
+    });
+}
+
 TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
 {
     // A fermata over a quarter and over a half: each centred on its head,
