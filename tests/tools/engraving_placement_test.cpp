@@ -351,7 +351,7 @@ TEST(EngravingPlacement, DynamicsStandClearOfTheDotsStemsFlagsAndHeadsNearThem)
                 }
             }
         }
-        EXPECT_EQ(marks, 12u);
+        EXPECT_EQ(marks, 17u);
     });
 }
 
