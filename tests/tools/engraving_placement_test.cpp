@@ -325,9 +325,10 @@ TEST(EngravingPlacement, AnOffsetIntoANoteSetsTheDynamicUnderThatNote)
 TEST(EngravingPlacement, DynamicsStandClearOfTheDotsStemsFlagsAndHeadsNearThem)
 {
     // A p and an fp under beamed eighths with staccatos below the beam, two p
-    // under stem-down quarters, and fp, p, sfz and f under stem-down 32nds:
-    // every dynamic's box keeps a fifth of a space from every part of every
-    // chord of its staff, above or beside it.
+    // under stem-down quarters, fp, p, sfz and f under stem-down 32nds whose
+    // flags reach beside the next dynamic, and dynamics above staccatos and
+    // stems: every dynamic's box keeps a fifth of a space from every part of
+    // every chord of its staff, above or beside it.
     layOutFixture("marks-dynamics-near-marks", [](Score_model&, Score_layout& layout) {
         std::size_t marks = 0;
         for (const char* type : {"dynamic", "expression"}) {
