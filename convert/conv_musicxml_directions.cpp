@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
+#include <optional>
 #include <string>
 
 namespace {
@@ -147,6 +148,35 @@ bool dynamicReach(const Core_packet& dynamic, float& left, float& right)
     left = shift + g.m_left_extent;
     right = g.m_right_extent - shift;
     return true;
+}
+
+// The start of the last note or rest of the staff (graces left out) that
+// begins at or before `at` and is still sounding there, if any.
+std::optional<Score_dur> startOfItemAt(const Conv_musicxml_measure& measure, std::uint8_t staff, Score_dur at)
+{
+    std::optional<Score_dur> start;
+    for (const auto& [slot, item] : measure.m_slots) {
+        if (item.type() != PACKET_NOTES && item.type() != PACKET_REST)
+            continue;
+        bool grace = false;
+        if (item.canHaveProperty(PROP_IS_GRACE_NOTE))
+            item.getBool(PROP_IS_GRACE_NOTE, grace);
+        if (grace || slot.m_pos.m_marker != kConvInsideMarker || slot.m_pos.m_grace_num != 0 ||
+            convByteProperty(item, PROP_STAFF, 1) != staff)
+            continue;
+        const Score_dur begins(slot.m_pos.m_count, slot.m_pos.m_divis);
+        Score_dur length(0, 1);
+        if (item.hasProperty(PROP_DURATION_COUNT) && item.hasProperty(PROP_DURATION_DIVIS)) {
+            item.getUInt32(PROP_DURATION_COUNT, length.m_count);
+            item.getUInt32(PROP_DURATION_DIVIS, length.m_divis);
+        }
+        const std::optional<Score_dur> ends = convAdd(begins, length);
+        if (convLess(at, begins) || !ends.has_value() || !convLess(at, *ends))
+            continue;
+        if (!start.has_value() || convLess(*start, begins))
+            start = begins;
+    }
+    return start;
 }
 
 std::uint16_t alignmentFromJustify(const ustring& justify)
@@ -284,6 +314,14 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     const Score_dur running(pos.m_count, pos.m_divis);
     const bool at_running = target == &measure && !convLess(at, running) && !convLess(running, at);
     const std::uint32_t grace = at_running && !d.m_score_wide ? graceOfNextNote(xml, elem, measure, pos) : 0;
+    const bool offset_dynamic = d.m_offset != 0 && !d.m_score_wide && target == &measure &&
+                                std::any_of(d.m_packets.begin(), d.m_packets.end(), [](const Core_packet& packet) {
+                                    float left = 0.0f;
+                                    float right = 0.0f;
+                                    return dynamicReach(packet, left, right);
+                                });
+    if (offset_dynamic)
+        measure.m_offset_dynamics.emplace_back();
     for (Core_packet& packet : d.m_packets) {
         Score_dur packet_at = at;
         Conv_musicxml_measure* packet_target = target;
@@ -299,9 +337,37 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             packet.setUInt32(PROP_SPECIFIC_GRACE, grace);
         if (d.m_score_wide)
             addMetaPacket(key, at, packet);
+        else if (offset_dynamic && packet_target == &measure)
+            measure.m_offset_dynamics.back().push_back(packet);
         else
             packet_target->addAtStart(packet);  // in reading order; the real place is in the packet
     }
+}
+
+void Conv_musicxml_reader::fileOffsetDynamics(Conv_musicxml_measure& measure)
+{
+    // An offset that lands inside a note would print the dynamic between
+    // two notes, where nothing is played; it belongs to the note it falls in.
+    for (std::vector<Core_packet>& packets : measure.m_offset_dynamics) {
+        const auto placed = std::find_if(packets.begin(), packets.end(), [](const Core_packet& packet) {
+            return packet.hasProperty(PROP_SPECIFIC_COUNT) && packet.hasProperty(PROP_SPECIFIC_DIVIS);
+        });
+        std::optional<Score_dur> start;
+        if (placed != packets.end()) {
+            Score_dur at(0, 1);
+            placed->getUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+            placed->getUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+            start = startOfItemAt(measure, convByteProperty(*placed, PROP_STAFF, 1), at);
+        }
+        for (Core_packet& packet : packets) {
+            if (start.has_value() && packet.canHaveProperty(PROP_SPECIFIC_COUNT)) {
+                packet.setUInt32(PROP_SPECIFIC_COUNT, start->m_count);
+                packet.setUInt32(PROP_SPECIFIC_DIVIS, start->m_divis);
+            }
+            measure.addAtStart(packet);
+        }
+    }
+    measure.m_offset_dynamics.clear();
 }
 
 void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,

@@ -266,6 +266,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         part.m_print_name_elem = 0;
     }
     closeTupletGroupAtLastNote(measure);
+    fileOffsetDynamics(measure);
     if (part.m_senza_misura)
         meterUnmeteredMeasure(part, measure);
 }

@@ -345,6 +345,10 @@ public:
     Score_dur directionPosition(const Conv_musicxml_direction& d, Conv_musicxml_measure& measure,
                                 Conv_musicxml_measure*& target, Conv_musicxml_measure* previous,
                                 const Score_pos& running);
+    // Files the dynamics an offset moved (with the rest of their directions)
+    // at the start of the note or rest of their staff they fall in, once the
+    // measure's notes are read.
+    static void fileOffsetDynamics(Conv_musicxml_measure& measure);
 
     // ---- chord symbols
     void readHarmony(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem, const Score_pos& pos);

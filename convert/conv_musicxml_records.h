@@ -206,6 +206,9 @@ public:
     std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
+    // The packets of each direction that holds a dynamic and an offset, kept
+    // until the measure's notes are read.
+    std::vector<std::vector<Core_packet>> m_offset_dynamics;
     // Where the note last skipped as another part's staff starts: a chord
     // note of this part that follows it begins the chord here.
     std::optional<Score_pos> m_skipped_head;

@@ -31,6 +31,10 @@ constexpr std::int32_t kSystemDynamicsLevelKind = 25;
 constexpr std::int32_t kChordRowLevelKind = 8;
 // Staff spaces between two dynamics that still stand in one row.
 constexpr float kDynamicsRowReach = 1.0f;
+// Staff spaces beside a dynamic's glyph within which it clears what is
+// lower, as it does above and below: a flag or stem just beside it would
+// otherwise touch it.
+constexpr float kDynamicsSideClearance = 0.25f;
 // Staff spaces: how far in from each end of a connector its end looks for
 // what it must clear.
 constexpr float kConnectorEndReach = 0.35f;
@@ -562,16 +566,17 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             float from, to, line_shift, clear_shift;
         };
         std::vector<Row_item> items;
+        const float side = spc * kDynamicsSideClearance;
         for (Score_frame& frame : m_frames) {
             stackedAt(frame, [&](Score_stacked_text&, const Text_place& place) {
                 float reach = c;
                 Row_item item{items.size(), place.above, place.from, place.to, 0.0f, 0.0f};
                 if (place.above) {
-                    maxYInRuns(upper, runs, place.from, place.to, reach);
+                    maxYInRuns(upper, runs, place.from - side, place.to + side, reach);
                     item.line_shift = place.line - place.bottom;
                     item.clear_shift = std::max(0.0f, reach - place.bottom);
                 } else {
-                    minYInRuns(lower, runs, place.from, place.to, reach);
+                    minYInRuns(lower, runs, place.from - side, place.to + side, reach);
                     item.line_shift = place.line - place.top;
                     item.clear_shift = std::min(0.0f, reach - place.top);
                 }

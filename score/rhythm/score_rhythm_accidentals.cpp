@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -22,6 +23,23 @@ constexpr std::int32_t kParenthesizedStyle = 1;
 constexpr std::int32_t kPlainStyle = 2;
 constexpr std::int32_t kFlatGlyph = 49;
 constexpr std::int32_t kSharpGlyph = 50;
+
+// Quarter spaces that the column of an accidental wider than a standard
+// column takes: its glyph's width in the built-in glyph sets and a quarter
+// space before the next column. Glyph ids: double flat, the quarter-tone
+// arrows and the parenthesised accidentals.
+constexpr std::pair<std::int32_t, std::int32_t> kWideColumns[] = {
+    {51, 8}, {55, 6}, {56, 6},  {57, 6},  {58, 6},  {62, 9},  {63, 10}, {64, 10},
+    {65, 9}, {66, 9}, {67, 10}, {68, 10}, {69, 10}, {70, 10}, {71, 13}, {72, 10},
+};
+
+std::int32_t columnWidth(std::int32_t glyph)
+{
+    for (const auto& [id, width] : kWideColumns)
+        if (id == glyph)
+            return width;
+    return kStackColumn;
+}
 
 bool onStaff(const Score_rhythm_item& item, const Score_rhythm_note& note, std::uint8_t staff)
 {
@@ -96,6 +114,29 @@ void stackMany(std::vector<Score_rhythm_note*>& notes)
             note.m_accidental_offset += kStackColumn * static_cast<std::int32_t>(w + k);
         }
         i = runStart;
+    }
+}
+
+// The stacking counts every column kStackColumn wide: an accidental left of
+// a wider one, and near enough to meet it, moves left by the excess, and
+// one left of a moved accidental moves with it.
+void widenColumns(std::vector<Score_rhythm_note*>& notes)
+{
+    std::vector<std::pair<Score_rhythm_note*, std::int32_t>> stacked;  // with its offset before widening
+    for (Score_rhythm_note* note : notes)
+        stacked.emplace_back(note, note->m_accidental_offset);
+    std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (std::size_t i = 0; i < stacked.size(); ++i) {
+        auto& [left, was] = stacked[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& [right, right_was] = stacked[j];
+            if (right_was >= was || std::abs(left->m_staff_pos - right->m_staff_pos) > kStackColumn)
+                continue;
+            const std::int32_t gap = was - right_was;
+            const std::int32_t excess =
+                std::max(0, columnWidth(right->m_accidental_glyph) - std::max(gap, kStackColumn));
+            left->m_accidental_offset = std::max(left->m_accidental_offset, right->m_accidental_offset + gap + excess);
+        }
     }
 }
 
@@ -200,6 +241,7 @@ void Score_rhythm_table::computeAccidentals(const Score_rhythm_env& env, const S
             stackFew(shown);
         else if (clash || shown.size() >= 4)
             stackMany(shown);
+        widenColumns(shown);
         first = end;
     }
 }

@@ -425,6 +425,67 @@ TEST_F(ConvMusicXmlDirections, PositionIsOffsetAndClampedToTheMeasureEnd)
     }
 }
 
+// A dynamic that an offset moves inside a note or rest of its staff stands at
+// that note's start, and the words of its direction go with it; other
+// directions keep the place the offset gives.
+TEST_F(ConvMusicXmlDirections, AnOffsetDynamicStandsAtTheStartOfTheNoteItFallsIn)
+{
+    const std::string half = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                             "<voice>1</voice><type>half</type></note>";
+    const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>half</type></note>";
+    const std::string low = "<note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration>"
+                            "<voice>5</voice><type>quarter</type><staff>2</staff></note>";
+    const std::string start = "<attributes><divisions>2</divisions><staves>2</staves></attributes>";
+    struct Row {
+        const char* what;
+        std::string content;
+        std::int32_t type;
+        Score_dur at;
+    };
+    const Row rows[] = {
+        {"a quarter into the first half",
+         start + direction("<dynamics><fp/></dynamics>", "<offset>2</offset>") + half + half,
+         PACKET_EXPRESSION,
+         {0, 4}},
+        {"an eighth into the second",
+         start + half + direction("<dynamics><p/></dynamics>", "<offset>1</offset>") + half,
+         PACKET_DYNAMIC,
+         {2, 4}},
+        {"onto the second's start",
+         start + direction("<dynamics><p/></dynamics>", "<offset>4</offset>") + half + half,
+         PACKET_DYNAMIC,
+         {2, 4}},
+        {"into a rest",
+         start + half + direction("<dynamics><f/></dynamics>", "<offset>3</offset>") + rest,
+         PACKET_DYNAMIC,
+         {2, 4}},
+        {"back into the first half",
+         start + half + direction("<dynamics><f/></dynamics>", "<offset>-1</offset>") + half,
+         PACKET_DYNAMIC,
+         {0, 4}},
+        {"words alone", start + direction("<words>x</words>", "<offset>2</offset>") + half + half, PACKET_TEXT, {1, 4}},
+        {"words beside the dynamic",
+         start + direction("<dynamics><p/></dynamics><words>subito</words>", "<offset>2</offset>") + half + half,
+         PACKET_TEXT,
+         {0, 4}},
+        // Only notes of the dynamic's own staff count.
+        {"into a note of its staff where the other staff starts one",
+         start + direction("<dynamics><p/></dynamics>", "<offset>2</offset>") + half + half +
+             "<backup><duration>8</duration></backup>" + low + low + low + low,
+         PACKET_DYNAMIC,
+         {0, 4}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fresh();
+        walk({row.content});
+        const std::vector<Core_packet> found = ofType(measure(), row.type);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(uint32(found[0], PROP_SPECIFIC_COUNT) * row.at.m_divis,
+                  row.at.m_count * uint32(found[0], PROP_SPECIFIC_DIVIS));
+    }
+}
+
 // Rehearsal marks, flow marks and tempo take everything of their direction
 // to the metapart; other marks stay in the part, at the given staff.
 TEST_F(ConvMusicXmlDirections, ScoreWideMarksFileTheirWholeDirectionInTheMetapart)

@@ -138,6 +138,46 @@ TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
     placement::expectPageLikeGolden("notes-accidental-gap", 60);
 }
 
+TEST(EngravingPlacement, AccidentalsOfCloseChordsClearEveryHeadAndEachOther)
+{
+    // Single double sharp and double flat, a third with a flat and a natural,
+    // seconds and clusters of sharps, flats and naturals, and double sharps
+    // and flats beside flats: every accidental's box stands a fifth of a
+    // space (less a rounding) from every head of its chord, beside or above
+    // it, and no two accidentals' boxes meet.
+    const char* const chords[] = {"C##5",        "Bbb4",           "Bb3 Dn4",  "C#5 D#5",
+                                  "Eb4 F#4 Gb4", "E4 F#4 G#4 An4", "F##4 Ab4", "Gbb4 A##4 Bb4"};
+    constexpr float kClear = 0.18f;
+    layOutFixture("notes-chord-accidentals", [&](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> placed = objectsNamed(layout, "notes");
+        ASSERT_EQ(placed.size(), std::size(chords));
+        const auto apart = [](const TRect& a, const TRect& b) {
+            return std::max(
+                {b.x - (a.x + a.width), a.x - (b.x + b.width), b.y - (a.y + a.height), a.y - (b.y + b.height)});
+        };
+        for (std::size_t c = 0; c < placed.size(); ++c) {
+            SCOPED_TRACE(chords[c]);
+            const float space = placed[c].system->m_staves[placed[c].staff].m_spc;
+            std::vector<TRect> heads;
+            std::vector<TRect> accidentals;
+            for (const Score_draw_region& region : chordRegions(layout, placed[c])) {
+                if (inRange(region.m_objsub, kObjsubHead))
+                    heads.push_back(region.m_rect);
+                else if (inRange(region.m_objsub, kObjsubAccidental))
+                    accidentals.push_back(region.m_rect);
+            }
+            EXPECT_FALSE(accidentals.empty());
+            for (std::size_t a = 0; a < accidentals.size(); ++a) {
+                for (const TRect& head : heads)
+                    EXPECT_GE(apart(accidentals[a], head), kClear * space)
+                        << "accidental " << a << " at " << accidentals[a].x << " touches a head";
+                for (std::size_t b = a + 1; b < accidentals.size(); ++b)
+                    EXPECT_GT(apart(accidentals[a], accidentals[b]), 0.0f) << "accidentals " << a << " and " << b;
+            }
+        }
+    });
+}
+
 TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
 {
     // A fermata over a quarter and over a half: each centred on its head,
@@ -255,6 +295,65 @@ TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
         EXPECT_NEAR(box.below, forte.below, 0.1f * space);
     });
     placement::expectPageLikeGolden("marks-dynamic-offset", 60);
+}
+
+TEST(EngravingPlacement, AnOffsetIntoANoteSetsTheDynamicUnderThatNote)
+{
+    // An fp moved a quarter into the first half note and a p moved an eighth
+    // into the second: each stands under the head of the note it falls in,
+    // not at a place of its own between the notes.
+    struct Expected {
+        const char* type;
+        std::size_t head;
+    };
+    const Expected cases[] = {{"expression", 0}, {"dynamic", 1}};
+    layOutFixture("marks-dynamic-offset-mid-note", [&](Score_model&, Score_layout& layout) {
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(expected.type);
+            const std::vector<Placed_object> marks = objectsNamed(layout, expected.type);
+            ASSERT_EQ(marks.size(), 1u);
+            const Placed_object& mark = marks.front();
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            const std::vector<float> heads = placement::headCentres(layout, mark);
+            ASSERT_EQ(heads.size(), 2u);
+            const TBounds box = placement::boundsOf(layout, mark);
+            EXPECT_LT(std::abs((box.left + box.right) / 2.0f - heads[expected.head]), 0.5f * space);
+        }
+    });
+}
+
+TEST(EngravingPlacement, DynamicsStandClearOfTheDotsStemsFlagsAndHeadsNearThem)
+{
+    // A p and an fp under beamed eighths with staccatos below the beam, two p
+    // under stem-down quarters, fp, p, sfz and f under stem-down 32nds whose
+    // flags reach beside the next dynamic, and dynamics above staccatos and
+    // stems: every dynamic's box keeps a fifth of a space from every part of
+    // every chord of its staff, above or beside it.
+    layOutFixture("marks-dynamics-near-marks", [](Score_model&, Score_layout& layout) {
+        std::size_t marks = 0;
+        for (const char* type : {"dynamic", "expression"}) {
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                ++marks;
+                const float space = mark.system->m_staves[mark.staff].m_spc;
+                const TBounds box = placement::boundsOf(layout, mark);
+                const float left = mark.frame->m_x + box.left;
+                const float right = mark.frame->m_x + box.right;
+                for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                    if (chord.system != mark.system || chord.staff != mark.staff)
+                        continue;
+                    for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                        const float x = chord.frame->m_x + region.m_rect.x;
+                        const float beside = std::max(x - right, left - (x + region.m_rect.width));
+                        const float above =
+                            std::max(region.m_rect.y - box.above, box.below - (region.m_rect.y + region.m_rect.height));
+                        EXPECT_GE(std::max(beside, above), 0.2f * space)
+                            << type << " at " << left << " near part " << region.m_objsub << " at " << x;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(marks, 17u);
+    });
 }
 
 TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)

@@ -110,3 +110,31 @@ TEST(RhythmTableAccidentals, SameSharpInTwoVoicesShowsOnce)
                                             }));
     EXPECT_EQ(m.m_table.accidentalWidthAt(0, 0), 0);
 }
+
+TEST(RhythmTableAccidentals, ColumnsLeftOfADoubleFlatMakeRoomForItsWidth)
+{
+    // A double flat (glyph 51) takes 8 quarter spaces, not a column's 5: an
+    // accidental stacked to its left moves by the excess, and one left of
+    // that moves with it; beside narrower glyphs nothing changes.
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> pitches;
+        Lines golden;
+    } cases[] = {
+        {"Gbb4 A##4 Bb4",
+         {5440, 5520, 5630},
+         {"v1@0 5440 show=1 glyph=51 off=5", "v1@0 5520 show=1 glyph=52 off=13", "v1@0 5630 show=1 glyph=49 off=0"}},
+        {"Gb4 A##4 Bb4",
+         {5430, 5520, 5630},
+         {"v1@0 5430 show=1 glyph=49 off=5", "v1@0 5520 show=1 glyph=52 off=10", "v1@0 5630 show=1 glyph=49 off=0"}},
+        {"F#4 G#4 Abb4",
+         {5310, 5410, 5540},
+         {"v1@0 5310 show=1 glyph=50 off=8", "v1@0 5410 show=1 glyph=50 off=13", "v1@0 5540 show=1 glyph=51 off=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Measure m(4);
+        m.add(chord(0, 1, 1, 4, 1, c.pitches)).run();
+        EXPECT_EQ(accidentalSummary(m.m_table), c.golden);
+    }
+}
