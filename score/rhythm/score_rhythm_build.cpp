@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -73,26 +74,47 @@ std::uint8_t rhythmDataStaffCount(const Score_part& part)
     return static_cast<std::uint8_t>(std::max<std::size_t>(1, numbers.size()));
 }
 
+// The middle of an odd count of sorted tied positions: towards the wider
+// gap to its neighbours, up at equal gaps when it lies above the middle line.
+bool middleTieCurvesUp(const std::vector<std::int32_t>& positions, std::size_t i)
+{
+    const std::int32_t below = positions[i] - positions[i - 1];
+    const std::int32_t above = positions[i + 1] - positions[i];
+    return below != above ? above > below : positions[i] > 0;
+}
+
 // Tie directions of one side: sorted staff positions, the lower half down.
+// A lone tie on a chord's outer head curves away from the other heads; the
+// middle tie of an odd count curves to the wider gap between its neighbours.
 void setTieDirections(std::vector<Score_rhythm_note>& notes, bool tieIn)
 {
     std::vector<std::int32_t> positions;
-    for (const Score_rhythm_note& note : notes)
+    std::int32_t lowestHead = std::numeric_limits<std::int32_t>::max();
+    std::int32_t highestHead = std::numeric_limits<std::int32_t>::min();
+    for (const Score_rhythm_note& note : notes) {
+        lowestHead = std::min(lowestHead, std::int32_t{note.m_staff_pos});
+        highestHead = std::max(highestHead, std::int32_t{note.m_staff_pos});
         if (tieIn ? note.m_tied_in : note.m_tied_out)
             positions.push_back(note.m_staff_pos);
+    }
     std::sort(positions.begin(), positions.end());
     const std::size_t c = positions.size();
+    const bool chord = lowestHead != highestHead;
     std::set<std::int32_t> up;
     std::set<std::int32_t> down;
     for (std::size_t i = 0; i < c; ++i) {
         const std::int32_t pos = positions[i];
         bool curvesUp = false;
-        if (c < 2)
+        if (c < 2 && chord && pos == highestHead)
+            curvesUp = true;
+        else if (c < 2 && chord && pos == lowestHead)
+            curvesUp = false;
+        else if (c < 2)
             curvesUp = pos >= 0;
         else if (i < c / 2)
             curvesUp = false;
         else if (i == c / 2 && c % 2 == 1)
-            curvesUp = pos > 0;
+            curvesUp = middleTieCurvesUp(positions, i);
         else
             curvesUp = true;
         (curvesUp ? up : down).insert(pos);
