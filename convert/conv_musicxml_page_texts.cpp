@@ -27,6 +27,11 @@ constexpr float kLineSpacing = 1.2f;
 constexpr float kTitleCreditSize = 14;
 // A text shorter than this is not found inside a credit, only as a whole one.
 constexpr std::size_t kShortestFoundInside = 4;
+// Guesses of a text's mean advance per character, in ems, and the least
+// share of its size the page may set a credit line at to fit it.
+constexpr float kNarrowAdvance = 0.38f;
+constexpr float kWideAdvance = 0.5f;
+constexpr float kLeastFit = 0.8f;
 
 enum class Role { none, title, subtitle, composer, lyricist, arranger, rights, other };
 
@@ -77,6 +82,37 @@ float floatOf(const Core_packet& packet, std::int32_t property, float absent)
 {
     float value = 0;
     return packet.getFloat(property, value) == kPacketOk ? value : absent;
+}
+
+// A line the page would have to set much smaller to fit is broken at its
+// spaces instead. Widths are guessed from the count of characters: a narrow
+// guess decides whether to break, a wide one where.
+std::vector<ustring> fittedLines(const ustring& line, float size, float room)
+{
+    const float narrow = kNarrowAdvance * size;
+    if (!(size > 0) || !(room > 0) || float(line.size()) * narrow * kLeastFit <= room)
+        return {line};
+    const std::size_t most = std::max<std::size_t>(1, std::size_t(room / (kWideAdvance * size)));
+    std::vector<ustring> lines;
+    ustring current;
+    std::size_t from = 0;
+    while (from < line.size()) {
+        std::size_t to = line.find(u' ', from);
+        if (to == ustring::npos)
+            to = line.size();
+        const ustring word = line.substr(from, to - from);
+        from = to + 1;
+        if (word.empty())
+            continue;
+        if (!current.empty() && current.size() + 1 + word.size() > most) {
+            lines.push_back(std::move(current));
+            current.clear();
+        }
+        current += current.empty() ? word : u" " + word;
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
 }
 
 // The page the file's credits are placed on, points.
@@ -264,8 +300,21 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     float credit_floor = 0;
     float bottom_line = bottom_line_start;
     const File_page page = filePage(full_layout);
+    const float left = floatOf(layout, PROP_LEFT_MARGIN, 0);
     for (const Conv_musicxml_credit& credit : m_credits) {
-        const std::vector<ustring> lines = textLines(credit.m_text);
+        // The room the page gives the credit's lines: between the margins,
+        // and on the page from where the file sets them.
+        const float x = credit.m_x * page.space / 10;
+        const bool on_page = credit.m_placed && page.known() && x >= 0 && x <= page.width;
+        float room = page.width - left - right;
+        if (on_page && credit.m_horz_anchor == convFourCc("cntr"))
+            room = std::min(room, page.width - 2 * std::fabs(x - page.width / 2));
+        else if (on_page)
+            room = std::min(room, credit.m_horz_anchor == convFourCc("rght") ? x : page.width - x);
+        std::vector<ustring> lines;
+        for (const ustring& line : textLines(credit.m_text))
+            for (ustring& fitted : fittedLines(line, credit.m_font_size, room))
+                lines.push_back(std::move(fitted));
         const float step = lineHeight(credit);
         const float size = credit.m_font_size > 0 ? credit.m_font_size : kLineStep;
         float block_top = 0;
@@ -297,7 +346,6 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
                 packet.setFloat(PROP_PADDING_VERTICAL, padding);
                 if (upper && padding < header_band)
                     credit_floor = std::max(credit_floor, padding + size);
-                const float x = credit.m_x * page.space / 10;
                 if (credit.m_horz_anchor == convFourCc("cntr"))
                     packet.setFloat(PROP_PADDING_HORIZONTAL, x - page.width / 2);
                 else
