@@ -293,17 +293,11 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     for (const Conv_musicxml_header_line& line : m_header_lines)
         if (line.m_style == convFourCc("cred"))
             top_line = std::max(top_line, top + line.m_below_top + kLineStep);
-    const float bottom_line_start = bottom + kLineStep * float(m_rights_lines.size());
-
-    // The credits, and the lowest reach of those placed in the header.
-    std::vector<Core_packet> credit_texts;
-    float credit_floor = 0;
-    float bottom_line = bottom_line_start;
     const File_page page = filePage(full_layout);
     const float left = floatOf(layout, PROP_LEFT_MARGIN, 0);
-    for (const Conv_musicxml_credit& credit : m_credits) {
-        // The room the page gives the credit's lines: between the margins,
-        // and on the page from where the file sets them.
+    // A credit's lines, each within the room the page gives it: between the
+    // margins, and on the page from where the file sets it.
+    const auto credit_lines = [&](const Conv_musicxml_credit& credit) {
         const float x = credit.m_x * page.space / 10;
         const bool on_page = credit.m_placed && page.known() && x >= 0 && x <= page.width;
         float room = page.width - left - right;
@@ -315,6 +309,32 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
         for (const ustring& line : textLines(credit.m_text))
             for (ustring& fitted : fittedLines(line, credit.m_font_size, room))
                 lines.push_back(std::move(fitted));
+        return lines;
+    };
+    // The rights stand on the bottom margin, or above the credits the file
+    // places in their band at the foot.
+    const float rights_band = kLineStep * float(m_rights_lines.size());
+    float rights_base = bottom;
+    for (const Conv_musicxml_credit& credit : m_credits) {
+        float block_top = 0;
+        bool upper = true;
+        const std::size_t count = credit_lines(credit).size();
+        const bool header_role = isHeaderRole(creditRole(credit.m_type)) || credit.m_style == convFourCc("titl");
+        if (!m_rights_lines.empty() && !header_role && creditBlock(credit, page, count, block_top, upper) && !upper) {
+            const float low = block_top - (credit.m_font_size > 0 ? credit.m_font_size : kLineStep) -
+                              lineHeight(credit) * float(count == 0 ? 0 : count - 1);
+            if (low < bottom + rights_band)
+                rights_base = std::max(rights_base, block_top + kByLineGap);
+        }
+    }
+    const float bottom_line_start = rights_base + rights_band;
+
+    // The credits, and the lowest reach of those placed in the header.
+    std::vector<Core_packet> credit_texts;
+    float credit_floor = 0;
+    float bottom_line = bottom_line_start;
+    for (const Conv_musicxml_credit& credit : m_credits) {
+        const std::vector<ustring> lines = credit_lines(credit);
         const float step = lineHeight(credit);
         const float size = credit.m_font_size > 0 ? credit.m_font_size : kLineStep;
         float block_top = 0;
@@ -346,6 +366,7 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
                 packet.setFloat(PROP_PADDING_VERTICAL, padding);
                 if (upper && padding < header_band)
                     credit_floor = std::max(credit_floor, padding + size);
+                const float x = credit.m_x * page.space / 10;
                 if (credit.m_horz_anchor == convFourCc("cntr"))
                     packet.setFloat(PROP_PADDING_HORIZONTAL, x - page.width / 2);
                 else
@@ -402,7 +423,7 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     for (std::size_t i = 0; i < m_rights_lines.size(); ++i) {
         Core_packet packet = pageText(convFourCc("cprt"), convFourCc("cntr"), m_rights_lines[i]);
         packet.setEnum(PROP_VERT_ANCHOR, convFourCc("bttm"));
-        packet.setFloat(PROP_PADDING_VERTICAL, bottom + kLineStep * float(m_rights_lines.size() - 1 - i));
+        packet.setFloat(PROP_PADDING_VERTICAL, rights_base + kLineStep * float(m_rights_lines.size() - 1 - i));
         header.pushBack(packet);
     }
     for (const Core_packet& packet : credit_texts)

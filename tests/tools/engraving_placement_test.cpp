@@ -219,16 +219,18 @@ TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
     placement::expectPageLikeGolden("titles-credits-in-place", 60);
 }
 
-TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSize)
+TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSizeClearOfTheRights)
 {
     // A 9-point footnote whose first line is far wider than the page: it is
     // broken at spaces into lines of about its size that keep its words in
     // order, stand on the page and do not overlap, rather than set tiny.
+    // The rights the file writes besides stand clear of it.
     const std::string words =
         "This footnote tells a long story about where the music came from, who copied it out by hand, which "
         "library keeps the copy now, when the editors of this print found it there among the papers of a choir, "
         "and how the marks of phrasing and the dynamics that stand in this print were compared with two later "
-        "copies before they were chosen. The fixture makers thank the library.";
+        "copies before they were chosen. The fixture makers thank the library for its help and for its patience with "
+        "their many questions.";
     constexpr float kSize = 9.0f;
     constexpr float kLeastSize = 0.8f * kSize;
     useToolDataFolder();
@@ -257,6 +259,17 @@ TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSize)
             }
         }
         EXPECT_EQ(joined, words);
+        const auto rights = std::find_if(page.m_texts.begin(), page.m_texts.end(), [](const Score_page_text& t) {
+            return toUtf8(t.m_text) == "Copyright 2026 Fixture Editions";
+        });
+        ASSERT_NE(rights, page.m_texts.end());
+        for (const Score_page_text* line : lines) {
+            const TRect& a = line->m_bounds;
+            const TRect& b = rights->m_bounds;
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << "the rights overprint \"" << toUtf8(line->m_text) << "\"";
+        }
     });
 }
 
