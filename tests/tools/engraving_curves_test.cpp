@@ -261,7 +261,7 @@ TEST(EngravingCurves, TiesOfAChordCurveAwayFromItsOtherHeadsAndFromEachOther)
     // opposite sides.
     layOutFixture("ties-partly-tied-chords", [](Score_model&, Score_layout& layout) {
         const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
-        ASSERT_EQ(ties.size(), 5u);
+        ASSERT_EQ(ties.size(), 9u);
         const float space = layout.spacesToUnits(1.0f);
         struct Tied_head {
             const curves::Placed_tie* placed;

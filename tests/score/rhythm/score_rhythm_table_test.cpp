@@ -116,6 +116,15 @@ TEST(RhythmTableBuild, TiesOfPartlyTiedChordsAndSecondsCurveAwayFromTheirNeighbo
          {kC4, kF5, kG5},
          {false, false, true}},
         {"equal gaps: by the middle line", {kD4, kG4, kC5}, {kD4, kG4, kC5}, {false, false, true}},
+        {"four heads, a second under the middle",
+         {kF4, kG4, kB4, kD5},
+         {kF4, kG4, kB4, kD5},
+         {false, true, true, true}},
+        {"four heads, a second over the middle",
+         {kG4, kB4, kD5, kE5},
+         {kG4, kB4, kD5, kE5},
+         {false, false, false, true}},
+        {"four heads without a second: halves", {kC4, kE4, kG4, kC5}, {kC4, kE4, kG4, kC5}, {false, false, true, true}},
     };
     for (const Case& c : cases) {
         Core_packet packet = chord(0, 1, 1, 2, 1, c.chord);
