@@ -224,13 +224,14 @@ TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSizeClearOfTheRi
     // A 9-point footnote whose first line is far wider than the page: it is
     // broken at spaces into lines of about its size that keep its words in
     // order, stand on the page and do not overlap, rather than set tiny.
-    // The rights the file writes besides stand clear of it.
+    // Its lines keep one baseline step, the last, whose letters do not
+    // descend, too. The rights the file writes besides stand clear of it.
     const std::string words =
         "This footnote tells a long story about where the music came from, who copied it out by hand, which "
         "library keeps the copy now, when the editors of this print found it there among the papers of a choir, "
         "and how the marks of phrasing and the dynamics that stand in this print were compared with two later "
-        "copies before they were chosen. The fixture makers thank the library for its help and for its patience with "
-        "their many questions.";
+        "copies before they were chosen. The fixture makers thank the staff of the archive and the choir for all the "
+        "time that the work took.";
     constexpr float kSize = 9.0f;
     constexpr float kLeastSize = 0.8f * kSize;
     useToolDataFolder();
@@ -256,6 +257,8 @@ TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSizeClearOfTheRi
             if (i > 0) {
                 const TRect& above = lines[i - 1]->m_bounds;
                 EXPECT_LE(line.m_bounds.y + line.m_bounds.height, above.y) << "overlaps the line above";
+                EXPECT_NEAR(lines[i - 1]->m_y - line.m_y, lines[0]->m_y - lines[1]->m_y, 0.25f)
+                    << "the baseline step changes";
             }
         }
         EXPECT_EQ(joined, words);
