@@ -27,6 +27,11 @@ constexpr float kLineSpacing = 1.2f;
 constexpr float kTitleCreditSize = 14;
 // A text shorter than this is not found inside a credit, only as a whole one.
 constexpr std::size_t kShortestFoundInside = 4;
+// Guesses of a text's mean advance per character, in ems, and the least
+// share of its size the page may set a credit line at to fit it.
+constexpr float kNarrowAdvance = 0.38f;
+constexpr float kWideAdvance = 0.5f;
+constexpr float kLeastFit = 0.8f;
 
 enum class Role { none, title, subtitle, composer, lyricist, arranger, rights, other };
 
@@ -77,6 +82,37 @@ float floatOf(const Core_packet& packet, std::int32_t property, float absent)
 {
     float value = 0;
     return packet.getFloat(property, value) == kPacketOk ? value : absent;
+}
+
+// A line the page would have to set much smaller to fit is broken at its
+// spaces instead. Widths are guessed from the count of characters: a narrow
+// guess decides whether to break, a wide one where.
+std::vector<ustring> fittedLines(const ustring& line, float size, float room)
+{
+    const float narrow = kNarrowAdvance * size;
+    if (!(size > 0) || !(room > 0) || float(line.size()) * narrow * kLeastFit <= room)
+        return {line};
+    const std::size_t most = std::max<std::size_t>(1, std::size_t(room / (kWideAdvance * size)));
+    std::vector<ustring> lines;
+    ustring current;
+    std::size_t from = 0;
+    while (from < line.size()) {
+        std::size_t to = line.find(u' ', from);
+        if (to == ustring::npos)
+            to = line.size();
+        const ustring word = line.substr(from, to - from);
+        from = to + 1;
+        if (word.empty())
+            continue;
+        if (!current.empty() && current.size() + 1 + word.size() > most) {
+            lines.push_back(std::move(current));
+            current.clear();
+        }
+        current += current.empty() ? word : u" " + word;
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
 }
 
 // The page the file's credits are placed on, points.
@@ -257,15 +293,48 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     for (const Conv_musicxml_header_line& line : m_header_lines)
         if (line.m_style == convFourCc("cred"))
             top_line = std::max(top_line, top + line.m_below_top + kLineStep);
-    const float bottom_line_start = bottom + kLineStep * float(m_rights_lines.size());
+    const File_page page = filePage(full_layout);
+    const float left = floatOf(layout, PROP_LEFT_MARGIN, 0);
+    // A credit's lines, each within the room the page gives it: between the
+    // margins, and on the page from where the file sets it.
+    const auto credit_lines = [&](const Conv_musicxml_credit& credit) {
+        const float x = credit.m_x * page.space / 10;
+        const bool on_page = credit.m_placed && page.known() && x >= 0 && x <= page.width;
+        float room = page.width - left - right;
+        if (on_page && credit.m_horz_anchor == convFourCc("cntr"))
+            room = std::min(room, page.width - 2 * std::fabs(x - page.width / 2));
+        else if (on_page)
+            room = std::min(room, credit.m_horz_anchor == convFourCc("rght") ? x : page.width - x);
+        std::vector<ustring> lines;
+        for (const ustring& line : textLines(credit.m_text))
+            for (ustring& fitted : fittedLines(line, credit.m_font_size, room))
+                lines.push_back(std::move(fitted));
+        return lines;
+    };
+    // The rights stand on the bottom margin, or above the credits the file
+    // places in their band at the foot.
+    const float rights_band = kLineStep * float(m_rights_lines.size());
+    float rights_base = bottom;
+    for (const Conv_musicxml_credit& credit : m_credits) {
+        float block_top = 0;
+        bool upper = true;
+        const std::size_t count = credit_lines(credit).size();
+        const bool header_role = isHeaderRole(creditRole(credit.m_type)) || credit.m_style == convFourCc("titl");
+        if (!m_rights_lines.empty() && !header_role && creditBlock(credit, page, count, block_top, upper) && !upper) {
+            const float low = block_top - (credit.m_font_size > 0 ? credit.m_font_size : kLineStep) -
+                              lineHeight(credit) * float(count == 0 ? 0 : count - 1);
+            if (low < bottom + rights_band)
+                rights_base = std::max(rights_base, block_top + kByLineGap);
+        }
+    }
+    const float bottom_line_start = rights_base + rights_band;
 
     // The credits, and the lowest reach of those placed in the header.
     std::vector<Core_packet> credit_texts;
     float credit_floor = 0;
     float bottom_line = bottom_line_start;
-    const File_page page = filePage(full_layout);
     for (const Conv_musicxml_credit& credit : m_credits) {
-        const std::vector<ustring> lines = textLines(credit.m_text);
+        const std::vector<ustring> lines = credit_lines(credit);
         const float step = lineHeight(credit);
         const float size = credit.m_font_size > 0 ? credit.m_font_size : kLineStep;
         float block_top = 0;
@@ -354,7 +423,7 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
     for (std::size_t i = 0; i < m_rights_lines.size(); ++i) {
         Core_packet packet = pageText(convFourCc("cprt"), convFourCc("cntr"), m_rights_lines[i]);
         packet.setEnum(PROP_VERT_ANCHOR, convFourCc("bttm"));
-        packet.setFloat(PROP_PADDING_VERTICAL, bottom + kLineStep * float(m_rights_lines.size() - 1 - i));
+        packet.setFloat(PROP_PADDING_VERTICAL, rights_base + kLineStep * float(m_rights_lines.size() - 1 - i));
         header.pushBack(packet);
     }
     for (const Core_packet& packet : credit_texts)

@@ -35,6 +35,9 @@ constexpr float kFormatButtonFontRange = 27.0f;
 constexpr float kFormatButtonGap = 2.0f;
 constexpr float kFormatButtonPad = 4.0f;
 
+// Letters that reach the font's descent.
+constexpr char16_t kDescenders[] = u"gjpqy";
+
 // Setting a page text smaller to fit its page.
 constexpr int kTextFitAttempts = 4;
 constexpr float kTextFitUnder = 0.995f;
@@ -192,7 +195,10 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
         item.m_y = page_h * 0.5f;
         break;
     default:
-        item.m_y = pv - t.bottom;
+        // On the font's descent, not the ink's: the lines of a block at the
+        // foot keep one baseline step whether or not their letters descend.
+        item.m_y =
+            pv - std::min(t.bottom, canvas.measureTextImage(canvas.getStyleRef(item.m_font), kDescenders).bottom);
         break;
     }
     // The ink, from x + left to x + right, is what is centred or set flush

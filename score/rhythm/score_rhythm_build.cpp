@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -73,28 +74,60 @@ std::uint8_t rhythmDataStaffCount(const Score_part& part)
     return static_cast<std::uint8_t>(std::max<std::size_t>(1, numbers.size()));
 }
 
+// How many of two or more sorted tied positions curve down: the lower half.
+// Ties a second apart on one side squeeze each other, so the split moves by
+// one to fall between such a second next to the middle; the middle of an
+// odd count goes to the wider gap, by the middle line at equal gaps.
+std::size_t downwardTieCount(const std::vector<std::int32_t>& positions)
+{
+    const std::size_t c = positions.size();
+    const auto gap = [&](std::size_t k) { return positions[k] - positions[k - 1]; };
+    const std::size_t half = c / 2;
+    if (c % 2 == 1) {
+        const std::int32_t below = gap(half);
+        const std::int32_t above = gap(half + 1);
+        const bool middleUp = below != above ? above > below : positions[half] > 0;
+        return middleUp ? half : half + 1;
+    }
+    if (gap(half) == 1 || c < 4)
+        return half;
+    const bool lowerSecond = gap(half - 1) == 1;
+    const bool upperSecond = gap(half + 1) == 1;
+    if (lowerSecond != upperSecond)
+        return lowerSecond ? half - 1 : half + 1;
+    return half;
+}
+
 // Tie directions of one side: sorted staff positions, the lower half down.
+// A lone tie on a chord's outer head curves away from the other heads.
 void setTieDirections(std::vector<Score_rhythm_note>& notes, bool tieIn)
 {
     std::vector<std::int32_t> positions;
-    for (const Score_rhythm_note& note : notes)
+    std::int32_t lowestHead = std::numeric_limits<std::int32_t>::max();
+    std::int32_t highestHead = std::numeric_limits<std::int32_t>::min();
+    for (const Score_rhythm_note& note : notes) {
+        lowestHead = std::min(lowestHead, std::int32_t{note.m_staff_pos});
+        highestHead = std::max(highestHead, std::int32_t{note.m_staff_pos});
         if (tieIn ? note.m_tied_in : note.m_tied_out)
             positions.push_back(note.m_staff_pos);
+    }
     std::sort(positions.begin(), positions.end());
     const std::size_t c = positions.size();
+    const bool chord = lowestHead != highestHead;
+    const std::size_t downward = c < 2 ? 0 : downwardTieCount(positions);
     std::set<std::int32_t> up;
     std::set<std::int32_t> down;
     for (std::size_t i = 0; i < c; ++i) {
         const std::int32_t pos = positions[i];
         bool curvesUp = false;
-        if (c < 2)
-            curvesUp = pos >= 0;
-        else if (i < c / 2)
-            curvesUp = false;
-        else if (i == c / 2 && c % 2 == 1)
-            curvesUp = pos > 0;
-        else
+        if (c < 2 && chord && pos == highestHead)
             curvesUp = true;
+        else if (c < 2 && chord && pos == lowestHead)
+            curvesUp = false;
+        else if (c < 2)
+            curvesUp = pos >= 0;
+        else
+            curvesUp = i >= downward;
         (curvesUp ? up : down).insert(pos);
     }
     for (Score_rhythm_note& note : notes) {

@@ -254,6 +254,53 @@ TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)
     curves::expectSystemsLikeGolden("ties-chord-seconds", 110.0f, 130.0f, 24);
 }
 
+TEST(EngravingCurves, TiesOfAChordCurveAwayFromItsOtherHeadsAndFromEachOther)
+{
+    // A lone tie on the top or bottom head of a chord arches outward, not
+    // into the chord; the ties of the two heads of a second curve to
+    // opposite sides.
+    layOutFixture("ties-partly-tied-chords", [](Score_model&, Score_layout& layout) {
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_EQ(ties.size(), 9u);
+        const float space = layout.spacesToUnits(1.0f);
+        struct Tied_head {
+            const curves::Placed_tie* placed;
+            float centre;
+            bool up;
+        };
+        std::vector<Tied_head> heads;
+        for (const curves::Placed_tie& placed : ties) {
+            const Score_con_tie& tie = *placed.tie;
+            SCOPED_TRACE(std::to_string(tie.m_objnum_start) + "/" + std::to_string(tie.m_objsub_start));
+            const auto from = curves::tiedChord(layout, *placed.system, tie, true);
+            ASSERT_TRUE(from.has_value());
+            const auto head = curves::regionOf(layout, *from, tie.m_objsub_start);
+            ASSERT_TRUE(head.has_value());
+            const float centre = head->y + head->height / 2.0f;
+            const bool up = placed.arc.outer_y > placed.arc.y0;
+            float lowest = centre;
+            float highest = centre;
+            for (const TRect& other : curves::regionsIn(layout, *from, kObjsubHead)) {
+                lowest = std::min(lowest, other.y + other.height / 2.0f);
+                highest = std::max(highest, other.y + other.height / 2.0f);
+            }
+            ASSERT_GT(highest - lowest, space) << "a chord";
+            if (centre >= highest) {
+                EXPECT_TRUE(up) << "the top head's tie curves down into its chord";
+            }
+            if (centre <= lowest) {
+                EXPECT_FALSE(up) << "the bottom head's tie curves up into its chord";
+            }
+            for (const Tied_head& other : heads) {
+                const bool second = other.placed->tie->m_objnum_start == tie.m_objnum_start &&
+                                    std::fabs(other.centre - centre) < 0.75f * space;
+                EXPECT_FALSE(second && other.up == up) << "the ties of a second curve to one side";
+            }
+            heads.push_back({&placed, centre, up});
+        }
+    });
+}
+
 TEST(EngravingCurves, ASlurOfAVoiceSharingItsStaffStaysOnItsStemSide)
 {
     // The upper voice slurred, stems up, while the lower voice rests or

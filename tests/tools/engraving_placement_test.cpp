@@ -259,6 +259,63 @@ TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
     placement::expectPageLikeGolden("titles-credits-in-place", 60);
 }
 
+TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSizeClearOfTheRights)
+{
+    // A 9-point footnote whose first line is far wider than the page: it is
+    // broken at spaces into lines of about its size that keep its words in
+    // order, stand on the page and do not overlap, rather than set tiny.
+    // Its lines keep one baseline step, the last, whose letters do not
+    // descend, too. The rights the file writes besides stand clear of it.
+    const std::string words =
+        "This footnote tells a long story about where the music came from, who copied it out by hand, which "
+        "library keeps the copy now, when the editors of this print found it there among the papers of a choir, "
+        "and how the marks of phrasing and the dynamics that stand in this print were compared with two later "
+        "copies before they were chosen. The fixture makers thank the staff of the archive and the choir for all the "
+        "time that the work took.";
+    constexpr float kSize = 9.0f;
+    constexpr float kLeastSize = 0.8f * kSize;
+    useToolDataFolder();
+    layOutFixture("titles-long-footnote", [&](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_pages.empty());
+        const Score_page& page = layout.m_pages.front();
+        std::vector<const Score_page_text*> lines;
+        for (const Score_page_text& text : page.m_texts)
+            if (words.find(toUtf8(text.m_text)) != std::string::npos && text.m_text.size() > 1)
+                lines.push_back(&text);
+        ASSERT_GE(lines.size(), 3u) << "the long line is not broken";
+        std::sort(lines.begin(), lines.end(), [](const auto* a, const auto* b) { return a->m_y > b->m_y; });
+        std::string joined;
+        const float width = page.m_right - page.m_left;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Score_page_text& line = *lines[i];
+            SCOPED_TRACE(toUtf8(line.m_text));
+            joined += (i == 0 ? "" : " ") + toUtf8(line.m_text);
+            EXPECT_GE(line.m_font.m_font_size, kLeastSize) << "set too small";
+            EXPECT_LE(line.m_font.m_font_size, kSize + 0.01f);
+            EXPECT_GE(line.m_bounds.x, 0.0f);
+            EXPECT_LE(line.m_bounds.x + line.m_bounds.width, width);
+            if (i > 0) {
+                const TRect& above = lines[i - 1]->m_bounds;
+                EXPECT_LE(line.m_bounds.y + line.m_bounds.height, above.y) << "overlaps the line above";
+                EXPECT_NEAR(lines[i - 1]->m_y - line.m_y, lines[0]->m_y - lines[1]->m_y, 0.25f)
+                    << "the baseline step changes";
+            }
+        }
+        EXPECT_EQ(joined, words);
+        const auto rights = std::find_if(page.m_texts.begin(), page.m_texts.end(), [](const Score_page_text& t) {
+            return toUtf8(t.m_text) == "Copyright 2026 Fixture Editions";
+        });
+        ASSERT_NE(rights, page.m_texts.end());
+        for (const Score_page_text* line : lines) {
+            const TRect& a = line->m_bounds;
+            const TRect& b = rights->m_bounds;
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << "the rights overprint \"" << toUtf8(line->m_text) << "\"";
+        }
+    });
+}
+
 TEST(EngravingPlacement, DynamicsCentreUnderTheirNotes)
 {
     // p, mf, f and ff under four quarters: each centred on its head, within a

@@ -92,6 +92,54 @@ TEST(RhythmTableBuild, TieDirectionsSplitAtTheMiddle)
     EXPECT_TRUE(m.m_table.m_items[1].m_notes[0].m_tie_in_up);
 }
 
+TEST(RhythmTableBuild, TiesOfPartlyTiedChordsAndSecondsCurveAwayFromTheirNeighbours)
+{
+    constexpr std::uint16_t kA5 = kG5 + 100;
+    // Ties out of one chord: the pitches of the chord, those tied, and the
+    // side each tied pitch curves to, lowest first.
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> chord, tied;
+        std::vector<bool> up;
+    } cases[] = {
+        {"top head of a chord under the middle line", {kC4, kA4}, {kA4}, {true}},
+        {"bottom head of a chord over the middle line", {kD5, kG5}, {kD5}, {false}},
+        {"inner head under the middle line", {kC4, kE4, kA4}, {kE4}, {false}},
+        {"inner head over the middle line", {kC4, kD5, kA5}, {kD5}, {true}},
+        {"a lone note under the middle line", {kA4}, {kA4}, {false}},
+        {"second at the foot: its upper head towards the wider gap",
+         {kF4, kG4, kC5},
+         {kF4, kG4, kC5},
+         {false, true, true}},
+        {"second at the top: its lower head towards the wider gap",
+         {kC4, kF5, kG5},
+         {kC4, kF5, kG5},
+         {false, false, true}},
+        {"equal gaps: by the middle line", {kD4, kG4, kC5}, {kD4, kG4, kC5}, {false, false, true}},
+        {"four heads, a second under the middle",
+         {kF4, kG4, kB4, kD5},
+         {kF4, kG4, kB4, kD5},
+         {false, true, true, true}},
+        {"four heads, a second over the middle",
+         {kG4, kB4, kD5, kE5},
+         {kG4, kB4, kD5, kE5},
+         {false, false, false, true}},
+        {"four heads without a second: halves", {kC4, kE4, kG4, kC5}, {kC4, kE4, kG4, kC5}, {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        Core_packet packet = chord(0, 1, 1, 2, 1, c.chord);
+        packet.setUInt16Vector(PROP_TIE_OUT_PITCHES, c.tied);
+        Measure m(4);
+        m.add(packet).run();
+        ASSERT_EQ(m.m_table.m_items.size(), 1u) << c.what;
+        std::vector<bool> up;
+        for (const Score_rhythm_note& note : m.m_table.m_items[0].m_notes)
+            if (note.m_tied_out)
+                up.push_back(note.m_tie_out_up);
+        EXPECT_EQ(up, c.up) << c.what;
+    }
+}
+
 TEST(RhythmTableBuild, ChordSecondIsACluster)
 {
     Measure m(4);
