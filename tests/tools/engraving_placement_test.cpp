@@ -532,3 +532,55 @@ TEST(EngravingPlacement, DynamicsOfNeighbouringNotesStandInOneRow)
         EXPECT_LT(highest - lowest, 0.3f * space) << "the wide dynamics stand in more than one row";
     });
 }
+
+TEST(EngravingPlacement, PedalMarksOfASystemStandOnOneBaselineClearOfTheNotes)
+{
+    // Pedal lines (start, change, stop) under quarters that climb and fall
+    // to A3, then under four eighths: every mark of the system stands on one
+    // baseline below the lowest ink it passes under, and the eighths make
+    // room so that no two marks meet.
+    layOutFixture("marks-pedal-lines", [](Score_model&, Score_layout& layout) {
+        struct Mark {
+            float left, right, top, bottom, offset;
+            std::int32_t glyph;
+            const Placed_object* placed;
+        };
+        const std::vector<Placed_object> expressions = objectsNamed(layout, "expression");
+        std::vector<Mark> marks;
+        for (const Placed_object& placed : expressions) {
+            auto* shown = dynamic_cast<Score_obj_basic*>(placed.object);
+            ASSERT_NE(shown, nullptr);
+            const TBounds box = placement::boundsOf(layout, placed);
+            marks.push_back({placed.frame->m_x + box.left, placed.frame->m_x + box.right, box.above, box.below,
+                             shown->yOffset(), shown->glyphId(), &placed});
+        }
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        ASSERT_EQ(marks.size(), 8u);
+        std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.left < b.left; });
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GT(marks[i].left - marks[i - 1].right, 0.25f * space)
+                << "marks " << i << " and " << i + 1 << " meet";
+        // One offset for all, so the two signs share their baseline; the
+        // "Ped." signs' bottoms agree.
+        const Mark& first = marks.front();
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            SCOPED_TRACE("mark " + std::to_string(i + 1));
+            EXPECT_NEAR(marks[i].offset, first.offset, 0.05f * space) << "not on the row of the first mark";
+            if (marks[i].glyph == first.glyph) {
+                EXPECT_NEAR(marks[i].bottom, first.bottom, 0.05f * space);
+            }
+        }
+        // Below the ink of every chord beside it, the low A3's leger line too.
+        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+            const TBounds ink = placement::boundsOf(layout, chord);
+            const float left = chord.frame->m_x + ink.left;
+            const float right = chord.frame->m_x + ink.right;
+            for (const Mark& mark : marks) {
+                if (mark.left < right && left < mark.right) {
+                    EXPECT_LT(mark.top, ink.below) << "a pedal mark meets the chord at x " << left;
+                }
+            }
+        }
+    });
+}
