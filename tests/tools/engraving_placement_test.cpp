@@ -584,3 +584,52 @@ TEST(EngravingPlacement, PedalMarksOfASystemStandOnOneBaselineClearOfTheNotes)
         }
     });
 }
+
+TEST(EngravingPlacement, RestsOfALowerVoiceClearTheOtherVoiceAndStayNearIt)
+{
+    // Rests of voices 2 and 6 under the notes of voices 1 and 5, on both
+    // staves of a piano; in bar 3 two rests are placed by display-step on
+    // the other voice's heads, one in the clear. Each rest stands below the
+    // ink of every chord of the other voice that it passes under, by no more
+    // than it needs; the rest placed in the clear keeps its place.
+    layOutFixture("rests-other-voice-clear", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> rests = objectsNamed(layout, "rest");
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        std::size_t passes = 0;
+        for (std::size_t r = 0; r < rests.size(); ++r) {
+            const Placed_object& rest = rests[r];
+            SCOPED_TRACE("rest " + std::to_string(r + 1) + " of measure " + std::to_string(rest.frame->m_marker));
+            const TBounds box = placement::boundsOf(layout, rest);
+            const float left = rest.frame->m_x + box.left;
+            const float right = rest.frame->m_x + box.right;
+            for (const Placed_object& chord : chords) {
+                if (chord.staff != rest.staff || chord.object->voice() == rest.object->voice())
+                    continue;
+                const TBounds ink = placement::boundsOf(layout, chord);
+                if (chord.frame->m_x + ink.right <= left || right <= chord.frame->m_x + ink.left)
+                    continue;
+                ++passes;
+                EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets the other voice";
+                EXPECT_LT(ink.below - box.above, 1.5f * space) << "the rest stands far from the other voice";
+            }
+        }
+        EXPECT_GE(passes, 10u);
+        // Bar 3's second rest, at D4 by display-step, meets no head: its
+        // centre stays two and a half spaces under the middle line.
+        std::vector<const Score_frame*> frames;
+        for (const Placed_object& rest : rests)
+            if (frames.empty() || frames.back() != rest.frame)
+                frames.push_back(rest.frame);
+        ASSERT_GE(frames.size(), 3u);
+        std::vector<TBounds> third;
+        for (const Placed_object& rest : rests)
+            if (rest.frame == frames[2])
+                third.push_back(placement::boundsOf(layout, rest));
+        ASSERT_EQ(third.size(), 3u);
+        std::sort(third.begin(), third.end(), [](const TBounds& a, const TBounds& b) { return a.left < b.left; });
+        EXPECT_NEAR((third[1].above + third[1].below) / 2.0f, -2.5f * space, 0.25f * space)
+            << "the rest in the clear left its display-step";
+    });
+}
