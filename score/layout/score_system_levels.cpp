@@ -613,7 +613,19 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     // lower levels, so that they stand on one baseline.
     float system_row_up = 0.0f;
     float system_row_down = 0.0f;
+    const bool system_row = std::any_of(m_frames.begin(), m_frames.end(), [&](const Score_frame& frame) {
+        return index < frame.m_boxes.size() &&
+               std::any_of(frame.m_boxes[index].m_objects.begin(), frame.m_boxes[index].m_objects.end(),
+                           [&](const auto& object) {
+                               if (!object || object->m_object_level != level)
+                                   return false;
+                               const Score_stacked_text* text = object->stackedText();
+                               return text != nullptr && text->keepsSystemRow();
+                           });
+    });
     for (Score_frame& frame : m_frames) {
+        if (!system_row)
+            break;
         stackedAt(frame, [&](Score_stacked_text& text, const Text_place& place) {
             if (!text.keepsSystemRow())
                 return;
