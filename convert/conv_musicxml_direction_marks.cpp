@@ -383,7 +383,11 @@ void Conv_musicxml_reader::applyEffectiveDynamic(const ustring& text, Core_packe
 void Conv_musicxml_reader::readPedal(Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d)
 {
     // The table's entries give the pedal marks their staff side and alignment.
-    const ustring type = Conv_xml(markup).attr(elem, u"type");
+    const Conv_xml xml(markup);
+    const ustring type = xml.attr(elem, u"type");
+    // The model holds no pedal line: each line is told once, at its start.
+    if (type == u"start" && convTrim(xml.attr(elem, u"line")) == u"yes")
+        m_losses.count(Conv_musicxml_loss::pedal_line);
     if (type == u"start" || type == u"change" || type == u"stop") {
         Core_packet packet(PACKET_EXPRESSION);
         writeExpressionPacketForIdent(convFourCc(type == u"stop" ? "pdup" : "pddn"), packet);

@@ -213,7 +213,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"direction-type", u"wedge", {u"type", u"number", u"default-x"}},
     {u"direction-type", u"dynamics", {}},
     {u"dynamics", u"other-dynamics", {}},
-    {u"direction-type", u"pedal", {u"type"}},
+    {u"direction-type", u"pedal", {u"type", u"line"}},
     {u"direction-type", u"metronome", {u"parentheses"}},
     {u"metronome", u"beat-unit", {}},
     {u"metronome", u"beat-unit-dot", {}},

@@ -43,6 +43,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     partial_arpeggio,
     joined_arpeggio,  // one arpeggio over chords of several voices or staves
     line_style,  // named by its style and line: "wavy glissando"
+    pedal_line,  // a pedal's line, drawn as the pedal's signs
     slide_text,
     direction,  // a direction's content, named
     unread_ending,  // named by its numbers

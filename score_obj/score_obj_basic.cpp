@@ -375,7 +375,7 @@ void Score_obj_basic::textBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool r
 
 namespace {
 
-// Staff spaces between the ink of two dynamics side by side.
+// Staff spaces between the ink of two dynamics (pedal marks) side by side.
 constexpr float kDynamicsRowGap = 0.75f;
 
 float basicGlyphAlignShift(const Canvas_glyph_define& g, std::int32_t alignment)
@@ -408,7 +408,7 @@ void Score_obj_basic::glyphBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool 
     bounds.below = y - k * g->m_below_extent;
 }
 
-void Score_obj_basic::reserveDynamicsRoom(Score_pasteup_ctx& ctx, TPosition_info& position)
+void Score_obj_basic::reserveDynamicsRoom(Score_pasteup_ctx& ctx, TPosition_info& position, std::uint8_t lane)
 {
     // At a grace note the grace spacing places it.
     if (m_suborder != 0 || !hasGlyph() || ctx.m_layout == nullptr || glyphDefine(ctx) == nullptr)
@@ -416,7 +416,7 @@ void Score_obj_basic::reserveDynamicsRoom(Score_pasteup_ctx& ctx, TPosition_info
     TBounds ink;
     glyphBounds(ctx, ink, true);
     const float gap = ctx.m_layout->spacesToUnits(kDynamicsRowGap) * 0.5f;
-    position.m_dynamics_lane = true;
+    position.m_mark_lane = lane;
     position.m_left_space = std::max(0.0f, -ink.left) + gap;
     position.m_right_space = std::max(0.0f, ink.right) + gap;
 }

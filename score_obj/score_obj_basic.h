@@ -99,9 +99,9 @@ public:
     float alignedX(float x) const;
     void textBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column);
     void glyphBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column);
-    // A dynamic's glyph asks the spacing for room beside it in the row of
-    // dynamics, so that the glyphs of neighbouring notes keep a gap.
-    void reserveDynamicsRoom(Score_pasteup_ctx& ctx, TPosition_info& position);
+    // A dynamic's (a pedal mark's) glyph asks the spacing for room beside it
+    // in its lane, so that the glyphs of neighbouring notes keep a gap.
+    void reserveDynamicsRoom(Score_pasteup_ctx& ctx, TPosition_info& position, std::uint8_t lane = kMarkLaneDynamics);
     // With unscaled, at scale 1 whatever the staff's scaling.
     void drawText(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool unscaled);
     void drawGlyph(Score_pasteup_ctx& ctx, const Score_draw_opts& options);

@@ -15,6 +15,7 @@ constexpr std::uint32_t kLowLevels = 20;
 constexpr float kExpressionPaddingHalf = 0.5f;
 constexpr char16_t kUnknownExpression[] = u"?";
 constexpr char16_t kDynamicsConflict[] = u"dynamic";
+constexpr char16_t kPedalConflict[] = u"pedal";
 // The level kind of dynamics, which accented expressions share.
 constexpr std::int32_t kDynamicsLevelKind = 25;
 
@@ -33,6 +34,7 @@ Score_object* Score_obj_expression::clone() const
     auto* copy = new Score_obj_expression();
     copyTo(*copy);
     copy->m_text = m_text;
+    copy->m_pedal = m_pedal;
     return copy;
 }
 
@@ -57,6 +59,7 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
     setExpressionLevel(*this, definition.m_level);
 
     m_text = found ? definition.m_text : ustring(kUnknownExpression);
+    m_pedal = false;
     readText(packet, PROP_SCORE_TEXT, m_text);
     setVerticalPadding(kExpressionPaddingHalf, kExpressionPaddingHalf);
 
@@ -69,6 +72,9 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
         if (definition.m_conflict == kDynamicsConflict) {
             setObjectLevel(kDynamicsLevelKind, 0);
             reserveDynamicsRoom(ctx, position);
+        } else if (definition.m_conflict == kPedalConflict) {
+            m_pedal = true;
+            reserveDynamicsRoom(ctx, position, kMarkLanePedal);
         }
     }
 }

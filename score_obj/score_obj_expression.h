@@ -20,7 +20,10 @@ public:
     ustring displayText() override;
     // Accented dynamics stand in the row of the dynamics but join no hairpin.
     bool joinsDynamicsLines() const override { return false; }
+    // Pedal marks keep one row through the system.
+    bool keepsSystemRow() const override { return m_pedal; }
 
     // The definition's text, "?" for an unknown ident, or the packet's own.
     ustring m_text;
+    bool m_pedal = false;
 };

@@ -375,7 +375,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         }
     }
     if (grace_slash) {
-        const float wide = up_side ? st.w : 1.25f * st.w;
+        const float wide = (up_side ? kGraceSlashReachUpSide : kGraceSlashReachDownSide) * st.w;
         const float sign = up ? -1.0f : 1.0f;
         const float ax = st.xs - st.w / 4.0f;
         const float ay = ys1 + sign * 1.5f * st.L;

@@ -40,6 +40,10 @@ inline constexpr std::int32_t kElementVoice1 = 37;
 // Column shifts, in head widths.
 inline constexpr float kShiftSecondWidths = 0.6875f;
 inline constexpr float kShiftUnisonWidths = 1.1f;
+// How far a grace's slash reaches right of its stem, in head widths, for a
+// stem on the right of the heads and for one on their left.
+inline constexpr float kGraceSlashReachUpSide = 1.0f;
+inline constexpr float kGraceSlashReachDownSide = 1.25f;
 
 // Heads of the lower staff of a pair count this much lower in head shifts.
 inline constexpr std::int32_t kCrossStaffDegrees = 14;

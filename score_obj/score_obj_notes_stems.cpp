@@ -395,6 +395,12 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
             xs.take(reach);
         }
     }
+    // A grace's slash reaches past its flag, from the stem as drawn.
+    if (notes.m_info.has(Notes_flag::GraceSlash) && !notes.m_info.has(Notes_flag::Beamed) &&
+        !notes.m_info.has(Notes_flag::StemHidden) && notes.m_info.nflags >= 1) {
+        const float stem_x = up_side ? w - g / 2.0f : g / 2.0f;
+        xs.take(stem_x + (up_side ? kGraceSlashReachUpSide : kGraceSlashReachDownSide) * w);
+    }
     if (notes.m_info.arpeggio != 0) {
         const std::int32_t id = notes.m_info.arpeggio == ENUM_ARPEGGIO_UP     ? kGlyphArpeggioUp
                                 : notes.m_info.arpeggio == ENUM_ARPEGGIO_DOWN ? kGlyphArpeggioDown

@@ -349,6 +349,8 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
         placeByRank(ctx, rank);
     if (rank == kInnerRank || m_staff_dis != 0.0f)
         m_staff_deg = 0;
+    if (rank != 0 && rank != kInnerRank && m_staff_dis != 0.0f && table != nullptr)
+        clearOtherVoices(ctx, rank);
 
     position.m_voice = m_voice;
     if (const Canvas_glyph_define* g = restGlyph(ctx)) {
@@ -384,15 +386,15 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
     if (rank <= 3) {
         const std::int32_t above = roundDegrees(restExtents(ctx, *g).above / degree);
         const std::int32_t e = std::max(above, kMinLayerClearance);
-        m_staff_deg = std::min(
-            {m_staff_deg, table.lowestTopDuring(count, end) - e, table.lowestNeighbourNote(count, m_voice) - e});
+        // Only the notes sounding with the rest: one beside it (or none)
+        // leaves it at its layer's degree.
+        m_staff_deg = std::min(m_staff_deg, table.lowestTopDuring(count, end) - e);
         if (on_line && isOdd(m_staff_deg))
             --m_staff_deg;
         if (other != nullptr)
             m_staff_deg = std::min(m_staff_deg, other->m_column_bottom - std::max(kOtherVoiceClearance, above));
     } else {
-        m_staff_deg = std::max({m_staff_deg, static_cast<std::int32_t>(table.highestTopDuring(count, end)),
-                                table.highestNeighbourNote(count, m_voice) + kOtherVoiceClearance});
+        m_staff_deg = std::max(m_staff_deg, static_cast<std::int32_t>(table.highestTopDuring(count, end)));
         if (on_line && isOdd(m_staff_deg))
             ++m_staff_deg;
         if (other != nullptr) {
@@ -400,6 +402,46 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
             m_staff_deg = std::max(m_staff_deg, other->m_column_top + std::max(kOtherVoiceClearance, below));
         }
     }
+}
+
+void Score_obj_rest::clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank)
+{
+    // The place the file or a drag gives stands unless the rest would meet
+    // the notes of another voice sounding with it: then it moves past them on
+    // its voice's side, as far as placeByRank keeps it from them.
+    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
+    if (g == nullptr || degree <= 0.0f)
+        return;
+    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
+    const Score_rhythm_item* own = table.findItem(count, 0, m_voice);
+    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
+    const auto end =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, std::numeric_limits<std::uint32_t>::max()));
+    std::int32_t bottom = 0;
+    std::int32_t top = 0;
+    if (!table.otherVoicesSpanDuring(count, end, m_voice, bottom, top))
+        return;
+    const Rest_extents extents = restExtents(ctx, *g);
+    const std::int32_t above = roundDegrees(extents.above / degree);
+    const std::int32_t below = roundDegrees(extents.below / degree);
+    const std::int32_t at = roundDegrees(m_staff_dis * 2.0f);
+    // A head reaches a degree above and below its place.
+    if (at + above < bottom - 1 || at - below > top + 1)
+        return;
+    const bool on_line = m_ledger_whole || m_ledger_half;
+    std::int32_t moved = at;
+    if (rank <= 3) {
+        moved = bottom - std::max(kOtherVoiceClearance, above);
+        if (on_line && isOdd(moved))
+            --moved;
+    } else {
+        moved = top + std::max(kOtherVoiceClearance, below);
+        if (on_line && isOdd(moved))
+            ++moved;
+    }
+    m_staff_dis = static_cast<float>(moved) / 2.0f;
 }
 
 void Score_obj_rest::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)

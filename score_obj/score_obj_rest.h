@@ -80,6 +80,9 @@ private:
     void chooseGlyph(std::uint32_t count, std::uint32_t divis);
     // Keeps the rest of a voice layer clear of the other voices.
     void placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank);
+    // Moves a rest at a given staff distance off the other voices' notes
+    // that it would meet.
+    void clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank);
     void drawLedger(Score_pasteup_ctx& ctx, const Canvas_glyph_define& g, float b0);
     void drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& options, const Canvas_glyph_define& g, float b0,
                   float y0);

@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -373,7 +374,7 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     // stand before the count's main entry of another staff.
     std::map<std::uint32_t, TPosition_info*> column_main;
     for (TPosition_info& entry : positions)
-        if (isMain(entry) && entry.m_staff_idx >= 0 && !entry.m_dynamics_lane)
+        if (isMain(entry) && entry.m_staff_idx >= 0 && entry.m_mark_lane == kMarkLaneNone)
             column_main.try_emplace(static_cast<std::uint32_t>(entry.m_count), &entry);
     const auto mainOnStaff = [&](const TPosition_info& grace) {
         return std::any_of(positions.begin(), positions.end(), [&](const TPosition_info& e) {
@@ -386,8 +387,8 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     float run_left = 0.0f;
     for (std::size_t n = positions.size(); n-- > 0;) {
         TPosition_info& entry = positions[n];
-        // A dynamic's room is kept from the other dynamics only.
-        if (isMain(entry) && entry.m_dynamics_lane)
+        // A dynamic's or pedal mark's room is kept from the marks of its lane only.
+        if (isMain(entry) && entry.m_mark_lane != kMarkLaneNone)
             continue;
         if (isMain(entry)) {
             if (main != nullptr && main->m_count == entry.m_count && main->m_staff_idx == entry.m_staff_idx &&
@@ -438,8 +439,9 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     const std::size_t staves = static_cast<std::size_t>(staff_count);
     std::vector<float> reach(staves, 0.0f);
     std::vector<float> pending(staves, 0.0f);
-    std::vector<float> lane_reach(staves, 0.0f);
-    std::vector<float> lane_pending(staves, 0.0f);
+    // By staff and lane; lane kMarkLaneNone is not used.
+    std::vector<std::array<float, kMarkLanes>> lane_reach(staves);
+    std::vector<std::array<float, kMarkLanes>> lane_pending(staves);
     const std::vector<float>& table = layout.glyphSet(false).m_spacing_table;
     bool warned = false;
     // A trimmed measure ends where its content does: the step to a count
@@ -471,10 +473,11 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
                     reach[k] = std::max(reach[k], pending[k] + previous_x);
                     pending[k] = 0.0f;
                 }
-                if (lane_pending[k] != 0.0f) {
-                    lane_reach[k] = std::max(lane_reach[k], lane_pending[k] + previous_x);
-                    lane_pending[k] = 0.0f;
-                }
+                for (std::size_t lane = 0; lane < kMarkLanes; ++lane)
+                    if (lane_pending[k][lane] != 0.0f) {
+                        lane_reach[k][lane] = std::max(lane_reach[k][lane], lane_pending[k][lane] + previous_x);
+                        lane_pending[k][lane] = 0.0f;
+                    }
             }
             const std::uint32_t to = filled > previous && filled < count ? filled : count;
             if (entry.m_count != kEndCountValue && to > previous) {
@@ -490,12 +493,16 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
             }
         }
         const bool text = isColumnText(entry);
-        // A dynamic keeps its room from the dynamic before it in the frame
-        // only; the frame's start is kept clear as for any dynamic.
+        // A dynamic (a pedal mark) keeps its room from the dynamic (pedal
+        // mark) before it in the frame only; the frame's start is kept clear
+        // as for any such mark.
+        const std::uint8_t lane = entry.m_mark_lane < kMarkLanes ? entry.m_mark_lane : kMarkLaneNone;
         float need = text ? 0.0f : std::max(entry.m_left_space, entry.left_reaching) + reach[staff];
-        if (!text && entry.m_dynamics_lane)
-            need = lane_reach[staff] > 0.0f ? std::max(entry.m_left_space + lane_reach[staff], reach[staff])
-                                            : std::max(0.0f, entry.left_reaching) + reach[staff];
+        if (!text && lane != kMarkLaneNone) {
+            const float before = lane_reach[staff][lane];
+            need = before > 0.0f ? std::max(entry.m_left_space + before, reach[staff])
+                                 : std::max(0.0f, entry.left_reaching) + reach[staff];
+        }
         if (entry.left_frame_min > need)
             need = entry.left_frame_min;
         x = std::max(x, need);
@@ -508,8 +515,8 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
         slot->second = x;
         if (text)
             texts.push_back(Text_room{columns.size() - 1, textKey(entry), entry.m_left_space, entry.m_right_space});
-        else if (entry.m_dynamics_lane)
-            lane_pending[staff] = std::max(lane_pending[staff], entry.m_right_space);
+        else if (lane != kMarkLaneNone)
+            lane_pending[staff][lane] = std::max(lane_pending[staff][lane], entry.m_right_space);
         else
             pending[staff] = std::max(pending[staff], entry.m_right_space);
         has_previous = true;

@@ -5,6 +5,7 @@
 
 #include "score/values/score_pos.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -71,10 +72,16 @@ struct TPosition_info {
     float left_reaching = 0.0f;
     std::int32_t m_kind = 0;
     std::int32_t objnum = 0;
-    // A dynamic's room: kept clear of the dynamics beside it on its staff
-    // only, not of the notes.
-    bool m_dynamics_lane = false;
+    // A dynamic's or a pedal mark's room: kept clear of the marks of its
+    // lane beside it on its staff only, not of the notes; kMarkLaneNone for
+    // any other item.
+    std::uint8_t m_mark_lane = 0;
 };
+
+inline constexpr std::uint8_t kMarkLaneNone = 0;
+inline constexpr std::uint8_t kMarkLaneDynamics = 1;
+inline constexpr std::uint8_t kMarkLanePedal = 2;
+inline constexpr std::size_t kMarkLanes = 3;
 
 struct Pair_u32_float {
     std::uint32_t key = 0;

@@ -41,6 +41,9 @@ public:
     // An object of the dynamics level that the dynamics alignment may put on
     // a hairpin's line.
     virtual bool joinsDynamicsLines() const { return true; }
+    // One of the marks (pedal marks) that stand on one baseline with the
+    // others of their level on the staff's side through the system.
+    virtual bool keepsSystemRow() const { return false; }
 
 protected:
     Score_stacked_text() = default;

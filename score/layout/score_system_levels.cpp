@@ -613,6 +613,37 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             first = last;
         }
     }
+    // Marks that keep a row through the system (pedal marks) share one
+    // offset a side: the farthest out that any of them needs to clear the
+    // lower levels, so that they stand on one baseline.
+    float system_row_up = 0.0f;
+    float system_row_down = 0.0f;
+    const bool system_row = std::any_of(m_frames.begin(), m_frames.end(), [&](const Score_frame& frame) {
+        return index < frame.m_boxes.size() &&
+               std::any_of(frame.m_boxes[index].m_objects.begin(), frame.m_boxes[index].m_objects.end(),
+                           [&](const auto& object) {
+                               if (!object || object->m_object_level != level)
+                                   return false;
+                               const Score_stacked_text* text = object->stackedText();
+                               return text != nullptr && text->keepsSystemRow();
+                           });
+    });
+    for (Score_frame& frame : m_frames) {
+        if (!system_row)
+            break;
+        stackedAt(frame, [&](Score_stacked_text& text, const Text_place& place) {
+            if (!text.keepsSystemRow())
+                return;
+            float reach = c;
+            if (place.above) {
+                maxYInRuns(upper, runs, place.from, place.to, reach);
+                system_row_up = std::max(system_row_up, std::max(place.line, reach) - place.bottom);
+            } else {
+                minYInRuns(lower, runs, place.from, place.to, reach);
+                system_row_down = std::min(system_row_down, std::min(place.line, reach) - place.top);
+            }
+        });
+    }
     std::size_t row_order = 0;
     for (Score_frame& frame : m_frames) {
         stackedAt(frame, [&](Score_stacked_text& stacked, const Text_place& place) {
@@ -620,7 +651,13 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             const auto& [bounds, top, bottom, from, to, line, above] = place;
             float reach = c;
             float placed_reach = c;
-            if (dynamics_row) {
+            if (text->keepsSystemRow() && !dynamics_row) {
+                const float shift = above ? system_row_up : system_row_down;
+                if (shift != 0.0f)
+                    text->setYOffset(shift);
+                up = std::max(up, shift);
+                down = std::min(down, shift);
+            } else if (dynamics_row) {
                 // One that meets a dynamic already placed (at a grace note
                 // before its note) still stands clear of it.
                 float shift = row_order < row_shifts.size() ? row_shifts[row_order] : 0.0f;

@@ -131,6 +131,21 @@ std::int32_t Score_rhythm_table::lowestTopDuring(std::uint32_t start, std::uint3
     return best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
 }
 
+bool Score_rhythm_table::otherVoicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice,
+                                               std::int32_t& bottom, std::int32_t& top) const
+{
+    bool found = false;
+    for (const Score_rhythm_item& item : m_items) {
+        if (item.m_rest || item.m_notes.empty() || item.m_voice == voice || !onStaff(item, m_staff_num) ||
+            !soundsDuring(item, start, end))
+            continue;
+        bottom = found ? std::min<std::int32_t>(bottom, item.m_column_bottom) : item.m_column_bottom;
+        top = found ? std::max<std::int32_t>(top, item.m_column_top) : item.m_column_top;
+        found = true;
+    }
+    return found;
+}
+
 namespace {
 
 // The first notes of the other voices' items one count before or after.

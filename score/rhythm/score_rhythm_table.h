@@ -287,6 +287,11 @@ public:
     std::int32_t lowestTopDuring(std::uint32_t start, std::uint32_t end) const;
     std::int32_t highestNeighbourNote(std::uint32_t count, std::uint8_t voice) const;
     std::int32_t lowestNeighbourNote(std::uint32_t count, std::uint8_t voice) const;
+    // The lowest bottom and highest top (staff degrees) of the columns of the
+    // other voices' notes on the table's staff sounding in [start, end);
+    // false when none sounds.
+    bool otherVoicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, std::int32_t& bottom,
+                               std::int32_t& top) const;
     // Logs every item in category 4.
     void dump() const;
 

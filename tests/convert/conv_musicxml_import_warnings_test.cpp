@@ -153,6 +153,14 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 2 wavy glissandos are drawn as solid straight lines",
           "MusicXML: 1 dotted glissando is drawn as a solid straight line",
           "MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported"}},
+        {"pedal lines, each told once, and pedals of signs only",
+         {direction("<pedal type=\"start\" line=\"yes\"/>") + note() +
+              direction("<pedal type=\"change\" line=\"yes\"/>") + note() +
+              direction("<pedal type=\"stop\" line=\"yes\"/>") + note() + note(),
+          direction("<pedal type=\"start\" line=\"yes\" sign=\"yes\"/>") + note() +
+              direction("<pedal type=\"stop\" line=\"yes\"/>") + note() +
+              direction("<pedal type=\"start\" line=\"no\"/>") + note() + direction("<pedal type=\"stop\"/>") + note()},
+         {"MusicXML: 2 pedal lines are drawn as pedal signs"}},
         {"arpeggios of one number over chords of two voices or two staves",
          {"<attributes><staves>2</staves><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
           arpeggiated("C", 5, 1, 1, "1") + arpeggiated("E", 5, 1, 1, "1", true) +

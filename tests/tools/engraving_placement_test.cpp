@@ -688,3 +688,104 @@ TEST(EngravingPlacement, DynamicsOfNeighbouringNotesStandInOneRow)
         EXPECT_LT(highest - lowest, 0.3f * space) << "the wide dynamics stand in more than one row";
     });
 }
+
+TEST(EngravingPlacement, PedalMarksOfASystemStandOnOneBaselineClearOfTheNotes)
+{
+    // Pedal lines (start, change, stop) under quarters that climb and fall
+    // to A3, then under four eighths: every mark of the system stands on one
+    // baseline below the lowest ink it passes under, and the eighths make
+    // room so that no two marks meet.
+    layOutFixture("marks-pedal-lines", [](Score_model&, Score_layout& layout) {
+        struct Mark {
+            float left, right, top, bottom, offset;
+            std::int32_t glyph;
+            const Placed_object* placed;
+        };
+        const std::vector<Placed_object> expressions = objectsNamed(layout, "expression");
+        std::vector<Mark> marks;
+        for (const Placed_object& placed : expressions) {
+            auto* shown = dynamic_cast<Score_obj_basic*>(placed.object);
+            ASSERT_NE(shown, nullptr);
+            const TBounds box = placement::boundsOf(layout, placed);
+            marks.push_back({placed.frame->m_x + box.left, placed.frame->m_x + box.right, box.above, box.below,
+                             shown->yOffset(), shown->glyphId(), &placed});
+        }
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        ASSERT_EQ(marks.size(), 8u);
+        std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.left < b.left; });
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GT(marks[i].left - marks[i - 1].right, 0.25f * space)
+                << "marks " << i << " and " << i + 1 << " meet";
+        // One offset for all, so the two signs share their baseline; the
+        // "Ped." signs' bottoms agree.
+        const Mark& first = marks.front();
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            SCOPED_TRACE("mark " + std::to_string(i + 1));
+            EXPECT_NEAR(marks[i].offset, first.offset, 0.05f * space) << "not on the row of the first mark";
+            if (marks[i].glyph == first.glyph) {
+                EXPECT_NEAR(marks[i].bottom, first.bottom, 0.05f * space);
+            }
+        }
+        // Below the ink of every chord beside it, the low A3's leger line too.
+        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+            const TBounds ink = placement::boundsOf(layout, chord);
+            const float left = chord.frame->m_x + ink.left;
+            const float right = chord.frame->m_x + ink.right;
+            for (const Mark& mark : marks) {
+                if (mark.left < right && left < mark.right) {
+                    EXPECT_LT(mark.top, ink.below) << "a pedal mark meets the chord at x " << left;
+                }
+            }
+        }
+    });
+}
+
+TEST(EngravingPlacement, RestsOfALowerVoiceClearTheOtherVoiceAndStayNearIt)
+{
+    // Rests of voices 2 and 6 under the notes of voices 1 and 5, on both
+    // staves of a piano; in bar 3 two rests are placed by display-step on
+    // the other voice's heads, one in the clear. Each rest stands below the
+    // ink of every chord of the other voice that it passes under, by no more
+    // than it needs; the rest placed in the clear keeps its place.
+    layOutFixture("rests-other-voice-clear", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> rests = objectsNamed(layout, "rest");
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        std::size_t passes = 0;
+        for (std::size_t r = 0; r < rests.size(); ++r) {
+            const Placed_object& rest = rests[r];
+            SCOPED_TRACE("rest " + std::to_string(r + 1) + " of measure " + std::to_string(rest.frame->m_marker));
+            const TBounds box = placement::boundsOf(layout, rest);
+            const float left = rest.frame->m_x + box.left;
+            const float right = rest.frame->m_x + box.right;
+            for (const Placed_object& chord : chords) {
+                if (chord.staff != rest.staff || chord.object->voice() == rest.object->voice())
+                    continue;
+                const TBounds ink = placement::boundsOf(layout, chord);
+                if (chord.frame->m_x + ink.right <= left || right <= chord.frame->m_x + ink.left)
+                    continue;
+                ++passes;
+                EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets the other voice";
+                EXPECT_LT(ink.below - box.above, 1.5f * space) << "the rest stands far from the other voice";
+            }
+        }
+        EXPECT_GE(passes, 10u);
+        // Bar 3's second rest, at D4 by display-step, meets no head: its
+        // centre stays two and a half spaces under the middle line.
+        std::vector<const Score_frame*> frames;
+        for (const Placed_object& rest : rests)
+            if (frames.empty() || frames.back() != rest.frame)
+                frames.push_back(rest.frame);
+        ASSERT_GE(frames.size(), 3u);
+        std::vector<TBounds> third;
+        for (const Placed_object& rest : rests)
+            if (rest.frame == frames[2])
+                third.push_back(placement::boundsOf(layout, rest));
+        ASSERT_EQ(third.size(), 3u);
+        std::sort(third.begin(), third.end(), [](const TBounds& a, const TBounds& b) { return a.left < b.left; });
+        EXPECT_NEAR((third[1].above + third[1].below) / 2.0f, -2.5f * space, 0.25f * space)
+            << "the rest in the clear left its display-step";
+    });
+}

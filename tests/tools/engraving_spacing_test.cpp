@@ -7,6 +7,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_objsub.h"
 #include "tests/tools/engraving_pictures.h"
 #include "tests/tools/engraving_placed.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 // Named: the test files of this target are compiled together.
@@ -184,4 +186,69 @@ TEST(EngravingSpacing, TheLastBarsDoNotStandAloneOnTheLastSystem)
             EXPECT_GE(3 * counts[i], fullest)
                 << "system " << i + 1 << " holds " << counts[i] << " of up to " << fullest << " bars";
     });
+}
+
+TEST(EngravingSpacing, EachGraceHasItsOwnColumnClearOfItsMainNote)
+{
+    // Each grace's heads stand right of the grace before, and the last
+    // grace's ink (its flag, slash or stem) ends at least a quarter space
+    // before the ink of the next column (its accidental) begins.
+    const struct {
+        const char* fixture;
+        std::size_t graces, before_mains;
+    } cases[] = {
+        // A slashed D#5 before E5, a beamed F5 G5 before Bb4, a grace chord
+        // before G5, a Bb4 before a B4 natural, a beamed G4 A4 before D#5.
+        {"notes-grace-columns", 7, 5},
+        // A beamed pair written on the bass staff before the treble's C4.
+        {"notes-grace-pair-other-staff", 2, 1},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.fixture);
+        layOutFixture(expected.fixture, [&](Score_model&, Score_layout& layout) {
+            struct Ink {
+                float left = 1e9f, right = -1e9f, head_left = 1e9f, head_right = -1e9f;
+                bool grace = false;
+            };
+            std::map<const Score_frame*, std::vector<Ink>> by_frame;
+            for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+                Ink ink;
+                ink.grace = placed.object->isGrace();
+                for (const Score_draw_region& region : chordRegions(layout, placed)) {
+                    const float left = placed.frame->m_x + region.m_rect.x;
+                    const float right = left + region.m_rect.width;
+                    ink.left = std::min(ink.left, left);
+                    ink.right = std::max(ink.right, right);
+                    if (inRange(region.m_objsub, kObjsubHead)) {
+                        ink.head_left = std::min(ink.head_left, left);
+                        ink.head_right = std::max(ink.head_right, right);
+                    }
+                }
+                by_frame[placed.frame].push_back(ink);
+            }
+            ASSERT_FALSE(layout.m_systems.empty());
+            const float space = layout.m_systems.front().m_staves.front().m_spc;
+            std::size_t graces = 0;
+            std::size_t before_mains = 0;
+            for (auto& [frame, chords] : by_frame) {
+                std::sort(chords.begin(), chords.end(),
+                          [](const Ink& a, const Ink& b) { return a.head_left < b.head_left; });
+                for (std::size_t i = 0; i + 1 < chords.size(); ++i) {
+                    if (!chords[i].grace)
+                        continue;
+                    ++graces;
+                    SCOPED_TRACE("grace " + std::to_string(graces));
+                    const Ink& next = chords[i + 1];
+                    if (next.grace) {
+                        EXPECT_GT(next.head_left - chords[i].head_right, 0.1f * space) << "two graces share a column";
+                    } else {
+                        ++before_mains;
+                        EXPECT_GE(next.left - chords[i].right, 0.25f * space) << "the grace touches its main note";
+                    }
+                }
+            }
+            EXPECT_EQ(graces, expected.graces);
+            EXPECT_EQ(before_mains, expected.before_mains);
+        });
+    }
 }
