@@ -20,6 +20,7 @@
 #include "ui-products/app_version_info.h"
 #include "util/message_text.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,6 +45,9 @@ constexpr std::size_t kHeapReserve = std::size_t{128} << 20;
 // cost such a run more than they save (each first touch zeroes 2 MB, and a
 // machine short of free huge pages compacts memory inside the fault).
 constexpr std::uintmax_t kKeptHeapInput = std::uintmax_t{1} << 20;
+// What a small input's heaps grow by at a time, untouched until used: the
+// read-ahead threads' heaps would otherwise grow a page or so per call.
+constexpr int kSmallHeapTopPad = 2 << 20;
 // A batch shows which file it is at once it has run this long.
 constexpr auto kBatchProgressAfter = std::chrono::seconds(1);
 
@@ -302,6 +306,8 @@ int main(int argc, char** argv)
     }
     if (wantsKeptHeap(command))
         platform::keepProcessHeap(kHeapReserve);
+    else
+        mallopt(M_TOP_PAD, kSmallHeapTopPad);
     command.options.progress = ::isatty(STDERR_FILENO) == 1;
     useToolDataFolder();
     if (!command.format.empty()) {
