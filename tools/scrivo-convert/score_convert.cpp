@@ -7,6 +7,7 @@
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "graphics/canvas_fonts.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_typeface.h"
@@ -193,6 +194,13 @@ bool writeMusicXml(const ustring& path, Score_model& model, const Convert_option
     return true;
 }
 
+// The music font, which every page's first clef draws with: opened while
+// the score is read rather than on the PDF job's thread.
+void openMusicFontAhead()
+{
+    programTypeface(toUtf8(kMusicFontFamily));
+}
+
 // The import glyph set's records of both sizes, which every page layout of
 // an imported score reads.
 void readImportGlyphRecordAhead()
@@ -323,8 +331,10 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     Read_ahead ahead;
     // Every page layout matches fonts, and fontconfig's set-up parses its
     // configuration files first.
-    if (writer->m_action == &writePdf)
+    if (writer->m_action == &writePdf) {
         ahead.start(&platform::gfx::prepareFontConfiguration);
+        ahead.start(&openMusicFontAhead);
+    }
     if (std::any_of(std::begin(kMusicXmlEndings), std::end(kMusicXmlEndings),
                     [&in](const char16_t* ending) { return endsWith(in, ending); })) {
         ahead.start(&readBuiltinInstrumentsAhead);

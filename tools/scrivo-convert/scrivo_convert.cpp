@@ -20,9 +20,11 @@
 #include "ui-products/app_version_info.h"
 #include "util/message_text.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,13 @@ namespace {
 
 // Heap made ready at start: about what a large score's import needs.
 constexpr std::size_t kHeapReserve = std::size_t{128} << 20;
+// Inputs below this size run on the ordinary heap: the kept heap's huge pages
+// cost such a run more than they save (each first touch zeroes 2 MB, and a
+// machine short of free huge pages compacts memory inside the fault).
+constexpr std::uintmax_t kKeptHeapInput = std::uintmax_t{1} << 20;
+// What a small input's heaps grow by at a time, untouched until used: the
+// read-ahead threads' heaps would otherwise grow a page or so per call.
+constexpr int kSmallHeapTopPad = 2 << 20;
 // A batch shows which file it is at once it has run this long.
 constexpr auto kBatchProgressAfter = std::chrono::seconds(1);
 
@@ -179,6 +188,17 @@ bool parseCommand(int argc, char** argv, Convert_command& command)
     return true;
 }
 
+// A batch, or one input of a large score's size (an input that cannot be
+// sized is left to fail in its reader).
+bool wantsKeptHeap(const Convert_command& command)
+{
+    if (!command.format.empty() || command.files.empty())
+        return true;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(command.files[0], error);
+    return !error && size >= kKeptHeapInput;
+}
+
 // Ends the process once its output is written and its messages are out:
 // what a conversion built is left to the system to take back rather than
 // taken apart piece by piece. A render, whose engine has threads and files
@@ -284,7 +304,10 @@ int main(int argc, char** argv)
         std::fputs(versionLine("scrivo-convert").c_str(), stdout);
         return 0;
     }
-    platform::keepProcessHeap(kHeapReserve);
+    if (wantsKeptHeap(command))
+        platform::keepProcessHeap(kHeapReserve);
+    else
+        mallopt(M_TOP_PAD, kSmallHeapTopPad);
     command.options.progress = ::isatty(STDERR_FILENO) == 1;
     useToolDataFolder();
     if (!command.format.empty()) {
