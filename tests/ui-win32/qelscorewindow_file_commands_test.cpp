@@ -214,8 +214,8 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     EXPECT_TRUE(command(window, 32939));  // cancelled
     EXPECT_TRUE(command(window, 32939));
     ASSERT_EQ(prompts.offeredPaths.size(), 2u);
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "etude-for-two.xml");
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).parent_path(), toUtf8(support.scratch));
+    EXPECT_EQ(prompts.offeredPaths[0].filename(), "etude-for-two.xml");
+    EXPECT_EQ(prompts.offeredPaths[0].parent_path(), toUtf8(support.scratch));
     EXPECT_FALSE(fs::exists(scratch("etude-for-two.xml")));
     ASSERT_TRUE(fs::exists(scratch("Out.xml")));
     std::ifstream in(scratch("Out.xml"));
@@ -248,7 +248,7 @@ TEST_F(FileCommandsTest, ExportMidiAsksForAMidPathAndRendersIntoIt)
     EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "compile") == control.calls.end());
     EXPECT_TRUE(command(window, 32938));
     ASSERT_EQ(prompts.offeredPaths.size(), 2u);
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "etude-for-two.mid");
+    EXPECT_EQ(prompts.offeredPaths[0].filename(), "etude-for-two.mid");
     ASSERT_FALSE(control.calls.empty());
     EXPECT_EQ(control.calls.back(), "render2 " + scratch("Out.mid"));
     EXPECT_TRUE(isCommandBound(32938));

@@ -5,6 +5,7 @@
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui/setup/ui_device_lists.h"
 #include "util/app_services.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
@@ -183,7 +184,9 @@ void QelEditVstEnableDlg::browse()
         files.m_defaultExtension = u"so";
         files.m_folder = fileDialogFolder();
         chosen = files.runModal(*display(), window()) == kIdOk;
-        paths = files.m_chosen;
+        // The plug-in list keeps its paths as text.
+        for (const std::filesystem::path& file : files.m_chosen)
+            paths.push_back(pathDisplayText(file));
     }
     if (!chosen) {
         focusControl(kVstEnableList);

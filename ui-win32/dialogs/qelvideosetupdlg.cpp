@@ -4,9 +4,11 @@
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/qeldialogtables.h"
 #include "util/file_dialogs.h"
+#include "util/path_text.h"
 #include "util/window_localization.h"
 
 #include <array>
+#include <filesystem>
 
 namespace {
 
@@ -60,8 +62,15 @@ void QelVideoSetupDlg::fieldsToControls()
 void QelVideoSetupDlg::attach()
 {
     ustring path;
-    const bool chosen = m_chooseFile ? m_chooseFile(kVideoFilterName, kVideoPatterns, path)
-                                     : showOpenFileDialog(kVideoFilterName, kVideoPatterns, u"", path);
+    bool chosen = false;
+    if (m_chooseFile) {
+        chosen = m_chooseFile(kVideoFilterName, kVideoPatterns, path);
+    } else {
+        // The setting keeps the film's path as text.
+        std::filesystem::path file;
+        chosen = showOpenFileDialog(kVideoFilterName, kVideoPatterns, u"", file);
+        path = pathDisplayText(file);
+    }
     if (!chosen)
         return;
     m_path = path;

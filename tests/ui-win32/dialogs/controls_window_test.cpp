@@ -366,7 +366,7 @@ TEST_F(DialogWindowTest, FileDialogSavesSongWithTheFiltersExtension)
         input->tap(kKeyReturn);
         return true;
     });
-    ustring path = u"unchanged";
+    std::filesystem::path path = u"unchanged";
     ASSERT_TRUE(showSaveFileDialog(filters, u"Untitled.scrivo", path));
     EXPECT_EQ(path, folder.path("Song.scrivo"));
     setDialogPresenter(nullptr);
@@ -400,18 +400,18 @@ TEST_F(DialogWindowTest, FileDialogOpensAListedFileAndCancelLeavesTheOutput)
     });
     script->then([&] { return rowsOf(*shown).size() == 4; });
     script->then([&] { return doubleClickRow(u"Other.scrivo"); });
-    ustring path = u"unchanged";
+    std::filesystem::path path = u"unchanged";
     ASSERT_TRUE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
     EXPECT_EQ(path, folder.path("Other.scrivo"));
 
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
     EXPECT_EQ(path, folder.path("Other.scrivo")) << "cancel leaves the output";
-    std::vector<ustring> paths{u"kept"};
+    std::vector<std::filesystem::path> paths{u"kept"};
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showOpenFilesDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", paths));
-    EXPECT_EQ(paths, (std::vector<ustring>{u"kept"}));
-    ustring chosenFolder = u"unchanged";
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{u"kept"}));
+    std::filesystem::path chosenFolder = u"unchanged";
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showFolderDialog(u"Choose", folder.path("Sub"), chosenFolder));
     EXPECT_EQ(chosenFolder, u"unchanged");
@@ -434,7 +434,7 @@ TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
         input->tap(kKeyEscape);
         return true;
     });
-    ustring path;
+    std::filesystem::path path;
     EXPECT_FALSE(showOpenFileDialog(u"All Files", u"*.*", u"", path));
     setDialogPresenter(nullptr);
 }
@@ -675,7 +675,7 @@ TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
         return true;
     });
     std::ofstream(fs::path(toUtf8(folder.path("other.scrivo")))) << "x";
-    ustring path;
+    std::filesystem::path path;
     ASSERT_TRUE(showSaveFileDialog(filters, u"Untitled.scrivo", path));
     EXPECT_EQ(path, folder.path("other.scrivo"));
     EXPECT_TRUE(script->finished()) << "the question was asked and answered";
