@@ -198,6 +198,11 @@ void QelFileDialog::fillList()
         list->addItem(f, kFileRowFile);
 }
 
+bool QelFileDialog::namesKnownEntry(const ustring& name) const
+{
+    return (!m_fileName.empty() && name == pathDisplayText(m_fileName)) || m_listedNames.count(name) != 0;
+}
+
 fs::path QelFileDialog::pathOfName(const ustring& name) const
 {
     if (!name.empty() && name.front() == u'/')
@@ -221,7 +226,8 @@ bool QelFileDialog::acceptName(const ustring& name)
         setItemText(kFileDialogName, u"");
         return false;
     }
-    if (name.find_first_of(u"*?") != ustring::npos) {
+    // A listed or offered name may show "?" for bytes that are no UTF-8.
+    if (name.find_first_of(u"*?") != ustring::npos && !namesKnownEntry(name)) {
         // A pattern typed into the name lists what matches it.
         m_filters.emplace_back(name, name);
         m_filterIndex = std::int32_t(m_filters.size());

@@ -65,6 +65,8 @@ private:
     // The path a name typed or picked in the folder names: a listed entry's
     // own bytes where its shown text is name.
     std::filesystem::path pathOfName(const ustring& name) const;
+    // Whether name is a listed entry's or the offered name's shown text.
+    bool namesKnownEntry(const ustring& name) const;
     ustring currentPatterns() const;
     static ustring formatReplaceQuestion(const std::filesystem::path& path);
     // The path with the chosen filter's extension, as the saved file will be named.
