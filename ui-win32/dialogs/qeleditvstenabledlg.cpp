@@ -174,7 +174,7 @@ void QelEditVstEnableDlg::disableSelected()
 
 void QelEditVstEnableDlg::browse()
 {
-    std::vector<ustring> paths;
+    std::vector<std::filesystem::path> paths;
     bool chosen = false;
     if (m_choose_files) {
         chosen = m_choose_files(paths);
@@ -184,9 +184,7 @@ void QelEditVstEnableDlg::browse()
         files.m_defaultExtension = u"so";
         files.m_folder = fileDialogFolder();
         chosen = files.runModal(*display(), window()) == kIdOk;
-        // The plug-in list keeps its paths as text.
-        for (const std::filesystem::path& file : files.m_chosen)
-            paths.push_back(pathDisplayText(file));
+        paths = files.m_chosen;
     }
     if (!chosen) {
         focusControl(kVstEnableList);
@@ -194,7 +192,9 @@ void QelEditVstEnableDlg::browse()
     }
     ustring message;
     if (m_host != nullptr) {
-        for (const ustring& path : paths) {
+        for (const std::filesystem::path& file : paths) {
+            // The plug-in list keeps its paths as text.
+            const ustring path = pathDisplayText(file);
             Ply_plugin_info plugin;
             plugin.setName(pluginFileStem(path));
             plugin.m_path = path;

@@ -61,19 +61,13 @@ void QelVideoSetupDlg::fieldsToControls()
 
 void QelVideoSetupDlg::attach()
 {
-    ustring path;
-    bool chosen = false;
-    if (m_chooseFile) {
-        chosen = m_chooseFile(kVideoFilterName, kVideoPatterns, path);
-    } else {
-        // The setting keeps the film's path as text.
-        std::filesystem::path file;
-        chosen = showOpenFileDialog(kVideoFilterName, kVideoPatterns, u"", file);
-        path = pathDisplayText(file);
-    }
+    std::filesystem::path path;
+    const bool chosen = m_chooseFile ? m_chooseFile(kVideoFilterName, kVideoPatterns, path)
+                                     : showOpenFileDialog(kVideoFilterName, kVideoPatterns, u"", path);
     if (!chosen)
         return;
-    m_path = path;
+    // The setting keeps the film's path as text.
+    m_path = pathDisplayText(path);
     m_staffViews = m_rememberedViews;
     fieldsToControls();
 }

@@ -121,16 +121,13 @@ void QelWindowDocuments::mergeScoreFileCommand()
 
 void QelWindowDocuments::createSamplerFileCommand()
 {
-    ustring folder;
-    std::filesystem::path chosenFolder;
+    std::filesystem::path folder;
     const bool chosen =
         m_window.dialogs().samplerFolderChooser()
             ? m_window.dialogs().samplerFolderChooser()(folder)
-            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), std::filesystem::path(), chosenFolder);
-    if (!chosenFolder.empty())
-        folder = pathDisplayText(chosenFolder);
+            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), std::filesystem::path(), folder);
     if (!chosen || folder.empty())
         return;
     if (Ply_control* dispatcher = getDispatcher())
-        dispatcher->packSoundFolder(folder);
+        dispatcher->packSoundFolder(pathDisplayText(folder));
 }
