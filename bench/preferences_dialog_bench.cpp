@@ -42,7 +42,7 @@ public:
     void postToAllWindows(std::uint32_t) override {}
     void savePreferences(const QelAppPrefs&) override {}
     bool writeSamplesFolder(const ustring&) override { return false; }
-    bool chooseFolder(ustring_view, ustring_view, ustring&) override { return false; }
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path&) override { return false; }
     bool registerDiscovery(bool, ustring&) override { return true; }
     void showMessage(const ustring&) override {}
 };

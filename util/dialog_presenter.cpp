@@ -19,10 +19,14 @@ public:
         const ustring bodyText(text);
         logMessage(kLogUI, u"%s: %s", captionText.c_str(), bodyText.c_str());
     }
-    bool chooseOpenFile(const TFilter_spec*, ustring_view, ustring&) override { return false; }
-    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<ustring>&) override { return false; }
-    bool chooseFolder(ustring_view, ustring_view, ustring&) override { return false; }
-    bool chooseSaveFile(const TFilter_spec*, ustring_view, ustring_view, ustring&, std::int32_t&) override
+    bool chooseOpenFile(const TFilter_spec*, ustring_view, std::filesystem::path&) override { return false; }
+    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<std::filesystem::path>&) override
+    {
+        return false;
+    }
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path&) override { return false; }
+    bool chooseSaveFile(const TFilter_spec*, const std::filesystem::path&, ustring_view, std::filesystem::path&,
+                        std::int32_t&) override
     {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "util/app_services.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 // One file filter: a display name ("Import Files") and its patterns separated
@@ -30,16 +31,20 @@ public:
     virtual void showMessageBox(Window_handle owner, ustring_view text, ustring_view caption) = 0;
 
     // Each dialog answers true when the user chose something, and only then
-    // sets its output. filters: an array ended by the null entry.
-    virtual bool chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension, ustring& path) = 0;
+    // sets its output. filters: an array ended by the null entry. Paths keep
+    // the file system's bytes, which need not be UTF-8.
+    virtual bool chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension,
+                                std::filesystem::path& path) = 0;
     // Full paths of the chosen files, in the dialog's order.
     virtual bool chooseOpenFiles(const TFilter_spec* filters, ustring_view defaultExtension,
-                                 std::vector<ustring>& paths) = 0;
-    virtual bool chooseFolder(ustring_view title, ustring_view initialFolder, ustring& path) = 0;
+                                 std::vector<std::filesystem::path>& paths) = 0;
+    virtual bool chooseFolder(ustring_view title, const std::filesystem::path& initialFolder,
+                              std::filesystem::path& path) = 0;
     // Offers initialName with defaultExtension; answers the name the user
     // chose and the 1-based index of the filter chosen with it.
-    virtual bool chooseSaveFile(const TFilter_spec* filters, ustring_view initialName, ustring_view defaultExtension,
-                                ustring& name, std::int32_t& filterIndex) = 0;
+    virtual bool chooseSaveFile(const TFilter_spec* filters, const std::filesystem::path& initialName,
+                                ustring_view defaultExtension, std::filesystem::path& name,
+                                std::int32_t& filterIndex) = 0;
 };
 
 // nullptr restores the stand-in. The object must outlive every caller.

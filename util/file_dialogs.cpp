@@ -1,6 +1,10 @@
 #include "util/file_dialogs.h"
 
+#include "text/text_convert.h"
+
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,15 +21,16 @@ bool isNullFilter(const TFilter_spec& filter)
     return filter.displayName == nullptr && filter.patterns == nullptr;
 }
 
-// The last path component, split at its last dot (the dot goes with the
-// extension).
-void splitLastComponent(ustring_view path, ustring& stem, ustring& extension)
+// The last path component's bytes, split at its last dot (the dot goes
+// with the extension).
+void splitLastComponent(const std::filesystem::path& path, std::string& stem, std::string& extension)
 {
-    const std::size_t slash = path.find_last_of(u"/");
-    const ustring_view name = slash == ustring_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind(u'.');
-    stem = ustring(name.substr(0, dot));
-    extension = dot == ustring_view::npos ? ustring() : ustring(name.substr(dot));
+    const std::string_view bytes = path.native();
+    const std::size_t slash = bytes.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? bytes : bytes.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    stem = std::string(name.substr(0, dot));
+    extension = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
 // ".scrivo" for "*.scrivo;*.plek": the first pattern without its leading
@@ -62,58 +67,67 @@ std::size_t countFilterSpecs(const TFilter_spec* filters)
     return count;
 }
 
-bool showOpenFileDialog(ustring displayName, ustring patterns, ustring defaultExtension, ustring& path)
+bool showOpenFileDialog(ustring displayName, ustring patterns, ustring defaultExtension, std::filesystem::path& path)
 {
     const TFilter_spec filters[] = {{displayName.c_str(), patterns.c_str()}, {kAllFilesName, kAllFilesPatterns}, {}};
-    ustring chosen;
+    std::filesystem::path chosen;
     if (!dialogPresenter().chooseOpenFile(filters, defaultExtension, chosen))
         return false;
-    path = chosen;
+    path = std::move(chosen);
     return true;
 }
 
-bool showOpenFilesDialog(ustring displayName, ustring patterns, ustring defaultExtension, std::vector<ustring>& paths)
+bool showOpenFilesDialog(ustring displayName, ustring patterns, ustring defaultExtension,
+                         std::vector<std::filesystem::path>& paths)
 {
     const TFilter_spec filters[] = {{displayName.c_str(), patterns.c_str()}, {kAllFilesName, kAllFilesPatterns}, {}};
-    std::vector<ustring> chosen;
+    std::vector<std::filesystem::path> chosen;
     if (!dialogPresenter().chooseOpenFiles(filters, defaultExtension, chosen))
         return false;
     paths.insert(paths.end(), chosen.begin(), chosen.end());
     return true;
 }
 
-bool showFolderDialog(ustring title, ustring initialFolder, ustring& path)
+bool showFolderDialog(ustring title, const std::filesystem::path& initialFolder, std::filesystem::path& path)
 {
-    ustring chosen;
+    std::filesystem::path chosen;
     if (!dialogPresenter().chooseFolder(title, initialFolder, chosen))
         return false;
-    path = chosen;
+    path = std::move(chosen);
     return true;
 }
 
-bool showSaveFileDialog(const TFilter_spec* filters, ustring initialPath, ustring& path)
+bool showSaveFileDialog(const TFilter_spec* filters, const std::filesystem::path& initialPath,
+                        std::filesystem::path& path)
 {
     static constexpr TFilter_spec kNoFilters[] = {{}};
     if (filters == nullptr)
         filters = kNoFilters;
-    ustring stem;
-    ustring extension;
+    std::string stem;
+    std::string extension;
     splitLastComponent(initialPath, stem, extension);
-    ustring name;
+    std::filesystem::path name;
     std::int32_t filterIndex = 0;
-    if (!dialogPresenter().chooseSaveFile(filters, stem, extension, name, filterIndex))
+    // The extension is offered as text and the stem as bytes: an extension
+    // that is no UTF-8 stays with the stem.
+    ustring extensionText;
+    if (!utf8ToWide(extension, extensionText)) {
+        stem += extension;
+        extensionText.clear();
+    }
+    if (!dialogPresenter().chooseSaveFile(filters, std::filesystem::path(stem), extensionText, name, filterIndex))
         return false;
     if (name.empty())
         return false;
     const std::int64_t chosen = std::int64_t(filterIndex) - 1;
     if (chosen < 0 || chosen >= std::int64_t(countFilterSpecs(filters)))
         return false;
-    const ustring wanted = filterExtension(filters[chosen]);
-    ustring nameStem;
-    ustring nameExtension;
+    const std::string wanted = toUtf8(filterExtension(filters[chosen]));
+    std::string nameStem;
+    std::string nameExtension;
     splitLastComponent(name, nameStem, nameExtension);
     if (!wanted.empty() && nameExtension != wanted)
         name += wanted;
-    path = name;
+    path = std::move(name);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "util/dialog_presenter.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 // Filters offered besides the caller's: "All Files" with "*.*".
@@ -20,12 +21,14 @@ void buildFilterString(const TFilter_spec* filters, unit_vector& out);
 std::size_t countFilterSpecs(const TFilter_spec* filters);
 
 // The caller's filter and "All Files".
-bool showOpenFileDialog(ustring displayName, ustring patterns, ustring defaultExtension, ustring& path);
+bool showOpenFileDialog(ustring displayName, ustring patterns, ustring defaultExtension, std::filesystem::path& path);
 // Appends the chosen full paths to paths.
-bool showOpenFilesDialog(ustring displayName, ustring patterns, ustring defaultExtension, std::vector<ustring>& paths);
-bool showFolderDialog(ustring title, ustring initialFolder, ustring& path);
+bool showOpenFilesDialog(ustring displayName, ustring patterns, ustring defaultExtension,
+                         std::vector<std::filesystem::path>& paths);
+bool showFolderDialog(ustring title, const std::filesystem::path& initialFolder, std::filesystem::path& path);
 // Offers the stem of initialPath's last component with its extension. The
 // chosen name gets the chosen filter's extension (".scrivo" for
 // "*.scrivo;*.plek") appended unless it already ends in exactly that; a
 // filter without a concrete extension ("*.*") leaves the name as chosen.
-bool showSaveFileDialog(const TFilter_spec* filters, ustring initialPath, ustring& path);
+bool showSaveFileDialog(const TFilter_spec* filters, const std::filesystem::path& initialPath,
+                        std::filesystem::path& path);

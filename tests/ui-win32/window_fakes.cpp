@@ -57,14 +57,15 @@ void Scripted_prompts::showWarningWithBox(const ustring& text, const ustring& ca
         alwaysShow = *boxAnswer;
 }
 
-bool Scripted_prompts::chooseSavePath(const TFilter_spec*, const ustring& initialPath, ustring& path)
+bool Scripted_prompts::chooseSavePath(const TFilter_spec*, const std::filesystem::path& initialPath,
+                                      std::filesystem::path& path)
 {
     offeredPaths.push_back(initialPath);
     if (savePaths.empty()) {
         ADD_FAILURE() << "save dialog beyond the script";
         return false;
     }
-    const ustring chosen = savePaths.front();
+    const std::filesystem::path chosen = savePaths.front();
     savePaths.pop_front();
     if (chosen.empty())
         return false;
@@ -73,14 +74,14 @@ bool Scripted_prompts::chooseSavePath(const TFilter_spec*, const ustring& initia
 }
 
 bool Scripted_prompts::chooseOpenPath(const ustring& filterName, const ustring& patterns,
-                                      const ustring& defaultExtension, ustring& path)
+                                      const ustring& defaultExtension, std::filesystem::path& path)
 {
     openFilters.push_back(toUtf8(filterName) + "|" + toUtf8(patterns) + "|" + toUtf8(defaultExtension));
     if (openPaths.empty()) {
         ADD_FAILURE() << "open dialog beyond the script";
         return false;
     }
-    const ustring chosen = openPaths.front();
+    const std::filesystem::path chosen = openPaths.front();
     openPaths.pop_front();
     if (chosen.empty())
         return false;
@@ -89,14 +90,14 @@ bool Scripted_prompts::chooseOpenPath(const ustring& filterName, const ustring& 
 }
 
 bool Scripted_prompts::chooseOpenPaths(const ustring& filterName, const ustring& patterns,
-                                       const ustring& defaultExtension, std::vector<ustring>& paths)
+                                       const ustring& defaultExtension, std::vector<std::filesystem::path>& paths)
 {
     openFilters.push_back(toUtf8(filterName) + "|" + toUtf8(patterns) + "|" + toUtf8(defaultExtension));
     if (openPathLists.empty()) {
         ADD_FAILURE() << "open dialog beyond the script";
         return false;
     }
-    const std::vector<ustring> chosen = openPathLists.front();
+    const std::vector<std::filesystem::path> chosen = openPathLists.front();
     openPathLists.pop_front();
     if (chosen.empty())
         return false;

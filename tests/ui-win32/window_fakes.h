@@ -186,11 +186,12 @@ public:
     QelAnswer askYesNoCancel(const ustring& text, const ustring& caption) override;
     bool askYesNo(const ustring& text, const ustring& caption) override;
     void showWarning(const ustring& text, const ustring& caption) override;
-    bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override;
+    bool chooseSavePath(const TFilter_spec* filters, const std::filesystem::path& initialPath,
+                        std::filesystem::path& path) override;
     bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
-                        ustring& path) override;
+                        std::filesystem::path& path) override;
     bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
-                         std::vector<ustring>& paths) override;
+                         std::vector<std::filesystem::path>& paths) override;
     // Answered from answers: Yes is the first button.
     bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
                           const ustring& second) override;
@@ -206,16 +207,16 @@ public:
     std::vector<Boxed_warning> boxedWarnings;
     std::optional<bool> boxAnswer;
     // Empty: the open dialog is cancelled.
-    std::deque<ustring> openPaths;
+    std::deque<std::filesystem::path> openPaths;
     // The files of each multiple-open dialog; an empty list cancels it.
-    std::deque<std::vector<ustring>> openPathLists;
+    std::deque<std::vector<std::filesystem::path>> openPathLists;
     // "name|patterns|extension" of each open dialog shown.
     std::vector<std::string> openFilters;
     // Empty: the save dialog is cancelled.
-    std::deque<ustring> savePaths;
+    std::deque<std::filesystem::path> savePaths;
     std::vector<ustring> asked;
     std::vector<ustring> warnings;
-    std::vector<ustring> offeredPaths;
+    std::vector<std::filesystem::path> offeredPaths;
 };
 
 class Recording_playback final : public QelDocumentPlayback {

@@ -99,15 +99,15 @@ TEST(DialogPresenterStandIn, MessageGoesToStderrAndTheLog)
 
 TEST(DialogPresenterStandIn, EveryDialogAnswersFalseAndLeavesItsOutput)
 {
-    ustring path = u"kept";
-    std::vector<ustring> paths = {u"earlier"};
+    std::filesystem::path path = u"kept";
+    std::vector<std::filesystem::path> paths = {u"earlier"};
     EXPECT_FALSE(showOpenFileDialog(u"Import Files", u"*.mid", u"mid", path));
     EXPECT_FALSE(showOpenFilesDialog(u"Import Files", u"*.mid", u"mid", paths));
     EXPECT_FALSE(showFolderDialog(u"Choose", u"/tmp", path));
     const TFilter_spec filters[] = {{u"Scores", u"*.scrivo"}, {}};
     EXPECT_FALSE(showSaveFileDialog(filters, u"/tmp/Song.scrivo", path));
     EXPECT_EQ(path, u"kept");
-    EXPECT_EQ(paths, std::vector<ustring>{u"earlier"});
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{u"earlier"}));
 }
 
 TEST(CStringText, ConversionsCutAtTheFirstZeroWhereTheyShould)

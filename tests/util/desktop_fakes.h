@@ -6,6 +6,7 @@
 #include "util/dialog_presenter.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ public:
     {
         boxes.push_back({owner, ustring(text), ustring(caption)});
     }
-    bool chooseOpenFile(const TFilter_spec* offered, ustring_view defaultExtension, ustring& path) override
+    bool chooseOpenFile(const TFilter_spec* offered, ustring_view defaultExtension,
+                        std::filesystem::path& path) override
     {
         record(offered, defaultExtension);
         if (answer)
@@ -79,26 +81,27 @@ public:
         return answer;
     }
     bool chooseOpenFiles(const TFilter_spec* offered, ustring_view defaultExtension,
-                         std::vector<ustring>& paths) override
+                         std::vector<std::filesystem::path>& paths) override
     {
         record(offered, defaultExtension);
         if (answer)
             paths = chosenPaths;
         return answer;
     }
-    bool chooseFolder(ustring_view title, ustring_view initialFolder, ustring& path) override
+    bool chooseFolder(ustring_view title, const std::filesystem::path& initialFolder,
+                      std::filesystem::path& path) override
     {
         folderTitle = ustring(title);
-        folderInitial = ustring(initialFolder);
+        folderInitial = initialFolder;
         if (answer)
             path = chosenPath;
         return answer;
     }
-    bool chooseSaveFile(const TFilter_spec* offered, ustring_view initialName, ustring_view defaultExtension,
-                        ustring& name, std::int32_t& filterIndex) override
+    bool chooseSaveFile(const TFilter_spec* offered, const std::filesystem::path& initialName,
+                        ustring_view defaultExtension, std::filesystem::path& name, std::int32_t& filterIndex) override
     {
         record(offered, defaultExtension);
-        offeredName = ustring(initialName);
+        offeredName = initialName;
         if (answer) {
             name = chosenPath;
             filterIndex = chosenFilter;
@@ -107,16 +110,16 @@ public:
     }
 
     bool answer = true;
-    ustring chosenPath;
-    std::vector<ustring> chosenPaths;
+    std::filesystem::path chosenPath;
+    std::vector<std::filesystem::path> chosenPaths;
     std::int32_t chosenFilter = 1;
 
     std::vector<Box> boxes;
     std::vector<Filter> filters;
     ustring extension;
-    ustring offeredName;
+    std::filesystem::path offeredName;
     ustring folderTitle;
-    ustring folderInitial;
+    std::filesystem::path folderInitial;
 
 private:
     void record(const TFilter_spec* offered, ustring_view defaultExtension)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ TEST(OpenDialogs, OfferTheCallersFilterAndAllFiles)
 {
     Recording_presenter presenter;
     presenter.chosenPath = u"/scores/Song.mid";
-    ustring path;
+    std::filesystem::path path;
     ASSERT_TRUE(showOpenFileDialog(u"Import Files", u"*.mid;*.xml", u"mid", path));
     EXPECT_EQ(path, u"/scores/Song.mid");
     const std::vector<Recording_presenter::Filter> offered = {{u"Import Files", u"*.mid;*.xml"},
@@ -45,9 +46,9 @@ TEST(OpenDialogs, OfferTheCallersFilterAndAllFiles)
     EXPECT_EQ(presenter.extension, u"mid");
 
     presenter.chosenPaths = {u"/a/1.mid", u"/a/2.mid"};
-    std::vector<ustring> paths = {u"/earlier"};
+    std::vector<std::filesystem::path> paths = {u"/earlier"};
     ASSERT_TRUE(showOpenFilesDialog(u"Import Files", u"*.mid;*.xml", u"mid", paths));
-    EXPECT_EQ(paths, (std::vector<ustring>{u"/earlier", u"/a/1.mid", u"/a/2.mid"}));
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{u"/earlier", u"/a/1.mid", u"/a/2.mid"}));
     EXPECT_EQ(presenter.filters, offered);
 
     presenter.chosenPath = u"/home/me/Sounds";
@@ -63,15 +64,15 @@ TEST(OpenDialogs, CancelLeavesTheOutputUntouched)
     presenter.answer = false;
     presenter.chosenPath = u"/never";
     presenter.chosenPaths = {u"/never"};
-    ustring path = u"kept";
-    std::vector<ustring> paths = {u"kept"};
+    std::filesystem::path path = u"kept";
+    std::vector<std::filesystem::path> paths = {u"kept"};
     EXPECT_FALSE(showOpenFileDialog(u"Import Files", u"*.mid", u"", path));
     EXPECT_FALSE(showOpenFilesDialog(u"Import Files", u"*.mid", u"", paths));
     EXPECT_FALSE(showFolderDialog(u"", u"/", path));
     const TFilter_spec filters[] = {{u"Scores", u"*.scrivo"}, {}};
     EXPECT_FALSE(showSaveFileDialog(filters, u"Song.scrivo", path));
     EXPECT_EQ(path, u"kept");
-    EXPECT_EQ(paths, std::vector<ustring>{u"kept"});
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{u"kept"}));
 }
 
 TEST(SaveDialog, OffersTheStemAndItsExtension)
@@ -79,7 +80,7 @@ TEST(SaveDialog, OffersTheStemAndItsExtension)
     Recording_presenter presenter;
     presenter.chosenPath = u"x";
     const TFilter_spec filters[] = {{u"Scores", u"*.scrivo;*.plek"}, {}};
-    ustring path;
+    std::filesystem::path path;
     struct Case {
         const char16_t* initial;
         const char16_t* stem;
@@ -124,11 +125,41 @@ TEST(SaveDialog, ChosenFilterDecidesTheExtension)
         Recording_presenter presenter;
         presenter.chosenPath = c.chosen;
         presenter.chosenFilter = c.filterIndex;
-        ustring path = u"kept";
+        std::filesystem::path path = u"kept";
         const bool stored = showSaveFileDialog(filters, u"/x/Song.scrivo", path);
         EXPECT_EQ(stored, c.stored.has_value()) << toUtf8(c.chosen) << " " << c.filterIndex;
         EXPECT_EQ(path, c.stored.value_or(u"kept")) << toUtf8(c.chosen) << " " << c.filterIndex;
     }
+}
+
+TEST(FileDialogs, KeepFileNameBytesThatAreNoUtf8)
+{
+    // Linux names may hold any bytes: "Caf\xe9" is Latin-1, no UTF-8.
+    const TFilter_spec filters[] = {{u"Scores", u"*.scrivo"}, {}};
+    Recording_presenter presenter;
+    std::filesystem::path path;
+    presenter.chosenPath = std::filesystem::path("/x/Caf\xe9");
+    ASSERT_TRUE(showSaveFileDialog(filters, std::filesystem::path("/x/Caf\xe9.scrivo"), path));
+    EXPECT_EQ(presenter.offeredName.native(), "Caf\xe9");
+    EXPECT_EQ(presenter.extension, u".scrivo");
+    EXPECT_EQ(path.native(), "/x/Caf\xe9.scrivo");
+
+    // An extension that is no text stays with the offered name.
+    ASSERT_TRUE(showSaveFileDialog(filters, std::filesystem::path("/x/Song.\xff"), path));
+    EXPECT_EQ(presenter.offeredName.native(), "Song.\xff");
+    EXPECT_EQ(presenter.extension, u"");
+
+    presenter.chosenPath = std::filesystem::path("/x/\xff\xfe.mid");
+    ASSERT_TRUE(showOpenFileDialog(u"Import Files", u"*.mid", u"mid", path));
+    EXPECT_EQ(path.native(), "/x/\xff\xfe.mid");
+    presenter.chosenPaths = {std::filesystem::path("/x/\xe9.mid")};
+    std::vector<std::filesystem::path> paths;
+    ASSERT_TRUE(showOpenFilesDialog(u"Import Files", u"*.mid", u"mid", paths));
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{std::filesystem::path("/x/\xe9.mid")}));
+    presenter.chosenPath = std::filesystem::path("/x/\xe9");
+    ASSERT_TRUE(showFolderDialog(u"Folder", std::filesystem::path("/\xff"), path));
+    EXPECT_EQ(presenter.folderInitial.native(), "/\xff");
+    EXPECT_EQ(path.native(), "/x/\xe9");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui-win32/dialogs/file_dialog.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/log.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <cstdio>
@@ -68,7 +69,8 @@ void Drawn_dialog_presenter::showMessageBox(Window_handle owner, ustring_view te
     box.runModal(*display, parent != nullptr ? parent : dialogActiveWindow());
 }
 
-bool Drawn_dialog_presenter::chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension, ustring& path)
+bool Drawn_dialog_presenter::chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension,
+                                            std::filesystem::path& path)
 {
     QelFileDialog dialog(File_dialog_mode::open);
     fillFilters(filters, dialog);
@@ -80,7 +82,7 @@ bool Drawn_dialog_presenter::chooseOpenFile(const TFilter_spec* filters, ustring
 }
 
 bool Drawn_dialog_presenter::chooseOpenFiles(const TFilter_spec* filters, ustring_view defaultExtension,
-                                             std::vector<ustring>& paths)
+                                             std::vector<std::filesystem::path>& paths)
 {
     QelFileDialog dialog(File_dialog_mode::open_multiple);
     fillFilters(filters, dialog);
@@ -91,24 +93,26 @@ bool Drawn_dialog_presenter::chooseOpenFiles(const TFilter_spec* filters, ustrin
     return true;
 }
 
-bool Drawn_dialog_presenter::chooseFolder(ustring_view title, ustring_view initialFolder, ustring& path)
+bool Drawn_dialog_presenter::chooseFolder(ustring_view title, const std::filesystem::path& initialFolder,
+                                          std::filesystem::path& path)
 {
     QelFileDialog dialog(File_dialog_mode::folder);
     dialog.m_title.assign(title);
-    dialog.m_folder.assign(initialFolder);
+    dialog.m_folder = initialFolder;
     if (!runFileDialog(dialog))
         return false;
     path = dialog.m_chosen.front();
     return true;
 }
 
-bool Drawn_dialog_presenter::chooseSaveFile(const TFilter_spec* filters, ustring_view initialName,
-                                            ustring_view defaultExtension, ustring& name, std::int32_t& filterIndex)
+bool Drawn_dialog_presenter::chooseSaveFile(const TFilter_spec* filters, const std::filesystem::path& initialName,
+                                            ustring_view defaultExtension, std::filesystem::path& name,
+                                            std::int32_t& filterIndex)
 {
     QelFileDialog dialog(File_dialog_mode::save);
     fillFilters(filters, dialog);
-    dialog.m_fileName.assign(initialName);
-    dialog.m_fileName += defaultExtension;
+    dialog.m_fileName = initialName;
+    dialog.m_fileName += toUtf8(defaultExtension);
     dialog.m_defaultExtension.assign(defaultExtension);
     if (!runFileDialog(dialog))
         return false;

@@ -11,12 +11,14 @@
 class Drawn_dialog_presenter final : public Dialog_presenter {
 public:
     void showMessageBox(Window_handle owner, ustring_view text, ustring_view caption) override;
-    bool chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension, ustring& path) override;
+    bool chooseOpenFile(const TFilter_spec* filters, ustring_view defaultExtension,
+                        std::filesystem::path& path) override;
     bool chooseOpenFiles(const TFilter_spec* filters, ustring_view defaultExtension,
-                         std::vector<ustring>& paths) override;
-    bool chooseFolder(ustring_view title, ustring_view initialFolder, ustring& path) override;
-    bool chooseSaveFile(const TFilter_spec* filters, ustring_view initialName, ustring_view defaultExtension,
-                        ustring& name, std::int32_t& filterIndex) override;
+                         std::vector<std::filesystem::path>& paths) override;
+    bool chooseFolder(ustring_view title, const std::filesystem::path& initialFolder,
+                      std::filesystem::path& path) override;
+    bool chooseSaveFile(const TFilter_spec* filters, const std::filesystem::path& initialName,
+                        ustring_view defaultExtension, std::filesystem::path& name, std::int32_t& filterIndex) override;
 };
 
 // Registers the one presenter with util.

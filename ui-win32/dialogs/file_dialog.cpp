@@ -4,6 +4,7 @@
 #include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -18,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex g_folder_lock;
-ustring g_last_folder;
+fs::path g_last_folder;
 
 char16_t lowerUnit(char16_t c)
 {
@@ -47,27 +50,10 @@ bool globMatch(ustring_view pattern, ustring_view name)
     return p == pattern.size();
 }
 
-ustring homeFolder()
+fs::path homeFolder()
 {
     const char* home = std::getenv("HOME");
-    return home != nullptr && *home != 0 ? utf8CStringToWide(home) : ustring(u"/");
-}
-
-fs::path toPath(const ustring& text)
-{
-    return fs::path(toUtf8(text));
-}
-
-ustring fromPath(const fs::path& path)
-{
-    return utf8StringToWide(path.string());
-}
-
-ustring joined(const ustring& folder, const ustring& name)
-{
-    if (folder.empty() || folder.back() == u'/')
-        return folder + name;
-    return folder + u"/" + name;
+    return home != nullptr && *home != 0 ? fs::path(home) : fs::path("/");
 }
 
 }  // namespace
@@ -89,13 +75,13 @@ bool fileMatchesPatterns(ustring_view name, ustring_view patterns)
     return false;
 }
 
-void setFileDialogFolder(const ustring& folder)
+void setFileDialogFolder(const fs::path& folder)
 {
     std::lock_guard<std::mutex> guard(g_folder_lock);
     g_last_folder = folder;
 }
 
-ustring fileDialogFolder()
+fs::path fileDialogFolder()
 {
     std::lock_guard<std::mutex> guard(g_folder_lock);
     return g_last_folder.empty() ? homeFolder() : g_last_folder;
@@ -143,9 +129,9 @@ bool QelFileDialog::onInitDialog()
     if (m_folder.empty())
         m_folder = fileDialogFolder();
     std::error_code error;
-    if (!fs::is_directory(toPath(m_folder), error))
+    if (!fs::is_directory(m_folder, error))
         m_folder = homeFolder();
-    setItemText(kFileDialogName, m_fileName);
+    setItemText(kFileDialogName, pathDisplayText(m_fileName));
     fillList();
     centerOver(parentWindow());
     focusControl(kFileDialogName);
@@ -154,34 +140,38 @@ bool QelFileDialog::onInitDialog()
     return false;
 }
 
-void QelFileDialog::enterFolder(const ustring& folder)
+void QelFileDialog::enterFolder(const fs::path& folder)
 {
     std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(toPath(folder), error);
+    const fs::path canonical = fs::weakly_canonical(folder, error);
     if (error || !fs::is_directory(canonical, error)) {
         Dialog::beep();
         return;
     }
-    m_folder = fromPath(canonical);
+    m_folder = canonical;
     fillList();
 }
 
 void QelFileDialog::fillList()
 {
-    setItemText(kFileDialogFolderText, m_folder);
+    setItemText(kFileDialogFolderText, pathDisplayText(m_folder));
     auto* list = controlAs<List_control>(kFileDialogList);
     if (list == nullptr)
         return;
     list->clear();
+    m_listedNames.clear();
     std::vector<ustring> folders, files;
     std::set<ustring> allFiles;
     std::error_code error;
     const ustring patterns = currentPatterns();
-    for (fs::directory_iterator it(toPath(m_folder), fs::directory_options::skip_permission_denied, error), end;
+    for (fs::directory_iterator it(m_folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
-        const ustring name = utf8StringToWide(it->path().filename().string());
+        const fs::path fileName = it->path().filename();
+        const ustring name = pathDisplayText(fileName);
         if (name.empty() || name.front() == u'.')
             continue;
+        // Two names that show alike: the row names the first.
+        m_listedNames.emplace(name, fileName);
         std::error_code kindError;
         if (it->is_directory(kindError)) {
             folders.push_back(name);
@@ -200,7 +190,7 @@ void QelFileDialog::fillList()
     std::erase_if(files, [&](const ustring& name) { return leftovers.count(name) != 0; });
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
-    if (m_folder != u"/")
+    if (m_folder != fs::path("/"))
         list->addItem(u"..", kFileRowParent);
     for (const ustring& f : folders)
         list->addItem(f + u"/", kFileRowFolder);
@@ -208,11 +198,26 @@ void QelFileDialog::fillList()
         list->addItem(f, kFileRowFile);
 }
 
+bool QelFileDialog::namesKnownEntry(const ustring& name) const
+{
+    return (!m_fileName.empty() && name == pathDisplayText(m_fileName)) || m_listedNames.count(name) != 0;
+}
+
+fs::path QelFileDialog::pathOfName(const ustring& name) const
+{
+    if (!name.empty() && name.front() == u'/')
+        return pathFromWide(name);
+    if (!m_fileName.empty() && name == pathDisplayText(m_fileName))
+        return m_folder / m_fileName;
+    const auto listed = m_listedNames.find(name);
+    return m_folder / (listed != m_listedNames.end() ? listed->second : pathFromWide(name));
+}
+
 bool QelFileDialog::acceptName(const ustring& name)
 {
-    const ustring path = !name.empty() && name.front() == u'/' ? name : joined(m_folder, name);
+    const fs::path path = pathOfName(name);
     std::error_code error;
-    if (fs::is_directory(toPath(path), error)) {
+    if (fs::is_directory(path, error)) {
         if (m_mode == File_dialog_mode::folder && name.empty()) {
             m_chosen.push_back(m_folder);
             return true;
@@ -221,7 +226,8 @@ bool QelFileDialog::acceptName(const ustring& name)
         setItemText(kFileDialogName, u"");
         return false;
     }
-    if (name.find_first_of(u"*?") != ustring::npos) {
+    // A listed or offered name may show "?" for bytes that are no UTF-8.
+    if (name.find_first_of(u"*?") != ustring::npos && !namesKnownEntry(name)) {
         // A pattern typed into the name lists what matches it.
         m_filters.emplace_back(name, name);
         m_filterIndex = std::int32_t(m_filters.size());
@@ -231,7 +237,7 @@ bool QelFileDialog::acceptName(const ustring& name)
     switch (m_mode) {
     case File_dialog_mode::open:
     case File_dialog_mode::open_multiple:
-        if (!fs::is_regular_file(toPath(path), error)) {
+        if (!fs::is_regular_file(path, error)) {
             Dialog::beep();
             return false;
         }
@@ -240,7 +246,7 @@ bool QelFileDialog::acceptName(const ustring& name)
     case File_dialog_mode::save: {
         // The file that will be written: the chosen filter's extension is
         // added to a name that lacks it, so that is the one asked about.
-        if (fs::exists(toPath(withFilterExtension(path)), error)) {
+        if (fs::exists(withFilterExtension(path), error)) {
             QelMessageBox ask;
             ask.m_message = formatReplaceQuestion(withFilterExtension(path));
             ask.m_button2 = translate(u"&Yes", __FILE__);
@@ -258,7 +264,7 @@ bool QelFileDialog::acceptName(const ustring& name)
     return false;
 }
 
-ustring QelFileDialog::withFilterExtension(const ustring& path) const
+fs::path QelFileDialog::withFilterExtension(const fs::path& path) const
 {
     const ustring patterns = currentPatterns();
     ustring_view first = ustring_view(patterns).substr(0, patterns.find(u';'));
@@ -266,17 +272,22 @@ ustring QelFileDialog::withFilterExtension(const ustring& path) const
         first.remove_prefix(1);
     if (first.empty() || first.find_first_of(u"*?") != ustring_view::npos)
         return path;
-    const std::size_t slash = path.rfind(u'/');
-    const std::size_t dot = path.rfind(u'.');
-    const bool hasDot = dot != ustring::npos && (slash == ustring::npos || dot > slash);
-    if (hasDot && ustring_view(path).substr(dot) == first)
+    const std::string wanted = toUtf8(first);
+    const std::string& bytes = path.native();
+    const std::size_t slash = bytes.rfind('/');
+    const std::size_t dot = bytes.rfind('.');
+    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (hasDot && std::string_view(bytes).substr(dot) == wanted)
         return path;
-    return path + ustring(first);
+    fs::path out = path;
+    out += wanted;
+    return out;
 }
 
-ustring QelFileDialog::formatReplaceQuestion(const ustring& path)
+ustring QelFileDialog::formatReplaceQuestion(const fs::path& path)
 {
-    return fillPlaceholder(translate(u"%1% already exists.\nDo you want to replace it?", __FILE__), path);
+    return fillPlaceholder(translate(u"%1% already exists.\nDo you want to replace it?", __FILE__),
+                           pathDisplayText(path));
 }
 
 void QelFileDialog::accept()
@@ -289,7 +300,7 @@ void QelFileDialog::accept()
         if (auto* list = controlAs<List_control>(kFileDialogList))
             if (List_item* row = list->item(list->selection())) {
                 if (row->data == kFileRowParent) {
-                    enterFolder(joined(m_folder, u".."));
+                    enterFolder(m_folder / "..");
                     return;
                 }
                 name = row->data == kFileRowFolder ? row->text.substr(0, row->text.size() - 1) : row->text;
@@ -306,9 +317,9 @@ void QelFileDialog::accept()
             const std::size_t end = name.find(u'"', at + 1);
             if (end == ustring::npos)
                 break;
-            const ustring one = joined(m_folder, name.substr(at + 1, end - at - 1));
+            const fs::path one = pathOfName(name.substr(at + 1, end - at - 1));
             std::error_code error;
-            if (!fs::is_regular_file(toPath(one), error)) {
+            if (!fs::is_regular_file(one, error)) {
                 Dialog::beep();
                 m_chosen.clear();
                 return;
@@ -350,9 +361,9 @@ void QelFileDialog::onCommand(std::int32_t id, std::int32_t code)
             setItemText(kFileDialogName, row->text);
         if (code == kListDoubleClick) {
             if (row->data == kFileRowParent)
-                enterFolder(joined(m_folder, u".."));
+                enterFolder(m_folder / "..");
             else if (row->data == kFileRowFolder)
-                enterFolder(joined(m_folder, row->text.substr(0, row->text.size() - 1)));
+                enterFolder(pathOfName(row->text.substr(0, row->text.size() - 1)));
             else
                 accept();
         }

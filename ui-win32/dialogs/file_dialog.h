@@ -7,6 +7,8 @@
 
 #include "ui-win32/dialogs/dialog.h"
 
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +31,8 @@ bool fileMatchesPatterns(ustring_view name, ustring_view patterns);
 
 // The folder the next file dialog starts in: the last one a dialog ended
 // in, else the home folder.
-void setFileDialogFolder(const ustring& folder);
-ustring fileDialogFolder();
+void setFileDialogFolder(const std::filesystem::path& folder);
+std::filesystem::path fileDialogFolder();
 
 class QelFileDialog : public QelDialogImpl<QelFileDialog> {
 public:
@@ -39,16 +41,18 @@ public:
     // Display name and patterns of each filter, in order.
     std::vector<std::pair<ustring, ustring>> m_filters;
     ustring m_title;
-    ustring m_folder;
-    ustring m_fileName;
+    std::filesystem::path m_folder;
+    // The name the name field offers; typed as shown, it keeps its bytes.
+    std::filesystem::path m_fileName;
     ustring m_defaultExtension;
     // 1-based, in and out.
     std::int32_t m_filterIndex = 1;
-    // Full paths chosen (one, except for multiple open).
-    std::vector<ustring> m_chosen;
+    // Full paths chosen (one, except for multiple open), with the file
+    // system's bytes.
+    std::vector<std::filesystem::path> m_chosen;
 
-    const ustring& currentFolder() const { return m_folder; }
-    void enterFolder(const ustring& folder);
+    const std::filesystem::path& currentFolder() const { return m_folder; }
+    void enterFolder(const std::filesystem::path& folder);
 
 protected:
     bool onInitDialog() override;
@@ -58,10 +62,17 @@ private:
     void fillList();
     void accept();
     bool acceptName(const ustring& name);
+    // The path a name typed or picked in the folder names: a listed entry's
+    // own bytes where its shown text is name.
+    std::filesystem::path pathOfName(const ustring& name) const;
+    // Whether name is a listed entry's or the offered name's shown text.
+    bool namesKnownEntry(const ustring& name) const;
     ustring currentPatterns() const;
-    static ustring formatReplaceQuestion(const ustring& path);
+    static ustring formatReplaceQuestion(const std::filesystem::path& path);
     // The path with the chosen filter's extension, as the saved file will be named.
-    ustring withFilterExtension(const ustring& path) const;
+    std::filesystem::path withFilterExtension(const std::filesystem::path& path) const;
 
     File_dialog_mode m_mode;
+    // The listed entries' names by the text their rows show.
+    std::map<ustring, std::filesystem::path> m_listedNames;
 };

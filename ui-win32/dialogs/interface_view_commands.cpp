@@ -16,6 +16,7 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/file_dialogs.h"
+#include "util/path_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -239,29 +240,30 @@ File_target_filter fileTargetFilter(ustring_view extension)
 
 ustring chooseFileTargetPath(const UI_interface& panel)
 {
+    // The panel keeps its paths as text.
     const ustring start = panel.chooserStartPath();
-    ustring chosen;
+    std::filesystem::path chosen;
     if (panel.choosesFolder()) {
-        if (!showFolderDialog(panel.chooserTitle(), start, chosen))
-            chosen.clear();
-        return chosen;
+        if (!showFolderDialog(panel.chooserTitle(), pathFromWide(start), chosen))
+            return ustring();
+        return pathDisplayText(chosen);
     }
     const File_target_filter filter = fileTargetFilter(panel.fileTargetExtension());
     const TFilter_spec filters[] = {{filter.description.c_str(), filter.pattern.c_str()}, {}};
     // The start is a folder, or a file path whose folder the dialog opens
     // with its name offered.
     std::error_code error;
-    const std::filesystem::path startPath(toUtf8(start));
-    ustring name;
+    const std::filesystem::path startPath = pathFromWide(start);
+    std::filesystem::path name;
     if (!start.empty() && start.back() != u'/' && !std::filesystem::is_directory(startPath, error)) {
-        name = utf8StringToWide(startPath.filename().string());
-        setFileDialogFolder(utf8StringToWide(startPath.parent_path().string()));
+        name = startPath.filename();
+        setFileDialogFolder(startPath.parent_path());
     } else if (!start.empty()) {
-        setFileDialogFolder(start);
+        setFileDialogFolder(startPath);
     }
     if (!showSaveFileDialog(filters, name, chosen))
-        chosen.clear();
-    return chosen;
+        return ustring();
+    return pathDisplayText(chosen);
 }
 
 void showPanelMessageBox(win::Window* owner, const ustring& caption, const ustring& text)

@@ -5,6 +5,7 @@
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui/setup/ui_device_lists.h"
 #include "util/app_services.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void QelEditVstEnableDlg::disableSelected()
 
 void QelEditVstEnableDlg::browse()
 {
-    std::vector<ustring> paths;
+    std::vector<std::filesystem::path> paths;
     bool chosen = false;
     if (m_choose_files) {
         chosen = m_choose_files(paths);
@@ -191,7 +192,9 @@ void QelEditVstEnableDlg::browse()
     }
     ustring message;
     if (m_host != nullptr) {
-        for (const ustring& path : paths) {
+        for (const std::filesystem::path& file : paths) {
+            // The plug-in list keeps its paths as text.
+            const ustring path = pathDisplayText(file);
             Ply_plugin_info plugin;
             plugin.setName(pluginFileStem(path));
             plugin.m_path = path;

@@ -6,6 +6,7 @@
 #include "ui-win32/dialogs/dialog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     explicit QelEditVstEnableDlg(Ply_vst_host* host = nullptr);
 
     // Chooses files for Browse; false when cancelled (tests set their own).
-    std::function<bool(std::vector<ustring>&)> m_choose_files;
+    std::function<bool(std::vector<std::filesystem::path>&)> m_choose_files;
     // Shows the collected failures (tests set their own; default the rich message box).
     std::function<void(const ustring&)> m_show_message;
     // After Close (and Esc): the plug-in instruments offered to parts are rebuilt.

@@ -10,11 +10,13 @@
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -381,9 +383,11 @@ void QelPrefsTabAudio::onChooseSamplesFolder()
 {
     if (m_host == nullptr)
         return;
-    ustring folder;
-    if (!m_host->chooseFolder(u"Samples Folder:", m_samplesFolder, folder))
+    std::filesystem::path chosen;
+    if (!m_host->chooseFolder(u"Samples Folder:", pathFromWide(m_samplesFolder), chosen))
         return;
+    // The registry and the preferences keep the folder as text.
+    const ustring folder = pathDisplayText(chosen);
     if (!m_host->writeSamplesFolder(folder))
         return;
     m_samplesFolder = folder;

@@ -54,7 +54,8 @@ public:
     virtual void savePreferences(const QelAppPrefs& record) = 0;
     // "SamplePaths" value "0" below the application key; false when not written.
     virtual bool writeSamplesFolder(const ustring& folder) = 0;
-    virtual bool chooseFolder(ustring_view title, ustring_view initial, ustring& folder) = 0;
+    virtual bool chooseFolder(ustring_view title, const std::filesystem::path& initial,
+                              std::filesystem::path& folder) = 0;
     // Remote control's server; false with a text to show.
     virtual bool registerDiscovery(bool on, ustring& error) = 0;
     // A box with the product name as caption and one OK button.

@@ -4,9 +4,11 @@
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/qeldialogtables.h"
 #include "util/file_dialogs.h"
+#include "util/path_text.h"
 #include "util/window_localization.h"
 
 #include <array>
+#include <filesystem>
 
 namespace {
 
@@ -59,12 +61,13 @@ void QelVideoSetupDlg::fieldsToControls()
 
 void QelVideoSetupDlg::attach()
 {
-    ustring path;
+    std::filesystem::path path;
     const bool chosen = m_chooseFile ? m_chooseFile(kVideoFilterName, kVideoPatterns, path)
                                      : showOpenFileDialog(kVideoFilterName, kVideoPatterns, u"", path);
     if (!chosen)
         return;
-    m_path = path;
+    // The setting keeps the film's path as text.
+    m_path = pathDisplayText(path);
     m_staffViews = m_rememberedViews;
     fieldsToControls();
 }

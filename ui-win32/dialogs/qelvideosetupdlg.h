@@ -9,6 +9,7 @@
 #include "ui-win32/dialogs/dialog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 inline constexpr std::int32_t kVideoTemplate = 206;
@@ -38,7 +39,7 @@ public:
 
     // Shows the open-file box with one filter; true with the chosen path.
     // Unset: the program's open-file dialog.
-    std::function<bool(const ustring& name, const ustring& patterns, ustring& path)> m_chooseFile;
+    std::function<bool(const ustring& name, const ustring& patterns, std::filesystem::path& path)> m_chooseFile;
 
 protected:
     bool onInitDialog() override;

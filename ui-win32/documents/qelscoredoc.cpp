@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -305,6 +307,46 @@ ustring QelScoreDoc::folder() const
     if (slash == ustring::npos)
         return ustring();
     return slash == 0 ? ustring(u"/") : m_path.substr(0, slash);
+}
+
+namespace {
+
+// The folder part of a path's bytes as folder() cuts its text: empty without
+// a slash, "/" for a file at the root.
+std::string folderBytes(const std::string& bytes, std::size_t slash)
+{
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : bytes.substr(0, slash);
+}
+
+std::filesystem::path joinedBytes(std::string folder, std::string_view name)
+{
+    if (!folder.empty())
+        folder += '/';
+    folder += name;
+    return std::filesystem::path(std::move(folder));
+}
+
+}  // namespace
+
+std::filesystem::path QelScoreDoc::fileInFolder(ustring_view name) const
+{
+    const std::string& bytes = m_file.native();
+    return joinedBytes(folderBytes(bytes, bytes.find_last_of('/')), toUtf8(name));
+}
+
+std::filesystem::path QelScoreDoc::proposedFile(ustring_view extension) const
+{
+    if (m_file.empty())
+        return pathFromWide(fileNameWithExtension(extension));
+    const std::string& bytes = m_file.native();
+    const std::size_t slash = bytes.find_last_of('/');
+    std::string name = slash == std::string::npos ? bytes : bytes.substr(slash + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    name += '.';
+    name += toUtf8(extension);
+    return joinedBytes(folderBytes(bytes, slash), name);
 }
 
 ustring QelScoreDoc::folderOrDesktop() const

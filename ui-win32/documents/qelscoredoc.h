@@ -43,6 +43,12 @@ public:
     ustring displayName() const;
     ustring fileNameWithExtension(ustring_view extension) const;
     ustring folder() const;
+    // What a save dialog offers: name in the file's folder (name alone for a
+    // document without a file), the folder's bytes kept as the system names
+    // it, UTF-8 or not.
+    std::filesystem::path fileInFolder(ustring_view name) const;
+    // The same for the file's stem with extension, the stem's bytes kept.
+    std::filesystem::path proposedFile(ustring_view extension) const;
     ustring folderOrDesktop() const;
     // Where an export goes and what it is called: the file's folder, else
     // the desktop; the file's stem, else the document's name, else "File".

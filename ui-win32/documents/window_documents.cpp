@@ -61,7 +61,7 @@ void QelWindowDocuments::newFromTemplateCommand(std::int32_t id)
         openInApplication(pathFromWide(path));
 }
 
-bool QelWindowDocuments::chooseScoreFileToOpen(const ustring& filterName, ustring& path)
+bool QelWindowDocuments::chooseScoreFileToOpen(const ustring& filterName, std::filesystem::path& path)
 {
     unit_vector units;
     appServices().openFileFilters(units);
@@ -73,9 +73,9 @@ bool QelWindowDocuments::chooseScoreFileToOpen(const ustring& filterName, ustrin
 
 void QelWindowDocuments::openCommand()
 {
-    ustring path;
+    std::filesystem::path path;
     if (chooseScoreFileToOpen(translate(kScoreTypeName, kFileSource), path))
-        openInApplication(pathFromWide(path));
+        openInApplication(path);
 }
 
 void QelWindowDocuments::openRecentCommand(std::int32_t id)
@@ -148,11 +148,11 @@ void QelWindowDocuments::importCommand()
 
 void QelWindowDocuments::importFilesCommand()
 {
-    ustring path;
+    std::filesystem::path path;
     if (!windowPrompts().chooseOpenPath(translate(u"Import Files", kFileSource), kImportPatterns, u"mid", path))
         return;
     if (QelAppPublic* app = QelAppCtl::instance())
-        app->importFile(path);
+        app->importFile(pathDisplayText(path));
 }
 
 void QelWindowDocuments::exportScoreCommand(std::int32_t id)
@@ -168,12 +168,8 @@ void QelWindowDocuments::exportScoreFile(std::int32_t id)
     const bool midi = id == kCommandExportMidi;
     const TFilter_spec filters[] = {midi ? TFilter_spec{u"MIDI", u"*.mid"} : TFilter_spec{u"MusicXML", u"*.xml"},
                                     {nullptr, nullptr}};
-    ustring initial = m_window.document()->folder();
-    if (!initial.empty())
-        initial += u'/';
-    initial += m_window.document()->fileNameWithExtension(midi ? u"mid" : u"xml");
-    ustring path;
-    if (!windowPrompts().chooseSavePath(filters, initial, path))
+    std::filesystem::path path;
+    if (!windowPrompts().chooseSavePath(filters, m_window.document()->proposedFile(midi ? u"mid" : u"xml"), path))
         return;
     Score_layout* layout = m_window.currentLayout();
     if (midi) {
@@ -185,7 +181,7 @@ void QelWindowDocuments::exportScoreFile(std::int32_t id)
                 productTitle());
             return;
         }
-        exportMidiFile(m_window.document()->model(), layout, m_window.uiState(), path);
+        exportMidiFile(m_window.document()->model(), layout, m_window.uiState(), pathDisplayText(path));
         return;
     }
     Conv_musicxml_writer writer;
@@ -197,7 +193,7 @@ void QelWindowDocuments::exportScoreFile(std::int32_t id)
     writer.m_layout_id = control != nullptr ? convIntOr(*control, PROP_LAYOUT_ID, 0) : -1;
     fillTitles(m_window.document()->model(), writer.m_layout_id, writer);
     writer.prepare(2);
-    if (!writer.write(m_window.document()->model(), path))
+    if (!writer.write(m_window.document()->model(), pathDisplayText(path)))
         windowPrompts().showWarning(writer.m_error_text, productTitle());
 }
 
@@ -212,11 +208,12 @@ void QelWindowDocuments::attachMediaCommand()
             caption);
         return;
     }
-    ustring path;
+    std::filesystem::path path;
     if (!windowPrompts().chooseOpenPath(kMediaFilterName, kMediaPatterns, ustring(), path))
         return;
     ustring error;
-    if (!m_window.uiState().attachAudioFile(m_window.document()->model(), {path}, error) && !error.empty())
+    if (!m_window.uiState().attachAudioFile(m_window.document()->model(), {pathDisplayText(path)}, error) &&
+        !error.empty())
         windowPrompts().showWarning(error, caption);
     m_window.refreshLayoutAndView();
 }

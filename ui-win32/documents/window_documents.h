@@ -30,7 +30,7 @@ public:
     void openCommand();
     // The open dialog over the score files the application opens, its filter
     // under the name given; false when cancelled.
-    bool chooseScoreFileToOpen(const ustring& filterName, ustring& path);
+    bool chooseScoreFileToOpen(const ustring& filterName, std::filesystem::path& path);
     // kFirstRecentFileCommand is the newest entry; an id without an entry starts a new score.
     void openRecentCommand(std::int32_t id);
     void saveCommand();

@@ -24,6 +24,7 @@
 #include "ui/services/ui_arrangio_link.h"
 #include "ui/state/ui_state.h"
 #include "util/file_dialogs.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <filesystem>
@@ -93,7 +94,7 @@ void QelWindowDocuments::sendToArrangioCommand()
 
 void QelWindowDocuments::mergeScoreFileCommand()
 {
-    ustring path;
+    std::filesystem::path path;
     if (!chooseScoreFileToOpen(translate(kScoreFilesName, kDebugSource), path) || m_window.document() == nullptr)
         return;
     Score_model& model = m_window.document()->model();
@@ -105,7 +106,7 @@ void QelWindowDocuments::mergeScoreFileCommand()
         repairQuietly(source, false);
         source.rebuildLayouts();
         ustring message;
-        const ustring stem = std::filesystem::path(toUtf8(path)).stem().u16string();
+        const ustring stem = pathDisplayText(path.stem());
         if (!mergeScores(model, source, stem, message)) {
             windowPrompts().showWarning(message, productTitle());
             return;
@@ -120,12 +121,13 @@ void QelWindowDocuments::mergeScoreFileCommand()
 
 void QelWindowDocuments::createSamplerFileCommand()
 {
-    ustring folder;
-    const bool chosen = m_window.dialogs().samplerFolderChooser()
-                            ? m_window.dialogs().samplerFolderChooser()(folder)
-                            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), ustring(), folder);
+    std::filesystem::path folder;
+    const bool chosen =
+        m_window.dialogs().samplerFolderChooser()
+            ? m_window.dialogs().samplerFolderChooser()(folder)
+            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), std::filesystem::path(), folder);
     if (!chosen || folder.empty())
         return;
     if (Ply_control* dispatcher = getDispatcher())
-        dispatcher->packSoundFolder(folder);
+        dispatcher->packSoundFolder(pathDisplayText(folder));
 }

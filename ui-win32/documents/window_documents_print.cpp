@@ -18,9 +18,11 @@
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -46,15 +48,11 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
     if (!window.hasDocument())
         return false;
     const TFilter_spec filters[] = {{u"PDF", u"*.pdf"}, {nullptr, nullptr}};
-    ustring initial = window.document()->folder();
-    if (!initial.empty())
-        initial += u'/';
-    initial += window.document()->fileNameWithExtension(u"pdf");
-    ustring chosen;
-    if (!windowPrompts().chooseSavePath(filters, initial, chosen))
+    std::filesystem::path chosen;
+    if (!windowPrompts().chooseSavePath(filters, window.document()->proposedFile(u"pdf"), chosen))
         return false;
     ustring folder, stem;
-    splitPdfPath(chosen, folder, stem);
+    splitPdfPath(pathDisplayText(chosen), folder, stem);
     QelPdfJobs& jobs = window.documents().ensurePdfJobs();
     const std::int32_t view = content == Pdf_content::parts ? -1 : currentViewIndex(window);
     ustring error;

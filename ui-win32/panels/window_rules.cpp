@@ -20,6 +20,7 @@
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/actions/ui_action_rules.h"
 #include "ui/state/ui_state.h"
+#include "util/path_text.h"
 #include "util/util_localization.h"
 
 #include <filesystem>
@@ -183,19 +184,16 @@ void QelWindowPanels::saveRulesCommand()
         return;
     ustring name;
     packet->getString(PROP_RULES_NAME, name);
-    ustring initial = m_window.document()->folder();
-    if (!initial.empty())
-        initial += u'/';
-    initial += rulesFileName(name);
     const TFilter_spec filters[] = {{u"Rules", u"*.prules"}, {nullptr, nullptr}};
-    ustring path;
-    if (!windowPrompts().chooseSavePath(filters, initial, path))
+    std::filesystem::path path;
+    if (!windowPrompts().chooseSavePath(filters, m_window.document()->fileInFolder(rulesFileName(name)), path))
         return;
     // The dialog ran the window's loop: the packet is looked up again.
     packet = rulesPacketOf(m_window.document()->model(), m_window.uiState().selection().editRulesId());
-    if (packet == nullptr || !exportRuleSet(*packet, std::filesystem::path(toUtf8(path))))
+    if (packet == nullptr || !exportRuleSet(*packet, path))
         windowPrompts().showWarning(
-            fillPlaceholder(translate(u"The rules could not be written to \"%1%\".", kRulesSource), path),
+            fillPlaceholder(translate(u"The rules could not be written to \"%1%\".", kRulesSource),
+                            pathDisplayText(path)),
             productTitle());
 }
 
@@ -203,14 +201,10 @@ void QelWindowPanels::loadRulesCommand()
 {
     if (m_window.document() == nullptr)
         return;
-    std::vector<ustring> chosen;
-    if (!windowPrompts().chooseOpenPaths(translate(u"Rules", kRulesSource), u"*.prules", u"prules", chosen) ||
-        chosen.empty())
-        return;
     std::vector<std::filesystem::path> paths;
-    paths.reserve(chosen.size());
-    for (const ustring& path : chosen)
-        paths.emplace_back(toUtf8(path));
+    if (!windowPrompts().chooseOpenPaths(translate(u"Rules", kRulesSource), u"*.prules", u"prules", paths) ||
+        paths.empty())
+        return;
     ustring error;
     if (!importRulesFiles(m_window.document()->model(), paths, error)) {
         if (!error.empty())

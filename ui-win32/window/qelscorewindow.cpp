@@ -336,16 +336,12 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
     if (path.empty() || saveAs) {
         const TFilter_spec filters[] = {
             {kDocumentTypeName, kDocumentPattern}, {kAllFilesName, kAllFilesPatterns}, {nullptr, nullptr}};
-        ustring initial = m_doc->folder();
-        if (!initial.empty())
-            initial += u'/';
-        initial += m_doc->fileNameWithExtension(kDocumentExtension);
-        ustring chosen;
-        if (!windowPrompts().chooseSavePath(filters, initial, chosen)) {
+        std::filesystem::path chosen;
+        if (!windowPrompts().chooseSavePath(filters, m_doc->proposedFile(kDocumentExtension), chosen)) {
             cancelled = true;
             return false;
         }
-        path = pathFromWide(chosen);
+        path = std::move(chosen);
     }
     saved = m_doc->saveScore(path, errorText);
     if (saved) {

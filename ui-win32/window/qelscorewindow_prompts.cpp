@@ -13,6 +13,7 @@
 #include "util/util_localization.h"
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -85,13 +86,15 @@ public:
         return box;
     }
 
-    bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override
+    bool chooseSavePath(const TFilter_spec* filters, const std::filesystem::path& initialPath,
+                        std::filesystem::path& path) override
     {
         // The dialog opens where the proposed file would go, as the
         // document's own folder, when there is one.
-        const std::size_t slash = initialPath.find_last_of(u'/');
-        if (slash != ustring::npos && slash > 0)
-            setFileDialogFolder(initialPath.substr(0, slash));
+        const std::string& bytes = initialPath.native();
+        const std::size_t slash = bytes.find_last_of('/');
+        if (slash != std::string::npos && slash > 0)
+            setFileDialogFolder(std::filesystem::path(bytes.substr(0, slash)));
         return showSaveFileDialog(filters, initialPath, path);
     }
 };
@@ -102,13 +105,13 @@ std::atomic<QelWindowPrompts*> g_prompts{nullptr};
 }  // namespace
 
 bool QelWindowPrompts::chooseOpenPath(const ustring& filterName, const ustring& patterns,
-                                      const ustring& defaultExtension, ustring& path)
+                                      const ustring& defaultExtension, std::filesystem::path& path)
 {
     return showOpenFileDialog(filterName, patterns, defaultExtension, path);
 }
 
 bool QelWindowPrompts::chooseOpenPaths(const ustring& filterName, const ustring& patterns,
-                                       const ustring& defaultExtension, std::vector<ustring>& paths)
+                                       const ustring& defaultExtension, std::vector<std::filesystem::path>& paths)
 {
     return showOpenFilesDialog(filterName, patterns, defaultExtension, paths);
 }

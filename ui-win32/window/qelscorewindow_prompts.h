@@ -6,6 +6,7 @@
 #include "text/ustring.h"
 #include "util/dialog_presenter.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -33,14 +34,15 @@ public:
     virtual std::unique_ptr<QelMessageBox> showNotice(const ustring& text, const ustring& caption,
                                                       platform::window::Window* parent);
     // True with the chosen full path; false when the user cancelled.
-    virtual bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) = 0;
+    virtual bool chooseSavePath(const TFilter_spec* filters, const std::filesystem::path& initialPath,
+                                std::filesystem::path& path) = 0;
     // The open dialog with the filter and "All Files"; true with the chosen path.
     virtual bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
-                                ustring& path);
+                                std::filesystem::path& path);
     // The same with several files chosen at once; true with their full
     // paths appended to paths.
     virtual bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
-                                 std::vector<ustring>& paths);
+                                 std::vector<std::filesystem::path>& paths);
     // A rich-text warning with the check box "Always show this warning",
     // which starts as alwaysShow and leaves its final state there.
     virtual void showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow);

@@ -6,6 +6,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ public:
     using Staff_settings_runner = std::function<bool(UI_part_setup&)>;
     // The part; true with the track reference, channel and voice scope chosen.
     using Change_instrument_runner = std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)>;
-    using Folder_chooser = std::function<bool(ustring&)>;
+    using Folder_chooser = std::function<bool(std::filesystem::path&)>;
 
     explicit QelWindowDialogs(QelScoreWindow& window);
     QelWindowDialogs(const QelWindowDialogs&) = delete;

@@ -128,7 +128,7 @@ public:
         QelAppPublic* app = QelAppCtl::instance();
         return app != nullptr && app->storeSamplePath(folder);
     }
-    bool chooseFolder(ustring_view title, ustring_view initial, ustring& folder) override
+    bool chooseFolder(ustring_view title, const std::filesystem::path& initial, std::filesystem::path& folder) override
     {
         return dialogPresenter().chooseFolder(title, initial, folder);
     }

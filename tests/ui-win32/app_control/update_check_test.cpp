@@ -43,7 +43,10 @@ public:
         return askYesNoCancel(text, caption) == QelAnswer::Yes;
     }
     void showWarning(const ustring& text, const ustring&) override { notices.push_back(text); }
-    bool chooseSavePath(const TFilter_spec*, const ustring&, ustring&) override { return false; }
+    bool chooseSavePath(const TFilter_spec*, const std::filesystem::path&, std::filesystem::path&) override
+    {
+        return false;
+    }
 
     std::deque<QelAnswer> answers;
     std::vector<ustring> asked;

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -273,22 +274,23 @@ public:
     {
         events.push_back("message " + toUtf8(ustring(text)));
     }
-    bool chooseOpenFile(const TFilter_spec*, ustring_view, ustring&) override
+    bool chooseOpenFile(const TFilter_spec*, ustring_view, std::filesystem::path&) override
     {
         events.push_back("open file dialog");
         return false;
     }
-    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<ustring>&) override
+    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<std::filesystem::path>&) override
     {
         events.push_back("open files dialog");
         return false;
     }
-    bool chooseFolder(ustring_view, ustring_view, ustring&) override
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path&) override
     {
         events.push_back("folder dialog");
         return false;
     }
-    bool chooseSaveFile(const TFilter_spec*, ustring_view, ustring_view, ustring&, std::int32_t&) override
+    bool chooseSaveFile(const TFilter_spec*, const std::filesystem::path&, ustring_view, std::filesystem::path&,
+                        std::int32_t&) override
     {
         events.push_back("save file dialog");
         return false;

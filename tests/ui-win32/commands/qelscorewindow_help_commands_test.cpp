@@ -46,10 +46,14 @@ public:
     Help_presenter() { setDialogPresenter(this); }
     ~Help_presenter() override { setDialogPresenter(nullptr); }
     void showMessageBox(Window_handle, ustring_view text, ustring_view) override { messages.push_back(toUtf8(text)); }
-    bool chooseOpenFile(const TFilter_spec*, ustring_view, ustring&) override { return false; }
-    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<ustring>&) override { return false; }
-    bool chooseFolder(ustring_view, ustring_view, ustring&) override { return false; }
-    bool chooseSaveFile(const TFilter_spec*, ustring_view, ustring_view, ustring&, std::int32_t&) override
+    bool chooseOpenFile(const TFilter_spec*, ustring_view, std::filesystem::path&) override { return false; }
+    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<std::filesystem::path>&) override
+    {
+        return false;
+    }
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path&) override { return false; }
+    bool chooseSaveFile(const TFilter_spec*, const std::filesystem::path&, ustring_view, std::filesystem::path&,
+                        std::int32_t&) override
     {
         return false;
     }

@@ -320,6 +320,7 @@ public:
     File_dialog_folder(const File_dialog_folder&) = delete;
     File_dialog_folder& operator=(const File_dialog_folder&) = delete;
     ustring path(const char* name) const { return utf8StringToWide((m_root / name).string()); }
+    const fs::path& root() const { return m_root; }
 
 private:
     fs::path m_root;
@@ -366,7 +367,7 @@ TEST_F(DialogWindowTest, FileDialogSavesSongWithTheFiltersExtension)
         input->tap(kKeyReturn);
         return true;
     });
-    ustring path = u"unchanged";
+    std::filesystem::path path = u"unchanged";
     ASSERT_TRUE(showSaveFileDialog(filters, u"Untitled.scrivo", path));
     EXPECT_EQ(path, folder.path("Song.scrivo"));
     setDialogPresenter(nullptr);
@@ -400,21 +401,77 @@ TEST_F(DialogWindowTest, FileDialogOpensAListedFileAndCancelLeavesTheOutput)
     });
     script->then([&] { return rowsOf(*shown).size() == 4; });
     script->then([&] { return doubleClickRow(u"Other.scrivo"); });
-    ustring path = u"unchanged";
+    std::filesystem::path path = u"unchanged";
     ASSERT_TRUE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
     EXPECT_EQ(path, folder.path("Other.scrivo"));
 
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
     EXPECT_EQ(path, folder.path("Other.scrivo")) << "cancel leaves the output";
-    std::vector<ustring> paths{u"kept"};
+    std::vector<std::filesystem::path> paths{u"kept"};
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showOpenFilesDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", paths));
-    EXPECT_EQ(paths, (std::vector<ustring>{u"kept"}));
-    ustring chosenFolder = u"unchanged";
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{u"kept"}));
+    std::filesystem::path chosenFolder = u"unchanged";
     tapWhenShown(kKeyEscape);
     EXPECT_FALSE(showFolderDialog(u"Choose", folder.path("Sub"), chosenFolder));
     EXPECT_EQ(chosenFolder, u"unchanged");
+    setDialogPresenter(nullptr);
+}
+
+// Names with bytes that are no UTF-8 show with "?" and are chosen with
+// their own bytes: a folder entered, a file opened, an offered name saved.
+TEST_F(DialogWindowTest, FileDialogChoosesNamesThatAreNotUtf8ByTheirBytes)
+{
+    installDialogPresenter();
+    File_dialog_folder folder;
+    const fs::path odd = folder.root() / std::string("Dir-\xfe");
+    fs::create_directories(odd);
+    std::ofstream(odd / std::string("Song-\xff.scrivo")) << "x";
+    const auto clickRow = [&](const ustring& text, int clicks) {
+        Dialog& d = *shown;
+        auto* list = d.controlAs<List_control>(kFileDialogList);
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            if (list->item(i)->text == text) {
+                const Rect r = list->rowRect(i);
+                input->moveToWindow(*d.window(), r.x + 20, r.y + r.height / 2);
+                for (int c = 0; c < clicks; ++c)
+                    input->click(Button::left);
+                return true;
+            }
+        ADD_FAILURE() << "no row " << toUtf8(text);
+        return true;
+    };
+    // Every step is queued first: a dialog that stays open fails the step
+    // waiting for the next one instead of waiting for ever.
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] { return clickRow(u"Dir-?/", 2); });
+    script->then([&] { return static_cast<QelFileDialog*>(shown)->currentFolder() == odd; });
+    script->then([&] {
+        EXPECT_EQ(rowsOf(*shown), (std::vector<ustring>{u"..", u"Song-?.scrivo"}));
+        return clickRow(u"Song-?.scrivo", 1);
+    });
+    // The name field shows the row's text, "?" and all; the file chosen is
+    // the listed one.
+    script->then([&] { return shown->itemText(kFileDialogName) == u"Song-?.scrivo"; });
+    script->then([&] {
+        input->tap(kKeyReturn);
+        return true;
+    });
+    // The save dialog, which starts where the open dialog ended.
+    script->then([&] { return shownCount > before + 1; });
+    script->then([&] {
+        EXPECT_EQ(shown->itemText(kFileDialogName), u"New-?.scrivo");
+        input->tap(kKeyReturn);
+        return true;
+    });
+    fs::path path;
+    ASSERT_TRUE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
+    EXPECT_EQ(path.native(), (odd / std::string("Song-\xff.scrivo")).native());
+    const TFilter_spec filters[] = {{u"Scrivo Files", u"*.scrivo"}, {}};
+    ASSERT_TRUE(showSaveFileDialog(filters, odd / std::string("New-\xfe.scrivo"), path));
+    EXPECT_EQ(path.native(), (odd / std::string("New-\xfe.scrivo")).native());
     setDialogPresenter(nullptr);
 }
 
@@ -434,7 +491,7 @@ TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
         input->tap(kKeyEscape);
         return true;
     });
-    ustring path;
+    std::filesystem::path path;
     EXPECT_FALSE(showOpenFileDialog(u"All Files", u"*.*", u"", path));
     setDialogPresenter(nullptr);
 }
@@ -675,7 +732,7 @@ TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
         return true;
     });
     std::ofstream(fs::path(toUtf8(folder.path("other.scrivo")))) << "x";
-    ustring path;
+    std::filesystem::path path;
     ASSERT_TRUE(showSaveFileDialog(filters, u"Untitled.scrivo", path));
     EXPECT_EQ(path, folder.path("other.scrivo"));
     EXPECT_TRUE(script->finished()) << "the question was asked and answered";

@@ -404,7 +404,7 @@ TEST_F(DialogWindowTest, DialogTextsAreTranslatedBeforeShowingAndKeptWithoutTran
         input->tap(kKeyEscape);
         return true;
     });
-    ustring path;
+    std::filesystem::path path;
     EXPECT_FALSE(showOpenFileDialog(u"Scrivo Files", u"*.scrivo", u".scrivo", path));
     setDialogPresenter(nullptr);
     setLocalizationFolder(u"");

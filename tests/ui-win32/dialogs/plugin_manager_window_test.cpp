@@ -137,7 +137,7 @@ TEST_F(PluginManagerTest, BrowseEnablesTheChosenFilesAndCancelOnlyFocusesTheList
     QelEditVstEnableDlg dialog(host.get());
     dialog.m_show_message = [&](const ustring& text) { messages.push_back(text); };
     int asked = 0;
-    dialog.m_choose_files = [&](std::vector<ustring>& paths) {
+    dialog.m_choose_files = [&](std::vector<std::filesystem::path>& paths) {
         if (++asked == 1)
             return false;
         paths = {utf8StringToWide((folder / "plugins" / "synth.so").string())};

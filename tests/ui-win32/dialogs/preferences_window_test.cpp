@@ -67,7 +67,7 @@ public:
         samplesWritten.push_back(toUtf8(folder));
         return true;
     }
-    bool chooseFolder(ustring_view, ustring_view, ustring& folder) override
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path& folder) override
     {
         folder = chosenFolder;
         return !folder.empty();

@@ -8,6 +8,7 @@
 #include "ui-win32/dialogs/qelhitpointdlg.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ TEST_F(VideoDialogTest, VideoRemoveHidesTheStaffAndAttachBringsItBack)
     dialog.m_scoreStart = u"00:00:00,00";
     dialog.m_volume = 0.5f;
     std::vector<std::string> filters;
-    dialog.m_chooseFile = [&](const ustring& name, const ustring& patterns, ustring& path) {
+    dialog.m_chooseFile = [&](const ustring& name, const ustring& patterns, std::filesystem::path& path) {
         filters.push_back(toUtf8(name + u"|" + patterns));
         path = u"/media/other.mov";
         return true;
@@ -124,7 +125,7 @@ TEST_F(VideoDialogTest, VideoOpenedWithoutTheStaffAttachesInAllViews)
     QelVideoSetupDlg dialog;
     dialog.m_staffViews = 1;
     dialog.m_videoStart = dialog.m_scoreStart = u"00:00:00.00";
-    dialog.m_chooseFile = [](const ustring&, const ustring&, ustring& path) {
+    dialog.m_chooseFile = [](const ustring&, const ustring&, std::filesystem::path& path) {
         path = u"/media/clip.mp4";
         return true;
     };

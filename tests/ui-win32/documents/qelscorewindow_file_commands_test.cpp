@@ -15,9 +15,11 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
+#include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/commands/window_commands.h"
+#include "ui-win32/dialogs/file_dialog.h"
 #include "ui-win32/dialogs/qelpagesetupdlg.h"
 #include "ui-win32/dialogs/qelprintdlg.h"
 #include "ui-win32/documents/qelprintjob.h"
@@ -114,6 +116,36 @@ TEST_F(FileCommandsTest, ANameThatIsNotUtf8KeepsItsBytesFromADropAndTheRecentLis
     app.openedPaths.clear();
     EXPECT_TRUE(command(window, kFirstRecentFileCommand));
     EXPECT_EQ(app.openedPaths, std::vector<fs::path>{odd});
+}
+
+// The window's own prompts over a dialog presenter that answers names with
+// bytes that are no UTF-8: Open hands the chosen file on, Save As offers the
+// document's name and writes the chosen one, each with its bytes as they are.
+TEST_F(FileCommandsTest, OpenAndSaveAsKeepTheBytesOfANameTheDialogChose)
+{
+    const fs::path odd = fs::path(scratch("")) / std::string("etude-\xff.scrivo");
+    fs::copy_file(toUtf8(support.scratchCopy("etude-for-two.scrivo")), odd);
+    setWindowPrompts(nullptr);
+    Recording_presenter presenter;
+    QelScoreWindow window;
+
+    presenter.chosenPath = odd;
+    EXPECT_TRUE(command(window, 32803));
+    EXPECT_EQ(app.openedPaths, std::vector<fs::path>{odd});
+
+    ASSERT_TRUE(window.openDocument(odd, false, false));
+    const fs::path chosen = fs::path(scratch("")) / std::string("copy-\xfe\xe9");
+    const fs::path written = fs::path(scratch("")) / std::string("copy-\xfe\xe9.scrivo");
+    presenter.chosenPath = chosen;
+    EXPECT_TRUE(command(window, 32807));
+    EXPECT_EQ(presenter.offeredName.native(), "etude-\xff");
+    EXPECT_TRUE(fs::is_regular_file(written));
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_EQ(window.document()->file(), written);
+    EXPECT_TRUE(presenter.boxes.empty()) << "no error was shown";
+
+    setFileDialogFolder(fs::path());
+    setWindowPrompts(&prompts);
 }
 
 TEST_F(FileCommandsTest, TemplatesOpenByTheirIdsAndUnknownIdsDoNothing)
@@ -214,8 +246,8 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     EXPECT_TRUE(command(window, 32939));  // cancelled
     EXPECT_TRUE(command(window, 32939));
     ASSERT_EQ(prompts.offeredPaths.size(), 2u);
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "etude-for-two.xml");
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).parent_path(), toUtf8(support.scratch));
+    EXPECT_EQ(prompts.offeredPaths[0].filename(), "etude-for-two.xml");
+    EXPECT_EQ(prompts.offeredPaths[0].parent_path(), toUtf8(support.scratch));
     EXPECT_FALSE(fs::exists(scratch("etude-for-two.xml")));
     ASSERT_TRUE(fs::exists(scratch("Out.xml")));
     std::ifstream in(scratch("Out.xml"));
@@ -248,7 +280,7 @@ TEST_F(FileCommandsTest, ExportMidiAsksForAMidPathAndRendersIntoIt)
     EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "compile") == control.calls.end());
     EXPECT_TRUE(command(window, 32938));
     ASSERT_EQ(prompts.offeredPaths.size(), 2u);
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "etude-for-two.mid");
+    EXPECT_EQ(prompts.offeredPaths[0].filename(), "etude-for-two.mid");
     ASSERT_FALSE(control.calls.empty());
     EXPECT_EQ(control.calls.back(), "render2 " + scratch("Out.mid"));
     EXPECT_TRUE(isCommandBound(32938));

@@ -10,6 +10,7 @@
 #include "ui-win32/documents/qelscoredoc.h"
 #include "util/dialog_presenter.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,10 +21,14 @@ public:
     Merge_message_presenter() { setDialogPresenter(this); }
     ~Merge_message_presenter() override { setDialogPresenter(nullptr); }
     void showMessageBox(Window_handle, ustring_view text, ustring_view) override { messages.emplace_back(text); }
-    bool chooseOpenFile(const TFilter_spec*, ustring_view, ustring&) override { return false; }
-    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<ustring>&) override { return false; }
-    bool chooseFolder(ustring_view, ustring_view, ustring&) override { return false; }
-    bool chooseSaveFile(const TFilter_spec*, ustring_view, ustring_view, ustring&, std::int32_t&) override
+    bool chooseOpenFile(const TFilter_spec*, ustring_view, std::filesystem::path&) override { return false; }
+    bool chooseOpenFiles(const TFilter_spec*, ustring_view, std::vector<std::filesystem::path>&) override
+    {
+        return false;
+    }
+    bool chooseFolder(ustring_view, const std::filesystem::path&, std::filesystem::path&) override { return false; }
+    bool chooseSaveFile(const TFilter_spec*, const std::filesystem::path&, ustring_view, std::filesystem::path&,
+                        std::int32_t&) override
     {
         return false;
     }

@@ -158,7 +158,7 @@ TEST_F(PdfCommandsTest, TheChosenNameGetsOnePdfAndFailuresAreShown)
     prompts.savePaths = {u""};
     window.documents().printToPdfCommand();  // cancelled: no job
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
-    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "Score.pdf");
+    EXPECT_EQ(prompts.offeredPaths[0].filename(), "Score.pdf");
     EXPECT_FALSE(window.documents().pdfJobs() && window.documents().pdfJobs()->size() > 0);
 
     prompts.savePaths = {support.scratch + u"/Score", support.scratch + u"/missing/Out.pdf"};

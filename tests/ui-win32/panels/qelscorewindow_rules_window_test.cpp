@@ -227,7 +227,7 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     prompts.savePaths.push_back(out);
     window.performAction(ENUM_UI_COMMAND_EXRS, true);
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
-    const std::string offered = toUtf8(prompts.offeredPaths[0]);
+    const std::string offered = prompts.offeredPaths[0].string();
     EXPECT_EQ(offered.substr(offered.find_last_of('/') + 1), "Swing.prules") << offered;
     EXPECT_EQ(fileText(out), templateBytes());
     EXPECT_EQ(prompts.warnings.size(), 1u) << "a written file is not reported";

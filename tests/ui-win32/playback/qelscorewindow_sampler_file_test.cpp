@@ -58,7 +58,7 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
     registerDispatcher(&dispatcher);
     QelScoreWindow window;
     const ustring kit = utf8StringToWide((root / "Kit").string());
-    window.dialogs().setSamplerFolderChooser([&](ustring& folder) {
+    window.dialogs().setSamplerFolderChooser([&](fs::path& folder) {
         folder = kit;
         return true;
     });
@@ -80,7 +80,7 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
         ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(root);
 
-    window.dialogs().setSamplerFolderChooser([](ustring&) { return false; });
+    window.dialogs().setSamplerFolderChooser([](fs::path&) { return false; });
     registerDispatcher(&dispatcher);
     window.onCommand(32839);
     registerDispatcher(nullptr);

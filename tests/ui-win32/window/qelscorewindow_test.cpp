@@ -220,7 +220,7 @@ TEST_F(ScoreWindowTest, CloseQuestionsAndTheirAnswers)
         const char* what;
         bool untitled;
         std::deque<QelAnswer> answers;
-        std::deque<ustring> savePaths;
+        std::deque<std::filesystem::path> savePaths;
         bool closes;
         std::size_t questions;
         bool written;
@@ -298,7 +298,7 @@ TEST_F(ScoreWindowTest, SaveAsToTheSamePathKeepsPathAndTitle)
     EXPECT_EQ(window.document()->path(), path);
     EXPECT_FALSE(window.document()->isModified());
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
-    EXPECT_EQ(toUtf8(prompts.offeredPaths[0]), toUtf8(support.scratch) + "/Same.scrivo");
+    EXPECT_EQ(prompts.offeredPaths[0].string(), toUtf8(support.scratch) + "/Same.scrivo");
 }
 
 TEST_F(ScoreWindowTest, ClosingWhilePlayingStopsBeforeTheDocumentIsReleased)
