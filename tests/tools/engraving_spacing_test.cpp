@@ -3,6 +3,7 @@
 // page x of its chords and measures is read back from the laid-out systems.
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
@@ -184,4 +185,50 @@ TEST(EngravingSpacing, TheLastBarsDoNotStandAloneOnTheLastSystem)
             EXPECT_GE(3 * counts[i], fullest)
                 << "system " << i + 1 << " holds " << counts[i] << " of up to " << fullest << " bars";
     });
+}
+
+TEST(EngravingSpacing, SystemsAndPagesFillBeforeTheyBreak)
+{
+    // A long melody of quarters and eighths and a piano piece of eighths over
+    // chords. Every system but the last holds as many bars as the usual
+    // density gives, page 1 holds more than one system, and a page breaks only
+    // when its next system would not fit: no page but the last is less than
+    // two thirds full.
+    struct Case {
+        const char* fixture;
+        std::uint32_t least_bars, most_bars;  // per system, all but the last
+    };
+    const Case cases[] = {
+        {"pages-long-melody", 4, 6},
+        {"pages-piano", 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
+            ASSERT_GE(layout.m_systems.size(), 2u);
+            for (std::size_t s = 0; s + 1 < layout.m_systems.size(); ++s) {
+                const Score_system& system = layout.m_systems[s];
+                const auto bars = static_cast<std::uint32_t>(std::count_if(
+                    system.m_frames.begin(), system.m_frames.end(), [](const Score_frame& f) { return f.m_is_measure; }));
+                EXPECT_GE(bars, c.least_bars) << "system " << s + 1;
+                EXPECT_LE(bars, c.most_bars) << "system " << s + 1;
+            }
+            ASSERT_FALSE(layout.m_pages.empty());
+            EXPECT_GE(layout.m_pages.front().m_systems.size(), 2u) << "page 1";
+            const float gap = layout.spaceSize() * layout.m_system_spacing;
+            for (std::size_t p = 0; p + 1 < layout.m_pages.size(); ++p) {
+                const Score_page& page = layout.m_pages[p];
+                const Score_page& next = layout.m_pages[p + 1];
+                ASSERT_FALSE(page.m_systems.empty()) << "page " << p + 1;
+                ASSERT_FALSE(next.m_systems.empty()) << "page " << p + 2;
+                const float top = page.m_top - page.m_top_margin - page.m_top_pgtext_extent;
+                const float foot = page.contentBottom();
+                const float lowest = page.m_systems.back().m_bottom;
+                EXPECT_GE(top - lowest, 2.0f / 3.0f * (top - foot)) << "page " << p + 1;
+                const Score_page_system_info& first_next = next.m_systems.front();
+                EXPECT_GT(first_next.m_top - first_next.m_bottom + gap, lowest - foot)
+                    << "the first system of page " << p + 2 << " fits on page " << p + 1;
+            }
+        });
+    }
 }
