@@ -208,8 +208,9 @@ TEST(EngravingSpacing, SystemsAndPagesFillBeforeTheyBreak)
             ASSERT_GE(layout.m_systems.size(), 2u);
             for (std::size_t s = 0; s + 1 < layout.m_systems.size(); ++s) {
                 const Score_system& system = layout.m_systems[s];
-                const auto bars = static_cast<std::uint32_t>(std::count_if(
-                    system.m_frames.begin(), system.m_frames.end(), [](const Score_frame& f) { return f.m_is_measure; }));
+                const auto bars =
+                    static_cast<std::uint32_t>(std::count_if(system.m_frames.begin(), system.m_frames.end(),
+                                                             [](const Score_frame& f) { return f.m_is_measure; }));
                 EXPECT_GE(bars, c.least_bars) << "system " << s + 1;
                 EXPECT_LE(bars, c.most_bars) << "system " << s + 1;
             }
