@@ -233,3 +233,103 @@ TEST(EngravingSpacing, SystemsAndPagesFillBeforeTheyBreak)
         });
     }
 }
+
+namespace spacing {
+
+// Per measure frame, the frame-relative boxes of its notes and rests, left
+// to right.
+std::map<const Score_frame*, std::vector<TBounds>> itemBoxes(Score_layout& layout)
+{
+    std::map<const Score_frame*, std::vector<TBounds>> boxes;
+    for (const char* type : {"notes", "rest"})
+        for (const Placed_object& placed : objectsNamed(layout, type)) {
+            if (!placed.frame->m_is_measure)
+                continue;
+            Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+            TBounds bounds;
+            placed.object->getBounds(ctx, bounds, false);
+            boxes[placed.frame].push_back(bounds);
+        }
+    for (auto& [frame, list] : boxes)
+        std::sort(list.begin(), list.end(), [](const TBounds& a, const TBounds& b) { return a.left < b.left; });
+    return boxes;
+}
+
+}  // namespace spacing
+
+TEST(EngravingSpacing, DenseBarsKeepEveryRestAndDotClearOfTheNextItem)
+{
+    // Runs of short dotted rests, on lines justified wider and on lines
+    // crunched narrower than their natural width: every note or rest, its
+    // dots included, stays clear of the next one and of the barline.
+    struct Case {
+        const char* fixture;
+        std::size_t items;  // notes and rests a bar
+    };
+    const Case cases[] = {
+        {"spacing-dotted-rests", 16},
+        {"spacing-short-rests", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
+            const float space = layout.spaceSize();
+            const auto boxes = spacing::itemBoxes(layout);
+            ASSERT_GE(boxes.size(), 8u);
+            bool crunched = false;
+            for (const auto& [frame, list] : boxes) {
+                ASSERT_EQ(list.size(), c.items) << "measure " << frame->m_marker;
+                crunched = crunched || frame->actualWidth() < frame->m_natural_width;
+                for (std::size_t k = 1; k < list.size(); ++k)
+                    EXPECT_GE(list[k].left - list[k - 1].right, 0.2f * space)
+                        << "measure " << frame->m_marker << " item " << k + 1;
+                EXPECT_GE(frame->actualWidth() - list.back().right, 0.4f * space) << "measure " << frame->m_marker;
+            }
+            EXPECT_TRUE(crunched) << "some line is narrower than its natural width";
+        });
+    }
+}
+
+TEST(EngravingSpacing, EqualNotesStandEvenlyInTupletsAndAfterATieIntoASystem)
+{
+    // Four eighths in the time of three stand evenly spaced; two eighths
+    // opening a bar, the first tied from the bar before, stand as far apart
+    // (against the bar's quarters) when the tie comes in over a system break
+    // as elsewhere.
+    layOutFixture("spacing-quadruplet", [](Score_model&, Score_layout& layout) {
+        const auto columns = spacing::chordColumns(layout, true);
+        ASSERT_GE(columns.size(), 8u);
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 6u) << "measure " << marker;
+            for (std::size_t n = 2; n < 4; ++n)
+                EXPECT_NEAR(xs[n] - xs[n - 1], xs[1] - xs[0], 0.05f * (xs[1] - xs[0]))
+                    << "measure " << marker << " note " << n + 1;
+        }
+    });
+    layOutFixture("spacing-tie-into-system", [](Score_model&, Score_layout& layout) {
+        ASSERT_GE(layout.m_systems.size(), 2u);
+        std::map<std::int32_t, bool> opens_system;
+        for (std::size_t s = 0; s < layout.m_systems.size(); ++s) {
+            bool first = true;
+            for (const Score_frame& frame : layout.m_systems[s].m_frames)
+                if (frame.m_is_measure) {
+                    opens_system[frame.m_marker] = first && s > 0;
+                    first = false;
+                }
+        }
+        const auto columns = spacing::chordColumns(layout, true);
+        ASSERT_EQ(columns.size(), 12u);
+        float elsewhere = 0.0f;
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 5u) << "measure " << marker;
+            if (!opens_system[marker] && marker != columns.begin()->first)
+                elsewhere = (xs[1] - xs[0]) / (xs[3] - xs[2]);
+        }
+        ASSERT_GT(elsewhere, 0.0f);
+        for (const auto& [marker, xs] : columns) {
+            if (opens_system[marker]) {
+                EXPECT_NEAR((xs[1] - xs[0]) / (xs[3] - xs[2]), elsewhere, 0.05f * elsewhere) << "measure " << marker;
+            }
+        }
+    });
+}
