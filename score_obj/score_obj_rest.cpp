@@ -33,8 +33,8 @@ namespace {
 
 constexpr std::int32_t kObjectKindRest = 3;
 constexpr std::int32_t kStemEndDegree = 4;
-// Room kept after a rest's last dot, staff spaces.
-constexpr float kRestDotClearSpaces = 0.25f;
+// Room kept on each side of a rest, its dots included, staff spaces.
+constexpr float kRestClearSpaces = 0.25f;
 // Rest glyphs by 4 x divisor / undotted count.
 struct Rest_glyph {
     std::uint64_t value;
@@ -354,14 +354,14 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
 
     position.m_voice = m_voice;
     if (const Canvas_glyph_define* g = restGlyph(ctx)) {
-        // The room the rest is drawn in, its dots included (getBounds), so
-        // that no dot reaches the next item or the barline.
+        // The room the rest is drawn in, its dots included (getBounds), and a
+        // clearance on each side, so that neither the rest nor a dot reaches
+        // the next item or the barline.
         TBounds bounds;
         getBounds(ctx, bounds, true);
-        position.m_right_space = std::max(restExtents(ctx, *g).right, bounds.right);
-        if (m_dot_count > 0 && ctx.m_layout != nullptr)
-            position.m_right_space += ctx.m_layout->spacesToUnits(kRestDotClearSpaces);
-        position.m_left_space = std::max(restExtents(ctx, *g).left, -bounds.left);
+        const float clear = ctx.m_layout != nullptr ? ctx.m_layout->spacesToUnits(kRestClearSpaces) : 0.0f;
+        position.m_right_space = std::max(restExtents(ctx, *g).right, bounds.right) + clear;
+        position.m_left_space = std::max(restExtents(ctx, *g).left, -bounds.left) + clear;
     }
     if (ctx.m_layout != nullptr)
         position.left_frame_min = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(m_is_cues).m_meas_start_space;

@@ -125,11 +125,12 @@ struct Score_frame {
     // with every count at least at its least x; 0 for a frame of a user
     // width or without counts.
     float crunchRoom() const;
-    // Fills m_crunch: a frame narrower than its natural width takes the room
-    // from the space each count has beyond its least x, so that crowded
-    // counts keep clear of each other. It stays linear when that keeps every
-    // count within `slack` (page units) of its least x, or when the room is
-    // too small.
+    // Fills m_crunch: a frame narrower than its natural width narrows its
+    // stretches by one ratio, each no further than its count's least x, the
+    // others then by a smaller one, so that crowded counts keep clear of each
+    // other and the rest keep their proportions. It stays linear when that
+    // keeps every count within `slack` (page units) of its least x, or when
+    // the room is too small.
     void updateCrunch(float slack);
     // The same from the stretches and their sum that crunchSpans gave for
     // the frame's spacing as it stands: a caller that measured them already

@@ -103,16 +103,48 @@ void Score_frame::updateCrunch(float slack, const std::vector<std::pair<float, f
     }
     if (clear)
         return;
-    const float give = shrink / room;
+    // Otherwise every stretch narrows by one ratio as far as its least room
+    // lets it, and the stretches held at their least leave the rest of the
+    // shrink to the others: longer notes keep more room than shorter ones.
+    std::vector<bool> held(spans.size(), false);
+    const float target = width - fixed;
+    float ratio_free = 1.0f;
+    for (bool changed = true; changed;) {
+        changed = false;
+        float held_sum = 0.0f;
+        float free_sum = 0.0f;
+        natural_from = fixed;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const float span = spans[i].first - natural_from;
+            if (held[i])
+                held_sum += span - spans[i].second;
+            else
+                free_sum += span;
+            natural_from = spans[i].first;
+        }
+        ratio_free = free_sum > 0.0f ? std::clamp((target - held_sum) / free_sum, 0.0f, 1.0f) : 1.0f;
+        natural_from = fixed;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const float span = spans[i].first - natural_from;
+            if (!held[i] && span * ratio_free < span - spans[i].second) {
+                held[i] = true;
+                changed = true;
+            }
+            natural_from = spans[i].first;
+        }
+    }
     m_crunch.reserve(spans.size() + 1);
     m_crunch.emplace_back(fixed, fixed);
     natural_from = fixed;
     float actual = fixed;
-    for (const auto& [x, soft] : spans) {
-        actual += x - natural_from - soft * give;
-        m_crunch.emplace_back(x, actual);
-        natural_from = x;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const float span = spans[i].first - natural_from;
+        actual += held[i] ? span - spans[i].second : span * ratio_free;
+        m_crunch.emplace_back(spans[i].first, actual);
+        natural_from = spans[i].first;
     }
+    // The natural width maps to the width itself, whatever the sums rounded.
+    m_crunch.back().second = width;
 }
 
 float Score_frame::stretchX(float natural_x) const

@@ -3,6 +3,7 @@
 // page x of its chords and measures is read back from the laid-out systems.
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
@@ -185,6 +186,156 @@ TEST(EngravingSpacing, TheLastBarsDoNotStandAloneOnTheLastSystem)
         for (std::size_t i = 0; i < counts.size(); ++i)
             EXPECT_GE(3 * counts[i], fullest)
                 << "system " << i + 1 << " holds " << counts[i] << " of up to " << fullest << " bars";
+    });
+}
+
+TEST(EngravingSpacing, SystemsAndPagesFillBeforeTheyBreak)
+{
+    // A long melody of quarters and eighths and a piano piece of eighths over
+    // chords. Every system but the last holds as many bars as the usual
+    // density gives, page 1 holds more than one system, and a page breaks only
+    // when its next system would not fit: no page but the last is less than
+    // two thirds full.
+    struct Case {
+        const char* fixture;
+        std::uint32_t least_bars, most_bars;  // per system, all but the last
+    };
+    const Case cases[] = {
+        {"pages-long-melody", 4, 6},
+        {"pages-piano", 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
+            ASSERT_GE(layout.m_systems.size(), 2u);
+            for (std::size_t s = 0; s + 1 < layout.m_systems.size(); ++s) {
+                const Score_system& system = layout.m_systems[s];
+                const auto bars =
+                    static_cast<std::uint32_t>(std::count_if(system.m_frames.begin(), system.m_frames.end(),
+                                                             [](const Score_frame& f) { return f.m_is_measure; }));
+                EXPECT_GE(bars, c.least_bars) << "system " << s + 1;
+                EXPECT_LE(bars, c.most_bars) << "system " << s + 1;
+            }
+            ASSERT_FALSE(layout.m_pages.empty());
+            EXPECT_GE(layout.m_pages.front().m_systems.size(), 2u) << "page 1";
+            const float gap = layout.spaceSize() * layout.m_system_spacing;
+            for (std::size_t p = 0; p + 1 < layout.m_pages.size(); ++p) {
+                const Score_page& page = layout.m_pages[p];
+                const Score_page& next = layout.m_pages[p + 1];
+                ASSERT_FALSE(page.m_systems.empty()) << "page " << p + 1;
+                ASSERT_FALSE(next.m_systems.empty()) << "page " << p + 2;
+                const float top = page.m_top - page.m_top_margin - page.m_top_pgtext_extent;
+                const float foot = page.contentBottom();
+                const float lowest = page.m_systems.back().m_bottom;
+                EXPECT_GE(top - lowest, 2.0f / 3.0f * (top - foot)) << "page " << p + 1;
+                const Score_page_system_info& first_next = next.m_systems.front();
+                EXPECT_GT(first_next.m_top - first_next.m_bottom + gap, lowest - foot)
+                    << "the first system of page " << p + 2 << " fits on page " << p + 1;
+            }
+        });
+    }
+}
+
+namespace spacing {
+
+// Per measure frame, the frame-relative boxes of its notes and rests, left
+// to right.
+std::map<const Score_frame*, std::vector<TBounds>> itemBoxes(Score_layout& layout)
+{
+    std::map<const Score_frame*, std::vector<TBounds>> boxes;
+    for (const char* type : {"notes", "rest"})
+        for (const Placed_object& placed : objectsNamed(layout, type)) {
+            if (!placed.frame->m_is_measure)
+                continue;
+            Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+            TBounds bounds;
+            placed.object->getBounds(ctx, bounds, false);
+            boxes[placed.frame].push_back(bounds);
+        }
+    for (auto& [frame, list] : boxes)
+        std::sort(list.begin(), list.end(), [](const TBounds& a, const TBounds& b) { return a.left < b.left; });
+    return boxes;
+}
+
+}  // namespace spacing
+
+TEST(EngravingSpacing, DenseBarsKeepEveryRestAndDotClearOfTheNextItem)
+{
+    // Runs of short dotted rests, on lines justified wider and on lines
+    // crunched narrower than their natural width: every note or rest, its
+    // dots included, stays clear of the next one and of the barline. A
+    // crunched bar may take up to the crunch slack of that room.
+    struct Case {
+        const char* fixture;
+        std::size_t items;  // notes and rests a bar
+    };
+    const Case cases[] = {
+        {"spacing-dotted-rests", 16},
+        {"spacing-short-rests", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
+            const float space = layout.spaceSize();
+            const auto boxes = spacing::itemBoxes(layout);
+            ASSERT_GE(boxes.size(), 8u);
+            bool crunched = false;
+            for (const auto& [frame, list] : boxes) {
+                ASSERT_EQ(list.size(), c.items) << "measure " << frame->m_marker;
+                const bool narrower = frame->actualWidth() < frame->m_natural_width;
+                crunched = crunched || narrower;
+                const float least = (narrower ? 0.05f : 0.2f) * space;
+                for (std::size_t k = 1; k < list.size(); ++k)
+                    EXPECT_GE(list[k].left - list[k - 1].right, least)
+                        << "measure " << frame->m_marker << " item " << k + 1;
+                EXPECT_GE(frame->actualWidth() - list.back().right, 0.4f * space) << "measure " << frame->m_marker;
+            }
+            EXPECT_TRUE(crunched) << "some line is narrower than its natural width";
+        });
+    }
+}
+
+TEST(EngravingSpacing, EqualNotesStandEvenlyInTupletsAndAfterATieIntoASystem)
+{
+    // Four eighths in the time of three stand evenly spaced; two eighths
+    // opening a bar, the first tied from the bar before, stand as far apart
+    // (against the bar's quarters) when the tie comes in over a system break
+    // as elsewhere.
+    layOutFixture("spacing-quadruplet", [](Score_model&, Score_layout& layout) {
+        const auto columns = spacing::chordColumns(layout, true);
+        ASSERT_GE(columns.size(), 8u);
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 6u) << "measure " << marker;
+            for (std::size_t n = 2; n < 4; ++n)
+                EXPECT_NEAR(xs[n] - xs[n - 1], xs[1] - xs[0], 0.05f * (xs[1] - xs[0]))
+                    << "measure " << marker << " note " << n + 1;
+        }
+    });
+    layOutFixture("spacing-tie-into-system", [](Score_model&, Score_layout& layout) {
+        ASSERT_GE(layout.m_systems.size(), 2u);
+        std::map<std::int32_t, bool> opens_system;
+        for (std::size_t s = 0; s < layout.m_systems.size(); ++s) {
+            bool first = true;
+            for (const Score_frame& frame : layout.m_systems[s].m_frames)
+                if (frame.m_is_measure) {
+                    opens_system[frame.m_marker] = first && s > 0;
+                    first = false;
+                }
+        }
+        const auto columns = spacing::chordColumns(layout, true);
+        ASSERT_EQ(columns.size(), 12u);
+        float elsewhere = 0.0f;
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 5u) << "measure " << marker;
+            if (!opens_system[marker] && marker != columns.begin()->first)
+                elsewhere = (xs[1] - xs[0]) / (xs[3] - xs[2]);
+        }
+        ASSERT_GT(elsewhere, 0.0f);
+        for (const auto& [marker, xs] : columns) {
+            if (opens_system[marker]) {
+                EXPECT_NEAR((xs[1] - xs[0]) / (xs[3] - xs[2]), elsewhere, 0.05f * elsewhere) << "measure " << marker;
+            }
+        }
     });
 }
 

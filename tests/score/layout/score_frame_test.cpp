@@ -272,6 +272,32 @@ TEST(ScoreFrameStretch, ACrunchedFrameTakesItsRoomWhereCountsHaveSomeToSpare)
     }
 }
 
+TEST(ScoreFrameStretch, ACrunchedFrameNarrowsTheStretchesItDoesNotHoldAlike)
+{
+    // The crowded second stretch holds its 30; the others, 10 each at
+    // natural x 0-10, 40-50 and 50-60 with 8, 6 and 10 to spare, share the
+    // rest of the narrowing by one ratio and stay equal, as notes of one
+    // duration do. Below 42 the third runs out of room (it needs 4), and the
+    // other two go on narrowing alike.
+    struct Case {
+        float width;
+        float first, third, end;
+    };
+    const Case cases[] = {
+        {54.0f, 8.0f, 8.0f, 8.0f}, {51.0f, 7.0f, 7.0f, 7.0f}, {42.0f, 4.0f, 4.0f, 4.0f}, {38.0f, 2.0f, 4.0f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Score_frame frame = crowdedFrame();
+        frame.setWidth(c.width);
+        frame.updateCrunch(0.5f);
+        ASSERT_FALSE(frame.m_crunch.empty());
+        EXPECT_NEAR(frame.stretchX(10.0f) - frame.stretchX(0.0f), c.first, 1e-4f);
+        EXPECT_NEAR(frame.stretchX(40.0f) - frame.stretchX(10.0f), 30.0f, 1e-4f);
+        EXPECT_NEAR(frame.stretchX(50.0f) - frame.stretchX(40.0f), c.third, 1e-4f);
+        EXPECT_NEAR(frame.stretchX(60.0f) - frame.stretchX(50.0f), c.end, 1e-4f);
+    }
+}
+
 // The justification measures each frame's stretches once and hands them to
 // updateCrunch: the crunch is the one updateCrunch measures itself, for
 // every width (the stretches do not depend on it).
