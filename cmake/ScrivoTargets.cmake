@@ -25,6 +25,13 @@ elseif(scrivo_sanitize MATCHES "^(on|1|yes|true|address)$")
   target_compile_options(scrivo_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(scrivo_options INTERFACE -fsanitize=address,undefined)
+  # Every test gets the leak checker's suppressions of libraries we did not
+  # write (any test program may measure a text through fontconfig), without
+  # the table of those used on its stderr.
+  set(scrivo_lsan_environment "${PROJECT_BINARY_DIR}/lsan_environment.cmake")
+  file(WRITE "${scrivo_lsan_environment}"
+    "set(ENV{LSAN_OPTIONS} \"suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0\")\n")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${scrivo_lsan_environment}")
 elseif(SCRIVO_SANITIZE)
   message(FATAL_ERROR "SCRIVO_SANITIZE must be OFF, ON, address or thread, not '${SCRIVO_SANITIZE}'")
 endif()

@@ -9,7 +9,8 @@ namespace Zyn {
 
 namespace {
 
-// Urls handed out one at a time; the iterator holds them.
+// Urls lent one at a time, as every file system's iterator lends its items:
+// the iterator keeps each url's reference to its end.
 class UrlListIterator final : public Unknown, public IUnknownIterator {
 public:
     Result queryInterface(const Iid& iid, void** object) override
@@ -28,11 +29,10 @@ public:
     std::uint32_t release() override { return releaseCount(); }
     ~UrlListIterator() override
     {
-        for (std::size_t i = m_next; i < m_urls.size(); ++i)
-            m_urls[i]->release();
+        for (Url* url : m_urls)
+            url->release();
     }
     bool done() override { return m_next >= m_urls.size(); }
-    // The caller takes the url's reference.
     IUnknown* nextUnknown() override
     {
         if (done())

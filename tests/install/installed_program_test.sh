@@ -38,17 +38,21 @@ session=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
          XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache"
          LANG=C.UTF-8)
 demo="$installed/share/scrivo/demo/etude-for-two.scrivo"
+# traced NAME [VARIABLE=VALUE...] PROGRAM ARGS...: a run in the user's
+# session under strace, where the sanitizer build's leak checker cannot work
+# (the same runs are leak-checked by the convert and program tests).
 traced() {
   local name="$1"; shift
-  (cd "$work/out" && strace -f -qq -o "$work/$name.trace" -e trace=open,openat,openat2,creat,execve "$@")
+  (cd "$work/out" && strace -f -qq -o "$work/$name.trace" -e trace=open,openat,openat2,creat,execve \
+    "${session[@]}" ASAN_OPTIONS=detect_leaks=0 "$@")
 }
 
-traced pdf "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.pdf" || fail "PDF"
-traced musicxml "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.musicxml" || fail "MusicXML"
-traced wav "${session[@]}" "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.wav" || fail "WAV"
-traced batch "${session[@]}" "$installed/bin/scrivo-convert" --to musicxml -o "$work/out/batch" \
+traced pdf "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.pdf" || fail "PDF"
+traced musicxml "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.musicxml" || fail "MusicXML"
+traced wav "$installed/bin/scrivo-convert" "$demo" "$work/out/etude.wav" || fail "WAV"
+traced batch "$installed/bin/scrivo-convert" --to musicxml -o "$work/out/batch" \
   "$demo" "$installed/share/scrivo/demo/evening-promenade.scrivo" || fail "batch"
-traced dump "${session[@]}" "$installed/bin/scrivo-dump" --pages "$demo" >"$work/out/pages.txt" || fail "dump"
+traced dump "$installed/bin/scrivo-dump" --pages "$demo" >"$work/out/pages.txt" || fail "dump"
 
 head -c 5 "$work/out/etude.pdf" | grep -q '%PDF-' || fail "etude.pdf is no PDF"
 [ "$(pdfinfo "$work/out/etude.pdf" | awk '/^Pages:/ {print $2}')" -ge 1 ] || fail "etude.pdf has no page"
@@ -67,7 +71,7 @@ start_private_xvfb
 mkdir -p "$work/home/config"
 preset=$'[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.desktop;\n'
 printf '%s' "$preset" >"$work/home/config/mimeapps.list"
-traced screenshot "${session[@]}" DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
+traced screenshot DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
   "$demo" || fail "installed screenshot"
 grep -qF "\"$installed/lib/scrivo/libKorvantaCloud.so\"" "$work/screenshot.trace" ||
   fail "the installed program did not load its cloud library"

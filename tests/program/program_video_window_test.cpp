@@ -74,6 +74,10 @@ TEST(ProgramVideoWindow, ShowsPlaysAndStopsTheFilmWithTheScoreAndExitsWithItOpen
     std::string error;
     test_support::ProgramOptions options;
     options.scores = {score};
+    // The address build unwinds the program's allocations through the
+    // libraries without frame pointers, so that the block GLib keeps from its
+    // library constructor is seen as the loader's (tools/lsan.supp).
+    options.environment["ASAN_OPTIONS"] = "fast_unwind_on_malloc=0";
     auto session = ProgramSession::start(options, error);
     ASSERT_TRUE(session) << error;
     const std::uint32_t scoreWindow = session->window();

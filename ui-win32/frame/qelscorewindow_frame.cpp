@@ -45,6 +45,10 @@ QelScoreWindow::~QelScoreWindow()
 {
     // Its window on the video thread goes with the score window.
     m_playback->closeVideoWindow();
+    // Panels still open go while the state and document they read stand;
+    // each panel and its window hold only each other.
+    m_panels->closeToolPanel();
+    m_panels->closeOpenPanels();
     m_panels->releasePacketEditor();
     m_input->forgetHandwritingDocument();
     m_input->stopRecognizer();

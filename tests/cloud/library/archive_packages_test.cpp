@@ -82,7 +82,6 @@ std::set<std::string> listing(IFileSystem& files, const char* folder, std::int32
             names.insert(utf8(name) + (url->getType() == kUrlFolder ? "/" : ""));
             url->release();
         }
-        item->release();
     }
     entries->release();
     return names;

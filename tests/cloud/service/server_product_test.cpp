@@ -105,6 +105,7 @@ TEST(ServerProduct, AnArchivedProductReadsBackMadeByItsClassName)
     EXPECT_EQ(utf8Of(read->field(ServerProduct::Field::identifier)), "com.example.strings");
     EXPECT_EQ(utf8Of(read->field(ServerProduct::Field::title)), "Strings");
     EXPECT_TRUE(read->field(ServerProduct::Field::policy).isEmpty());
+    read->release();  // taken from the list's queue
     Object* made = Zyn::Kernel::instance().classList().createObject("ServerProduct");
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->isClass(ServerProduct::metaClass()));

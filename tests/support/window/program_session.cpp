@@ -413,9 +413,10 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
     // The tests' font configuration, which CTest sets.
     if (const char* fonts = std::getenv("FONTCONFIG_FILE"))
         env["FONTCONFIG_FILE"] = fonts;
-    // The thread build's suppressions reach the program too.
-    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
-        env["TSAN_OPTIONS"] = tsan;
+    // The sanitizer builds' options and suppressions reach the program too.
+    for (const char* name : {"TSAN_OPTIONS", "ASAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            env[name] = value;
     for (const auto& [name, value] : options.environment)
         env[name] = value;
 
