@@ -14,6 +14,7 @@
 #include "score/storage/score_storage.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
+#include "tests/support/window/png_compare.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
@@ -76,6 +77,22 @@ protected:
 
     void settle() { test_support::settle(*display); }
 
+    // The golden, waited for: on a loaded machine the paints a zoom asks for
+    // may end after the idle rounds of settle.
+    testing::AssertionResult comesToPicture(win::Window& window, const char* name)
+    {
+        const auto golden = test_support::readGolden(testDataFolder() / name);
+        if (golden && !test_support::updatingGoldens())
+            display->runUntil(
+                [&] {
+                    display->sync();
+                    auto pixels = window.readPixels();
+                    return pixels && test_support::withinTolerance(*pixels, *golden, kZoomTolerance);
+                },
+                10000);
+        return matchesPicture(window, name, kZoomTolerance);
+    }
+
     Support_folder support;
     Fake_app app;
 };
@@ -99,7 +116,7 @@ TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
     // major, 4/4, slurred quarter notes, mf), the grey insertion bar at its
     // first note, the second system with the short names "Fl." and "Vc.";
     // both scroll bars with their thumbs at the start.
-    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom1.png", kZoomTolerance));
+    EXPECT_TRUE(comesToPicture(*window.scoreClient(), "score_view_zoom1.png"));
     EXPECT_NE(opening_zoom, 1.0f);
     EXPECT_FLOAT_EQ(view.zoom(), 1.0f);
     EXPECT_TRUE(test_support::differsFromGolden(*opened, testDataFolder() / "score_view_zoom1.png", kZoomTolerance))
@@ -115,7 +132,7 @@ TEST_F(ScoreViewXTest, GeneratedScorePaintsAtZoomOneAndTwo)
     // staff: "Flute" and "Cello" left of the staves, the key and time
     // signatures, the insertion bar, the first measures' slurred quarter
     // notes with their ledger lines and the mf marks, crisp at this size.
-    EXPECT_TRUE(matchesPicture(*window.scoreClient(), "score_view_zoom2.png", kZoomTolerance));
+    EXPECT_TRUE(comesToPicture(*window.scoreClient(), "score_view_zoom2.png"));
     EXPECT_FLOAT_EQ(view.zoom(), 2.0f);
     EXPECT_TRUE(test_support::differsFromGolden(*zoom1, testDataFolder() / "score_view_zoom2.png", kZoomTolerance))
         << "guards zoom 2: the view before it must not match";
