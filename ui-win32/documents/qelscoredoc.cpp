@@ -7,6 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
+#include "score_tools/score_text_helpers.h"
 #include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/application/document_recovery.h"
@@ -15,6 +16,7 @@
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/setup/ui_layout_styles.h"
 #include "util/log.h"
 #include "util/path_text.h"
 #include "util/ui_score_list.h"
@@ -338,8 +340,23 @@ std::filesystem::path QelScoreDoc::fileInFolder(ustring_view name) const
 
 std::filesystem::path QelScoreDoc::proposedFile(ustring_view extension) const
 {
-    if (m_file.empty())
-        return pathFromWide(fileNameWithExtension(extension));
+    if (m_file.empty()) {
+        // A score without a file is offered under its title, when it has one
+        // of its own (not a template's placeholder).
+        ustring title = m_model ? pageTextByMetadata(*m_model, kMetadataTitle) : ustring();
+        for (char16_t& c : title)
+            if (c == u'/' || c == u'\\' || c < u' ')
+                c = u' ';
+        while (!title.empty() && (title.back() == u' ' || title.back() == u'.'))
+            title.pop_back();
+        while (!title.empty() && title.front() == u' ')
+            title.erase(0, 1);
+        if (title.empty() || title == u"Title" || title == u"~Title")
+            return pathFromWide(fileNameWithExtension(extension));
+        title += u'.';
+        title += extension;
+        return pathFromWide(title);
+    }
     const std::string& bytes = m_file.native();
     const std::size_t slash = bytes.find_last_of('/');
     std::string name = slash == std::string::npos ? bytes : bytes.substr(slash + 1);

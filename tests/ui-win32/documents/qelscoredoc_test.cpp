@@ -1,5 +1,8 @@
 #include "ui-win32/documents/qelscoredoc.h"
 
+#include "score_tools/score_text_helpers.h"
+#include "ui/setup/ui_layout_styles.h"
+
 #include "core/core_storage.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
@@ -97,6 +100,36 @@ TEST_F(ScoreDocTest, ExportsGoBesideTheFileElseToTheDesktopAsFile)
     saved.setPath(u"/music/scores/Song.scrivo", nullptr);
     EXPECT_EQ(saved.exportFolder(), u"/music/scores");
     EXPECT_EQ(saved.exportBaseName(), u"Song");
+}
+
+TEST_F(ScoreDocTest, AScoreWithoutAFileIsOfferedUnderItsOwnTitle)
+{
+    struct Case {
+        const char16_t* title;
+        const char* offered;  // empty: the untitled name
+    } const cases[] = {
+        {u"Evening Tune", "Evening Tune.scrivo"},
+        {u" Songs / Dances. ", "Songs   Dances.scrivo"},
+        {u"Title", ""},
+        {u"~Title", ""},
+        {u"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.title));
+        QelScoreDoc doc;
+        ustring error;
+        ASSERT_TRUE(doc.openScore(support.demo, false, error)) << toUtf8(error);
+        ASSERT_TRUE(doc.file().empty()) << "a demo opens untitled";
+        ASSERT_TRUE(setPageTextByMetadata(doc.model(), kMetadataTitle, c.title));
+        const std::string untitled = toUtf8(doc.displayName()) + ".scrivo";
+        EXPECT_EQ(doc.proposedFile(u"scrivo").string(), *c.offered != 0 ? std::string(c.offered) : untitled);
+    }
+    // A score with a file keeps its own name whatever its title.
+    QelScoreDoc saved;
+    ustring error;
+    ASSERT_TRUE(saved.openScore(support.scratchCopy("Song.scrivo"), false, error)) << toUtf8(error);
+    setPageTextByMetadata(saved.model(), kMetadataTitle, u"Evening Tune");
+    EXPECT_EQ(saved.proposedFile(u"scrivo").filename(), "Song.scrivo");
 }
 
 TEST_F(ScoreDocTest, OpeningNamesTheDocumentByWhereTheFileLies)
