@@ -392,7 +392,7 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     closeDiscarding(window);
 }
 
-TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
+TEST_F(ScoreViewInputTest, RightButtonOpensTheMenuByTheRulesAndCtrlClickSelects)
 {
     QelScoreWindow window;
     openShown(window);
@@ -420,11 +420,15 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     EXPECT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(panels.paletteShows, 1) << "no palette after the menu";
 
-    // Ctrl+click opens it too.
+    // Ctrl+click adds the other part's note to the selection and opens no menu.
+    const std::optional<win::Point> other = objectPoint(window, 1, PACKET_NOTES);
+    ASSERT_TRUE(other.has_value());
     input->key(kInputControl, true);
-    clickAtClient(window, *note);
+    clickAtClient(window, *other);
     input->key(kInputControl, false);
-    ASSERT_TRUE(display->runUntil([&] { return menus == 2; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return state.selection().objects().size() == 2; }, 5000));
+    settle();
+    EXPECT_EQ(menus, 1);
     view.setPanels(nullptr);
     closeDiscarding(window);
 }
