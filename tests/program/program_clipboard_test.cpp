@@ -2,8 +2,8 @@
 // Tools menus and their keys: a measure of both staves copied and pasted over
 // the last one; a measure taken out with Edit > Delete; a note deleted with
 // the Delete key and its gap filled with rests, which one undo takes back on
-// its own; lyrics pasted from the text another client holds on the
-// clipboard; music copied in one window pasted in a second one.
+// its own, and filled again with only the cursor in its measure; lyrics pasted from the text another client holds on
+// the clipboard; music copied in one window pasted in a second one.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/platform/window/selection_owner.h"
 #include "tests/program/program_demo_fixture.h"
@@ -31,6 +31,8 @@ constexpr win::Point kCelloMeasure2 = program_tests::inScoreView(291, 245);
 constexpr win::Point kFluteMeasure3 = program_tests::inScoreView(424, 205);
 constexpr win::Point kFluteMeasure4 = program_tests::inScoreView(468, 205);
 constexpr win::Point kFluteMeasure3B = program_tests::inScoreView(364, 205);
+// The same B before any edit respaces the system.
+constexpr win::Point kFluteMeasure3BAtStart = program_tests::inScoreView(378, 205);
 constexpr win::Point kPageBelowSystems = program_tests::inScoreView(300, 500);
 constexpr win::Point kEditTitle{50, 10};
 constexpr win::Point kDeleteItem{82, 189};
@@ -43,6 +45,9 @@ constexpr win::Point kFillWithRestsItem{170, 57};
 // golden allows a third of its change at most.
 const test_support::PixelTolerance kMeasurePasted = program_tests::atMost(1520);
 const test_support::PixelTolerance kRestsFilled = program_tests::atMost(324);
+// The rest filled after the Delete key, without the measure selected, differs
+// from its twin in 611 pixels.
+const test_support::PixelTolerance kRestsFilledAtCursor = program_tests::atMost(200);
 const test_support::PixelTolerance kMeasureDeleted = program_tests::atMost(3700);
 const test_support::PixelTolerance kLyricsPasted = program_tests::atMost(3000);
 const test_support::PixelTolerance kPastedInTheSecond = program_tests::atMost(1530, 24, 984.0 * 728.0);
@@ -113,6 +118,48 @@ TEST_F(ProgramClipboard, CopyPasteDeleteAndFillWithRests)
     // Its undo step is its own: the deleted note stays deleted.
     ASSERT_TRUE(session->key('z', win::kControl));
     EXPECT_TRUE(looksLikeAgain(*deleted, *filled, kClipboardSamePicture));
+}
+
+// The notes and rests of a part's measure as the dump names them.
+std::string measureItems(const std::string& dump, const std::string& part, const std::string& marker)
+{
+    const std::size_t in_part = dump.find("\nPart " + part + " ");
+    const std::size_t from =
+        in_part == std::string::npos ? in_part : dump.find("Marker point packet [Marker " + marker + "]", in_part);
+    if (from == std::string::npos)
+        return "no measure " + marker + " in part " + part;
+    const std::size_t to = dump.find("Marker point packet", from + 1);
+    std::string items;
+    for (std::size_t at = dump.find(" packet [", from); at < to; at = dump.find(" packet [", at + 1)) {
+        const std::size_t open = at + 8;
+        items += dump.substr(open, dump.find(']', open) + 1 - open);
+    }
+    return items;
+}
+
+TEST_F(ProgramClipboard, FillWithRestsAfterTheDeleteKeyFillsTheCursorsMeasure)
+{
+    // The Delete key takes the flute's B of measure 3 out, leaving the
+    // cursor there; Tools > Fill With Rests, with no range selected, ends
+    // the measure with a quarter rest.
+    ASSERT_TRUE(click(kFluteMeasure3BAtStart));
+    ASSERT_TRUE(keyChanges(win::kKeyDelete));
+    const program_tests::Picture deleted = now;
+    ASSERT_TRUE(click(kToolsTitle)) << "the menu opens";
+    ASSERT_TRUE(click(kFillWithRestsItem));
+    EXPECT_TRUE(looksLikeGolden("program_rests_filled_at_cursor.png", kRestsFilledAtCursor, *deleted))
+        << "the quarter rest filled in";
+
+    session->requestClose();
+    const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(session->waitForFocus(question->id));
+    session->key(win::kKeyReturn);
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    const std::string saved = program_tests::dumpScore(session->scorePath());
+    EXPECT_EQ(measureItems(saved, "1", "3"), "[Marker 3][Rest v1 1/4][Notes v1 1/4 A4][Notes v1 1/4 G4][Rest v1 1/4]")
+        << saved;
+    EXPECT_EQ(measureItems(saved, "2", "3"), "[Marker 3][Notes v1 1/2 C3][Notes v1 1/2 D3]") << "the cello as it was";
 }
 
 TEST_F(ProgramClipboard, EditDeleteTakesWholeMeasuresOut)

@@ -57,8 +57,8 @@ constexpr char kPianoScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 constexpr win::Point kAwayFromThePage{800, 400};
-// Window pixels: the head of D5 in the upper staff (C5 D5 E5 F5).
-constexpr win::Point kHeadD5{152, 234};
+// Window pixels: the heads of C5, D5, E5 and F5 in the upper staff.
+constexpr win::Point kHeadC5{136, 236}, kHeadD5{152, 234}, kHeadE5{168, 232}, kHeadF5{183, 229};
 
 // Lines of a dump that hold `field`, the text after it.
 std::vector<std::string> fieldValues(const std::string& dump, const std::string& field)
@@ -197,6 +197,32 @@ TEST_F(ProgramEditKeys, UpMovesASelectedNoteAStepAndCtrlUpAnOctave)
     EXPECT_EQ(fieldValues(saved(), "Pitches"),
               (std::vector<std::string>{"5700", "6400", "5900", "6000", "4700 4900 5100"}))
         << "the second note now C6";
+}
+
+TEST_F(ProgramEditKeys, CtrlClickAddsToTheSelectionAndOpensNoMenu)
+{
+    ASSERT_TRUE(step([&] { session->click(kHeadC5.x, kHeadC5.y); })) << "C5 selected";
+    session->outlastDoubleClick();
+    ASSERT_TRUE(step([&] { session->click(kHeadE5.x, kHeadE5.y, win::Button::left, win::kControl); })) << "E5 added";
+    keepPicture("ctrl-click");
+    EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u) << "no context menu";
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDelete); })) << "the two notes deleted";
+    EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u);
+    EXPECT_EQ(fieldValues(saved(), "Pitches"), (std::vector<std::string>{"5800", "6000", "4700 4900 5100"}))
+        << "D5 and F5 stay";
+}
+
+TEST_F(ProgramEditKeys, ShiftClickSelectsTheRangeBetween)
+{
+    ASSERT_TRUE(step([&] { session->click(kHeadC5.x, kHeadC5.y); })) << "C5 selected";
+    session->outlastDoubleClick();
+    ASSERT_TRUE(step([&] { session->click(kHeadE5.x, kHeadE5.y, win::Button::left, win::kShift); })) << "C5 to E5";
+    keepPicture("shift-click");
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDelete); })) << "the range deleted";
+    EXPECT_EQ(fieldValues(saved(), "Pitches"), (std::vector<std::string>{"6000", "4700 4900 5100"}))
+        << "F5 and the lower staff stay";
 }
 
 }  // namespace

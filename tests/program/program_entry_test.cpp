@@ -3,7 +3,8 @@
 // note tool, a click on the cello's last rest enters a quarter note there
 // (a quarter rest keeps the rest of the rest's time), a
 // second click above it adds a chord note, a Shift click on a flute note
-// enters a rest in its place, and Ctrl+Z takes that rest back.
+// enters a rest in its place, and Ctrl+Z takes that rest back; step entry's
+// first letter lands in the octave of its staff's middle line.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
@@ -11,6 +12,10 @@
 #include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace program_entry_test {
 
@@ -50,6 +55,14 @@ protected:
         ASSERT_TRUE(step([&] { session->moveTo(p.x, p.y); })) << "the tool's note at the pointer";
         ASSERT_TRUE(step([&] { session->click(p.x, p.y, win::Button::left, modifiers); })) << "the entry drawn";
         session->moveTo(kOutsideThePage.x, kOutsideThePage.y);
+    }
+
+    // The screen kept for a person to look at when SCRIVO_SHOTS_FOLDER names a folder.
+    void keepPicture(const std::string& name)
+    {
+        if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+            if (auto shot = session->screenshotScreen())
+                shot->writePng(std::filesystem::path(shots) / ("entry-" + name + ".png"));
     }
 };
 
@@ -104,6 +117,49 @@ TEST_F(ProgramEntry, QuarterKeyThenClicksEnterANoteAChordNoteAndARest)
     EXPECT_EQ(count(saved, "[Rest"), count(demo, "[Rest")) << "the undone rest is not saved";
     EXPECT_LT(saved.find(" 1/4 D3 A3]"), saved.rfind("[Rest v1 1/4]")) << "the rest after the chord";
     EXPECT_EQ(count(saved, "[Notes v1 1/4 A4]"), count(demo, "[Notes v1 1/4 A4]")) << "the flute's A4 stays";
+}
+
+// The cello's first note, a half G2 on its bottom line.
+constexpr win::Point kCelloFirstNote = program_tests::inScoreView(141, 255);
+
+// The first note of a part as the dump names it ("[Notes v1 1/4 E4]").
+std::string firstNoteOf(const std::string& dump, const std::string& part)
+{
+    const std::size_t at = dump.find("\nPart " + part + " ");
+    const std::size_t from = at == std::string::npos ? at : dump.find("[Notes", at);
+    if (from == std::string::npos)
+        return "no notes in part " + part;
+    return dump.substr(from, dump.find(']', from) + 1 - from);
+}
+
+TEST_F(ProgramEntry, StepEntrysFirstLetterTakesTheOctaveOfItsStaffsMiddle)
+{
+    // Ctrl+E enters notes at the start of the flute; "e" writes E4 on the
+    // treble staff's bottom line, not E5 in the middle of the flute's range.
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the flute's start";
+    ASSERT_TRUE(step([&] { session->type(U"e"); })) << "the flute's E";
+    keepPicture("flute-e");
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry left";
+    session->key(win::kKeyEscape);
+
+    // On the cello's first note, "c" writes C3 in the bass staff, not C4
+    // (the half note replaced keeps its value).
+    ASSERT_TRUE(step([&] { session->click(kCelloFirstNote.x, kCelloFirstNote.y); })) << "the cello's G2 selected";
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the cello's start";
+    ASSERT_TRUE(step([&] { session->type(U"c"); })) << "the cello's C";
+    keepPicture("cello-c");
+    session->key('e', win::kControl);
+    session->key(win::kKeyEscape);
+
+    session->requestClose();
+    const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(session->waitForFocus(question->id));
+    session->key(win::kKeyReturn);
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    const std::string saved = program_tests::dumpScore(session->scorePath());
+    EXPECT_EQ(firstNoteOf(saved, "1"), "[Notes v1 1/4 E4]") << saved;
+    EXPECT_EQ(firstNoteOf(saved, "2"), "[Notes v1 1/2 C3]") << saved;
 }
 
 }  // namespace program_entry_test

@@ -27,12 +27,13 @@ constexpr int kRecentNameTo = 540;
 constexpr std::size_t kLeastNameInk = 100;
 
 // The measures as typed in step entry: the digit a duration (3 a quarter,
-// 2 a half, 1 a whole), each letter a note near the one before.
+// 2 a half, 1 a whole), the first letter in the octave of the treble
+// staff's middle line, each later one a note near the one before.
 constexpr const char32_t* kMeasures[] = {U"3defg", U"3agfe", U"2fe", U"1d"};
 // The notes as a dump names them, in order.
 const std::vector<std::string> kNotes = {
-    "[Notes 1/4 D5]", "[Notes 1/4 E5]", "[Notes 1/4 F5]", "[Notes 1/4 G5]", "[Notes 1/4 A5]", "[Notes 1/4 G5]",
-    "[Notes 1/4 F5]", "[Notes 1/4 E5]", "[Notes 1/2 F5]", "[Notes 1/2 E5]", "[Notes 1/1 D5]",
+    "[Notes 1/4 D4]", "[Notes 1/4 E4]", "[Notes 1/4 F4]", "[Notes 1/4 G4]", "[Notes 1/4 A4]", "[Notes 1/4 G4]",
+    "[Notes 1/4 F4]", "[Notes 1/4 E4]", "[Notes 1/2 F4]", "[Notes 1/2 E4]", "[Notes 1/1 D4]",
 };
 constexpr int kUndoSteps = 5;
 

@@ -63,8 +63,11 @@ constexpr int kMenuItemX = 170;
 constexpr int kFillWithRestsY = 57;
 // The Edit menu's Delete.
 constexpr int kDeleteY = 189;
-// The first note's column right of a barline.
+// The first note's column right of a barline; a column on the left half of
+// a whole note's head, which spans 5 to 12 pixels right of its barline (a
+// grace note or a clef clicked there goes before the note).
 constexpr int kIntoMeasure = 10;
+constexpr int kOnTheHeadsLeft = 6;
 
 // The row of the right hand's staff degree (steps above E4).
 int rightHandY(int degree)
@@ -150,10 +153,10 @@ std::size_t measuresOnPianoPage(Surface& page)
 // the second voice with the rests that Fill With Rests gave it, the left
 // hand (voice 5) in each measure.
 const std::string kEntered =
-    "[Notes 1/4 C4 E4][Notes 1/4 D4][Notes 1/4 E4][Notes 1/4 F4][Notes v5 1/1 C4]"
-    "[Notes 1/12 C4][Notes 1/12 D4][Notes 1/12 E4][Notes 1/4 F4][Notes 1/2 G4][Notes v5 1/1 G3]"
-    "[Notes-g 1/8 D4][Notes 1/1 E4][Notes v5 1/1 C4]"
-    "[Notes 1/1 C4][Notes v2 1/4 G4][Rest v2 1/4][Rest v2 1/2][Notes v5 1/1 G3]";
+    "[Notes 1/4 C4 E4][Notes 1/4 D4][Notes 1/4 E4][Notes 1/4 F4][Notes v5 1/1 C3]"
+    "[Notes 1/12 C4][Notes 1/12 D4][Notes 1/12 E4][Notes 1/4 F4][Notes 1/2 G4][Notes v5 1/1 G2]"
+    "[Notes-g 1/8 D4][Notes 1/1 E4][Notes v5 1/1 C3]"
+    "[Notes 1/1 C4][Notes v2 1/4 G4][Rest v2 1/4][Rest v2 1/2][Notes v5 1/1 G2]";
 
 // Each mark of a dump with its measure, position in whole notes and staff,
 // and the right hand's top note standing there, in order.
@@ -346,6 +349,8 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     session->click(kLeftHandFirst.x, kLeftHandFirst.y);
     shot("piano-09-left-hand-clicked");
     ASSERT_TRUE(step("piano-10-step-entry", [&] { session->key('e', win::kControl); }));
+    // Whole notes C3, G2, C3, G2: the first C in the bass staff's middle
+    // octave, each G the nearest below.
     ASSERT_TRUE(step("piano-11-left-hand", [&] { ASSERT_TRUE(session->type(U"1c1g1c1g")); }));
     session->key('e', win::kControl);
     session->key(win::kKeyEscape);
@@ -388,15 +393,15 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.barlines.size(), 5u) << "the opening line and four barlines";
         ASSERT_TRUE(step("piano-29-grace",
-                         [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.rightHandY(kE4 - 1)); }));
+                         [&] { session->click(staff.inMeasure(3, kOnTheHeadsLeft), staff.rightHandY(kE4 - 1)); }));
     }
     // A treble clef in the left hand's measure 3.
     ASSERT_TRUE(pick("piano-30-clef-tool", kClefIcon, kTrebleCellX, kLowerRow));
     {
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.barlines.size(), 5u);
-        ASSERT_TRUE(
-            step("piano-31-clef", [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.leftHandMiddle()); }));
+        ASSERT_TRUE(step("piano-31-clef",
+                         [&] { session->click(staff.inMeasure(3, kOnTheHeadsLeft), staff.leftHandMiddle()); }));
     }
     // A second voice in the right hand's measure 4: a quarter G.
     ASSERT_TRUE(pick("piano-32-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));

@@ -235,10 +235,10 @@ TEST_F(ProgramSelectionMarks, TrillOnTheClickedNote)
 
 TEST_F(ProgramSelectionMarks, SlurBetweenTwoSelectedNotes)
 {
-    // The flute's A of measure 2, and with Shift its B of measure 3.
+    // The flute's A of measure 2, and with Ctrl its B of measure 3.
     selected([&] { session->click(kFluteMeasure2Quarter.x, kFluteMeasure2Quarter.y); });
     const program_tests::Picture notes =
-        selected([&] { session->click(kFluteMeasure3B.x, kFluteMeasure3B.y, win::Button::left, win::kShift); });
+        selected([&] { session->click(kFluteMeasure3B.x, kFluteMeasure3B.y, win::Button::left, win::kControl); });
     ASSERT_TRUE(session->type(U"s"));
     // A slur from the A over the barline to the B.
     EXPECT_TRUE(shows("program_marks_slur_notes.png", kSlurBetweenNotes, notes)) << "the slur laid";

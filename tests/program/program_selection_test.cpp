@@ -2,7 +2,7 @@
 // person does: a click on empty staff space puts the cursor there, Shift+Right
 // twice grows a range from it by measures, a Shift click moves the range's
 // end, a Shift click on the other staff takes that staff in and a Ctrl click
-// inside the range lets it go again; a rubber band over both staves selects
+// inside the range lets it go again, opening no menu; a rubber band over both staves selects
 // both, and Ctrl+A the whole score.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
@@ -76,12 +76,10 @@ TEST_F(ProgramSelection, ClicksKeysARubberBandAndSelectAll)
     EXPECT_TRUE(looksLike("program_select_two_staves.png", kStaffTakenIn)) << "the cello's staff taken in";
 
     // Ctrl inside the range on the cello: its staff leaves the range again,
-    // and the context menu opens at the click; Escape closes it.
-    const program_tests::Picture twoStaves = now;
-    ASSERT_TRUE(step([&] { click(kCelloMeasure3Space, win::kControl); })) << "the context menu opens";
-    session->key(win::kKeyEscape);
-    now = twoStaves;
+    // and no context menu opens.
+    click(kCelloMeasure3Space, win::kControl);
     EXPECT_TRUE(looksLike("program_select_ctrl_click.png", kStaffLetGo)) << "the cello's staff let go";
+    EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u) << "Ctrl+click opens no menu";
 
     // A rubber band from measure 2 to the end of measure 3 over both staves:
     // both staves from the flute's second eighth to the end of measure 3.

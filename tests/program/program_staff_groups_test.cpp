@@ -103,14 +103,10 @@ TEST_F(ProgramStaffGroups, MakeBraceGroupFromTheContextMenuIsUndone)
 TEST_F(ProgramStaffGroups, HideRestingStavesOverARangeIsUndone)
 {
     // The cello's staff over the whole score: Ctrl+A, then a Ctrl click on
-    // the flute lets its staff go (and opens the context menu, which Escape
-    // closes).
+    // the flute lets its staff go.
     const auto selectCello = [&] {
         session->key('a', win::kControl);
         session->click(kFluteMeasure3Space.x, kFluteMeasure3Space.y, win::Button::left, win::kControl);
-        ASSERT_TRUE(waitForMenus(1)) << "the context menu opens";
-        session->key(win::kKeyEscape);
-        ASSERT_TRUE(waitForMenus(0)) << "the context menu closes";
         session->moveTo(kOutsideThePage.x, kOutsideThePage.y);
     };
     ASSERT_TRUE(step(selectCello));

@@ -183,8 +183,39 @@ void QelViewEditBox::onEditChanged()
     m_view.invalidateAll();
 }
 
+void QelViewEditBox::endBeforeEdit()
+{
+    if (m_committing || !m_edit || m_view.uiState() == nullptr || !m_view.uiState()->entry().inplaceActive())
+        return;
+    UI_state& state = *m_view.uiState();
+    ustring text;
+    m_edit->getText(text);
+    // The selection the edit acts on stays, unless it is the typed object.
+    const std::vector<Score_selection> selected = state.selection().objects();
+    const std::uint32_t typed = state.entry().inplaceRange().m_packet_objnum;
+    if (text.empty() && state.entry().inplaceInitial())
+        cancelEdit();
+    else
+        commitEdit(false);
+    const bool holdsTyped = std::any_of(selected.begin(), selected.end(),
+                                        [&](const Score_selection& s) { return s.m_packet_objnum == typed; });
+    if (!holdsTyped && !selected.empty() && state.selection().objects().empty())
+        m_view.performStateChange([&](UI_state& kept) { kept.selection().setObjects(selected); });
+}
+
 void QelViewEditBox::commitEdit(bool advance)
 {
+    const bool outer = !m_committing;
+    m_committing = true;
+    struct Reset {
+        bool& flag;
+        bool outer;
+        ~Reset()
+        {
+            if (outer)
+                flag = false;
+        }
+    } reset{m_committing, outer};
     QelScoreDoc* doc = m_view.document();
     Score_layout* layout = m_view.currentLayout();
     if (!m_edit || !m_edit_packet || doc == nullptr || layout == nullptr || m_view.uiState() == nullptr)
@@ -272,7 +303,10 @@ bool QelViewEditBox::takeBackInsertedObject(Score_model& model, UI_state& state)
     if (doc == nullptr)
         return false;
     // The object inserted for an edit goes, and its step with it; as after
-    // an undo, nothing stays selected.
+    // an undo, nothing stays selected. Only that step: an edit made over it
+    // since is never undone here.
+    if (model.currentStateId() != m_inserted_state)
+        return false;
     model.saveRedoStack();
     if (!model.undo())
         return false;

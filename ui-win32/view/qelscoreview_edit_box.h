@@ -46,6 +46,11 @@ public:
     // advance: Tab or a lyric's Space; lyrics then go on with the next
     // syllable.
     void commitEdit(bool advance);
+    // Before an edit of the score made while a text is typed in place (a
+    // palette's mark, a menu command): the typing ends, committed, or taken
+    // back when nothing was typed into an object made for it, so that its
+    // undo step stays beneath the edit's.
+    void endBeforeEdit();
     void cancelEdit();
     // In lyric entry or on a lyric: the edit box over the next chord's
     // lyric (made for it when there is none).
@@ -60,7 +65,8 @@ public:
 
 private:
     // Undoes, and forgets, the step that inserted the object being edited;
-    // true when it did (the layout is then laid out again).
+    // never a later step over it. True when it did (the layout is then laid
+    // out again).
     bool takeBackInsertedObject(Score_model& model, UI_state& state);
     bool isLyricEntry() const;
     // Lyric entry, or the edit box holds a lyric.
@@ -73,5 +79,9 @@ private:
     float m_edit_y = 0.0f;
     float m_edit_width = 0.0f;
     bool m_setting_edit_text = false;
+    // Set while a commit runs: the commit's own edits end no typing.
+    bool m_committing = false;
+    // The document's state id once the object being edited was inserted.
+    std::int32_t m_inserted_state = 0;
     std::unique_ptr<Core_packet> m_edit_packet;
 };

@@ -75,6 +75,7 @@ bool QelViewEditBox::startOnText(const Score_selection& reference, std::int32_t 
     setEditPacket(packet);
     setEditLyricMode(packet);
     storeInplaceBounds(m_view.window().uiState(), box, start);
+    m_inserted_state = start != 0 ? doc->model().currentStateId() : 0;
     if (!initInplaceEditing(doc->model(), m_view.window().uiState(), reference))
         return false;
     showEditControl();
@@ -121,6 +122,7 @@ bool QelViewEditBox::startOnPageText(const Score_selection& reference, std::int3
     if (locateInplacePacket(doc->model(), reference, packet))
         setEditPacket(packet);
     storeInplaceBounds(m_view.window().uiState(), box, start);
+    m_inserted_state = start != 0 ? doc->model().currentStateId() : 0;
     if (!initInplaceEditing(doc->model(), m_view.window().uiState(), reference)) {
         logMessage(kLogErrors, u"Pgtext inplace editing could not start");
         return false;

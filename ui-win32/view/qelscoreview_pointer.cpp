@@ -189,7 +189,9 @@ void QelViewPointer::selectAtPointer(const TPointer_event& event)
     if (!state.selection().hasSelectedObjects() && !state.selection().hasRangeSelection() &&
         !state.modes().showDockedPalette())
         wish = wish && !hits.empty();
-    const bool menu = state.keys().control() || wish;
+    // Ctrl+click adds to the selection; the right button and the menu key
+    // open the menu.
+    const bool menu = wish;
     // The click is an edit of the editing state the window performs; the
     // selection it changed reaches the panels as an action's does.
     m_view.performEdit([&](Score_model& model, UI_state& clicked) {

@@ -67,6 +67,9 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
     }
 
     const bool affectsScore = actionAffectsScore(action);
+    // Typing in place ends before the edit, its step beneath the edit's.
+    if (affectsScore && view() != nullptr)
+        view()->editBox().endBeforeEdit();
     if (affectsScore && view() != nullptr)
         view()->invalidateCursor();
     if (performWindowAction(action))

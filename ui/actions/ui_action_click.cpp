@@ -6,6 +6,7 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_control.h"
+#include "score/document/score_part.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/rhythm/score_rhythm_table.h"
@@ -105,6 +106,72 @@ void selectHits(Score_model& document, Score_layout& layout, UI_state& state, co
     }
 }
 
+bool isNoteOrRest(const Score_selection& object)
+{
+    return (object.m_score_obj_type == kSelectedNotes || object.m_score_obj_type == kSelectedRest) &&
+           hasMarker(object.m_from_pos);
+}
+
+// Where the note or rest of a selected object starts, and the earliest later
+// start of a note or rest in its measure (the measure's end after its last).
+bool objectSpan(Score_model& document, const Score_selection& object, Score_pos& at, Score_pos& next)
+{
+    Score_part* part = document.findPart(object.m_part_id);
+    if (part == nullptr)
+        return false;
+    const std::uint32_t marker = object.m_from_pos.m_marker;
+    Score_part_filter in_measure;
+    in_measure.setMarker(marker);
+    bool found = false;
+    std::vector<Score_pos> starts;
+    Score_part_cursor cursor = part->cursorAtMarkerFiltered(marker, in_measure);
+    while (cursor.stepForward()) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_NOTES && packet.type() != PACKET_REST)
+            continue;
+        std::uint32_t objnum = 0;
+        if (!found && packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk && objnum == object.m_packet_objnum) {
+            at = cursor.position();
+            found = true;
+        }
+        starts.push_back(cursor.position());
+    }
+    next = Score_pos(marker, kMeasureEndCount, 1, 0);
+    for (const Score_pos& start : starts)
+        if (found && at < start && start < next)
+            next = start;
+    return found;
+}
+
+// Shift+click from one selected note or rest to another of the same part:
+// the range from the earlier to the later one's end, on the staves of both.
+bool selectRangeToHit(Score_model& document, Score_layout& layout, UI_state& state, const Score_selection& hit)
+{
+    const std::vector<Score_selection>& objects = state.selection().objects();
+    if (objects.size() != 1 || !isNoteOrRest(objects.front()) || !isNoteOrRest(hit) ||
+        objects.front().m_part_id != hit.m_part_id)
+        return false;
+    const Score_selection first = objects.front();
+    Score_pos first_at, first_next, hit_at, hit_next;
+    if (!objectSpan(document, first, first_at, first_next) || !objectSpan(document, hit, hit_at, hit_next))
+        return false;
+    const bool hit_later = first_at < hit_at;
+    const Score_pos start = hit_later ? first_at : hit_at;
+    const Score_pos end = hit_later ? hit_next : first_next;
+    state.clearSelection();
+    state.setPlayPos(start);
+    state.selection().setStart(start);
+    state.selection().setEnd(end);
+    state.selection().setPartId(hit.m_part_id);
+    state.selection().setStaffNum(first.m_staff_num);
+    state.selection().addSelectedStaff(first.m_part_id, first.m_staff_num);
+    state.selection().addSelectedStaff(hit.m_part_id, hit.m_staff_num);
+    state.syncCurrentStaff(layout);
+    state.markChanged(UI_change::part_voice);
+    state.markChanged(UI_change::instrument_panels);
+    return true;
+}
+
 void grabHandle(const Score_layout& layout, UI_state& state, float x, float y)
 {
     std::int32_t system_idx = 0;
@@ -163,6 +230,9 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
                 state.selection().fillStaffRange(layout);
                 state.syncCurrentStaff(layout);
             }
+            select_hits = false;
+        } else if (shift && !range && count == 1 && !hits.empty() &&
+                   selectRangeToHit(document, layout, state, hits.front())) {
             select_hits = false;
         } else if (ctrl && inside) {
             state.selection().toggleSelectedStaff(part_id, staff_num, 1);

@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using entry_reads::control;
@@ -208,6 +209,13 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
     state.collectTargets(document, layout, false, all_staves, targets);
     if (singleSelected(state, kSelectedBarline))
         return joinAtSelectedBarline(document, layout, state);
+    std::optional<Score_selection> first_object;
+    if (!state.selection().hasRangeSelection() && state.selection().hasSelectedObjects()) {
+        for (const Score_selection& object : targets)
+            if (object.m_from_pos.m_marker != kNoMarker &&
+                (!first_object || object.m_from_pos < first_object->m_from_pos))
+                first_object = object;
+    }
 
     Score_part& metapart = document.metapart();
     // Only wholly selected measures go: a selection that starts inside its
@@ -280,6 +288,18 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
         return changed;
 
     collapseSelection(state);
+    // Deleted notes or marks leave the cursor where the first of them stood,
+    // so that what comes next (an entry, Fill With Rests) acts there.
+    if (first_object.has_value() && metapart.hasMarker(first_object->m_from_pos.m_marker) &&
+        document.findPart(first_object->m_part_id) != nullptr) {
+        state.setPlayPos(first_object->m_from_pos);
+        state.selection().setStart(first_object->m_from_pos);
+        state.selection().setEnd(first_object->m_from_pos);
+        state.selection().setPartId(first_object->m_part_id);
+        if (first_object->m_staff_num != 0)
+            state.selection().setStaffNum(first_object->m_staff_num);
+        state.markChanged(UI_change::cursor);
+    }
     const std::uint32_t play = state.modes().playPos().m_marker;
     if (!metapart.hasMarker(play) || !metapart.hasMarker(state.selection().start().m_marker)) {
         const Score_pos moved(nextMarkerAfter(metapart, play), 0, 1, 0);

@@ -1,6 +1,7 @@
 // Fill With Rests: every short voice of the selected staves completed with
 // rests, empty voices below the highest used one given a measure rest, and
-// measures the part lacks added with one.
+// measures the part lacks added with one; without a range, the measures of
+// the selected objects or of the cursor.
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
@@ -254,12 +255,67 @@ bool underRepeat(Score_model& document, Score_part& part, std::uint32_t marker)
                                       ENUM_MEASURE_REPEAT_TWO_MEASURES;
 }
 
+// The measure holding the packet with the objnum, kNoMarker when none does.
+std::uint32_t markerOfObject(const Score_part& part, std::uint32_t objnum)
+{
+    std::uint32_t marker = kNoMarker;
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_MARKER_POINT)
+            marker = numberOr(packet, PROP_MARKER, kNoMarker);
+        else if (packet.hasProperty(PROP_SCORE_OBJNUM) && numberOr(packet, PROP_SCORE_OBJNUM, 0) == objnum)
+            return marker;
+    }
+    return kNoMarker;
+}
+
+// What the command fills, as ranges: a range selection's own targets; else
+// the measure of each selected note, rest or mark on its staff; else the
+// cursor's measure on the current staff.
+std::vector<Score_selection> measureTargets(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, layout, false, false, targets);
+    if (state.selection().hasRangeSelection())
+        return targets;
+    std::vector<Score_selection> measures;
+    const auto addMeasure = [&](std::int32_t part_id, std::uint8_t staff, std::uint32_t marker) {
+        if (marker == kNoMarker)
+            return;
+        for (const Score_selection& known : measures)
+            if (known.m_part_id == part_id && known.m_staff_num == staff && known.m_from_pos.m_marker == marker)
+                return;
+        Score_selection measure;
+        measure.m_sel_type = entry_reads::kTargetRange;
+        measure.m_part_id = part_id;
+        measure.m_staff_num = staff;
+        measure.m_data_staff_num = staff;
+        measure.m_from_pos = Score_pos(marker, 0, 1, 0);
+        measure.m_to_pos = Score_pos(marker, kMeasureEndCount, 1, 0);
+        measures.push_back(measure);
+    };
+    if (state.selection().hasSelectedObjects()) {
+        for (const Score_selection& object : targets) {
+            const Score_part* part = document.findPart(object.m_part_id);
+            if (part == nullptr)
+                continue;
+            const std::uint32_t marker = object.m_from_pos.m_marker != kNoMarker
+                                             ? object.m_from_pos.m_marker
+                                             : markerOfObject(*part, object.m_packet_objnum);
+            addMeasure(object.m_part_id, object.m_staff_num, marker);
+        }
+    } else {
+        addMeasure(state.selection().partId(), state.selection().staffNum(), state.selection().start().m_marker);
+    }
+    return measures;
+}
+
 }  // namespace
 
 bool fillWithRests(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    std::vector<Score_selection> targets;
-    state.collectTargets(document, layout, false, false, targets);
+    const std::vector<Score_selection> targets = measureTargets(document, layout, state);
     Score_part& metapart = document.metapart();
     bool first_step = true;
     for (const Score_selection& target : targets) {

@@ -17,7 +17,6 @@
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -204,7 +203,8 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
         return true;
     }
 
-    // Near the previous note of the voice, else the middle of the range.
+    // Near the previous note of the voice; the first note in the octave of
+    // the staff's middle line (G4 in the treble clef, C3 in the bass).
     std::int32_t near = -1;
     Score_part_filter filter = Score_part_filter::ofType(PACKET_NOTES);
     filter.setVoice(m_voice);
@@ -222,18 +222,18 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
             near = high;
     }
     if (near < 0) {
-        const UI_instrument_entry* entry =
-            UI_instrument_list::entryOrDefault(state.selection().playlink(), state.selection().instrumentId());
-        // Device channel lists give no range (0..0): aim at middle C then.
-        if (entry == nullptr || (entry->m_range_low == 0 && entry->m_range_high == 0))
-            near = 60;
-        else
-            near = (std::int32_t(entry->m_range_low) + entry->m_range_high) / 2;
+        // The clef's offset is the middle line's step below middle C.
+        const std::int32_t middle = -env.clefOffsetAt(m_staff == 0 ? 1 : m_staff, m_entry_pos);
+        const std::int32_t floor_octave = middle >= 0 ? middle / 7 : -((6 - middle) / 7);
+        const std::int32_t diatone = pitch.letterIndex() + 7 * floor_octave;
+        pitch.m_diatone =
+            static_cast<std::int8_t>(std::clamp<std::int32_t>(diatone, kPitchDiatoneMin, kPitchDiatoneMax));
+    } else {
+        while (pitch.midiKey() > near + 6 && pitch.m_diatone - 7 >= kPitchDiatoneMin)
+            octave(pitch, -1);
+        while (pitch.midiKey() < near - 6 && pitch.m_diatone + 7 <= kPitchDiatoneMax)
+            octave(pitch, 1);
     }
-    while (pitch.midiKey() > near + 6 && pitch.m_diatone - 7 >= kPitchDiatoneMin)
-        octave(pitch, -1);
-    while (pitch.midiKey() < near - 6 && pitch.m_diatone + 7 <= kPitchDiatoneMax)
-        octave(pitch, 1);
     UI_midi_note note;
     note.pitch = pitch;
     note.velocity = 1.0f;

@@ -392,7 +392,7 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
     closeDiscarding(window);
 }
 
-TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
+TEST_F(ScoreViewInputTest, RightButtonOpensTheMenuByTheRulesAndCtrlClickSelects)
 {
     QelScoreWindow window;
     openShown(window);
@@ -420,11 +420,15 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
     EXPECT_EQ(state.selection().objects().size(), 1u);
     EXPECT_EQ(panels.paletteShows, 1) << "no palette after the menu";
 
-    // Ctrl+click opens it too.
+    // Ctrl+click adds the other part's note to the selection and opens no menu.
+    const std::optional<win::Point> other = objectPoint(window, 1, PACKET_NOTES);
+    ASSERT_TRUE(other.has_value());
     input->key(kInputControl, true);
-    clickAtClient(window, *note);
+    clickAtClient(window, *other);
     input->key(kInputControl, false);
-    ASSERT_TRUE(display->runUntil([&] { return menus == 2; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return state.selection().objects().size() == 2; }, 5000));
+    settle();
+    EXPECT_EQ(menus, 1);
     view.setPanels(nullptr);
     closeDiscarding(window);
 }
@@ -636,7 +640,66 @@ std::vector<ustring> fluteLyrics(QelScoreWindow& window)
     return texts;
 }
 
+// The flute's packets that carry an articulation.
+std::size_t fluteArticulations(QelScoreWindow& window)
+{
+    std::size_t count = 0;
+    const Core_packet_list& list = window.document()->model().partsVector().front().packetList();
+    for (const Core_packet_node* n = list.firstNode(); n != list.endNode(); n = n->m_next)
+        count += n->m_packet.hasProperty(PROP_ARTICULATION) ? 1 : 0;
+    return count;
+}
+
 }  // namespace
+
+TEST_F(ScoreViewInputTest, CancelAfterAMarkPlacedWhileTypingLeavesTheMarkAndTheLyricBefore)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = window.uiState();
+    QelScoreView& view = *window.view();
+    const win::WindowId host = view.hostWindow()->id();
+    Core_packet note;
+    const std::optional<win::Point> noteAt = objectPoint(window, 0, PACKET_NOTES, &note);
+    const std::optional<win::Point> at = objectPoint(window, 0, PACKET_LYRIC);
+    ASSERT_TRUE(noteAt.has_value() && at.has_value());
+    input->moveToWindow(*window.scoreClient(), at->x, at->y);
+    input->click(win::Button::left);
+    input->click(win::Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return state.entry().inplaceActive(); }, 5000));
+    // Tab commits "la" and opens the box over a lyric made on the next note.
+    ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCommitEdit, 9, 0}));
+    ASSERT_TRUE(display->runUntil([&] { return fluteLyrics(window).size() == 2; }, 5000));
+    ASSERT_TRUE(state.entry().inplaceActive());
+    // A palette's staccato on the first note while the box is open: the box
+    // closes first, taking the empty lyric made for it back.
+    Score_selection first;
+    first.m_sel_type = 1;
+    first.m_part_id = static_cast<std::int32_t>(window.document()->model().partsVector().front().partId());
+    first.m_staff_num = 1;
+    first.m_from_pos = Score_pos(window.document()->model().metapart().firstMarker(), 0, 1, 0);
+    note.getUInt32(PROP_SCORE_OBJNUM, first.m_packet_objnum);
+    first.m_screen_objnum = first.m_packet_objnum;
+    first.m_packet_objsub = 1;
+    first.m_screen_objsub = 1;
+    const std::size_t marks = fluteArticulations(window);
+    state.clearSelection();
+    state.addSelectedObject(first);
+    window.performAction(ENUM_UI_COMMAND_PSTC, true);
+    ASSERT_EQ(fluteArticulations(window), marks + 1) << "the staccato placed";
+    EXPECT_FALSE(state.entry().inplaceActive());
+    EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+    // Escape: the staccato and "la" stay.
+    ASSERT_TRUE(display->messagePort()->post(host, win::Message{kMsgCancelEdit, 27, 0}));
+    ASSERT_TRUE(display->runUntil([&] { return !state.entry().inplaceActive(); }, 5000));
+    EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+    EXPECT_EQ(fluteArticulations(window), marks + 1);
+    // Undo takes the staccato away and leaves "la".
+    window.undoCommand();
+    EXPECT_EQ(fluteArticulations(window), marks);
+    EXPECT_EQ(fluteLyrics(window), std::vector<ustring>{u"la"});
+    closeDiscarding(window);
+}
 
 TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
 {

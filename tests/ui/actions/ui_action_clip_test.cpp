@@ -225,6 +225,25 @@ TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
     }
 }
 
+// Delete and Cut of a selected note leave the cursor where the note stood,
+// not where it stood before the note was clicked.
+TEST(UIActionClip, DeletedNoteLeavesTheCursorInItsMeasure)
+{
+    for (const std::uint32_t action : {kDelete, kCut}) {
+        Window window({{chord(1, 1, {u"C4"})}, {chord(1, 2, {u"D4"}), chord(1, 2, {u"E4"})}});
+        showPart(window, 2);
+        window.selectObject(PACKET_NOTES, 2);
+        std::vector<Score_selection> objects = window.state.selection().objects();
+        ASSERT_EQ(objects.size(), 1u);
+        objects.front().m_from_pos = Score_pos(2, 1, 2, 0);
+        window.state.selection().setObjects(objects);
+        ASSERT_TRUE(window.perform(action)) << action;
+        EXPECT_EQ(window.state.selection().start().m_marker, 2u) << action;
+        EXPECT_EQ(window.state.modes().playPos().m_marker, 2u) << action;
+        EXPECT_EQ(window.state.selection().partId(), 1) << action;
+    }
+}
+
 // Ranges cleared inside measures that stay: each voice's cleared time comes
 // back as rests where it began, longest first; an emptied measure gets one
 // measure rest; a second voice emptied by the clear goes without rests.

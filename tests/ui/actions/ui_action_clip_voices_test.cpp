@@ -199,6 +199,38 @@ TEST(UIActionClip, FillWithRestsIsAnUndoStepOfItsOwn)
     EXPECT_TRUE(delta_test::documentsEqual(after_edit, *window.model)) << describeDifference(after_edit, *window.model);
 }
 
+TEST(UIActionClip, FillWithRestsWithoutARangeFillsTheSelectedNotesOrTheCursorsMeasure)
+{
+    struct Case {
+        const char* what;
+        // The notes selected (0-based among the part's), or none for the cursor.
+        std::vector<std::uint32_t> notes;
+        std::uint32_t cursor_marker;
+        std::vector<std::string> items;
+    };
+    const std::string m1 = "N 1:0/1 1/2 v1 s1", m2 = "N 2:0/1 1/2 v1 s1", m3 = "N 3:0/1 1/2 v1 s1";
+    const Case cases[] = {
+        {"the second measure's note", {1}, 0, {m1, m2, "R 2:1/2 2/4 v1 s1", m3}},
+        {"the first and third measures' notes", {0, 2}, 0, {m1, "R 1:1/2 2/4 v1 s1", m2, m3, "R 3:1/2 2/4 v1 s1"}},
+        {"the cursor in the third measure", {}, 3, {m1, m2, m3, "R 3:1/2 2/4 v1 s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window({});
+        window.model = inFourFour({{chord(1, 2, {u"C4"})}, {chord(1, 2, {u"D4"})}, {chord(1, 2, {u"E4"})}});
+        showPart(window, 3);
+        for (const std::uint32_t note : c.notes)
+            window.selectObject(PACKET_NOTES, note);
+        window.state.selection().setPartId(1);
+        window.state.selection().setStaffNum(1);
+        if (c.cursor_marker != 0) {
+            window.state.selection().setStart(Score_pos(c.cursor_marker, 1, 4, 0));
+            window.state.selection().setEnd(Score_pos(c.cursor_marker, 1, 4, 0));
+        }
+        performAndUndo(window, kFillWithRests, true, [&] { EXPECT_EQ(voiceItemsOf(window.part()), c.items); });
+    }
+}
+
 // Each case fills the measures first..last of one staff and lists the part's
 // notes and rests after the fill.
 TEST(UIActionClip, FillWithRestsPlacesEachRestInItsVoiceAndMeasure)

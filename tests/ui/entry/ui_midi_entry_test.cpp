@@ -96,7 +96,8 @@ Core_packet keyOf(std::uint16_t tonic)
 }
 
 // measures of 4/4 and one part holding the given measures.
-std::unique_ptr<Score_model> score(std::uint32_t measures, const std::vector<std::vector<Core_packet>>& content = {})
+std::unique_ptr<Score_model> score(std::uint32_t measures, const std::vector<std::vector<Core_packet>>& content = {},
+                                   const std::vector<Core_packet>& setup = {})
 {
     Score_packets_builder builder(nullptr);
     Core_packet meter(PACKET_TIME_SIGNATURE);
@@ -105,7 +106,7 @@ std::unique_ptr<Score_model> score(std::uint32_t measures, const std::vector<std
     builder.measure({meter});
     for (std::uint32_t m = 2; m <= measures; ++m)
         builder.measure();
-    builder.addPart(u"Part", content, 1, {});
+    builder.addPart(u"Part", content, 1, setup);
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     return model;
@@ -145,9 +146,9 @@ bool sameDur(const Score_dur& a, const Score_dur& b)
 class StepEntry : public ::testing::Test {
 protected:
     void open(std::uint32_t measures, const std::vector<std::vector<Core_packet>>& content = {},
-              Score_pos at = {1, 0, 1, 0})
+              Score_pos at = {1, 0, 1, 0}, const std::vector<Core_packet>& setup = {})
     {
-        model = score(measures, content);
+        model = score(measures, content, setup);
         state.entry().setDuration({1, 4});
         state.selection().setPartId(partId());
         ASSERT_TRUE(entry.startStepEntry(*model, state, partId(), {1}, 1, at));
@@ -373,14 +374,40 @@ TEST_F(StepEntry, LetterTakesTheKeysAlterationNearThePreviousNote)
     EXPECT_EQ(entered.toString(), u"F#4");
 }
 
-TEST_F(StepEntry, FirstLetterInAnEmptyVoiceLandsNearMiddleC)
+TEST_F(StepEntry, FirstLetterTakesTheOctaveOfTheStaffsMiddleLineThenTheNearest)
 {
-    open(2);
-    Score_pitch entered;
-    ASSERT_TRUE(entry.stepInputPitch(*model, state, 14, entered));
-    EXPECT_LE(std::abs(entered.midiKey() - 60), 6);
-    ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));
-    EXPECT_EQ(entered.toString(), u"C4");
+    struct Case {
+        const char* clef;
+        std::uint16_t type;  // 0: no clef, the treble's rule
+        std::int32_t first;
+        const char16_t* entered;
+        std::int32_t second;
+        const char16_t* next;
+    };
+    const Case cases[] = {
+        {"none", 0, 14, u"G4", 2, u"C5"},
+        {"treble", ENUM_CLEF_TYPE_TREBLE, 14, u"G4", 2, u"C5"},
+        {"treble", ENUM_CLEF_TYPE_TREBLE, 2, u"C4", 20, u"B3"},
+        {"bass", ENUM_CLEF_TYPE_BASS, 2, u"C3", 14, u"G2"},
+        {"bass", ENUM_CLEF_TYPE_BASS, 20, u"B3", 2, u"C4"},
+        {"alto", ENUM_CLEF_TYPE_ALTO, 17, u"A4", 8, u"E4"},
+        {"treble 8va", ENUM_CLEF_TYPE_TREBLE_8VA, 14, u"G5", 17, u"A5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clef);
+        std::vector<Core_packet> setup;
+        if (c.type != 0) {
+            Core_packet clef(PACKET_CLEF);
+            clef.setEnumCode(PROP_CLEF_TYPE, c.type);
+            setup.push_back(clef);
+        }
+        open(2, {}, {1, 0, 1, 0}, setup);
+        Score_pitch entered;
+        ASSERT_TRUE(entry.stepInputPitch(*model, state, c.first, entered));
+        EXPECT_EQ(entered.toString(), c.entered);
+        ASSERT_TRUE(entry.stepInputPitch(*model, state, c.second, entered));
+        EXPECT_EQ(entered.toString(), c.next) << "within six semitones of the first";
+    }
 }
 
 TEST_F(StepEntry, ShiftStacksALetterOnTheLastChord)
