@@ -258,7 +258,10 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     ASSERT_TRUE(step("11-step-entry", [&] { session->key('e', win::kControl); }));
     int measure = 1;
-    for (const char32_t* keys : {U"3def", U"2.a", U".3gt2g", U"3ard"}) {
+    // The first letter lands in the octave of the staff's middle line (D4);
+    // Ctrl+Up ("^" here) takes it an octave up, and the letters after it
+    // follow to their nearest octave.
+    for (const char32_t* keys : {U"3d^ef", U"2.a", U".3gt2g", U"3ard"}) {
         // Each key or click once the one before has shown: a click on the
         // pinned durations' dot cell lands on the popup as it stands.
         for (const char32_t* key = keys; *key != 0; ++key) {
@@ -267,6 +270,8 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
             if (*key == U'.') {
                 session->moveTo(kDotCellX, corner.y - 66);
                 session->click(kDotCellX, corner.y - 66);
+            } else if (*key == U'^') {
+                ASSERT_TRUE(session->key(win::kKeyUp, win::kControl));
             } else {
                 ASSERT_TRUE(session->type(std::u32string(1, *key)));
             }

@@ -67,8 +67,9 @@ Action_result QelScoreWindow::performAction(std::int32_t action, bool refresh)
     }
 
     const bool affectsScore = actionAffectsScore(action);
-    // Typing in place ends before the edit, its step beneath the edit's.
-    if (affectsScore && view() != nullptr)
+    // Typing in place ends before the edit, its step beneath the edit's; not
+    // at the end of the insertion that opened the box.
+    if (affectsScore && action != ENUM_UI_COMMAND_INSERT_DONE && view() != nullptr)
         view()->editBox().endBeforeEdit();
     if (affectsScore && view() != nullptr)
         view()->invalidateCursor();
