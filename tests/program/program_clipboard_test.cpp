@@ -150,13 +150,8 @@ TEST_F(ProgramClipboard, FillWithRestsAfterTheDeleteKeyFillsTheCursorsMeasure)
     EXPECT_TRUE(looksLikeGolden("program_rests_filled_at_cursor.png", kRestsFilledAtCursor, *deleted))
         << "the quarter rest filled in";
 
-    session->requestClose();
-    const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(session->waitForFocus(question->id));
-    session->key(win::kKeyReturn);
-    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
-    const std::string saved = program_tests::dumpScore(session->scorePath());
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
     EXPECT_EQ(measureItems(saved, "1", "3"), "[Marker 3][Rest v1 1/4][Notes v1 1/4 A4][Notes v1 1/4 G4][Rest v1 1/4]")
         << saved;
     EXPECT_EQ(measureItems(saved, "2", "3"), "[Marker 3][Notes v1 1/2 C3][Notes v1 1/2 D3]") << "the cello as it was";

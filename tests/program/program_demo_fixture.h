@@ -194,6 +194,22 @@ inline std::string dumpScore(const std::filesystem::path& score)
     return text;
 }
 
+// Closes the window: the question about the changes comes, Return saves the
+// session's copy and the run ends. The saved score as scrivo-dump shows it;
+// empty, with a failure, when no question came.
+inline std::string closeSavingTheCopy(test_support::ProgramSession& session)
+{
+    session.requestClose();
+    const auto question = session.waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    if (!question || !session.waitForFocus(question->id)) {
+        ADD_FAILURE() << "closing asked nothing; " << session.errorOutput();
+        return {};
+    }
+    session.key(platform::window::kKeyReturn);
+    EXPECT_EQ(session.waitForExit(), 0) << session.errorOutput();
+    return dumpScore(session.scorePath());
+}
+
 // The music of a dump: its metapart and parts, without the object numbers,
 // which each save deals anew.
 inline std::string scoreMusic(const std::string& dump)

@@ -95,15 +95,10 @@ TEST_F(ProgramEntry, QuarterKeyThenClicksEnterANoteAChordNoteAndARest)
     EXPECT_TRUE(looksLikeAgain(*chord, *rest, kEntrySamePicture)) << "Ctrl+Z takes the rest back and leaves the chord";
 
     // Closing asks about the changes; Return saves the session's copy.
-    session->requestClose();
-    const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(session->waitForFocus(question->id));
-    session->key(win::kKeyReturn);
-    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
     // The cello's last measure as saved: the half note, the chord of D3 and
     // A3, and a quarter rest (the rest's undo left the flute as it was).
-    const std::string saved = program_tests::dumpScore(session->scorePath());
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
     const std::string demo = program_tests::dumpScore(test_support::demoScore());
     const auto count = [](const std::string& text, const std::string& word) {
         std::size_t n = 0;
@@ -151,13 +146,8 @@ TEST_F(ProgramEntry, StepEntrysFirstLetterTakesTheOctaveOfItsStaffsMiddle)
     session->key('e', win::kControl);
     session->key(win::kKeyEscape);
 
-    session->requestClose();
-    const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(session->waitForFocus(question->id));
-    session->key(win::kKeyReturn);
-    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
-    const std::string saved = program_tests::dumpScore(session->scorePath());
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
     EXPECT_EQ(firstNoteOf(saved, "1"), "[Notes v1 1/4 E4]") << saved;
     EXPECT_EQ(firstNoteOf(saved, "2"), "[Notes v1 1/2 C3]") << saved;
 }

@@ -73,13 +73,8 @@ TEST_F(ProgramPartDialogs, StaffSettingsChangesTheFlutesInstrumentInOneUndoStep)
     EXPECT_TRUE(session->waitForChange(*undone)) << "and Ctrl+Y the violin";
 
     // Closing asks about the changes; Return saves the session's copy.
-    session->requestClose();
-    const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(session->waitForFocus(question->id));
-    session->key(win::kKeyReturn);
-    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
-    const std::string saved = program_tests::dumpScore(session->scorePath());
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
     EXPECT_NE(saved.find("Part name: Violin"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Part name: Flute"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Instrument ID: 2200"), std::string::npos) << saved;
@@ -172,13 +167,8 @@ TEST_F(ProgramScoreParts, ARowDraggedAndAPartHiddenFromTheScoreMenuThenUndone)
     EXPECT_TRUE(looksLikeAgain(*changed, *original, kStavesTolerance)) << "and Ctrl+Y the new order";
 
     // Saved, the view's "Layout control" holds the order and the hidden part.
-    session->requestClose();
-    const auto question = session->waitForWindow([](const ProgramWindow& w) { return !w.normal; });
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(session->waitForFocus(question->id));
-    session->key(win::kKeyReturn);
-    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
-    const std::string saved = program_tests::dumpScore(session->scorePath());
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
     const auto line = [&](const std::string& name) {
         const std::size_t at = saved.find(name);
         return at == std::string::npos ? std::string() : saved.substr(at, saved.find('\n', at) - at);
