@@ -1,5 +1,7 @@
 #include "tests/support/window/program_session.h"
 
+#include "tests/support/window/program_session_impl.h"
+
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/known_folders.h"
 #include "platform/midi/midi_pipe.h"
@@ -31,28 +33,13 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 namespace win = platform::window;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPollMs = 30;
 constexpr int kCloseTimeoutMs = 5000;
 // A window counts as painted once this share of its pixels differ from the
 // empty screen behind it.
 constexpr double kPaintedShare = 0.25;
-
-int msLeft(Clock::time_point limit)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// The step of a poll on the server's state; the state decides, the
-// deadline only ends a wait for what never comes.
-void pause(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 std::string readText(const fs::path& path)
 {
@@ -149,68 +136,6 @@ fs::path demoScore(const std::string& name)
 {
     return fs::path(SCRIVO_RESOURCES_FOLDER) / "demo" / name;
 }
-
-struct ProgramSession::Impl {
-    ~Impl();
-
-    bool startServer(const ProgramOptions& options, std::string& error);
-    bool spawn(const ProgramOptions& options, std::string& error);
-    bool waitForFirstWindow(int timeoutMs, std::string& error);
-    // Reads the server's reports of maps and drawing that came so far.
-    void takeEvents();
-    // Every pixel of the window on the screen that no window above it
-    // covers was drawn since it was last mapped: until then, a window without background shows in part what
-    // lay behind it (the empty screen, the score window under a dialog).
-    bool drawnWhole(xcb_window_t window);
-    // The window's frame on the root, cut to the screen.
-    win::Rect onScreen(xcb_window_t window) const;
-    // The current window was drawn whole since it was mapped, and most of
-    // its picture differs from the empty screen.
-    bool painted(platform::gfx::RasterSurface& shot, const win::Rect& box);
-    // What a failed wait for the first paint saw: each window of the
-    // program, its pixels not yet drawn, and how the current one looks.
-    std::string paintState();
-    std::vector<ProgramWindow> windows() const;
-    win::Point toRoot(int x, int y) const;
-    void settleInput();
-    // Waits until a press now would start a click of its own.
-    void pressApart();
-    void pressed();
-    std::unique_ptr<platform::gfx::RasterSurface>
-    waitForPicture(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
-                   const PictureTest& wanted, int timeoutMs, bool settled);
-    void end();
-
-    fs::path folder, home, out, err;
-    std::vector<fs::path> scores;
-    std::unique_ptr<XvfbServer> xvfb;
-    std::unique_ptr<win::Display> display;
-    std::unique_ptr<test_support::TestInput> input;
-    xcb_connection_t* conn = nullptr;
-    xcb_window_t root = 0;
-    xcb_atom_t pidAtom = 0, typeAtom = 0, normalAtom = 0, nameAtom = 0, utf8Atom = 0;
-    std::unique_ptr<platform::gfx::RasterSurface> emptyScreen;
-    // The server's report of drawing anywhere on the screen, and the
-    // pixels of each mapped top-level window drawn since its map.
-    struct FirstPaint {
-        win::Rect frame;
-        std::vector<std::uint8_t> drawn;
-        std::size_t left = 0;
-        void resize(const win::Rect& to);
-        void add(const win::Rect& area);
-    };
-    xcb_damage_damage_t damage = 0;
-    std::uint8_t damageNotify = 0;
-    std::map<xcb_window_t, FirstPaint> firstPaints;
-    int pid = 0;
-    // The writing end of the program's MIDI pipe, -1 without one.
-    int midiWriter = -1;
-    bool ended = false;
-    int exitCode = -1;
-    std::uint32_t current = 0;
-    // When the server had taken the last press, at the latest.
-    Clock::time_point lastPress{};
-};
 
 bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::string& error)
 {
@@ -571,40 +496,6 @@ bool ProgramSession::Impl::waitForFirstWindow(int timeoutMs, std::string& error)
     return true;
 }
 
-win::Point ProgramSession::Impl::toRoot(int x, int y) const
-{
-    win::Point at{x, y};
-    auto* reply = xcb_translate_coordinates_reply(
-        conn,
-        xcb_translate_coordinates(conn, current, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
-        nullptr);
-    if (reply != nullptr) {
-        at = {reply->dst_x, reply->dst_y};
-        std::free(reply);
-    }
-    return at;
-}
-
-void ProgramSession::Impl::settleInput()
-{
-    display->sync();
-}
-
-void ProgramSession::Impl::pressApart()
-{
-    // The server stamped the last press before lastPress and stamps the next
-    // one after it is sent: the gap between the stamps is at least the wait.
-    const auto due = lastPress + std::chrono::milliseconds(win::kDoubleClickMs + 20);
-    while (Clock::now() < due)
-        pause(std::min(kPollMs, msLeft(due) + 1));
-}
-
-void ProgramSession::Impl::pressed()
-{
-    settleInput();
-    lastPress = Clock::now();
-}
-
 void ProgramSession::Impl::end()
 {
     if (pid != 0 && !ended) {
@@ -834,104 +725,6 @@ win::Rect ProgramSession::frame() const
         std::free(geometry);
     }
     return box;
-}
-
-void ProgramSession::moveTo(int x, int y)
-{
-    const win::Point at = m_impl->toRoot(x, y);
-    m_impl->input->moveTo(at.x, at.y);
-    m_impl->settleInput();
-}
-
-namespace {
-
-constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {
-    {win::kShift, win::kKeyShiftL}, {win::kControl, win::kKeyControlL}, {win::kAlt, win::kKeyAltL}};
-
-void holdModifiers(test_support::TestInput& input, win::Modifiers modifiers, bool down)
-{
-    for (const auto& [bit, key] : kModifierKeys)
-        if ((modifiers & bit) != 0)
-            input.key(key, down);
-}
-
-}  // namespace
-
-void ProgramSession::click(int x, int y, win::Button button, win::Modifiers modifiers)
-{
-    moveTo(x, y);
-    m_impl->pressApart();
-    holdModifiers(*m_impl->input, modifiers, true);
-    m_impl->input->click(button);
-    holdModifiers(*m_impl->input, modifiers, false);
-    m_impl->pressed();
-}
-
-void ProgramSession::doubleClick(int x, int y)
-{
-    moveTo(x, y);
-    m_impl->pressApart();
-    m_impl->input->click(win::Button::left);
-    m_impl->input->click(win::Button::left);
-    m_impl->pressed();
-}
-
-void ProgramSession::rightClick(int x, int y)
-{
-    click(x, y, win::Button::right);
-}
-
-void ProgramSession::drag(win::Point from, win::Point to, win::Button button, int steps)
-{
-    moveTo(from.x, from.y);
-    m_impl->pressApart();
-    m_impl->input->button(button, true);
-    m_impl->pressed();
-    steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i)
-        moveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-    m_impl->input->button(button, false);
-    m_impl->settleInput();
-}
-
-void ProgramSession::press(int x, int y, win::Button button)
-{
-    moveTo(x, y);
-    m_impl->pressApart();
-    m_impl->input->button(button, true);
-    m_impl->pressed();
-}
-
-void ProgramSession::release(win::Button button)
-{
-    m_impl->input->button(button, false);
-    m_impl->settleInput();
-}
-
-void ProgramSession::outlastDoubleClick()
-{
-    m_impl->pressApart();
-}
-
-void ProgramSession::wheel(int x, int y, int notches, bool horizontal)
-{
-    moveTo(x, y);
-    m_impl->input->wheel(notches, horizontal);
-    m_impl->settleInput();
-}
-
-bool ProgramSession::key(std::uint32_t keysym, win::Modifiers modifiers)
-{
-    const bool ok = m_impl->input->tap(keysym, modifiers);
-    m_impl->settleInput();
-    return ok;
-}
-
-bool ProgramSession::type(std::u32string_view text)
-{
-    const bool ok = m_impl->input->type(text);
-    m_impl->settleInput();
-    return ok;
 }
 
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshot()
