@@ -16,7 +16,6 @@
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/prefs/app_preferences.h"
-#include "ui/setup/ui_layout_styles.h"
 #include "util/log.h"
 #include "util/path_text.h"
 #include "util/ui_score_list.h"
@@ -343,7 +342,8 @@ std::filesystem::path QelScoreDoc::proposedFile(ustring_view extension) const
     if (m_file.empty()) {
         // A score without a file is offered under its title, when it has one
         // of its own (not a template's placeholder).
-        ustring title = m_model ? pageTextByMetadata(*m_model, kMetadataTitle) : ustring();
+        const unit_vector units = m_model ? m_model->pageTextByMetadataId(kMetadataTitle) : unit_vector();
+        ustring title(units.begin(), units.end());
         for (char16_t& c : title)
             if (c == u'/' || c == u'\\' || c < u' ')
                 c = u' ';

@@ -184,21 +184,6 @@ bool addPageText(Score_model& document, const Score_layout_view& view, UI_state*
     return true;
 }
 
-ustring pageTextByMetadata(const Score_model& document, std::int32_t metadata_id)
-{
-    const Core_packet_list& list = document.headerPackets();
-    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-        std::uint16_t code = 0;
-        if (node->m_packet.type() != PACKET_PAGE_TEXT ||
-            node->m_packet.getEnumCode(PROP_METADATA_ID, code) != kPacketOk || code != metadata_id)
-            continue;
-        ustring text;
-        node->m_packet.getString(PROP_PAGE_TEXT, text);
-        return text;
-    }
-    return {};
-}
-
 bool setPageTextByMetadata(Score_model& document, std::int32_t metadata_id, ustring_view text)
 {
     const Core_packet_list& list = document.headerPackets();

@@ -46,9 +46,6 @@ bool addPageText(Score_model& document, const Score_layout_view& view, UI_state*
 // Gives, in every layout, the first page text after the layout control that
 // carries the "Metadata ID" the text; false, nothing pushed, when none does.
 bool setPageTextByMetadata(Score_model& document, std::int32_t metadata_id, ustring_view text);
-// The text of the first page text that carries the "Metadata ID"; empty when
-// none does.
-ustring pageTextByMetadata(const Score_model& document, std::int32_t metadata_id);
 
 // The part ids in layout n's order with the new part moved before the first
 // part of a later orchestral order (to the end when there is none).
