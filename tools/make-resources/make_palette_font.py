@@ -127,7 +127,7 @@ RECIPES = {
     "crD": [Music(0xE4E2)],
     "ct32": [Music(0xE883)],
     "otpd": row(0xE883, 0xE88A, 0xE882, gap=20),
-    "cg4": [Music(0xE1D5, scale=0.7)], "cg8": [Music(0xE562)], "cg16": [Music(0xE1D9, scale=0.7)],
+    "cg4": [Music(0xE1D5, scale=0.7)], "cg8": [Music(0xE560)], "cg16": [Music(0xE1D9, scale=0.7)],
     "cg32": [Music(0xE1DB, scale=0.7)],
     "cstd": [Music(0xE0A4)], "ceks": [Music(0xE0A9)], "ctri": [Music(0xE0BE)], "cdmf": [Music(0xE0DB)],
     "cslh": [Music(0xE0CF)], "ccix": [Music(0xE0B3)], "crsn": [Music(0xE101)],
@@ -162,11 +162,12 @@ RECIPES = {
     "cymp": [Music(0xE52C)], "chcr": [Music(0xE53E)], "chdm": [Music(0xE53F)], "cymf": [Music(0xE52D)],
     "cy1f": [Music(0xE522)], "cy2f": [Music(0xE52F)],
     # arpeggios, pedal, glissando and portamento, tremolos, bowings, trills
-    "cpgo": [Music(0xE650)], "cpgu": [Music(0xE655)], "cpgn": [Music(0xE651)],
-    "pddn": [Music(0xE0A4, 0, 0), Music(0xE0A4, 0, 250), Music(0xE0A4, 0, 500),
-             Shape(bar(-90, 620, -90, 40, 40), [(-170, 100), (-10, 100), (-90, -60)])],
-    "pdup": [Music(0xE0A4, 0, 0), Music(0xE0A4, 0, 250), Music(0xE0A4, 0, 500),
-             Shape(bar(-90, 0, -90, 580, 40), [(-170, 520), (-10, 520), (-90, 680)])],
+    # arpeggios: a chord with the wavy line, plain or with its arrow
+    "cpgo": [Music(0xE0A4, 0, 0), Music(0xE0A4, 0, 250), Music(0xE0A4, 0, 500), Music(0xE63C, -170, -150, 0.55)],
+    "cpgu": [Music(0xE0A4, 0, 0), Music(0xE0A4, 0, 250), Music(0xE0A4, 0, 500), Music(0xE634, -230, -150, 0.52)],
+    "cpgn": [Music(0xE0A4, 0, 0), Music(0xE0A4, 0, 250), Music(0xE0A4, 0, 500), Music(0xE635, -230, -130, 0.52)],
+    # pedal: Ped. and its release
+    "pddn": [Music(0xE650)], "pdup": [Music(0xE655)],
     "cgls": [Music(0xE0A4, 0, 0), Music(0xE0A4, 620, 500), Shape(bar(300, 130, 600, 470, 40))],
     "cpot": [Music(0xE0A4, 0, 500), Music(0xE0A4, 620, 0), Shape(bar(300, 470, 600, 130, 40))],
     "cts1": [Music(0xE220)], "cts2": [Music(0xE221)], "cts3": [Music(0xE222)],
@@ -215,7 +216,9 @@ RECIPES = {
     "ccut": [Shape(rect(0, -100, 40, 800), rect(0, 620, 260, 45), rect(0, 35, 260, 45))],
     "ccnd": [Shape(rect(220, -100, 40, 800), rect(0, 620, 260, 45), rect(0, 35, 260, 45))],
     "cseg": [Music(0xE047)], "ccod": [Music(0xE048)], "cms1": [Music(0xE500)], "cms2": [Music(0xE501)],
-    "crps": [Music(0xE040)], "crpe": [Music(0xE041)], "crpg": [Music(0xE042)],
+    "crps": [Music(0xE040)], "crpe": [Music(0xE041)],
+    "crpg": [Shape(rect(0, -60, 40, 760), rect(0, 660, 760, 40)), Music(0xE081, 110, 420, 0.8),
+             Shape(rect(310, 300, 70, 70))],
     "cbar": [Music(0xE030)], "cdbr": [Music(0xE031)], "cfbr": [Music(0xE032)],
     # techniques
     "xsnp": [Music(0xE631)], "xrip": [Music(0xE5D1)], "xscp": [Music(0xE5D0)], "xdit": [Music(0xE5D5)],
