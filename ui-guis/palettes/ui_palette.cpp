@@ -324,9 +324,32 @@ void UI_palette::requestOwnLayout()
     invalidateOwn();
 }
 
+void (*UI_palette::s_drawn_observer)(const UI_palette&) = nullptr;
+
 void UI_palette::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
 {
     UI_interface::draw(canvas, rect, overlayPass);
+    if (s_drawn_observer != nullptr && !overlayPass)
+        s_drawn_observer(*this);
+}
+
+std::vector<UI_palette_cell_box> UI_palette::shownCells() const
+{
+    std::vector<UI_palette_cell_box> cells;
+    if (m_hidden)
+        return cells;
+    for (std::size_t i = 0; i < m_tier_cells.size(); ++i)
+        cells.push_back({m_tiers[i], 0, m_tier_cells[i]->outerBounds(false)});
+    const std::int32_t index = cellIndexOfTier(m_open_tier);
+    if (index < 0)
+        return cells;
+    const std::uint32_t layer = m_tier_layers[std::size_t(index)];
+    if (layer >= m_panes.size() || m_panes[layer].m_hidden)
+        return cells;
+    for (const auto& area : m_panes[layer].m_areas)
+        if (area->m_uicmd != kCommandNone)
+            cells.push_back({m_open_tier, area->m_uicmd, area->outerBounds(false)});
+    return cells;
 }
 
 void UI_palette::buildContents(const void*, Canvas_output* canvas)
@@ -559,6 +582,9 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
         cell->m_uicmd = entry.command;
         cell->m_layout_vertalign = 1;
         cell->addItem(text);
+        // A technique the tooltip list does not name is named by its own name.
+        if (m_tooltips.count(entry.command) == 0 && !entry.name.empty())
+            setTooltipText(entry.command, entry.name, canvas);
         cell->setSelectableAll(true);
         cell->computeRows();
         pane.addArea(cell);
