@@ -5,6 +5,7 @@
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_text_format.h"
 #include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/panels/palette_cells_hook.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/state/ui_state.h"
@@ -18,6 +19,12 @@ QelPanelSet::QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Ca
     m_set.build(nullptr, canvas);
     for (auto& panel : m_set.m_panels)
         panel->layout(canvas);
+    watchPaletteCells(m_set);
+}
+
+QelPanelSet::~QelPanelSet()
+{
+    unwatchPaletteCells(m_set);
 }
 
 std::vector<UI_interface*> QelPanelSet::panels()

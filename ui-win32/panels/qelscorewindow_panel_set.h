@@ -15,6 +15,7 @@ public:
     // Builds every panel with the canvas (none: panels without images);
     // measuringCanvas makes the canvas panels are laid out with.
     QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Canvas_output>()> measuringCanvas);
+    ~QelPanelSet() override;
 
     UI_interfaces& set() { return m_set; }
 

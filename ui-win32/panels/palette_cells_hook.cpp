@@ -1,0 +1,84 @@
+#include "ui-win32/panels/palette_cells_hook.h"
+
+#ifdef SCRIVO_TEST_HOOKS
+#include "text/text_convert.h"
+#include "ui-guis/palettes/ui_palette.h"
+#include "ui-guis/panel_set/ui_interfaces.h"
+#include "ui-interface/ui_interface_area.h"
+#include "ui-interface/ui_item.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr char kCellsFileVariable[] = "SCRIVO_PALETTE_CELLS";
+
+const UI_interfaces* s_watched = nullptr;
+std::string s_last_written;
+
+// The title the palette's tooltip for the command shows: its first text.
+std::string tooltipTitle(const UI_palette& palette, std::int32_t command)
+{
+    const auto tooltip = palette.m_tooltips.find(command);
+    if (tooltip == palette.m_tooltips.end())
+        return {};
+    for (const auto& area : tooltip->second.m_areas)
+        if (const UI_item_text* text = area->firstTextItem())
+            return toUtf8(text->m_text);
+    return {};
+}
+
+// One line per cell: tier, command (0 for an icon), the centre of its box in
+// the view's pixels (from its top left corner),
+// then the title of the tooltip the palette shows for it.
+void writeCells(const UI_palette& palette)
+{
+    const char* path = std::getenv(kCellsFileVariable);
+    if (path == nullptr || *path == 0 || s_watched == nullptr)
+        return;
+    if (palette.m_hidden || s_watched->m_palette != &palette)
+        return;
+    std::string text;
+    for (const UI_palette_cell_box& cell : palette.shownCells()) {
+        // Panel units are the view's pixels, y upward from the view's top.
+        const float x = cell.box.x + cell.box.width / 2, y = -(cell.box.y + cell.box.height / 2);
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %d %.1f %.1f ", cell.tier, cell.command, x, y);
+        text += line;
+        text += cell.command != 0 ? tooltipTitle(palette, cell.command) : std::string();
+        text += '\n';
+    }
+    if (text == s_last_written)
+        return;
+    // Written whole then renamed, so a reader never sees half a list.
+    const std::string temporary = std::string(path) + ".part";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text;
+        if (!out)
+            return;
+    }
+    if (std::rename(temporary.c_str(), path) == 0)
+        s_last_written = text;
+}
+
+}  // namespace
+
+void watchPaletteCells(const UI_interfaces& set)
+{
+    s_watched = &set;
+    UI_palette::s_drawn_observer = writeCells;
+}
+
+void unwatchPaletteCells(const UI_interfaces& set)
+{
+    if (s_watched == &set)
+        s_watched = nullptr;
+}
+#else
+void watchPaletteCells(const UI_interfaces&) {}
+void unwatchPaletteCells(const UI_interfaces&) {}
+#endif
