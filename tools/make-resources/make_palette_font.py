@@ -137,7 +137,8 @@ RECIPES = {
     "cn28": [Music(0xE1DF)], "cn64": [Music(0xE1DD)], "cn32": [Music(0xE1DB)], "cn16": [Music(0xE1D9)],
     "cn8": [Music(0xE1D7)], "cn4": [Music(0xE1D5)], "cn2": [Music(0xE1D3)], "cn1": [Music(0xE1D2)],
     "cnD": [Music(0xE1D0)],
-    "cdt1": [Music(0xE1E7)], "cdt2": row(0xE1E7, 0xE1E7, gap=60),
+    # dots: a dotted quarter, so that the cell reads apart from the staccato's dot
+    "cdt1": row(0xE1D5, 0xE1E7, gap=60), "cdt2": row(0xE1D5, 0xE1E7, 0xE1E7, gap=60),
     "ctit": [Shape(arc(300, 0, 300, 160, 45))],
     "tscs": [Music(0xE0A4, 0, 0), Shape(bar(330, 60, 330, 520, 50), [(200, 480), (460, 480), (330, 660)])],
     "cbtl": [Music(0xE0A4, 0, 0), Music(0xE0A4, 420, 0),
@@ -209,9 +210,10 @@ RECIPES = {
     "c8va": [Music(0xE511)], "c8vb": [Music(0xE51C)], "c15a": [Music(0xE515)], "c15b": [Music(0xE51D)],
     "cftr": [Music(0xE050)], "cfbs": [Music(0xE062)], "cfal": [Music(0xE05C)], "cftn": [Music(0xE05C, 0, 250)],
     "cfta": [Music(0xE053)], "cftm": [Music(0xE054)], "cftb": [Music(0xE052)], "cfbb": [Music(0xE064)],
-    "cfpc": [Music(0xE069)], "cfbk": [Music(0xE06D)],
+    "cfpc": [Music(0xE069)], "cfbk": [Music(0xE06A)],
     # codas, repeats, cuts and barlines
-    "ctcd": [Music(0xE048)], "cfin": [Music(0xE032)], "cdcf": [Music(0xE046)], "cdcc": row(0xE046, 0xE048),
+    # Fine: the final barline under the fermata that marks where the music ends
+    "ctcd": [Music(0xE048)], "cfin": [Music(0xE032), Music(0xE4C0, -170, 860, 0.8)], "cdcf": [Music(0xE046)], "cdcc": row(0xE046, 0xE048),
     "cdsf": [Music(0xE045)], "cdsc": row(0xE045, 0xE048),
     "ccut": [Shape(rect(0, -100, 40, 800), rect(0, 620, 260, 45), rect(0, 35, 260, 45))],
     "ccnd": [Shape(rect(220, -100, 40, 800), rect(0, 620, 260, 45), rect(0, 35, 260, 45))],

@@ -241,7 +241,7 @@ const Tooltip_row kTooltipRows[] = {
     {473, u"Treble clef, 8vb", {}},
     {479, u"Bass clef, 8vb", {}},
     {480, u"Percussion clef", {}},
-    {481, u"Tablature clef", {}},
+    {481, u"Block percussion clef", {}},
     {318, u"To Coda", {}},
     {325, u"Fine", {}},
     {321, u"D.C. al Fine", {}},
