@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace win = platform::window;
-using win::Point;
 using test_support::ProgramSession;
+using win::Point;
 
 // Window pixels on the demo at the program's start: the flute's measure 2
 // opens with beamed eighths C5 and B4; measure 1's first note and its
@@ -213,7 +213,8 @@ TEST_F(ProgramPaletteCells, PedalGraceNoteAndFirstEndingFromCellsFoundByTheirToo
         ASSERT_TRUE(test_support::waitUntil([&] {
             const std::vector<Shown_cell> shown = popupCells();
             return !shown.empty() && shown.front().tier == icon.tier;
-        })) << "tier " << icon.tier;
+        })) << "tier "
+            << icon.tier;
         for (const Shown_cell& cell : popupCells())
             EXPECT_FALSE(cell.tooltip.empty()) << "tier " << cell.tier << ", command " << cell.command;
         keep("tier-" + std::to_string(icon.tier));
