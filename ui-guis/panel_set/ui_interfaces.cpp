@@ -637,7 +637,11 @@ void UI_interfaces::showFloatingPalette(bool show, float x, float y)
         return;
     if (!m_floating_palette)
         return;
-    if (!show && (!m_floating_shown || m_floating_palette->m_pinned))
+    // A pinned tier keeps the palette up, and where it opened: the cells stay
+    // under the pointer between clicks until the tier is closed.
+    if (m_floating_shown && m_floating_palette->m_pinned && !m_floating_palette->m_hidden)
+        return;
+    if (!show && !m_floating_shown)
         return;
     float px = (x - m_view_left) * m_zoom - kFloatingLeadX;
     float py = (y - (m_view_top + m_view_height)) * m_zoom - kFloatingDropY;

@@ -293,10 +293,14 @@ TEST_F(UiInterfacesFixture, FloatingPaletteStaysInsideTheView)
     EXPECT_FLOAT_EQ(floating.m_origin_x, 60);
     EXPECT_FLOAT_EQ(floating.m_origin_y, -76);
 
-    // A pinned tier keeps it up.
+    // A pinned tier keeps it up, where it opened, however the pointer asks
+    // for it again elsewhere.
     floating.pinTier(3);
     m_set.showFloatingPalette(false, 0, 0);
     EXPECT_FALSE(floating.m_hidden);
+    m_set.showFloatingPalette(true, 250, 5);
+    EXPECT_FLOAT_EQ(floating.m_origin_x, 60);
+    EXPECT_FLOAT_EQ(floating.m_origin_y, -76);
     floating.pinTier(0);
     m_set.showFloatingPalette(false, 0, 0);
     EXPECT_TRUE(floating.m_hidden);
