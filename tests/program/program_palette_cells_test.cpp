@@ -141,8 +141,12 @@ protected:
             const std::vector<Shown_cell> before = popupCells();
             session->click(found->centre.x, found->centre.y);
             m_last_cell = *found;
-            // The family stays where it opened while the musician clicks.
+            // The family stays where it opened while the musician clicks: the
+            // cells where they were once the click's marks are drawn.
+            session->settledPicture();
             const std::vector<Shown_cell> after = popupCells();
+            if (after.size() != before.size())
+                return testing::AssertionFailure() << "the family changed on a click on " << title;
             for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
                 if (before[i].command == after[i].command &&
                     (before[i].centre.x != after[i].centre.x || before[i].centre.y != after[i].centre.y))

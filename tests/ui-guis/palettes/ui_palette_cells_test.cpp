@@ -21,9 +21,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -414,8 +414,8 @@ struct Icon_case {
 };
 
 const Icon_case kIconCases[] = {
-    {"Pedal down", 0xE650},      // keyboard pedal "Ped."
-    {"Pedal up", 0xE655},        // pedal release
+    {"Pedal down", 0xE650},  // keyboard pedal "Ped."
+    {"Pedal up", 0xE655},  // pedal release
     {"Acciaccatura (eighth grace note)", 0xE560},
     {"Fermata", 0xE4C0},
     {"Caesura", 0xE4D1},
