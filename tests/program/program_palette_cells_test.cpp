@@ -33,6 +33,8 @@ using win::Point;
 // second measure's first note, on the piano's lower staff, lie below.
 constexpr Point kFluteM2C5 = program_tests::inScoreView(250, 203);
 constexpr Point kFluteM2B4 = program_tests::inScoreView(267, 205);
+// The flute's measure 3 opens with a quarter rest.
+constexpr Point kFluteM3 = program_tests::inScoreView(330, 203);
 constexpr Point kAwayFromTheScore{800, 400};
 // The menu bar's height at display scale 1: the view begins below it and
 // the toolbar's strip.
@@ -237,12 +239,19 @@ TEST_F(ProgramPaletteCells, PedalGraceNoteAndFirstEndingFromCellsFoundByTheirToo
     ASSERT_TRUE(clickCellNamed("Repeat ending"));
     toolClick(kFluteM2C5);
     keep("5-ending");
+    ASSERT_TRUE(clickCellNamed("End repeat"));
+    toolClick(kFluteM2B4);
+    keep("6-end-repeat");
+    ASSERT_TRUE(clickCellNamed("Repeat ending"));
+    toolClick(kFluteM3);
+    keep("7-second-ending");
 
     const std::string xml = savedMusicXml();
     EXPECT_TRUE(holds(xml, R"(<pedal type=['"]start['"])")) << xml;
     EXPECT_TRUE(holds(xml, R"(<pedal type=['"]stop['"])"));
     EXPECT_TRUE(holds(xml, R"(<grace( slash=['"]yes['"])?/>)"));
     EXPECT_TRUE(holds(xml, R"(<ending[^>]* number=['"]1['"])"));
+    EXPECT_TRUE(holds(xml, R"(<ending[^>]* number=['"]2['"])"));
 }
 
 }  // namespace
