@@ -259,6 +259,16 @@ const std::map<std::string, Meaning>& meanings()
     return table;
 }
 
+// The shipped expression list says which expression a cell places. It is
+// read once per process, at its first use: the folder is set before any
+// test of the program runs.
+class Shipped_expressions_environment : public testing::Environment {
+public:
+    void SetUp() override { setAppDataFolder(utf8CStringToWide(SCRIVO_RESOURCES_FOLDER)); }
+};
+const testing::Environment* const kShippedExpressions =
+    testing::AddGlobalTestEnvironment(new Shipped_expressions_environment);
+
 std::string modeName(std::uint32_t mode)
 {
     std::string s;
@@ -309,8 +319,6 @@ std::int32_t valueOf(const UI_state& state, Value value)
 
 TEST(PaletteCells, EveryCellArmsTheToolItsTooltipNames)
 {
-    // The shipped expression list says which expression a cell places.
-    setAppDataFolder(utf8CStringToWide(SCRIVO_RESOURCES_FOLDER));
     const std::map<std::int32_t, std::string> titles = shippedTooltipTitles();
     ASSERT_FALSE(titles.empty()) << "no tooltip list in " << SCRIVO_RESOURCES_FOLDER;
     std::set<std::string> seen;
