@@ -82,6 +82,8 @@ bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Scor
     delta.pushBack(rest);
     const bool past = passesScoreEnd(document, d);
     applyAsNewStep(document, delta);
+    if (rest.hasProperty(PROP_TUPLET_FITS))
+        state.tupletItemEntered(d);
     advanceEntryFrom(document, state, d, past);
     return true;
 }

@@ -60,6 +60,14 @@ void clearEntryMarks(UI_state& state)
     state.entry().setArticulation(1);
 }
 
+// An open tuplet that holds no item yet takes the entry duration as its
+// unit, so the duration may be chosen before or after the tuplet.
+void followEmptyTuplet(UI_entry& entry)
+{
+    if (entry.tupletFits() != 0 && entry.tupletFilled().m_count == 0)
+        entry.setTupletDuration(entry.duration());
+}
+
 }  // namespace
 
 // ---- durations, dots and noteheads
@@ -72,6 +80,8 @@ void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
         m_entry.clearTuplet();
         markChanged(UI_change::cursor);
+    } else {
+        followEmptyTuplet(m_entry);
     }
     if (m_modes.mode() != kModeTabNote && m_modes.mode() != kModeStep && enter)
         setUIMode(kModeNote);
@@ -84,6 +94,8 @@ void UI_state::setRestDuration(std::uint32_t count, std::uint32_t divisor)
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep})) {
         m_entry.clearTuplet();
         markChanged(UI_change::cursor);
+    } else {
+        followEmptyTuplet(m_entry);
     }
     if (m_modes.mode() != kModeStep)
         setUIMode(kModeRest);
@@ -184,6 +196,7 @@ void UI_state::setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t br
     if (!modeIn(m_modes.mode(), {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeStep, kModeTabNote}))
         return;
     m_entry.setShowTupletRatio(show_ratio);
+    m_entry.clearTuplet();
     m_entry.setTupletDuration(m_entry.duration());
     m_entry.setTupletFits(fits);
     m_entry.setTupletInto(into);
@@ -196,11 +209,18 @@ void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
     if (fits == m_entry.tupletFits() && into == m_entry.tupletInto()) {
         m_entry.clearTuplet();
     } else {
+        m_entry.clearTuplet();
         m_entry.setTupletFits(fits);
         m_entry.setTupletInto(into);
         m_entry.setTupletDuration(m_entry.duration());
     }
     markChanged(UI_change::cursor);
+}
+
+void UI_state::tupletItemEntered(const Score_dur& stored)
+{
+    if (m_entry.tupletFits() != 0 && m_entry.countTupletItem(stored))
+        markChanged(UI_change::cursor);
 }
 
 // ---- voices
