@@ -126,7 +126,8 @@ protected:
 };
 
 const std::regex kTriplet(R"(<time-modification>\s*<actual-notes>3</actual-notes>\s*<normal-notes>2</normal-notes>)");
-const std::regex kQuintuplet(R"(<time-modification>\s*<actual-notes>5</actual-notes>\s*<normal-notes>4</normal-notes>)");
+const std::regex
+    kQuintuplet(R"(<time-modification>\s*<actual-notes>5</actual-notes>\s*<normal-notes>4</normal-notes>)");
 const std::regex kTimeModification("<time-modification>");
 const std::regex kTupletStart(R"(<tuplet[^>]*type=['"]start['"])");
 const std::regex kTupletStop(R"(<tuplet[^>]*type=['"]stop['"])");
@@ -163,6 +164,38 @@ TEST_F(ProgramTupletEntry, TripletsByStepKeysAndByTheCellAndMouseEachEndWhenFull
     EXPECT_EQ(count(xml, kTimeModification), 6u) << "the quarters are outside the triplets";
     EXPECT_EQ(count(xml, kTupletStart), 2u);
     EXPECT_EQ(count(xml, kTupletStop), 2u);
+    EXPECT_DOUBLE_EQ(firstMeasureQuarters(xml), 4.0) << xml;
+}
+
+TEST_F(ProgramTupletEntry, CustomTupletDialogsFiveIntoFourInStepEntry)
+{
+    ASSERT_TRUE(newScoreWith(kSetupFlute, "tuplet-dialog-"));
+    ASSERT_TRUE(showPalette());
+    ASSERT_TRUE(step("dialog-05-step-entry", [&] { session->key('e', win::kControl); }));
+    ASSERT_TRUE(session->type(U"4"));
+    clickCell(kCustomTupletCellX, kUpperRow);
+    ASSERT_TRUE(useBox("Tuplet"));
+    shot("tuplet-dialog-06-opened");
+    // "Fit:" has the focus, its caret after the 3; Tab selects "Into:"'s 2.
+    session->key(win::kKeyBackSpace);
+    ASSERT_TRUE(session->type(U"5"));
+    session->key(win::kKeyTab);
+    ASSERT_TRUE(session->type(U"4"));
+    shot("tuplet-dialog-07-typed");
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(backToScore());
+    ASSERT_TRUE(step("dialog-08-quintuplet-typed", [&] { ASSERT_TRUE(session->type(U"cdefg")); }));
+    ASSERT_TRUE(step("dialog-09-half-typed", [&] { ASSERT_TRUE(session->type(U"2a")); }));
+    session->key('e', win::kControl);
+    session->key(win::kKeyEscape);
+    session->key(win::kKeyEscape);
+    shot("tuplet-dialog-10-entered");
+
+    const std::string xml = saveAndExport("Quintuplet");
+    EXPECT_EQ(count(xml, kQuintuplet), 5u) << xml;
+    EXPECT_EQ(count(xml, kTimeModification), 5u) << "the half note is outside the quintuplet";
+    EXPECT_EQ(count(xml, kTupletStart), 1u);
+    EXPECT_EQ(count(xml, kTupletStop), 1u);
     EXPECT_DOUBLE_EQ(firstMeasureQuarters(xml), 4.0) << xml;
 }
 
