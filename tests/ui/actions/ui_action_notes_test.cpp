@@ -380,6 +380,8 @@ TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
     EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), (std::vector<std::string>{"v1 1:0/4g0 B4", "v2 1:0/4g0 B4"}));
 }
 
+namespace {
+
 // The pointer in an empty stretch of measure 1 after the item at prev (none
 // for the measure's start), the next item at the measure's end.
 void pointAfter(Note_window& window, const Score_pos& prev, const Score_pos& upcoming)
@@ -390,6 +392,8 @@ void pointAfter(Note_window& window, const Score_pos& prev, const Score_pos& upc
     info.m_staff_deg = 0;
     info.m_lox.m_staff_idx = kUpperStaff;
 }
+
+}  // namespace
 
 TEST(NoteEntry, EntryTupletFillsItsGroupThenEntryGoesOnOutsideIt)
 {
