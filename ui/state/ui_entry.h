@@ -82,6 +82,7 @@ public:
     bool countTupletItem(const Score_dur& stored);
     // What the open tuplet's entered items fill so far.
     const Score_dur& tupletFilled() const { return m_entry_tuplet_filled; }
+    void setTupletFilled(Score_dur value) { m_entry_tuplet_filled = value; }
     bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
 
     // ---- time signature

@@ -258,6 +258,9 @@ public:
     // An item of the stored length entered in the open tuplet; once the
     // items fill its group the tuplet closes and entry goes on outside it.
     void tupletItemEntered(const Score_dur& stored);
+    // The last entered item taken back: a tuplet item gives its length back
+    // to the entry tuplet, which opens again when that item had filled it.
+    void tupletItemDeleted(const Core_packet& item);
     // Staff hint 2, or 0 with the pointer over a second staff, raises the
     // voices by 4.
     std::uint8_t currentVoice(std::uint8_t staff_hint) const;

@@ -5,7 +5,9 @@
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
 #include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/known_folders.h"
 #include "platform/safe_file.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
 
 namespace {
 
@@ -221,6 +224,41 @@ void UI_state::tupletItemEntered(const Score_dur& stored)
 {
     if (m_entry.tupletFits() != 0 && m_entry.countTupletItem(stored))
         markChanged(UI_change::cursor);
+}
+
+void UI_state::tupletItemDeleted(const Core_packet& item)
+{
+    std::uint32_t fits = 0, into = 0, count = 0, divis = 0, group_count = 0, group_divis = 0;
+    if (!item.canHaveProperty(PROP_TUPLET_FITS) || item.getUInt32(PROP_TUPLET_FITS, fits) != kPacketOk ||
+        item.getUInt32(PROP_TUPLET_INTO, into) != kPacketOk || fits == 0 || into == 0 ||
+        item.getUInt32(PROP_DURATION_COUNT, count) != kPacketOk ||
+        item.getUInt32(PROP_DURATION_DIVIS, divis) != kPacketOk || divis == 0)
+        return;
+    Score_dur filled;
+    if (m_entry.tupletFits() == fits && m_entry.tupletInto() == into) {
+        filled = m_entry.tupletFilled();
+    } else if (m_entry.tupletFits() == 0 && item.getUInt32(PROP_TUPLETGRP_COUNT, group_count) == kPacketOk &&
+               item.getUInt32(PROP_TUPLETGRP_DIVIS, group_divis) == kPacketOk && group_count != 0 && group_divis != 0) {
+        // The item had filled the group: the tuplet of its unit opens again.
+        m_entry.setTupletFits(fits);
+        m_entry.setTupletInto(into);
+        const std::uint64_t unit_divis = std::uint64_t(group_divis) * into;
+        const std::uint64_t g = std::gcd(std::uint64_t(group_count), unit_divis);
+        m_entry.setTupletDuration(
+            Score_dur(static_cast<std::uint32_t>(group_count / g), static_cast<std::uint32_t>(unit_divis / g)));
+        filled = Score_dur(group_count, group_divis);
+    } else {
+        return;
+    }
+    // filled - count/divis, not below nothing.
+    const std::uint64_t left = std::uint64_t(filled.m_count) * divis;
+    const std::uint64_t taken = std::uint64_t(count) * filled.m_divis;
+    const std::uint64_t d = std::uint64_t(filled.m_divis) * divis;
+    const std::uint64_t n = left > taken ? left - taken : 0;
+    const std::uint64_t g = n == 0 ? d : std::gcd(n, d);
+    m_entry.setTupletFilled(n == 0 ? Score_dur(0, 1)
+                                   : Score_dur(static_cast<std::uint32_t>(n / g), static_cast<std::uint32_t>(d / g)));
+    markChanged(UI_change::cursor);
 }
 
 // ---- voices

@@ -385,6 +385,39 @@ TEST_F(StepEntry, AnEntryTupletEndsOnceItsItemsFillItsGroup)
     }
 }
 
+TEST_F(StepEntry, DeletingATupletNoteGivesItsTimeBackToTheTuplet)
+{
+    open(2);
+    state.setEntryDuration(1, 8, true);
+    state.toggleTuplet(3, 2);
+    const auto key = [&](std::uint8_t pitch) {
+        midi.on(pitch, 0);
+        midi.off(pitch, 200);
+        EXPECT_TRUE(drain());
+    };
+    // C D, D taken back, D E: still one triplet of three.
+    key(60);
+    key(62);
+    ASSERT_TRUE(entry.stepInputDelete(*model, state));
+    key(62);
+    EXPECT_EQ(state.entry().tupletFits(), 3u) << "two of three in";
+    key(64);
+    EXPECT_EQ(state.entry().tupletFits(), 0u) << "the triplet is full";
+    // E, which filled it, taken back: the triplet opens again for one note.
+    ASSERT_TRUE(entry.stepInputDelete(*model, state));
+    EXPECT_EQ(state.entry().tupletFits(), 3u);
+    EXPECT_EQ(state.entry().tupletInto(), 2u);
+    key(65);
+    EXPECT_EQ(state.entry().tupletFits(), 0u);
+    key(67);
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(sameDur(notes[i].duration, {1, 12})) << i;
+    EXPECT_TRUE(sameDur(notes[3].duration, {1, 8})) << "outside the triplet";
+    EXPECT_TRUE(sameDur(notes[3].offset, {1, 4}));
+}
+
 TEST_F(StepEntry, ExactlyTheEndKeepsEntryAndPastTheEndEndsIt)
 {
     const std::vector<std::vector<Core_packet>> three = {
