@@ -48,9 +48,9 @@ constexpr int kM1Notes[] = {137, 152, 167, 183};
 constexpr int kE4 = 0;
 constexpr int kM1Pitches[] = {-2, -1, 0, 1};
 constexpr int kM2First = 209;
-constexpr int kM2F = 254;
-constexpr int kM3Note = 306;
-constexpr int kM4Note = 341;
+constexpr int kM2F = 239;
+constexpr int kM3Note = 286;
+constexpr int kM4Note = 323;
 constexpr int kRightHandBottom = 243;
 constexpr double kDegree = 2.25;
 constexpr int kUnderRightHand = 254;
@@ -333,13 +333,12 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     keepPicture(*now, "piano-05-palette");
     corner = paletteCorner(*now);
     ASSERT_TRUE(step("piano-06-step-entry", [&] { session->key('e', win::kControl); }));
-    // The right hand: quarters; a triplet of eighths by the tuplet cell; a
+    // The right hand: quarters; a triplet of eighths by the tuplet cell (the
+    // eighth chosen after it), which ends once its three eighths fill it; a
     // grace note by its cell before a whole note; a whole note.
     ASSERT_TRUE(step("piano-07-m1", [&] { ASSERT_TRUE(session->type(U"3cdef")); }));
     ASSERT_TRUE(step("piano-07-m2-tuplet-on", [&] { clickCell(kTupletCellX, kUpperRow); }));
     ASSERT_TRUE(step("piano-07-m2-triplet", [&] { ASSERT_TRUE(session->type(U"4cde")); }));
-    clickCell(kTupletCellX, kUpperRow);
-    shot("piano-07-m2-tuplet-off");
     ASSERT_TRUE(step("piano-07-m2", [&] { ASSERT_TRUE(session->type(U"3f2g")); }));
     ASSERT_TRUE(step("piano-07-m3", [&] { ASSERT_TRUE(session->type(U"1e")); }));
     ASSERT_TRUE(step("piano-07-m4", [&] { ASSERT_TRUE(session->type(U"1c")); }));

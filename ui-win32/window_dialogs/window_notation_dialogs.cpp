@@ -258,7 +258,12 @@ void QelWindowDialogs::tupletCommand()
     if (m_window.document() == nullptr || layout == nullptr)
         return;
     runSelectionEditCommand(m_window.document()->model(), *layout, state);
-    const bool range = state.selection().hasRangeSelection();
+    // Outside entry the selected notes and rests take the tuplet, a range or
+    // clicked items; while notes are entered it starts at the caret.
+    const bool entering = state.modes().isStepMode() || state.modes().isDurationEntryMode();
+    const bool range =
+        !entering && (state.selection().hasRangeSelection() ||
+                      (!state.selection().objects().empty() && state.selection().info().m_notated_total.m_count != 0));
     std::uint32_t n = 3;
     Score_dur total;
     if (range) {

@@ -30,6 +30,13 @@ struct Tuplet_value {
 // 443-450.
 constexpr Tuplet_value kTuplets[] = {{2, 3}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {7, 4}, {8, 6}, {9, 8}};
 
+// The triplet command makes a tuplet of a selected range; while notes are
+// entered (step entry or a duration tool) it starts one at the caret.
+bool makesTupletOfRange(const UI_state& state)
+{
+    return state.selection().hasRangeSelection() && !state.modes().isStepMode() && !state.modes().isDurationEntryMode();
+}
+
 // "Flow direction" codes of the palette's 972-974, 976, 977, 979-983 (no
 // "Da capo", no "Dal segno").
 constexpr std::int32_t kPaletteFlowCodes[] = {1, 2, 3, 0, 5, 6, 0, 8, 9, 10, 11, 12};
@@ -288,7 +295,7 @@ bool actEntryTool(UI_action_call& call)
         state.toggleNoteRest();
     } else if (action == ENUM_UI_COMMAND_CTNN) {
         state.setTuplet(0, 0, 3, false);
-    } else if (action == ENUM_UI_COMMAND_CT32 && state.selection().hasRangeSelection()) {
+    } else if (action == ENUM_UI_COMMAND_CT32 && makesTupletOfRange(state)) {
         return call.m_layout != nullptr && autoTupulate(call.m_document, *call.m_layout, state);
     } else if (in(action, ENUM_UI_COMMAND_CT23, ENUM_UI_COMMAND_CT98)) {
         state.toggleTuplet(kTuplets[action - ENUM_UI_COMMAND_CT23].m_fits,
@@ -436,7 +443,7 @@ bool actPaletteDots(UI_action_call& call)
 bool actPaletteTuplet(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (state.selection().hasRangeSelection())
+    if (makesTupletOfRange(state))
         return call.m_layout != nullptr && autoTupulate(call.m_document, *call.m_layout, state);
     state.toggleTuplet(3, 2);
     return false;

@@ -17,6 +17,7 @@
 #include "score/records/score_note_items.h"
 
 #include <numeric>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -147,6 +148,8 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     }
 
     bool changed = false;
+    // The stored length of a new item of the entry tuplet (the first voice's).
+    std::optional<Score_dur> tuplet_item;
     std::uint32_t range_objnum = 0;
     std::uint16_t range_sub = kNewPacketSub;
     for (std::size_t i = 0; i < voices.size(); ++i) {
@@ -287,6 +290,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 }
             }
             std::uint32_t written_fits = 0;
+            bool entry_tuplet_written = false;
             if (entry_case == Entry_case::replace && old_fits != 0) {
                 std::uint32_t into = 1;
                 existing->getUInt32(PROP_TUPLET_INTO, into);
@@ -309,6 +313,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 writeEntryTuplet(packet, state, state.entry().showTupletRatio(),
                                  static_cast<std::uint16_t>(state.entry().bracketingType()));
                 written_fits = state.entry().tupletFits();
+                entry_tuplet_written = true;
             } else {
                 writeDuration(packet, dur);
             }
@@ -330,8 +335,15 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     packet.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
                 items.writeToPacket(packet);
             }
+            // A tuplet open before the new item's own place takes it in; the
+            // previous item's place would miss that item ending its group.
+            const Score_pos& entry_at = entry_case == Entry_case::replace   ? over
+                                        : info.m_upcoming_pos.m_marker != 0 ? info.m_upcoming_pos
+                                                                            : info.m_prev_pos;
             if (written_fits != 0 || info.m_prev_pos.m_marker != 0)
-                joinOpenTuplet(*part, info.m_prev_pos, packet, dur, written_fits != 0);
+                joinOpenTuplet(*part, entry_at, packet, dur, written_fits != 0);
+            if (entry_tuplet_written && !tuplet_item)
+                tuplet_item = durationOf(packet);
 
             std::vector<Score_dur> rests_after;
             if (entry_case == Entry_case::replace) {
@@ -395,6 +407,8 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 applyDeltaStep(document, moves, false);
         }
     }
+    if (changed && tuplet_item)
+        state.tupletItemEntered(*tuplet_item);
     if (changed && tab_staff && !state.modes().isTabEntryMode()) {
         state.setEntryInplace(true, document);
         Score_selection range;

@@ -621,6 +621,8 @@ bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Scor
     how.found_notes = found_notes;
     how.written = written;
     applyAsNewStep(document, delta);
+    if (replaced == nullptr && chord.hasProperty(PROP_TUPLET_FITS))
+        state.tupletItemEntered(written);
 
     if (found_notes && !old_codes.empty()) {
         std::vector<std::uint16_t> new_codes;

@@ -82,6 +82,8 @@ bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Scor
     delta.pushBack(rest);
     const bool past = passesScoreEnd(document, d);
     applyAsNewStep(document, delta);
+    if (rest.hasProperty(PROP_TUPLET_FITS))
+        state.tupletItemEntered(d);
     advanceEntryFrom(document, state, d, past);
     return true;
 }
@@ -290,10 +292,12 @@ bool UI_midi_entry::stepInputDelete(Score_model& document, UI_state& state)
     std::size_t index = 0;
     if (!firstIndexAt(*part, m_entry_pos, m_voice, index))
         return false;
+    const Core_packet deleted = part->packetList().packetAt(index);
     Core_packet_list delta;
     appendControl(PROP_DELTA_EDIT_PART, m_part_id, delta);
     appendControl(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index), delta);
     appendControl(PROP_DELTA_DELETE, 1, delta);
     applyAsNewStep(document, delta);
+    state.tupletItemDeleted(deleted);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "score_tools/score_chord_tab.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -88,6 +89,7 @@ void UI_entry::reset()
     m_entry_tuplet_fits = 0;
     m_entry_tuplet_into = 0;
     m_entry_tuplet_duration = Score_dur(0, 0);
+    m_entry_tuplet_filled = Score_dur(0, 1);
     m_entry_lyric_verse_num = 0;
     m_jazz_bend_entry = 1;
     m_entry_userules_rules_id = 0;
@@ -134,6 +136,38 @@ void UI_entry::clearTuplet()
     m_entry_tuplet_fits = 0;
     m_entry_tuplet_into = 0;
     m_entry_tuplet_duration = Score_dur(0, 0);
+    m_entry_tuplet_filled = Score_dur(0, 1);
+}
+
+Score_dur UI_entry::tupletGroupLength() const
+{
+    if (m_entry_tuplet_fits == 0 || m_entry_tuplet_into == 0)
+        return Score_dur(0, 1);
+    Score_dur unit = m_entry_tuplet_duration.m_divis != 0 && m_entry_tuplet_duration.m_count != 0
+                         ? m_entry_tuplet_duration
+                         : m_entry_duration;
+    if (unit.m_divis == 0 || unit.m_count == 0)
+        unit = Score_dur(1, 4);
+    const std::uint64_t count = std::uint64_t(unit.m_count) * m_entry_tuplet_into;
+    const std::uint64_t divis = unit.m_divis;
+    const std::uint64_t g = std::gcd(count, divis);
+    return Score_dur(static_cast<std::uint32_t>(count / g), static_cast<std::uint32_t>(divis / g));
+}
+
+bool UI_entry::countTupletItem(const Score_dur& stored)
+{
+    const Score_dur group = tupletGroupLength();
+    if (group.m_count == 0 || stored.m_divis == 0)
+        return false;
+    const std::uint64_t count = std::uint64_t(m_entry_tuplet_filled.m_count) * stored.m_divis +
+                                std::uint64_t(stored.m_count) * m_entry_tuplet_filled.m_divis;
+    const std::uint64_t divis = std::uint64_t(m_entry_tuplet_filled.m_divis) * stored.m_divis;
+    const std::uint64_t g = std::gcd(count, divis);
+    m_entry_tuplet_filled = Score_dur(static_cast<std::uint32_t>(count / g), static_cast<std::uint32_t>(divis / g));
+    if (count / g * group.m_divis < std::uint64_t(group.m_count) * (divis / g))
+        return false;
+    clearTuplet();
+    return true;
 }
 
 bool UI_entry::setMeterEntry(const char16_t* counts, const char16_t* divisors, const char16_t* beaming, bool as_common,

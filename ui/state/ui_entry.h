@@ -74,6 +74,15 @@ public:
     Score_dur durationWithDots() const;
     // Fits, into and the tuplet duration to none.
     void clearTuplet();
+    // The length of the open entry tuplet's group: into times its unit (the
+    // entry duration while the unit is unset); 0/1 without a tuplet.
+    Score_dur tupletGroupLength() const;
+    // The stored length of an item entered in the open tuplet counted; true
+    // when that fills the group, which closes the tuplet.
+    bool countTupletItem(const Score_dur& stored);
+    // What the open tuplet's entered items fill so far.
+    const Score_dur& tupletFilled() const { return m_entry_tuplet_filled; }
+    void setTupletFilled(Score_dur value) { m_entry_tuplet_filled = value; }
     bool isInplaceInitial() const { return m_inplace_active && m_inplace_initial; }
 
     // ---- time signature
@@ -456,6 +465,8 @@ private:
     std::int32_t m_bracketing_type = 3;
     bool m_show_tuplet_ratio = false;
     Score_dur m_entry_tuplet_duration{0, 0};
+    // Not archived: the open tuplet's entered length, reduced.
+    Score_dur m_entry_tuplet_filled{0, 1};
     float m_change_dyn_delta = 0.0f;
     TChord_diagram m_entry_chord;
     // The chord the last chord action applied, without "Score objnum".

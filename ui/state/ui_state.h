@@ -234,7 +234,8 @@ public:
     // ---- entry values and placement setters (ui_state_entry.cpp). Setters
     // that name a mode enter it as setUIMode does.
     // Clears dots, ghost flag, accidental and articulation; outside 'note',
-    // 'rest', 'step' and 'tabn' also the tuplet. With enter, and unless in
+    // 'rest', 'step' and 'tabn' also the tuplet; a tuplet that holds no item
+    // yet takes the new duration as its unit. With enter, and unless in
     // 'tabn' or 'step', the mode becomes 'note'.
     void setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool enter);
     void setRestDuration(std::uint32_t count, std::uint32_t divisor);
@@ -254,6 +255,12 @@ public:
     void setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t bracketing, bool show_ratio);
     // The same tuplet again clears it.
     void toggleTuplet(std::uint32_t fits, std::uint32_t into);
+    // An item of the stored length entered in the open tuplet; once the
+    // items fill its group the tuplet closes and entry goes on outside it.
+    void tupletItemEntered(const Score_dur& stored);
+    // The last entered item taken back: a tuplet item gives its length back
+    // to the entry tuplet, which opens again when that item had filled it.
+    void tupletItemDeleted(const Core_packet& item);
     // Staff hint 2, or 0 with the pointer over a second staff, raises the
     // voices by 4.
     std::uint8_t currentVoice(std::uint8_t staff_hint) const;

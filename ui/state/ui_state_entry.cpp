@@ -5,7 +5,9 @@
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
 #include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/known_folders.h"
 #include "platform/safe_file.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
 
 namespace {
 
@@ -60,6 +63,14 @@ void clearEntryMarks(UI_state& state)
     state.entry().setArticulation(1);
 }
 
+// An open tuplet that holds no item yet takes the entry duration as its
+// unit, so the duration may be chosen before or after the tuplet.
+void followEmptyTuplet(UI_entry& entry)
+{
+    if (entry.tupletFits() != 0 && entry.tupletFilled().m_count == 0)
+        entry.setTupletDuration(entry.duration());
+}
+
 }  // namespace
 
 // ---- durations, dots and noteheads
@@ -72,6 +83,8 @@ void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
         m_entry.clearTuplet();
         markChanged(UI_change::cursor);
+    } else {
+        followEmptyTuplet(m_entry);
     }
     if (m_modes.mode() != kModeTabNote && m_modes.mode() != kModeStep && enter)
         setUIMode(kModeNote);
@@ -84,6 +97,8 @@ void UI_state::setRestDuration(std::uint32_t count, std::uint32_t divisor)
     if (!modeIn(m_modes.mode(), {kModeNote, kModeRest, kModeStep})) {
         m_entry.clearTuplet();
         markChanged(UI_change::cursor);
+    } else {
+        followEmptyTuplet(m_entry);
     }
     if (m_modes.mode() != kModeStep)
         setUIMode(kModeRest);
@@ -184,6 +199,7 @@ void UI_state::setTuplet(std::uint32_t fits, std::uint32_t into, std::int32_t br
     if (!modeIn(m_modes.mode(), {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeStep, kModeTabNote}))
         return;
     m_entry.setShowTupletRatio(show_ratio);
+    m_entry.clearTuplet();
     m_entry.setTupletDuration(m_entry.duration());
     m_entry.setTupletFits(fits);
     m_entry.setTupletInto(into);
@@ -196,10 +212,52 @@ void UI_state::toggleTuplet(std::uint32_t fits, std::uint32_t into)
     if (fits == m_entry.tupletFits() && into == m_entry.tupletInto()) {
         m_entry.clearTuplet();
     } else {
+        m_entry.clearTuplet();
         m_entry.setTupletFits(fits);
         m_entry.setTupletInto(into);
         m_entry.setTupletDuration(m_entry.duration());
     }
+    markChanged(UI_change::cursor);
+}
+
+void UI_state::tupletItemEntered(const Score_dur& stored)
+{
+    if (m_entry.tupletFits() != 0 && m_entry.countTupletItem(stored))
+        markChanged(UI_change::cursor);
+}
+
+void UI_state::tupletItemDeleted(const Core_packet& item)
+{
+    std::uint32_t fits = 0, into = 0, count = 0, divis = 0, group_count = 0, group_divis = 0;
+    if (!item.canHaveProperty(PROP_TUPLET_FITS) || item.getUInt32(PROP_TUPLET_FITS, fits) != kPacketOk ||
+        item.getUInt32(PROP_TUPLET_INTO, into) != kPacketOk || fits == 0 || into == 0 ||
+        item.getUInt32(PROP_DURATION_COUNT, count) != kPacketOk ||
+        item.getUInt32(PROP_DURATION_DIVIS, divis) != kPacketOk || divis == 0)
+        return;
+    Score_dur filled;
+    if (m_entry.tupletFits() == fits && m_entry.tupletInto() == into) {
+        filled = m_entry.tupletFilled();
+    } else if (m_entry.tupletFits() == 0 && item.getUInt32(PROP_TUPLETGRP_COUNT, group_count) == kPacketOk &&
+               item.getUInt32(PROP_TUPLETGRP_DIVIS, group_divis) == kPacketOk && group_count != 0 && group_divis != 0) {
+        // The item had filled the group: the tuplet of its unit opens again.
+        m_entry.setTupletFits(fits);
+        m_entry.setTupletInto(into);
+        const std::uint64_t unit_divis = std::uint64_t(group_divis) * into;
+        const std::uint64_t g = std::gcd(std::uint64_t(group_count), unit_divis);
+        m_entry.setTupletDuration(
+            Score_dur(static_cast<std::uint32_t>(group_count / g), static_cast<std::uint32_t>(unit_divis / g)));
+        filled = Score_dur(group_count, group_divis);
+    } else {
+        return;
+    }
+    // filled - count/divis, not below nothing.
+    const std::uint64_t left = std::uint64_t(filled.m_count) * divis;
+    const std::uint64_t taken = std::uint64_t(count) * filled.m_divis;
+    const std::uint64_t d = std::uint64_t(filled.m_divis) * divis;
+    const std::uint64_t n = left > taken ? left - taken : 0;
+    const std::uint64_t g = n == 0 ? d : std::gcd(n, d);
+    m_entry.setTupletFilled(n == 0 ? Score_dur(0, 1)
+                                   : Score_dur(static_cast<std::uint32_t>(n / g), static_cast<std::uint32_t>(d / g)));
     markChanged(UI_change::cursor);
 }
 

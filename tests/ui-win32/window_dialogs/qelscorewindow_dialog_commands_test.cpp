@@ -237,6 +237,67 @@ TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)
     EXPECT_TRUE(state().entry().showTupletRatio());
 }
 
+// The part's first "Notes" packet.
+const Core_packet& firstNotesOf(Score_part& part)
+{
+    Core_packet_node* node = part.packetList().firstNode();
+    while (node != part.packetList().endNode() && node->m_packet.type() != PACKET_NOTES)
+        node = node->m_next;
+    return node->m_packet;
+}
+
+TEST_F(DialogCommandsTest, TupletOnAClickedNoteMakesItATuplet)
+{
+    // The flute's first quarter clicked (an object, no range): OK makes it
+    // the tuplet, as Make Tuplet does a range.
+    Score_part& flute = *model().partAt(0);
+    const Core_packet& first = firstNotesOf(flute);
+    Score_selection note;
+    note.m_sel_type = 1;
+    note.m_part_id = static_cast<std::int32_t>(flute.partId());
+    note.m_staff_num = 1;
+    note.m_data_staff_num = 1;
+    first.getUInt32(PROP_SCORE_OBJNUM, note.m_packet_objnum);
+    note.m_packet_objsub = 1;
+    state().addSelectedObject(note);
+    ASSERT_FALSE(state().selection().hasRangeSelection());
+    window.answer<QelEditTupletDlg>([](QelEditTupletDlg& d) {
+        EXPECT_EQ(d.m_fit, u"1") << "one quarter";
+        d.m_fit = u"3";
+        d.m_into = u"2";
+        return kIdOk;
+    });
+    window.dialogs().tupletCommand();
+    ASSERT_EQ(window.commands.size(), 1u);
+    const UI_edit_command& command = window.commands.front();
+    EXPECT_EQ(command.m_kind, UI_edit_kind::make_tuplet);
+    EXPECT_EQ(command.m_tuplet_fits, 3);
+    EXPECT_EQ(command.m_tuplet_into, 2);
+    EXPECT_EQ(command.m_tuplet_group_count * 6, command.m_tuplet_group_divis) << "a quarter times 2/3";
+    std::uint32_t fits = 0;
+    firstNotesOf(*model().partAt(0)).getUInt32(PROP_TUPLET_FITS, fits);
+    EXPECT_EQ(fits, 3u) << "the note carries the tuplet";
+    EXPECT_EQ(state().entry().tupletFits(), 0u) << "no entry tuplet";
+}
+
+TEST_F(DialogCommandsTest, TupletWhileEnteringStartsAtTheCaretEvenWithARange)
+{
+    selectFluteMeasure1();
+    state().setUIMode(kModeNote);
+    state().selection().setStart(Score_pos(1, 0, 4, 0));
+    state().selection().setEnd(Score_pos(1, 2, 4, 0));
+    ASSERT_TRUE(state().selection().hasRangeSelection());
+    window.answer<QelEditTupletDlg>([](QelEditTupletDlg& d) {
+        d.m_fit = u"5";
+        d.m_into = u"4";
+        return kIdOk;
+    });
+    window.dialogs().tupletCommand();
+    EXPECT_TRUE(window.commands.empty()) << "the notes are left alone";
+    EXPECT_EQ(state().entry().tupletFits(), 5u);
+    EXPECT_EQ(state().entry().tupletInto(), 4u);
+}
+
 TEST_F(DialogCommandsTest, ArticulationKindAndTheRememberedChoice)
 {
     selectFluteMeasure1();

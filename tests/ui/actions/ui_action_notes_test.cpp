@@ -379,3 +379,57 @@ TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
     window.expectPlacedAndUndone(true, [&] { return window.enter(); });
     EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), (std::vector<std::string>{"v1 1:0/4g0 B4", "v2 1:0/4g0 B4"}));
 }
+
+namespace {
+
+// The pointer in an empty stretch of measure 1 after the item at prev (none
+// for the measure's start), the next item at the measure's end.
+void pointAfter(Note_window& window, const Score_pos& prev, const Score_pos& upcoming)
+{
+    window.pointAt(1, Score_pos(), prev);
+    TPoint_info& info = window.state.pointer().pointerInfoForUpdate();
+    info.m_upcoming_pos = upcoming;
+    info.m_staff_deg = 0;
+    info.m_lox.m_staff_idx = kUpperStaff;
+}
+
+}  // namespace
+
+TEST(NoteEntry, EntryTupletFillsItsGroupThenEntryGoesOnOutsideIt)
+{
+    // An eighth, the triplet chosen, three clicks; then a quarter.
+    Note_window window(oneMeasure({}));
+    window.state.setUIMode(kModeNote);
+    window.state.setEntryDuration(1, 8, true);
+    window.state.toggleTuplet(3, 2);
+    const Score_pos at[] = {Score_pos(1, 0, 12, 0), Score_pos(1, 1, 12, 0), Score_pos(1, 2, 12, 0),
+                            Score_pos(1, 3, 12, 0)};
+    for (int note = 0; note < 3; ++note) {
+        SCOPED_TRACE(note);
+        EXPECT_EQ(window.state.entry().tupletFits(), 3u) << "the triplet is open";
+        pointAfter(window, note == 0 ? Score_pos() : at[note - 1], at[note]);
+        ASSERT_TRUE(window.enter());
+    }
+    EXPECT_EQ(window.state.entry().tupletFits(), 0u) << "three eighths fill the triplet";
+    window.state.setEntryDuration(1, 4, true);
+    pointAfter(window, at[2], at[3]);
+    ASSERT_TRUE(window.enter());
+
+    std::vector<std::string> lengths;
+    Score_part_cursor cursor = window.part().cursor();
+    while (cursor.stepForward()) {
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_NOTES)
+            continue;
+        std::uint32_t count = 0, divis = 0, fits = 0, group_count = 0, group_divis = 0;
+        packet.getUInt32(PROP_DURATION_COUNT, count);
+        packet.getUInt32(PROP_DURATION_DIVIS, divis);
+        packet.getUInt32(PROP_TUPLET_FITS, fits);
+        packet.getUInt32(PROP_TUPLETGRP_COUNT, group_count);
+        packet.getUInt32(PROP_TUPLETGRP_DIVIS, group_divis);
+        lengths.push_back(std::to_string(count) + "/" + std::to_string(divis) + " fits " + std::to_string(fits) +
+                          " group " + std::to_string(group_count) + "/" + std::to_string(group_divis));
+    }
+    EXPECT_EQ(lengths, (std::vector<std::string>{"1/12 fits 3 group 1/4", "1/12 fits 3 group 1/4",
+                                                 "1/12 fits 3 group 1/4", "1/4 fits 0 group 0/0"}));
+}

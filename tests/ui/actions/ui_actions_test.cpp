@@ -340,6 +340,36 @@ TEST(EntryTools, PaletteTupletMakesTheRangeATupletOrTogglesTheEntry)
     EXPECT_EQ(fits, 3u);
 }
 
+TEST(EntryTools, TripletWhileEnteringStartsAtTheCaretAndLeavesTheRange)
+{
+    // A range left selected from before: in step entry and with the note
+    // tool the cell (1041) and the command (444) start a triplet; only the
+    // selection tool makes the range one.
+    const struct {
+        const char* name;
+        std::uint16_t action;
+        std::uint32_t mode;
+        bool tuplet_made;
+    } cases[] = {
+        {"cell, note tool", 1041, kModeNote, false},
+        {"command, note tool", 444, kModeNote, false},
+        {"command, step entry", 444, kModeStep, false},
+        {"cell, selection tool", 1041, kModeSelect, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window({{chord(1, 8, {u"C4"}), chord(1, 8, {u"D4"}), chord(1, 8, {u"E4"}), rest(3, 8)}});
+        window.selectRange(1, 1);
+        window.state.selection().setEnd(Score_pos(1, 3, 8, 0));
+        window.state.modes().setMode(c.mode);
+        EXPECT_EQ(window.perform(c.action), c.tuplet_made);
+        std::uint32_t fits = 0;
+        packetOf(window.part(), PACKET_NOTES).getUInt32(PROP_TUPLET_FITS, fits);
+        EXPECT_EQ(fits, c.tuplet_made ? 3u : 0u);
+        EXPECT_EQ(window.state.entry().tupletFits(), c.tuplet_made ? 0u : 3u);
+    }
+}
+
 TEST(PlacedAtOnce, PaletteClefAnswersTrueOncePlacementLands)
 {
     Window window({{chord(1, 4, {u"C4"})}});

@@ -346,6 +346,78 @@ TEST_F(StepEntry, TupletEntryWritesTwelfthsInAQuarterGroup)
     EXPECT_EQ(divis, 4u);
 }
 
+TEST_F(StepEntry, AnEntryTupletEndsOnceItsItemsFillItsGroup)
+{
+    // The eighth chosen before or after the triplet; a note, a rest and a
+    // note fill it, and the next note is a plain eighth.
+    for (const bool eighth_first : {true, false}) {
+        SCOPED_TRACE(eighth_first ? "eighth, then triplet" : "triplet, then eighth");
+        open(2);
+        if (eighth_first)
+            state.setEntryDuration(1, 8, true);
+        state.toggleTuplet(3, 2);
+        if (!eighth_first)
+            state.setEntryDuration(1, 8, true);
+        const auto key = [&](std::uint8_t pitch) {
+            midi.on(pitch, 0);
+            midi.off(pitch, 200);
+            EXPECT_TRUE(drain());
+        };
+        key(60);
+        EXPECT_TRUE(entry.stepInputRest(*model, state, {1, 8}));
+        EXPECT_EQ(state.entry().tupletFits(), 3u) << "two of three in";
+        key(64);
+        EXPECT_EQ(state.entry().tupletFits(), 0u) << "the triplet is full";
+        key(65);
+        const std::vector<Placed> notes = notesOf(*model);
+        ASSERT_EQ(notes.size(), 3u);
+        EXPECT_TRUE(sameDur(notes[0].duration, {1, 12}));
+        EXPECT_TRUE(sameDur(notes[1].duration, {1, 12}));
+        EXPECT_TRUE(sameDur(notes[2].duration, {1, 8})) << "outside the triplet";
+        EXPECT_TRUE(sameDur(notes[2].offset, {1, 4}));
+        const Core_packet& rest = packetOf(firstPart(*model), PACKET_REST);
+        std::uint32_t count = 0;
+        std::uint32_t divis = 0;
+        rest.getUInt32(PROP_TUPLETGRP_COUNT, count);
+        rest.getUInt32(PROP_TUPLETGRP_DIVIS, divis);
+        EXPECT_EQ(count * 4, divis) << "the group is a quarter";
+        state.setUIMode(kModeSelect);
+    }
+}
+
+TEST_F(StepEntry, DeletingATupletNoteGivesItsTimeBackToTheTuplet)
+{
+    open(2);
+    state.setEntryDuration(1, 8, true);
+    state.toggleTuplet(3, 2);
+    const auto key = [&](std::uint8_t pitch) {
+        midi.on(pitch, 0);
+        midi.off(pitch, 200);
+        EXPECT_TRUE(drain());
+    };
+    // C D, D taken back, D E: still one triplet of three.
+    key(60);
+    key(62);
+    ASSERT_TRUE(entry.stepInputDelete(*model, state));
+    key(62);
+    EXPECT_EQ(state.entry().tupletFits(), 3u) << "two of three in";
+    key(64);
+    EXPECT_EQ(state.entry().tupletFits(), 0u) << "the triplet is full";
+    // E, which filled it, taken back: the triplet opens again for one note.
+    ASSERT_TRUE(entry.stepInputDelete(*model, state));
+    EXPECT_EQ(state.entry().tupletFits(), 3u);
+    EXPECT_EQ(state.entry().tupletInto(), 2u);
+    key(65);
+    EXPECT_EQ(state.entry().tupletFits(), 0u);
+    key(67);
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(sameDur(notes[i].duration, {1, 12})) << i;
+    EXPECT_TRUE(sameDur(notes[3].duration, {1, 8})) << "outside the triplet";
+    EXPECT_TRUE(sameDur(notes[3].offset, {1, 4}));
+}
+
 TEST_F(StepEntry, ExactlyTheEndKeepsEntryAndPastTheEndEndsIt)
 {
     const std::vector<std::vector<Core_packet>> three = {

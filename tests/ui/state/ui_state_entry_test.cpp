@@ -153,7 +153,13 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
         EXPECT_EQ(state.entry().tupletFits(), c.tuplet_kept ? 3u : 0u);
         EXPECT_EQ(state.entry().tupletInto(), c.tuplet_kept ? 2u : 0u);
         if (c.tuplet_kept) {
-            EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 8));
+            // Nothing entered in it yet: the tuplet takes the new value.
+            EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 16));
+            // Once it holds an item its unit stays.
+            EXPECT_FALSE(state.entry().countTupletItem(Score_dur(1, 24)));
+            state.setEntryDuration(1, 4, c.enter);
+            EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 16));
+            EXPECT_EQ(state.entry().tupletFits(), 3u);
         } else if (!c.enter) {
             EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 0, 0));
         }
@@ -291,6 +297,46 @@ struct Held_chord_input : UI_midi_input {
     std::vector<Call> calls;
     std::vector<Core_packet> actions{Core_packet(PACKET_NOTES)};
 };
+
+TEST(UiStateEntry, AnEntryTupletClosesOnceItsItemsFillTheGroup)
+{
+    const struct {
+        const char* what;
+        std::uint32_t fits, into;
+        Score_dur unit;
+        std::vector<Score_dur> items;  // stored lengths; the last one fills the group
+    } cases[] = {
+        {"three triplet eighths", 3, 2, {1, 8}, {{1, 12}, {1, 12}, {1, 12}}},
+        {"five quintuplet eighths", 5, 4, {1, 8}, {{1, 10}, {1, 10}, {1, 10}, {1, 10}, {1, 10}}},
+        {"a triplet quarter and half", 3, 2, {1, 4}, {{1, 6}, {1, 3}}},
+        {"an item longer than what is left", 3, 2, {1, 8}, {{1, 12}, {1, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_state state;
+        state.modes().setMode(kModeStep);
+        state.entry().setDuration(c.unit);
+        state.toggleTuplet(c.fits, c.into);
+        for (std::size_t i = 0; i + 1 < c.items.size(); ++i) {
+            state.tupletItemEntered(c.items[i]);
+            ASSERT_EQ(state.entry().tupletFits(), c.fits) << "open after item " << i;
+        }
+        state.tupletItemEntered(c.items.back());
+        EXPECT_EQ(state.entry().tupletFits(), 0u);
+        EXPECT_EQ(state.entry().tupletInto(), 0u);
+        EXPECT_EQ(state.entry().tupletFilled().m_count, 0u) << "a new tuplet starts empty";
+    }
+    // Set again, the tuplet starts empty.
+    UI_state state;
+    state.modes().setMode(kModeNote);
+    state.entry().setDuration(Score_dur(1, 8));
+    state.setTuplet(3, 2, 3, false);
+    state.tupletItemEntered(Score_dur(1, 12));
+    state.setTuplet(3, 2, 3, false);
+    state.tupletItemEntered(Score_dur(1, 12));
+    state.tupletItemEntered(Score_dur(1, 12));
+    EXPECT_EQ(state.entry().tupletFits(), 3u) << "two of three since it was set";
+}
 
 TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
 {
