@@ -36,8 +36,8 @@ constexpr win::Point kFluteMeasure3BAtStart = program_tests::inScoreView(378, 20
 constexpr win::Point kPageBelowSystems = program_tests::inScoreView(300, 500);
 constexpr win::Point kEditTitle{50, 10};
 constexpr win::Point kDeleteItem{82, 189};
-constexpr win::Point kPasteLyricsItem{96, 299};
-constexpr win::Point kVerse1Item{305, 299};
+constexpr win::Point kPasteLyricsItem{96, 343};
+constexpr win::Point kVerse1Item{305, 343};
 constexpr win::Point kToolsTitle{128, 10};
 constexpr win::Point kFillWithRestsItem{170, 57};
 

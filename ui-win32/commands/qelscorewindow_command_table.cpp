@@ -92,6 +92,8 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(kCommandClear, ENUM_UI_COMMAND_CLRS),
     act(kCommandDelete, ENUM_UI_COMMAND_DELS),
     act(kCommandDuplicate, ENUM_UI_COMMAND_DUPS),
+    run(kCommandInsertMeasure, H::insert_measure, true),
+    run(kCommandAddMeasure, H::add_measure, true),
     run(kCommandClearSpecial, H::clear_special, true),
     run(kCommandSelectVoice1, H::select_voice, false, 1),
     run(kCommandSelectVoice2, H::select_voice, false, 2),

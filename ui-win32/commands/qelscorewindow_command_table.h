@@ -30,6 +30,8 @@ enum class Command_handler : std::uint8_t {
     check_for_sound_updates,
     select_voice,  // value: the voice; then action 70
     paste_voice,  // value: the voice; then action 71
+    insert_measure,  // an empty measure before the selected one
+    add_measure,  // an empty measure after the last
     paste_lyrics,  // value: the verse; the clipboard's text, then action 72
     cues,  // cues_off when every note and rest is a cue, else cues_on
     tacet,  // tacet_off when every note and rest is tacet, else tacet_on

@@ -62,6 +62,8 @@ constexpr auto kMainMenu = std::to_array<Menu_row>({
     {u"Clear\tBackspace/Del", kCommandClear},
     {u"Delete", kCommandDelete},
     {u"Duplicate\tCtrl+D", kCommandDuplicate},
+    {u"Insert Measure\tCtrl+Shift+B", kCommandInsertMeasure},
+    {u"Add Measure\tCtrl+B", kCommandAddMeasure},
     {u"Clear Special...", kCommandClearSpecial},
     sub(u"Select Special"),
     {u"Select Voice 1", kCommandSelectVoice1},

@@ -76,6 +76,8 @@ constexpr auto kEditingKeys = std::to_array<Accelerator>({
     {C, 'c', kCommandCopy},
     {C, 'x', kCommandCut},
     {C, 'd', kCommandDuplicate},
+    {C, 'b', kCommandAddMeasure},
+    {C | S, 'b', kCommandInsertMeasure},
     {C, 'v', kCommandPaste},
     {C | S, 'v', kCommandPasteInsert},
     {C, 'a', kCommandSelectAll},

@@ -15,12 +15,14 @@
 #include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_command_table.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
+#include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/documents/window_documents.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
+#include "ui/actions/ui_action_measures.h"
 #include "ui/actions/ui_lyric_text.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/geometry/ui_pointer.h"
@@ -130,6 +132,23 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         m_window.uiState().selection().setPasteSpecialVoice(std::uint8_t(value));
         m_window.performAction(ENUM_UI_COMMAND_PSIV, true);
         return true;
+    case Command_handler::insert_measure:
+    case Command_handler::add_measure: {
+        QelScoreDoc* doc = m_window.document();
+        Score_layout* layout = m_window.currentLayout();
+        if (doc == nullptr || layout == nullptr)
+            return true;
+        UI_state& state = m_window.uiState();
+        const bool changed = entry.handler == Command_handler::insert_measure
+                                 ? insertMeasureBefore(doc->model(), *layout, state)
+                                 : addMeasureAtEnd(doc->model(), state);
+        if (changed) {
+            state.markChanged(UI_change::redraw);
+            m_window.documentChanged();
+        }
+        m_window.refreshLayoutAndView();
+        return true;
+    }
     case Command_handler::paste_lyrics: {
         // Text from any X client: decoded with bad sequences replaced and
         // bounded before the score sees it.

@@ -83,6 +83,9 @@ public:
     void openDemoFile(std::int32_t id);
     // The listed score as the base of a new untitled document.
     void openScoresMenuItem(std::int32_t id);
+    // A launch screen template (action 885 on): a template file of its name,
+    // else the new-score template with the template's ensemble, untitled.
+    void openLaunchTemplate(std::int32_t action);
     void openVideoLessons();
     // The product table's page of the index; an empty address is logged.
     void openProductLink(std::int32_t index);

@@ -4,7 +4,12 @@
 // Nothing here changes the open document. Window thread.
 #include "ui-win32/commands/window_commands.h"
 
+#include "core/core_enum_codes.h"
+#include "core/core_storage.h"
 #include "platform/processes.h"
+#include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-products/ui_product_scrivo.h"
@@ -16,6 +21,7 @@
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_arrangio_find.h"
+#include "ui/setup/ui_launch_templates.h"
 #include "ui/state/ui_command_ids.h"
 #include "util/app_messages.h"
 #include "util/app_services.h"
@@ -23,6 +29,8 @@
 #include "util/log.h"
 #include "util/path_text.h"
 #include "util/shell_open.h"
+#include "util/ui_score_list.h"
+#include "util/util_localization.h"
 
 #include <filesystem>
 
@@ -120,6 +128,42 @@ void QelWindowCommands::openScoresMenuItem(std::int32_t id)
     const ustring path = found->second;
     if (QelAppPublic* app = QelAppCtl::instance())
         app->openFileUntitled(pathFromWide(path));
+}
+
+void QelWindowCommands::openLaunchTemplate(std::int32_t action)
+{
+    const UI_launch_template* chosen = launchTemplateForCommand(action);
+    if (chosen == nullptr) {
+        openScoresMenuItem(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
+        return;
+    }
+    QelAppPublic* app = QelAppCtl::instance();
+    if (app == nullptr)
+        return;
+    // A template file of the entry's name takes the place of the built-in
+    // ensemble.
+    UI_score_list files;
+    if (files.listTemplates())
+        for (const UI_score_list_entry& entry : files.entries())
+            if (entry.name == ustring_view(chosen->m_title)) {
+                app->openFileUntitled(pathFromWide(entry.path));
+                return;
+            }
+    // Otherwise the new-score template with the ensemble's parts, untitled.
+    Core_storage context;
+    Score_model model;
+    const ustring newScore = appServices().supportFolder() + u"/New/NewFile.scrivo";
+    if (!openScoreModel(context, pathFromWide(newScore), model, nullptr) ||
+        !addInstrumentParts(model, chosen->m_instruments)) {
+        logMessage(kLogErrors, u"The template %s could not be made: %s", chosen->m_title, context.errorText().c_str());
+        showMessageText(fillPlaceholder(translate(u"The template %1% could not be opened.", "qelscorewindow"),
+                                        ustring(chosen->m_title))
+                            .c_str());
+        return;
+    }
+    model.clearFilePath();
+    model.clearUndoHistory();
+    app->openFile(std::filesystem::path(), &model, false);
 }
 
 void QelWindowCommands::openVideoLessons()

@@ -258,7 +258,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         m_dialogs->addPageTextCommand();
         return true;
     case Window_action::scores_item:
-        m_commands->openScoresMenuItem(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
+        m_commands->openLaunchTemplate(action);
         return true;
     case Window_action::shortcuts_guide:
         m_commands->openShortcutsGuide();

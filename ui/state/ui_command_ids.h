@@ -41,6 +41,9 @@ inline constexpr std::int32_t kCommandDelete = 32792;
 inline constexpr std::int32_t kCommandClearSpecial = 32919;
 inline constexpr std::int32_t kCommandSelectAll = 32920;
 inline constexpr std::int32_t kCommandDuplicate = 32922;
+// An empty measure before the selected one, and one after the last.
+inline constexpr std::int32_t kCommandInsertMeasure = 33655;
+inline constexpr std::int32_t kCommandAddMeasure = 33656;
 inline constexpr std::int32_t kCommandSelectPart = 32926;
 inline constexpr std::int32_t kCommandClear = 32935;
 inline constexpr std::int32_t kCommandHide = 32975;

@@ -444,6 +444,9 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     // Window > Show Video, and its toggle (Ctrl+' and Ctrl+`).
     expected.push_back(33550);
     expected.push_back(33600);
+    // Edit > Insert Measure and Add Measure.
+    expected.push_back(33655);
+    expected.push_back(33656);
     // The user's scores.
     for (std::int32_t id = 32600; id <= 32650; ++id)
         expected.push_back(id);

@@ -92,6 +92,8 @@ inline constexpr Command_route kCommandRoutes[] = {
     action(32935, ENUM_UI_COMMAND_CLRS, "Clear"),
     action(32792, ENUM_UI_COMMAND_DELS, "Delete"),
     action(32922, ENUM_UI_COMMAND_DUPS, "Duplicate"),
+    runs(33655, H::insert_measure, "Insert Measure"),
+    runs(33656, H::add_measure, "Add Measure"),
     runs(32919, H::clear_special, "Clear Special..."),
     runs(33570, H::select_voice, "Select Voice 1", 1),
     runs(33572, H::select_voice, "Select Voice 2", 2),

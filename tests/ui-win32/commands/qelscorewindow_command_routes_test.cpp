@@ -421,6 +421,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::check_for_sound_updates, fixed("")},
     {H::select_voice, fixed(act(70))},
     {H::paste_voice, fixed(act(71))},
+    // The measure commands edit the score themselves, through no action.
+    {H::insert_measure, fixed("")},
+    {H::add_measure, fixed("")},
     {H::paste_lyrics, fixed("")},
     {H::cues, toggledKind(34, true)},
     {H::tacet, toggledKind(46, false)},

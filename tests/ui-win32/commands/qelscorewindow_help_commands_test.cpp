@@ -156,9 +156,14 @@ TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction
     window.onCommand(32601);  // no entry: nothing
     ASSERT_EQ(app.openedUntitled, std::vector<ustring>{score});
     EXPECT_TRUE(app.opened.empty()) << "never as the listed file itself";
-    // The window action of the first item goes the same way.
+    // The launch screen's first template is no Scores item: a template file
+    // of its name opens, untitled.
+    const fs::path templates = fs::path(toUtf8(support.root)) / "Templates";
+    fs::create_directories(templates);
+    fs::copy_file(toUtf8(support.demo), templates / "Full Orchestra.scrivo");
     window.performWindowAction(ENUM_UI_COMMAND_LST1);
-    EXPECT_EQ(app.openedUntitled, (std::vector<ustring>{score, score}));
+    EXPECT_EQ(app.openedUntitled,
+              (std::vector<ustring>{score, utf8StringToWide((templates / "Full Orchestra.scrivo").string())}));
     EXPECT_TRUE(app.opened.empty());
     support.userData.clear();
 }

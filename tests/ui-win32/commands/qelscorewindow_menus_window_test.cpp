@@ -31,8 +31,8 @@ namespace {
 // Each golden allows well under the pixels its guarded change makes differ:
 // Export MIDI greyed: 196 of 130,048
 constexpr test_support::PixelTolerance kFileMenuTolerance{24, 0.0004};
-// Undo enabled: 173 of 84,740
-constexpr test_support::PixelTolerance kEditMenuTolerance{24, 0.0006};
+// Undo enabled: 173 of 98,792
+constexpr test_support::PixelTolerance kEditMenuTolerance{24, 0.0005};
 // Show Layout Handles checked or not: 224 of 96,078
 constexpr test_support::PixelTolerance kViewMenuTolerance{24, 0.0007};
 

@@ -232,22 +232,27 @@ TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
     EXPECT_EQ(toUtf8(window.uiState().keys().sequence()), "ab");
 }
 
-TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
+TEST_F(WindowActionsTest, LaunchTemplateActionsOpenTheirTemplateAndNothingPastTheList)
 {
-    // One score in the user's Scores folder.
+    // A score in the user's Scores folder and a template file of the first
+    // launch entry's name.
     const std::filesystem::path user = std::filesystem::path(toUtf8(support.root)) / "user";
     const std::filesystem::path scores = user / "Scores";
+    const std::filesystem::path templates = std::filesystem::path(toUtf8(support.root)) / "Templates";
     std::filesystem::create_directories(scores);
+    std::filesystem::create_directories(templates);
     support.userData = utf8StringToWide(user.string());
     std::filesystem::copy_file(toUtf8(support.scratchCopy("tune.scrivo")), scores / "Tune.scrivo");
+    std::filesystem::copy_file(toUtf8(support.scratchCopy("tune.scrivo")), templates / "Full Orchestra.scrivo");
     Test_window window;
     open(window);
     window.commands().setUpMainMenu();
     window.performAction(885, true);
-    window.performAction(886, true);
+    // No launch entry of its own and past the Scores list: nothing.
     window.performAction(900, true);
     ASSERT_EQ(app.openedUntitled.size(), 1u);
-    EXPECT_NE(toUtf8(app.openedUntitled[0]).find("Scores/Tune.scrivo"), std::string::npos);
+    EXPECT_NE(toUtf8(app.openedUntitled[0]).find("Templates/Full Orchestra.scrivo"), std::string::npos)
+        << "the template, not the user's first score";
     EXPECT_TRUE(app.opened.empty()) << "never as the listed file itself";
     EXPECT_TRUE(window.log.empty());
 }

@@ -1,6 +1,7 @@
 // Paste, paste into a voice and duplicate through the dispatcher; every
 // change undoes once to the original.
 #include "tests/ui/actions/ui_action_clip_support.h"
+#include "ui/actions/ui_action_measures.h"
 
 using namespace clip_test;
 
@@ -322,6 +323,18 @@ TEST(UIActionClip, DuplicatePastesBehindTheRange)
          {1, kMeasureEndCount, 1, 0},
          {1, 2, 3},
          "|C|C|E"},
+        {"the last two measures: two measures are added and filled",
+         {{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}},
+         {2, 0, 1, 1},
+         {3, kMeasureEndCount, 1, 0},
+         {1, 2, 3, 4, 5},
+         "|C|D|E|D|E"},
+        {"two middle measures: the copy replaces the two after them",
+         {{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}, {chord(1, 1, {u"F4"})}},
+         {1, 0, 1, 1},
+         {2, kMeasureEndCount, 1, 0},
+         {1, 2, 3, 4},
+         "|C|D|C|D"},
         {"half an under-full pickup: the copy follows inside the measure",
          {{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"})}, {chord(1, 1, {u"E4"})}},
          {1, 0, 1, 1},
@@ -340,5 +353,49 @@ TEST(UIActionClip, DuplicatePastesBehindTheRange)
             EXPECT_EQ(listOf(window.part()), c.list) << c.what;
             EXPECT_EQ(window.state.selection().partId(), 1) << c.what;
         });
+    }
+}
+
+TEST(UIActionClip, InsertAndAddMeasureMakeEmptyMeasuresThatUndo)
+{
+    const struct {
+        const char* what;
+        bool insert;
+        std::uint32_t selected;
+        std::uint32_t new_measure;
+    } cases[] = {
+        {"inserted before the second: its music moves one on", true, 2, 2},
+        {"inserted before the first", true, 1, 1},
+        {"added after the last", false, 2, 4},
+    };
+    for (const auto& c : cases) {
+        Window window({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"})}});
+        showPart(window, 3);
+        window.selectRange(c.selected, c.selected);
+        const Score_document before = *window.model;
+        const std::size_t steps = window.model->undoCount();
+        ASSERT_TRUE(c.insert ? insertMeasureBefore(*window.model, window.layout, window.state)
+                             : addMeasureAtEnd(*window.model, window.state))
+            << c.what;
+        const std::vector<std::uint32_t> markers = markersOf(window.model->metapart());
+        EXPECT_EQ(markers.size(), 4u) << c.what;
+        ASSERT_GE(markers.size(), c.new_measure) << c.what;
+        const std::uint32_t added = markers[c.new_measure - 1];
+        EXPECT_EQ(window.state.selection().start().m_marker, added) << c.what;
+        // The part's notes in order, in every measure but the new, empty one.
+        std::vector<std::uint32_t> filled;
+        for (const Core_packet_node* node = window.part().packetList().firstNode();
+             node != window.part().packetList().endNode(); node = node->m_next)
+            if (std::uint32_t marker = 0;
+                node->m_packet.type() == PACKET_MARKER_POINT && node->m_packet.getUInt32(PROP_MARKER, marker) == 0)
+                filled.push_back(marker);
+        std::vector<std::uint32_t> others = markers;
+        others.erase(others.begin() + (c.new_measure - 1));
+        EXPECT_EQ(filled, others) << c.what;
+        EXPECT_EQ(listOf(window.part()), "|C|D|E") << c.what;
+        // Undone step by step, the score is what it was.
+        while (window.model->undoCount() > steps)
+            ASSERT_TRUE(window.model->undo()) << c.what;
+        EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << c.what;
     }
 }
