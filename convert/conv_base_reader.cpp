@@ -82,6 +82,16 @@ ustring groupedCount(std::size_t n)
     return utf8StringToWide(digits);
 }
 
+ustring mergedNotesWarning(std::size_t merged_notes)
+{
+    if (merged_notes == 0)
+        return {};
+    return u"MIDI import: " + groupedCount(merged_notes) +
+           (merged_notes == 1
+                ? u" note falls on another of its pitch at the notation's resolution and is merged into it"
+                : u" notes fall on others of their pitch at the notation's resolution and are merged into them");
+}
+
 void Conv_base_reader::warnDropped(const ustring& reason, const ustring& mark, const ustring& line)
 {
     ++m_dropped_count;

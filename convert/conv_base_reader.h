@@ -101,6 +101,9 @@ inline constexpr std::size_t kConvDropLines = 3;
 ustring pathExtension(const ustring& path);
 // A count as the warnings write it: 2407 as "2,407".
 ustring groupedCount(std::size_t n);
+// The warning for notes of a performance that the notation merged into
+// others of their pitch; empty for none.
+ustring mergedNotesWarning(std::size_t merged_notes);
 // The file name without folder and without its last extension.
 ustring pathStem(const ustring& path);
 // ASCII letters lower-cased.

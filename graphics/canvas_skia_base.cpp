@@ -23,11 +23,7 @@ bool isPrivateUse(char32_t code_point)
 
 bool hasEveryCharacter(const gfx::Typeface& face, std::u16string_view text)
 {
-    for (const gfx::CodePoint& point : gfx::codePointsOf(text)) {
-        if (!face.hasCharacter(point.value))
-            return false;
-    }
-    return true;
+    return gfx::everyCodePoint(text, [&](const gfx::CodePoint& point) { return face.hasCharacter(point.value); });
 }
 
 // A face of the family, else a substitute chosen by the system.

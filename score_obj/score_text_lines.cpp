@@ -13,14 +13,16 @@ constexpr float kTitleLineSpacing = 1.15f;
 
 std::vector<ustring> titleLines(const ustring& text)
 {
-    std::vector<ustring> lines(1);
-    for (const char16_t unit : text) {
-        if (unit == u'\n')
-            lines.emplace_back();
-        else if (unit != u'\r')
-            lines.back() += unit;
+    std::vector<ustring> lines;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(u'\n', at);
+        ustring line = text.substr(at, end == ustring::npos ? ustring::npos : end - at);
+        std::erase(line, u'\r');
+        lines.push_back(std::move(line));
+        if (end == ustring::npos)
+            return lines;
+        at = end + 1;
     }
-    return lines;
 }
 
 float titleLineStep(float font_size)

@@ -68,7 +68,8 @@ std::unique_ptr<win::Window> UI_view_host::open(win::Display& display, const win
     m_view.setInterfaceInfo(interfaceInfo);
     m_view.buildPanel();
     m_view.onSize(sized.frame.width, sized.frame.height);
-    m_window->setTimer(kInterfaceTimer, kInterfaceTimerMs);
+    // The hover and click ticks follow input: none while the display rests.
+    m_window->setRestingTimer(kInterfaceTimer, kInterfaceTimerMs);
     return window;
 }
 

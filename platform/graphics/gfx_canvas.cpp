@@ -555,12 +555,40 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
         cairo_surface_destroy(column);
 }
 
+namespace {
+
+// A text longer than this goes a piece at a time, so that the glyphs it
+// holds follow what can show, not what it holds.
+constexpr std::size_t kTextPieceUnits = 1024;
+
+}  // namespace
+
 void Canvas::drawText(const Typeface& face, double size, std::u16string_view text, double x, double y,
                       const Paint& paint)
 {
     if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y))
         return;
     cairo_t* cr = m_impl->cr;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    // Upright text runs to the right: the pieces past the clip's right edge
+    // cannot show. Turned or mirrored text goes whole.
+    if (text.size() > kTextPieceUnits && matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        cairo_clip_extents(cr, &left, &top, &right, &bottom);
+        double pen = x;
+        for (std::size_t at = 0; at < text.size() && pen <= right;) {
+            std::size_t units = std::min(kTextPieceUnits, text.size() - at);
+            // A surrogate pair stays in one piece.
+            if (at + units < text.size() && text[at + units - 1] >= 0xD800 && text[at + units - 1] < 0xDC00)
+                --units;
+            const std::u16string_view piece = text.substr(at, units);
+            drawText(face, size, piece, pen, y, paint);
+            pen += measureText(face, size, piece).advance;
+            at += units;
+        }
+        return;
+    }
     if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
         showCachedGlyphs(*m_impl, face.impl().face, size, textAntialias(paint), text, x, y, paint.color))
         return;
@@ -615,6 +643,29 @@ TextExtents measureText(const Typeface& face, double size, std::u16string_view t
     TextExtents result;
     if (text.empty() || !finite(size) || size <= 0)
         return result;
+    // A long text is measured a piece at a time: its glyphs are never held
+    // all at once.
+    if (text.size() > kTextPieceUnits) {
+        bool inked = false;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t units = std::min(kTextPieceUnits, text.size() - at);
+            if (at + units < text.size() && text[at + units - 1] >= 0xD800 && text[at + units - 1] < 0xDC00)
+                --units;
+            const TextExtents piece = measureText(face, size, text.substr(at, units));
+            if (piece.ink.right > piece.ink.left || piece.ink.bottom > piece.ink.top) {
+                const Box moved{piece.ink.left + result.advance, piece.ink.top, piece.ink.right + result.advance,
+                                piece.ink.bottom};
+                result.ink =
+                    inked ? Box{std::min(result.ink.left, moved.left), std::min(result.ink.top, moved.top),
+                                std::max(result.ink.right, moved.right), std::max(result.ink.bottom, moved.bottom)}
+                          : moved;
+                inked = true;
+            }
+            result.advance += piece.advance;
+            at += units;
+        }
+        return result;
+    }
     const std::string utf8 = toUtf8(text);
     if (utf8.empty())
         return result;
@@ -640,22 +691,32 @@ TextExtents measureText(const Typeface& face, double size, std::u16string_view t
     return result;
 }
 
+bool everyCodePoint(std::u16string_view text, const std::function<bool(const CodePoint&)>& visit)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        CodePoint point{};
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            point = {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), i, 2};
+        } else {
+            const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+            point = {surrogate ? char32_t{0xFFFD} : char32_t{unit}, i, 1};
+        }
+        i += point.unit_count;
+        if (!visit(point))
+            return false;
+    }
+    return true;
+}
+
 std::vector<CodePoint> codePointsOf(std::u16string_view text)
 {
     std::vector<CodePoint> result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            const char32_t value = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            result.push_back({value, i, 2});
-            i += 2;
-        } else {
-            const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-            result.push_back({surrogate ? char32_t{0xFFFD} : char32_t{unit}, i, 1});
-            ++i;
-        }
-    }
+    everyCodePoint(text, [&](const CodePoint& point) {
+        result.push_back(point);
+        return true;
+    });
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/gfx_typeface.h"
 #include "platform/graphics/gfx_types.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -73,5 +74,7 @@ struct CodePoint {
     std::size_t unit_count;
 };
 std::vector<CodePoint> codePointsOf(std::u16string_view text);
+// The same, one at a time, while visit answers true; false when it stopped.
+bool everyCodePoint(std::u16string_view text, const std::function<bool(const CodePoint&)>& visit);
 
 }  // namespace platform::gfx

@@ -153,6 +153,7 @@ std::unique_ptr<Display> Display::open(const char* name, std::string& error)
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->last_activity = millisecondClock();
     impl->conn = conn;
     impl->port = std::make_shared<PortShared>();
     impl->port->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -239,11 +240,20 @@ bool Display::Impl::deliverMessages()
     return !batch.empty();
 }
 
+bool Display::Impl::atRest(std::uint32_t now) const
+{
+    return static_cast<std::int32_t>(now - last_activity) >= static_cast<std::int32_t>(Window::kTimerRestAfterMs) &&
+           buttons_down.none() && keys_down.none();
+}
+
 std::uint32_t Display::Impl::nextTimerDelay() const
 {
     std::uint32_t best = kWaitForever;
     const std::uint32_t now = millisecondClock();
+    const bool resting = atRest(now);
     for (const auto& timer : timers) {
+        if (resting && timer.rests)
+            continue;
         const auto left = static_cast<std::int32_t>(timer.due - now);
         const std::uint32_t delay = left <= 0 ? 0 : static_cast<std::uint32_t>(left);
         if (delay < best)
@@ -255,8 +265,11 @@ std::uint32_t Display::Impl::nextTimerDelay() const
 bool Display::Impl::fireTimers()
 {
     const std::uint32_t now = millisecondClock();
+    const bool resting = atRest(now);
     std::vector<std::pair<WindowId, std::uint32_t>> due;
     for (auto& timer : timers) {
+        if (resting && timer.rests)
+            continue;
         if (static_cast<std::int32_t>(timer.due - now) <= 0) {
             due.emplace_back(timer.window, timer.id);
             // A late loop fires once, then keeps the interval from now.
@@ -303,6 +316,8 @@ bool Display::dispatch(std::uint32_t timeoutMs)
     // What ran here is handled work too: the caller's loop looks again (its
     // idle work may be due) before anything waits.
     handled = d.deliverMessages() || handled;
+    if (handled)
+        d.last_activity = millisecondClock();
     handled = d.fireTimers() || handled;
     // Paints come after the events that arrived with them, as a window
     // system's paint message does.
@@ -317,6 +332,7 @@ bool Display::dispatch(std::uint32_t timeoutMs)
     if (xcb_generic_event_t* event = xcb_poll_for_queued_event(d.conn)) {
         d.handleEvent(event);
         std::free(event);
+        d.last_activity = millisecondClock();
         d.idle_due = true;
         return true;
     }

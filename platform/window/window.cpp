@@ -597,6 +597,16 @@ void Window::setPaintOffset(int dx, int dy)
 
 void Window::setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
 {
+    addTimer(timerId, intervalMs, false);
+}
+
+void Window::setRestingTimer(std::uint32_t timerId, std::uint32_t intervalMs)
+{
+    addTimer(timerId, intervalMs, true);
+}
+
+void Window::addTimer(std::uint32_t timerId, std::uint32_t intervalMs, bool rests)
+{
     if (!m_impl->owner)
         return;
     auto& timers = m_impl->owner->timers;
@@ -606,10 +616,17 @@ void Window::setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
         if (timer.window == m_impl->id && timer.id == timerId) {
             timer.interval = intervalMs;
             timer.due = due;
+            timer.rests = rests;
             return;
         }
     }
-    timers.push_back({m_impl->id, timerId, intervalMs, due});
+    timers.push_back({m_impl->id, timerId, intervalMs, due, rests});
+}
+
+void Window::keepTimersAwake()
+{
+    if (m_impl->owner)
+        m_impl->owner->last_activity = millisecondClock();
 }
 
 void Window::killTimer(std::uint32_t timerId)

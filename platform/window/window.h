@@ -209,6 +209,13 @@ public:
     // platform::millisecondClock.
     static constexpr std::uint32_t kMinTimerIntervalMs = 10;
     void setTimer(std::uint32_t timerId, std::uint32_t intervalMs);
+    // The same, but the timer stops while the display rests: no event or
+    // message for kTimerRestAfterMs, no button or key held, no
+    // keepTimersAwake. The next event or message fires it at once.
+    static constexpr std::uint32_t kTimerRestAfterMs = 3000;
+    void setRestingTimer(std::uint32_t timerId, std::uint32_t intervalMs);
+    // Counts as activity for the resting timers of this window's display.
+    void keepTimersAwake();
     void killTimer(std::uint32_t timerId);
 
     // Presses grab the pointer for the window until the last button is
@@ -238,6 +245,7 @@ public:
     Impl& impl() const { return *m_impl; }
 
 private:
+    void addTimer(std::uint32_t timerId, std::uint32_t intervalMs, bool rests);
     void changeWmState(bool on, std::uint32_t first, std::uint32_t second, const Rect& target);
     std::unique_ptr<Impl> m_impl;
 };

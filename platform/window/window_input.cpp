@@ -338,6 +338,7 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
         if (e->same_screen)
             notePointer(e->event, e->event_x, e->event_y);
+        noteButton(e->detail, type == XCB_BUTTON_PRESS);
         Window* const to = windowOf(e->event);
         Window* w = inputTarget(to);
         if (!w || !w->listener() || !inputAllowed(w))

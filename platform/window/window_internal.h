@@ -74,6 +74,8 @@ struct TimerEntry {
     std::uint32_t id;
     std::uint32_t interval;
     std::uint32_t due;  // millisecondClock reading
+    // Waits, without waking the loop, while the display is at rest.
+    bool rests = false;
 };
 
 // A drag of another client over one of our windows (the XDND protocol).
@@ -122,6 +124,18 @@ struct Display::Impl {
     std::shared_ptr<PortShared> port;
     std::function<void(const Message&)> thread_handler;
     std::vector<TimerEntry> timers;
+    // When an event or message last arrived, and the buttons held: resting
+    // timers stop once neither has moved for Window::kTimerRestAfterMs.
+    std::uint32_t last_activity = 0;
+    std::bitset<32> buttons_down;
+    bool atRest(std::uint32_t now) const;
+    // A press or release of a button (wheel notches included: each press
+    // comes with its release).
+    void noteButton(std::uint32_t button, bool press)
+    {
+        if (button < buttons_down.size())
+            buttons_down.set(button, press);
+    }
     std::vector<ModalLevel> modal;
     bool quit_requested = false;
     int quit_code = 0;

@@ -199,6 +199,8 @@ void Display::Impl::handleInputExtensionEvent(xcb_generic_event_t* event)
     case XCB_INPUT_MOTION: {
         const auto* e = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
         notePointer(e->event, xiPixelOf(e->event_x), xiPixelOf(e->event_y));
+        if (ge->event_type != XCB_INPUT_MOTION)
+            noteButton(e->detail, ge->event_type == XCB_INPUT_BUTTON_PRESS);
         Window* w = windowOf(e->event);
         if (!w || !w->listener() || !inputAllowed(w))
             return;

@@ -1,6 +1,7 @@
-// The program on the demo, left alone, sleeps: its main thread and the
-// threads that wait for other processes wake only for work, counted as
-// voluntary context switches in /proc over two idle seconds. A remote-control
+// The program on the demo, left alone, sleeps: its main thread, its window's
+// thread once the window has rested, and the threads that wait for other
+// processes wake only for work, counted as voluntary context switches in
+// /proc over two idle seconds. A remote-control
 // peer that starts later, and one that connects, are still taken at once, with
 // no poll on a clock to wait for.
 #include "platform/graphics/gfx_surfaces.h"
@@ -35,6 +36,7 @@ constexpr double kCloudTicksPerSecond = 10.0;
 constexpr double kSpareWakesPerSecond = 2.0;
 // Threads that sleep on other processes' descriptors.
 const char* const kPeerThreads[] = {"RemoteControl", "HandOff"};
+constexpr char kWindowThread[] = "ScoreWindow";
 
 struct Thread_figures {
     std::string name;
@@ -102,8 +104,32 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
     while (fromProgram->receive(bytes, sizeof(bytes)) > 0) {
     }
 
-    // The peers stay connected and silent: an idle connection is no work.
+    // The window's panel timers rest once nothing has come for a while: wait
+    // for the window's thread to go quiet (it wakes at least thirty times a
+    // second while they run).
     const int pid = session->pid();
+    const auto windowWakes = [&] {
+        std::uint64_t count = 0;
+        for (const auto& [tid, thread] : threadFigures(pid))
+            if (thread.name == kWindowThread)
+                count += thread.voluntary;
+        return count;
+    };
+    std::uint64_t lastWakes = windowWakes();
+    auto lastTime = std::chrono::steady_clock::now();
+    const bool rested = test_support::waitUntil([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastTime < std::chrono::milliseconds(500))
+            return false;
+        const std::uint64_t wakes = windowWakes();
+        const bool quiet = wakes - lastWakes <= 1;
+        lastWakes = wakes;
+        lastTime = now;
+        return quiet;
+    });
+    EXPECT_TRUE(rested) << "the window's thread never stopped waking while the program was idle";
+
+    // The peers stay connected and silent: an idle connection is no work.
     const auto before = threadFigures(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kIdleWindow);
@@ -121,6 +147,8 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
     EXPECT_LE(double(wakes["main"]), (kCloudTicksPerSecond + kSpareWakesPerSecond) * seconds)
         << "wake-ups over " << seconds << " s:\n"
         << all.str();
+    EXPECT_LE(double(wakes[kWindowThread]), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n"
+                                                                            << all.str();
     std::uint64_t peerWakes = 0;
     for (const char* name : kPeerThreads) {
         EXPECT_TRUE(wakes.count(name) != 0) << name << " does not run:\n" << all.str();

@@ -90,4 +90,43 @@ TEST(ImportWarningsConvert, MidiNotesTooShortForTheNotationAreCountedAsLost)
     }
 }
 
+// Notes of one pitch struck a few ticks apart fall on one note of the
+// notation: the merge is counted, and --strict fails on it; as many notes
+// of other pitches make a chord and lose nothing.
+TEST(ImportWarningsConvert, MidiNotesMergedIntoOthersOfTheirPitchAreCounted)
+{
+    const std::string merged_line = "scrivo-convert: warning: MIDI import: 4 notes fall on others of their pitch at "
+                                    "the notation's resolution and are merged into them";
+    const struct {
+        const char* what;
+        int pitch_step;  // between the repeated notes: 0 repeats one pitch
+        std::size_t lines;
+    } cases[] = {{"one pitch five times", 0, 1}, {"five pitches", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_folder folder;
+        midi_test::Track track;
+        track.name("Flute").program(0, 0, 73);
+        // Five eighths two ticks apart, then three quarters.
+        for (int n = 0; n < 5; ++n)
+            track.noteOn(n == 0 ? 0 : 2, 0, 72 + n * c.pitch_step, 100);
+        for (int n = 0; n < 5; ++n)
+            track.noteOff(n == 0 ? 232 : 0, 0, 72 + n * c.pitch_step);
+        for (int n = 0; n < 3; ++n)
+            track.noteOn(n == 0 ? 240 : 0, 0, 60 + n, 100).noteOff(480, 0, 60 + n);
+        track.end();
+        const midi_test::Bytes bytes = midi_test::file(1, 480, {track});
+        const std::string in = (folder.path() / "tune.mid").string();
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const std::vector<std::pair<std::string, std::string>> env = {
+            {"HOME", (folder.path() / "home").string()}, {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}};
+        const Convert_run run = runConvertTool({in, (folder.path() / "tune.musicxml").string()}, env);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(lineCount(run.errors, merged_line), c.lines) << run.errors;
+        const Convert_run strict = runConvertTool({"--strict", in, (folder.path() / "strict.musicxml").string()}, env);
+        EXPECT_EQ(strict.status, c.lines == 0 ? 0 : 1) << strict.errors;
+    }
+}
+
 }  // namespace import_warnings_convert

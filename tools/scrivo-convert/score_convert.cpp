@@ -348,8 +348,14 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         return false;
     // Sequence parts are written as notation, converted with the import
     // preferences' defaults as the program's import converts them.
-    if (outcome.m_needs_transcription)
-        convertSequencePartsAfterImport(document, kImportQuantizeDefaults);
+    if (outcome.m_needs_transcription) {
+        std::size_t merged = 0;
+        convertSequencePartsAfterImport(document, kImportQuantizeDefaults, &merged);
+        if (merged != 0) {
+            outcome.m_warnings.push_back(mergedNotesWarning(merged));
+            outcome.m_dropped += merged;
+        }
+    }
     outcome.m_file = out;
     const bool ok = writer->m_action(out, document, options, outcome);
     if (!ok && outcome.m_message.empty())

@@ -453,13 +453,17 @@ bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText
     }
     // Sequence parts become notation unless sequencer staves were asked for;
     // the conversion reads the checked document's maps.
+    std::size_t merged = 0;
     if (reader->needsTranscription() && !prefs.m_import_use_sequencer_staff) {
         std::vector<ustring> messages;
         checkDocument(model, false, messages);
-        convertSequencePartsAfterImport(model, importQuantizeSettings(prefs));
+        convertSequencePartsAfterImport(model, importQuantizeSettings(prefs), &merged);
     }
     setNameList(model, reader->name());
-    if (warnings != nullptr)
+    if (warnings != nullptr) {
         *warnings = reader->warnings();
+        if (merged != 0)
+            warnings->push_back(mergedNotesWarning(merged));
+    }
     return true;
 }

@@ -17,8 +17,10 @@ void QelWindowPanels::startTimers()
         return;
     m_timers_running = true;
     if (platform::window::Window* frame = m_window.frameWindow()) {
-        frame->setTimer(kWindowSlowTimer, kWindowSlowTimerMs);
-        frame->setTimer(kWindowFastTimer, kWindowFastTimerMs);
+        // Nothing they serve changes while the display rests: no input, no
+        // message from another thread.
+        frame->setRestingTimer(kWindowSlowTimer, kWindowSlowTimerMs);
+        frame->setRestingTimer(kWindowFastTimer, kWindowFastTimerMs);
     }
 }
 
@@ -50,6 +52,10 @@ void QelWindowPanels::onTimer(std::uint32_t timerId)
         return;
     }
     if (timerId == kWindowFastTimer) {
+        // The meters and the position move while the score plays.
+        if (m_window.uiState().modes().isPlaying())
+            if (platform::window::Window* frame = m_window.frameWindow())
+                frame->keepTimersAwake();
         if (interfaces != nullptr) {
             interfaces->refreshVisible(m_window.uiState());
             m_window.serviceInterfaces();

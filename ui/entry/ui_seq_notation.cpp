@@ -4,8 +4,10 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
+#include "score/document/score_seq_items.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
+#include "score/records/pitch_list_packets.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
 #include "ui/edit/ui_edit_deltas.h"
@@ -70,6 +72,35 @@ void applyAndMerge(Score_model& document, const Core_packet_list& delta)
     Core_packet_list inverse;
     document.applyDelta(delta, inverse, true);
     document.mergeUndo(inverse);
+}
+
+// Notes the notation strikes: every pitch of a chord that no tie carries on.
+std::size_t struckNotes(const Score_part& part)
+{
+    std::size_t struck = 0;
+    std::vector<Score_pitch> pitches;
+    std::vector<Score_pitch> tied_in;
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() != PACKET_NOTES)
+            continue;
+        pitches.clear();
+        tied_in.clear();
+        if (packet.hasProperty(PROP_PITCHES))
+            readPitchList(pitches, packet, PROP_PITCHES);
+        if (packet.hasProperty(PROP_TIE_IN_PITCHES))
+            readPitchList(tied_in, packet, PROP_TIE_IN_PITCHES);
+        struck += pitches.size() > tied_in.size() ? pitches.size() - tied_in.size() : 0;
+    }
+    return struck;
+}
+
+std::size_t sequenceNotes(const Score_part& part)
+{
+    const std::vector<Score_seq_item>& items = part.seqItems();
+    return static_cast<std::size_t>(std::count_if(
+        items.begin(), items.end(), [](const Score_seq_item& item) { return item.m_item_type == kSeqItemNote; }));
 }
 
 Core_packet deltaControl(std::int32_t property, std::uint32_t part_id)
@@ -155,10 +186,13 @@ bool convertPartToNotation(Score_model& document, Score_part& part, const UI_qua
     return flag;
 }
 
-bool convertSequencePartsAfterImport(Score_model& document, const UI_quantize_settings& settings)
+bool convertSequencePartsAfterImport(Score_model& document, const UI_quantize_settings& settings,
+                                     std::size_t* merged_notes)
 {
     // Every change joins the import's undo step.
     bool flag = true;
+    if (merged_notes != nullptr)
+        *merged_notes = 0;
     for (std::size_t i = 0; i < document.partCount(); ++i) {
         Score_part* part = document.partAt(i);
         if (part == nullptr || (part->timelineList().count() == 0 && part->seqItems().empty()))
@@ -176,7 +210,11 @@ bool convertSequencePartsAfterImport(Score_model& document, const UI_quantize_se
             applyAndMerge(document, delta);
             flag = true;
         }
+        const std::size_t played = sequenceNotes(*part);
         flag = convertPartToNotation(document, *part, settings, flag);
+        const std::size_t struck = struckNotes(*part);
+        if (merged_notes != nullptr && played > struck)
+            *merged_notes += played - struck;
     }
     return true;
 }

@@ -26,8 +26,11 @@ bool convertPartToNotation(Score_model& document, Score_part& part, const UI_qua
                            bool undo_open);
 
 // Every part that holds timed items or timeline packets becomes notation;
-// the changes merge into the last undo step (the import's). True.
-bool convertSequencePartsAfterImport(Score_model& document, const UI_quantize_settings& settings);
+// the changes merge into the last undo step (the import's). True. With
+// merged_notes, also the count of notes the notation holds no note of their
+// own for: notes of one pitch that fall together at its resolution.
+bool convertSequencePartsAfterImport(Score_model& document, const UI_quantize_settings& settings,
+                                     std::size_t* merged_notes = nullptr);
 
 class Score_layout;
 class UI_state;

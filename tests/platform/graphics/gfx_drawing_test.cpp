@@ -135,6 +135,39 @@ TEST(Text, MeasuresWithoutHintingAndDrawsInk)
     EXPECT_GT(dark, 40);
 }
 
+// A text of megabytes (a pasted lyric) is measured whole, a piece at a time,
+// and drawn only as far as the clip reaches, with the same pixels.
+TEST(Text, LongTextsAreMeasuredWholeAndDrawnAsFarAsTheClip)
+{
+    gfx::TypefacePtr sans = gfx::matchFamilyStyle("Liberation Sans", gfx::FontStyle{});
+    std::u16string long_text;
+    for (int i = 0; i < 20000; ++i)
+        long_text += u"la";
+    const double pair = gfx::measureText(*sans, 10, u"la").advance;
+    const gfx::TextExtents whole = gfx::measureText(*sans, 10, long_text);
+    EXPECT_NEAR(whole.advance, 20000 * pair, 1e-6 * whole.advance);
+    EXPECT_GT(whole.ink.right, 0.99 * whole.advance);
+
+    // A surrogate pair across a piece's end stays one character.
+    const std::u16string straddling = std::u16string(1023, u'a') + u"\U0001D11E" + u"b";
+    const double parts = gfx::measureText(*sans, 10, std::u16string(1023, u'a')).advance +
+                         gfx::measureText(*sans, 10, u"\U0001D11E").advance + gfx::measureText(*sans, 10, u"b").advance;
+    EXPECT_NEAR(gfx::measureText(*sans, 10, straddling).advance, parts, 1e-6 * parts);
+
+    auto drawn = gfx::RasterSurface::create(200, 30);
+    drawn->canvas().drawText(*sans, 12, long_text, 2, 20, solid(0xFF000000u, true));
+    auto shown = gfx::RasterSurface::create(200, 30);
+    shown->canvas().drawText(*sans, 12, std::u16string_view(long_text).substr(0, 100), 2, 20, solid(0xFF000000u, true));
+    int differing = 0, dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x) {
+            differing += drawn->pixelAt(x, y) != shown->pixelAt(x, y);
+            dark += gfx::alphaOf(drawn->pixelAt(x, y)) > 128;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(dark, 200);
+}
+
 TEST(CodePoints, JoinSurrogatePairsAndReplaceLoneOnes)
 {
     const std::u16string text = u"a\U0001D11E" + std::u16string(1, char16_t(0xD800)) + u"b";

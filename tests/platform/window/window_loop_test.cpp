@@ -7,6 +7,7 @@
 #include "platform/threads.h"
 #include "tests/support/wait_until.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -139,6 +140,60 @@ TEST_F(XvfbTest, TimersFollowTheInjectedClock)
     platform::setMillisecondSource(nullptr);
     const std::vector<std::uint32_t> expected = {7, 7, 8};
     EXPECT_EQ(recorder.timers, expected);
+}
+
+// A resting timer stops once no event, message or held button has come for
+// the rest period, and fires at once when the next one comes; a plain timer
+// keeps its ticks throughout.
+TEST_F(XvfbTest, RestingTimersStopWhileTheDisplayRestsAndWakeWithTheNextInput)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder);
+    auto port = display->messagePort();
+    g_fake_clock = 0xFFFFF000u;  // across the wrap
+    platform::setMillisecondSource(&fakeClock);
+    window->setRestingTimer(7, 250);
+    window->setTimer(8, 1000);
+    const auto countOf = [&](std::uint32_t id) {
+        return std::count(recorder.timers.begin(), recorder.timers.end(), id);
+    };
+    const auto advance = [&](std::uint32_t ms) {
+        for (std::uint32_t step = 0; step < ms; step += 250) {
+            g_fake_clock += 250;
+            display->dispatch(0);
+        }
+    };
+
+    port->post(window->id(), {kUserMessage, 0, 0});
+    display->dispatch(0);
+    advance(Window::kTimerRestAfterMs - 250);
+    const auto awake = countOf(7);
+    EXPECT_GE(awake, 10);
+    advance(3000);
+    EXPECT_LE(countOf(7), awake + 1) << "the resting timer kept firing with nothing to do";
+    EXPECT_GE(countOf(8), 5) << "a plain timer stopped with the resting one";
+
+    const auto rested = countOf(7);
+    port->post(window->id(), {kUserMessage, 1, 0});
+    display->dispatch(0);
+    EXPECT_EQ(countOf(7), rested + 1) << "the first message after the rest did not fire the timer at once";
+
+    // A held button keeps it awake past the rest period.
+    advance(Window::kTimerRestAfterMs + 1000);
+    ASSERT_TRUE(input);
+    input->moveToWindow(*window, 20, 20);
+    input->button(Button::left, true);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.ofAction(PointerAction::down).empty(); }, 3000));
+    const auto pressed = countOf(7);
+    advance(Window::kTimerRestAfterMs + 2000);
+    EXPECT_GE(countOf(7), pressed + 15) << "the timer rested while a button was held";
+    input->button(Button::left, false);
+    ASSERT_TRUE(display->runUntil([&] { return !recorder.ofAction(PointerAction::up).empty(); }, 3000));
+    advance(Window::kTimerRestAfterMs);
+    const auto released = countOf(7);
+    advance(2000);
+    EXPECT_LE(countOf(7), released + 1);
+    platform::setMillisecondSource(nullptr);
 }
 
 TEST_F(XvfbTest, TwoWindowThreadsRunTheirOwnLoopsAtOnce)
