@@ -342,13 +342,13 @@ TEST_F(PreferencesTest, TuningSliderAndTypedFrequency)
     QelPrefsDlg* dialog = open();
     ASSERT_NE(dialog, nullptr);
     QelPrefsTabAudio& page = dialog->m_audio;
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"442");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"440") << "no tuning is concert pitch, A at 440 Hz";
     Trackbar_control& tuning = slider(page, kPrefsTuning);
     tuning.userMove(2000);
     EXPECT_EQ(tuning.position(), 990);
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"468");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"465.9");
     tuning.userMove(-5000);
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"417.2");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"415.3");
     EXPECT_EQ(host.tuning, (std::vector<float>{99.0f, -100.0f})) << "slider moves retune at once";
 
     struct Typed {
@@ -356,7 +356,8 @@ TEST_F(PreferencesTest, TuningSliderAndTypedFrequency)
         std::int32_t position;
         const char16_t* shown;
     };
-    const Typed cases[] = {{u"470", 990, u"468.3"}, {u"460", 691, u"460"}, {u"95", 691, u"95"}, {u"442", 0, u"442"}};
+    const Typed cases[] = {
+        {u"470", 990, u"466.2"}, {u"460", 769, u"460"}, {u"95", 769, u"95"}, {u"442", 78, u"442"}, {u"440", 0, u"440"}};
     for (const Typed& c : cases) {
         type(page, kPrefsTuningHz, c.text);
         EXPECT_EQ(tuning.position(), c.position) << toUtf8(c.text);
