@@ -112,8 +112,8 @@ TEST_F(ProgramHelpMenu, DemoFilesListsTheShippedDemosAndOpensTheOneChosen)
     keepShot(*session, "help_demo_files.png");
     session->click(kSecondDemoItem.x, kSecondDemoItem.y);
     // The shipped demo opens untitled, so that a save never writes over it.
-    const auto opened = session->waitForWindow(
-        [](const ProgramWindow& w) { return w.normal && w.title.rfind("Untitled", 0) == 0; });
+    const auto opened =
+        session->waitForWindow([](const ProgramWindow& w) { return w.normal && w.title.rfind("Untitled", 0) == 0; });
     ASSERT_TRUE(opened) << "the demo chosen opens; " << session->errorOutput();
     session->useWindow(opened->id);
     ASSERT_TRUE(session->settledPicture());
@@ -128,8 +128,7 @@ TEST_F(ProgramHelpMenu, UserGuideWithNoViewerSaysSoAndNamesTheGuide)
     session->click(kUserGuideItem.x, kUserGuideItem.y);
     session->moveTo(kAway.x, kAway.y);
     ASSERT_TRUE(waitForBox()) << "a box comes up; " << session->errorOutput();
-    EXPECT_TRUE(
-        program_tests::showsGolden(*session, "program_help_no_viewer.png", kBoxTolerance, *help, nullptr, true))
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_help_no_viewer.png", kBoxTolerance, *help, nullptr, true))
         << "the box says no viewer is installed and names the guide";
     keepShot(*session, "help_no_viewer.png");
     EXPECT_NE(session->errorOutput().find("xdg-open ended with exit code 3"), std::string::npos)

@@ -262,7 +262,7 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     fs::create_directories(user / "Scores");
     support.userData = utf8StringToWide(user.string());
     setScoreFolderWalk([](const ustring& folder, std::vector<ustring>& names, ustring&) {
-        const int count = folder.ends_with(u"Templates") ? 60 : folder.ends_with(u"Demos") ? 12 : 120;
+        const int count = folder.ends_with(u"Templates") ? 60 : folder.ends_with(u"demo") ? 12 : 120;
         for (int i = 0; i < count; ++i)
             names.push_back(utf8StringToWide((i < 10 ? "s0" : "s") + std::to_string(i) + ".scrivo"));
         return true;
