@@ -5,6 +5,7 @@
 
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
@@ -171,6 +172,7 @@ TEST_F(PreferencesTest, OkStoresTheRecordBackWithItsConversionsAndTellsPlayback)
 {
     {
         Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_developer_tools = true;  // the Debugging page's conversions too
         prefs->m_sample_rate = 48000.0f;
         prefs->m_screen_gamma = 1.23456;
         prefs->m_screen_blackness = 0.995;
@@ -538,8 +540,40 @@ TEST_F(PreferencesTest, RecordAndImportLabelsFollowTheirSliders)
     EXPECT_EQ(appPreferencesCopy().m_record_minimum_velocity, 9) << "Cancel keeps it";
 }
 
+// The Debugging page is the developers': without their preference the
+// dialog has five pages, and OK keeps the values only that page edits.
+TEST_F(PreferencesTest, DebuggingPageOnlyForDevelopers)
+{
+    {
+        Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_app_log_mask = 1u | 512u;
+        prefs->m_prop_exceptions = 0;
+        prefs->m_screen_gamma = 2.5;
+    }
+    struct Case {
+        bool developer;
+        std::int32_t pages;
+    };
+    for (const Case c : {Case{false, 5}, Case{true, 6}}) {
+        lockedAppPreferences()->m_developer_tools = c.developer;
+        QelPrefsDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        auto* tabs = dialog->controlAs<CDialogTabCtrl>(kPrefsTabs);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->itemCount(), c.pages) << c.developer;
+        EXPECT_EQ(dialog->m_debug.window() != nullptr, c.developer) << "the Debugging page is made";
+        close(dialog, kIdOk);
+        const QelAppPrefs stored = appPreferencesCopy();
+        EXPECT_EQ(stored.m_app_log_mask, 1u | 512u) << c.developer;
+        EXPECT_EQ(stored.m_prop_exceptions, 0) << c.developer;
+        EXPECT_EQ(stored.m_screen_gamma, 2.5) << c.developer;
+        EXPECT_EQ(stored.m_developer_tools, c.developer) << "the dialog keeps the preference";
+    }
+}
+
 TEST_F(PreferencesTest, DebugPageEmptyGammaAndErrorsCleared)
 {
+    lockedAppPreferences()->m_developer_tools = true;
     lockedAppPreferences()->m_screen_gamma = 1.23456;
     QelPrefsDlg* dialog = open();
     ASSERT_NE(dialog, nullptr);
