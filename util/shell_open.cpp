@@ -101,7 +101,7 @@ int shellOpenArgument(ustring_view target, const fs::path& programFolder, std::s
     return 0;
 }
 
-void reportShellError(const ustring& reason, ustring_view target)
+void reportShellError(const ustring& reason, ustring_view target, const ustring& message = ustring())
 {
     ustring text = reason;
     while (!text.empty() &&
@@ -109,7 +109,27 @@ void reportShellError(const ustring& reason, ustring_view target)
         text.pop_back();
     logMessage(kLogErrors, u"Shell error: %s", text.c_str());
     const ustring targetText(target);
-    showMessage(formatWideString(u"%s\n%s", text.c_str(), targetText.c_str()));
+    if (!message.empty())
+        showMessage(message);
+    else
+        showMessage(formatWideString(u"%s\n%s", text.c_str(), targetText.c_str()));
+}
+
+// What the user is told of a target: a file by its name, an address whole.
+ustring shownTarget(ustring_view target)
+{
+    if (isWebAddress(target))
+        return ustring(target);
+    return utf8StringToWide(fs::path(toUtf8(target)).filename().string());
+}
+
+// The handler's own exit code for "no program for this kind of file".
+constexpr int kOpenerFoundNoTool = 3;
+
+ustring noViewerMessage(ustring_view target)
+{
+    const ustring name = shownTarget(target);
+    return formatWideString(u"No program that can open \"%s\" is installed.", name.c_str());
 }
 
 }  // namespace
@@ -128,10 +148,13 @@ void shellOpen(const char16_t* target)
     const fs::path workingFolder = fs::is_directory(programFolder, ec) ? programFolder : fs::path();
     auto opener = platform::Child_process::start(kShellOpener, {argument}, workingFolder, error);
     if (opener == nullptr) {
-        reportShellError(systemErrorText(std::uint32_t(error)), targetText);
+        // Without the handler itself nothing on this machine opens files.
+        reportShellError(systemErrorText(std::uint32_t(error)), targetText,
+                         error == ENOENT ? noViewerMessage(targetText) : ustring());
         return;
     }
     int exitCode = 0;
     if (opener->waitForExit(kShellOpenerWaitMillis, exitCode) && exitCode != 0)
-        reportShellError(formatWideString(u"%S ended with exit code %d", kShellOpener, exitCode), targetText);
+        reportShellError(formatWideString(u"%S ended with exit code %d", kShellOpener, exitCode), targetText,
+                         exitCode == kOpenerFoundNoTool ? noViewerMessage(targetText) : ustring());
 }

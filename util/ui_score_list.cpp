@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cwctype>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace {
@@ -105,7 +106,8 @@ ustring drumLibraryFolder()
 
 ustring demosFolder()
 {
-    return joinScoreFolder(appServices().supportFolder(), u"Demos");
+    // The demo scores the program ships, as the demo generator writes them.
+    return joinScoreFolder(appServices().supportFolder(), u"demo");
 }
 
 ustring userScoresFolder()
@@ -129,7 +131,24 @@ bool UI_score_list::listTemplates()
 
 bool UI_score_list::listDemos()
 {
-    return listFolder(demosFolder(), &isTemplateExtension);
+    if (!listFolder(demosFolder(), &isTemplateExtension))
+        return false;
+    // A demo also shipped in the XML storage format ("name.xml.scrivo") is
+    // the same score: it is listed once, by its own name.
+    std::set<ustring> names;
+    for (const UI_score_list_entry& entry : m_entries)
+        names.insert(entry.name);
+    constexpr std::u16string_view kXmlTwin = u".xml";
+    m_entries.remove_if([&](const UI_score_list_entry& entry) {
+        const ustring_view name = entry.name;
+        return name.size() > kXmlTwin.size() &&
+               scoreListLowered(name.substr(name.size() - kXmlTwin.size())) == kXmlTwin &&
+               names.count(ustring(name.substr(0, name.size() - kXmlTwin.size()))) != 0;
+    });
+    std::int32_t number = 0;
+    for (UI_score_list_entry& entry : m_entries)
+        entry.number = ++number;
+    return !m_entries.empty();
 }
 
 bool UI_score_list::listDrumLibrary()

@@ -233,11 +233,14 @@ using Picture = std::shared_ptr<platform::gfx::RasterSurface>;
 
 class ProgramOnTheDemo : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start(false); }
+    // The program on the demo; with developerTools its Debug menu shown.
+    void start(bool developerTools)
     {
         std::string error;
         test_support::ProgramOptions options;
         options.scores = {test_support::demoScore()};
+        options.developer_tools = developerTools;
         session = test_support::ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
         now = session->settledPicture();

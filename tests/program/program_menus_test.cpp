@@ -17,6 +17,8 @@ constexpr platform::window::Point kFileTitle{16, 10};
 constexpr platform::window::Point kEditTitle{50, 10};
 constexpr platform::window::Point kViewTitle{87, 10};
 constexpr platform::window::Point kShowLayoutHandles{157, 255};
+// The Help title's letters, the menu bar's last title, span these columns.
+constexpr int kHelpTitleLeft = 258, kHelpTitleRight = 290;
 // The close question's buttons (Yes, No, Cancel): No is in the middle.
 constexpr int kQuestionButtonsY = 90;
 
@@ -68,6 +70,24 @@ TEST_F(ProgramMenus, FileMenuOpensUnderItsTitle)
 
     session->requestClose();
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+// A musician's menu bar ends at Help: the developers' Debug menu is not in
+// it. The bar right of "Help" is plain (its title's letters would be dark
+// pixels there); the Help title itself is drawn, so the bar was read.
+TEST_F(ProgramMenus, MenuBarEndsAtHelpWithoutTheDevelopersMenu)
+{
+    Picture shown = session->settledPicture();
+    ASSERT_TRUE(shown);
+    const auto darkIn = [&](int left, int right) {
+        int dark = 0;
+        for (int y = 2; y < 18; ++y)
+            for (int x = left; x < right; ++x)
+                dark += platform::gfx::redOf(shown->pixelAt(x, y)) < 0x80 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkIn(kHelpTitleLeft, kHelpTitleRight), 20) << "the Help title";
+    EXPECT_EQ(darkIn(kHelpTitleRight + 4, kHelpTitleRight + 80), 0) << "no title after Help";
 }
 
 TEST_F(ProgramMenus, EditMenuGreysUndoAndLayoutHandlesGoOnAndOff)

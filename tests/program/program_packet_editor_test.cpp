@@ -51,6 +51,8 @@ const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
 
 class ProgramPacketEditor : public program_tests::ProgramOnTheDemo {
 protected:
+    // The packet editor and the Debug menu are the developers' tools.
+    void SetUp() override { start(true); }
     // The score as saved now, as scrivo-dump shows it.
     std::string saved()
     {

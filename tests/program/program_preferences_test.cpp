@@ -1,6 +1,7 @@
 // The built program on the demo, on a private X server: Ctrl+, opens the
-// Preferences dialog under the product name; the six tabs are clicked in
-// turn; on the Audio page a click at the tuning slider's right end retunes;
+// Preferences dialog under the product name; the five tabs are clicked in
+// turn (the developers' Debugging page is a sixth only with their
+// preference); on the Audio page a click at the tuning slider's right end retunes;
 // OK closes the dialog and the user's registry file holds the new tuning.
 // A second Ctrl+, while it is open opens nothing.
 #include "platform/registry.h"
@@ -37,9 +38,11 @@ constexpr char16_t kRoot[] = u"Software/Scrivo Music/Scrivo 0";
 
 class ProgramPreferences : public program_tests::ProgramOnTheDemo {
 protected:
+    void SetUp() override { start(false); }
     // The demo, with a machine hive that names a samples folder, so that the
-    // pictures do not show where the tree was checked out.
-    void SetUp() override
+    // pictures do not show where the tree was checked out; with
+    // developerTools, one that shows the developers' Debugging page too.
+    void start(bool developerTools)
     {
         m_machine = std::filesystem::temp_directory_path() / ("prefs-program-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_machine);
@@ -50,6 +53,9 @@ protected:
         // That folder holds no sounds: the open's warning about the demo's
         // instruments without them is switched off.
         ASSERT_TRUE(hive.setDword(std::u16string(kRoot) + u"/Preferences", u"AlertMixerErrors", 0));
+        if (developerTools) {
+            ASSERT_TRUE(hive.setDword(std::u16string(kRoot) + u"/Preferences", u"DeveloperTools", 1));
+        }
         ASSERT_TRUE(hive.save());
         std::string error;
         test_support::ProgramOptions options;
@@ -66,6 +72,18 @@ protected:
         std::filesystem::remove_all(m_machine);
     }
 
+    // Ctrl+, from the score window; the dialog, its picture settled, or null.
+    std::optional<ProgramWindow> openDialog()
+    {
+        session->key(',', win::kControl);
+        std::optional<ProgramWindow> dialog = waitForDialog();
+        if (!dialog)
+            return dialog;
+        session->useWindow(dialog->id);
+        if (!session->waitForFocus(dialog->id) || !session->settledPicture())
+            return std::nullopt;
+        return dialog;
+    }
     std::optional<ProgramWindow> waitForDialog()
     {
         return session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
@@ -86,7 +104,7 @@ protected:
     std::filesystem::path m_machine;
 };
 
-TEST_F(ProgramPreferences, SixPagesTheTuningSliderAndOkStoresIt)
+TEST_F(ProgramPreferences, FivePagesTheTuningSliderAndOkStoresIt)
 {
     const std::uint32_t score = session->window();
     session->key(',', win::kControl);
@@ -106,19 +124,26 @@ TEST_F(ProgramPreferences, SixPagesTheTuningSliderAndOkStoresIt)
     EXPECT_TRUE(session->holdsStill(300));
     EXPECT_EQ(dialogCount(), 1u);
 
-    // Each tab clicked in turn, then General again, then Audio.
+    // Each tab clicked in turn, then General again, then Audio. The
+    // developers' Debugging page is not among them.
     struct Page {
         int tabX;
         const char* golden;
     };
     const Page pages[] = {{101, "program_prefs_audio.png"},  {160, "program_prefs_midi_io.png"},
                           {240, "program_prefs_record.png"}, {324, "program_prefs_import.png"},
-                          {409, "program_prefs_debug.png"},  {40, "program_prefs_general.png"}};
+                          {409, "program_prefs_import.png"}, {40, "program_prefs_general.png"}};
     program_tests::Picture before = page;
     program_tests::Picture audio;
     for (const Page& p : pages) {
         session->click(p.tabX, kTabY);
         session->moveTo(2, kDialogHeight - 4);
+        if (p.tabX == 409) {
+            // Where the sixth tab would be: nothing to click, the page stays.
+            ASSERT_TRUE(session->holdsStill(300));
+            ASSERT_TRUE(program_tests::showsPicture(*session, *before, kPageTolerance)) << "no sixth page";
+            continue;
+        }
         ASSERT_TRUE(pageShows(p.golden, *before)) << p.golden;
         before = session->settledPicture();
         ASSERT_TRUE(before);
@@ -145,6 +170,19 @@ TEST_F(ProgramPreferences, SixPagesTheTuningSliderAndOkStoresIt)
     EXPECT_GT(stored.m_global_tuning, 50.0f) << "the slider's new tuning was stored at OK";
     EXPECT_LE(stored.m_global_tuning, 99.0f);
     EXPECT_EQ(stored.m_sample_rate, 44100.0f);
+}
+
+// A developer's preference adds the Debugging page as the sixth tab.
+TEST_F(ProgramPreferences, DevelopersHaveTheDebuggingPage)
+{
+    TearDown();
+    start(true);
+    ASSERT_TRUE(openDialog()) << session->errorOutput();
+    program_tests::Picture general = session->settledPicture();
+    ASSERT_TRUE(general);
+    session->click(409, kTabY);
+    session->moveTo(2, kDialogHeight - 4);
+    EXPECT_TRUE(pageShows("program_prefs_debug.png", *general));
 }
 
 }  // namespace

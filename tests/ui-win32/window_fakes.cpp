@@ -118,14 +118,14 @@ Support_folder::Support_folder()
         throw std::runtime_error("mkdtemp failed");
     const fs::path base(made);
     const fs::path resources(SCRIVO_RESOURCES_FOLDER);
-    for (const char* folder : {"New", "Templates", "Demos", "scratch"})
+    for (const char* folder : {"New", "Templates", "demo", "scratch"})
         fs::create_directories(base / folder);
     fs::copy_file(resources / "New" / "NewFile.scrivo", base / "New" / "NewFile.scrivo");
     fs::copy_file(resources / "demo" / "etude-for-two.scrivo", base / "Templates" / "Lead Sheet.scrivo");
-    fs::copy_file(resources / "demo" / "etude-for-two.scrivo", base / "Demos" / "etude-for-two.scrivo");
+    fs::copy_file(resources / "demo" / "etude-for-two.scrivo", base / "demo" / "etude-for-two.scrivo");
     root = utf8StringToWide(base.string());
     templ = root + u"/Templates/Lead Sheet.scrivo";
-    demo = root + u"/Demos/etude-for-two.scrivo";
+    demo = root + u"/demo/etude-for-two.scrivo";
     scratch = root + u"/scratch";
     setAppServices(this);
 }

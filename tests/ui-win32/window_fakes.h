@@ -250,7 +250,7 @@ public:
 };
 
 // A support folder under a fresh temporary folder: New/NewFile.scrivo,
-// Templates/Lead Sheet.scrivo and Demos/etude-for-two.scrivo, all copies of
+// Templates/Lead Sheet.scrivo and demo/etude-for-two.scrivo, all copies of
 // the shipped files; scratch/ for the test's own files.
 class Support_folder final : public App_services {
 public:

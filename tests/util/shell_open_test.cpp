@@ -138,9 +138,40 @@ TEST_F(ShellOpen, HandlerThatFailsOrIsMissingIsReported)
     std::ofstream(m_dir / "exit-code") << "4\n";
     expectRefused(u"https://example.com/", u"xdg-open ended with exit code 4");
     EXPECT_EQ(record(), "1|https://example.com/|");
+}
 
-    setenv("PATH", (m_dir / "program").string().c_str(), 1);
-    expectRefused(u"https://example.com/", u"No such file or directory");
+// No viewer for the file's kind (the handler's exit code 3), or no handler at
+// all: a plain sentence that names the file, not the handler's code and path.
+TEST_F(ShellOpen, NoViewerInstalledIsSaidPlainlyNamingTheFile)
+{
+    const fs::path guide = m_dir / "Help" / "Help_en-US.pdf";
+    fs::create_directories(guide.parent_path());
+    std::ofstream(guide) << "%PDF-1.4\n";
+    struct Case {
+        bool handler;
+        ustring target;
+        ustring logged;
+        ustring shown;
+    };
+    const Case cases[] = {
+        {true, utf8StringToWide(guide.string()), u"xdg-open ended with exit code 3",
+         u"No program that can open \"Help_en-US.pdf\" is installed."},
+        {true, u"https://example.com/guide", u"xdg-open ended with exit code 3",
+         u"No program that can open \"https://example.com/guide\" is installed."},
+        {false, utf8StringToWide(guide.string()), u"No such file or directory",
+         u"No program that can open \"Help_en-US.pdf\" is installed."},
+    };
+    std::ofstream(m_dir / "exit-code") << "3\n";
+    for (const Case& c : cases) {
+        setenv("PATH", c.handler ? ((m_dir / "bin").string() + ":" + m_oldPath).c_str() : (m_dir / "program").c_str(),
+               1);
+        m_presenter.boxes.clear();
+        platform::CrashLog::instance().clear();
+        shellOpen(c.target.c_str());
+        EXPECT_EQ(logTexts(), std::vector<ustring>{u"Shell error: " + c.logged}) << toUtf8(c.target);
+        ASSERT_EQ(m_presenter.boxes.size(), 1u) << toUtf8(c.target);
+        EXPECT_EQ(m_presenter.boxes[0].text, c.shown) << toUtf8(c.target);
+    }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ScoreList, FoldersLieInTheSupportFolder)
     EXPECT_EQ(scoresFolder(), folder("Scores"));
     EXPECT_EQ(templatesFolder(), folder("Templates"));
     EXPECT_EQ(drumLibraryFolder(), folder("DrumLibrary"));
-    EXPECT_EQ(demosFolder(), folder("Demos"));
+    EXPECT_EQ(demosFolder(), folder("demo"));
     m_services.support = u"/data/";
     EXPECT_EQ(templatesFolder(), u"/data/Templates");
     m_services.support = u"";
@@ -132,7 +132,9 @@ TEST_F(ScoreList, EachFolderHasItsOwnFileTest)
 {
     touch("Scores", {"x.sc", ".scrivo", "x.scrivo", "y.SVO", "z.scri", "w.vrt", "v.stt.bak", "u.Sp1"});
     fs::create_directories(m_support / "Scores" / "Folder.cond");  // names alone decide
-    touch("Demos", {"Demo.cond", "Demo2.svo"});
+    // A demo's twin in the XML storage format is the same score, listed once;
+    // a name with ".xml" and no twin is a score of its own.
+    touch("demo", {"Demo.cond", "Demo2.svo", "Etude.scrivo", "Etude.XML.scrivo", "Only.xml.scrivo", "x-header.tpk"});
     touch("DrumLibrary", {"Rock.scrivo", "Jazz.plek", ".scrivo"});
     struct Case {
         const char* name;
@@ -141,7 +143,7 @@ TEST_F(ScoreList, EachFolderHasItsOwnFileTest)
     };
     const Case cases[] = {
         {"scores", [](UI_score_list& l) { return listTemplateScores(l); }, {u"Folder", u"u", u"w", u"x", u"y"}},
-        {"demos", [](UI_score_list& l) { return l.listDemos(); }, {u"Demo"}},
+        {"demos", [](UI_score_list& l) { return l.listDemos(); }, {u"Demo", u"Etude", u"Only.xml"}},
         {"drums", [](UI_score_list& l) { return l.listDrumLibrary(); }, {u"", u"Rock"}},
     };
     for (const Case& c : cases) {
@@ -169,7 +171,7 @@ TEST_F(ScoreList, MissingFolderGivesFalseSilently)
     EXPECT_FALSE(list.listTemplates());
     EXPECT_EQ(list.count(), 0u);
     EXPECT_FALSE(listTemplateScores(list));
-    touch("Demos", {"notes.txt"});
+    touch("demo", {"notes.txt"});
     EXPECT_FALSE(list.listDemos());  // no score in it
     EXPECT_TRUE(logTexts().empty());
 }

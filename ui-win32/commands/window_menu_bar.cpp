@@ -17,6 +17,7 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui/edit/ui_edit_command.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/ui_score_list.h"
 #include "util/util_localization.h"
@@ -41,7 +42,9 @@ void QelWindowCommands::setUpMainMenu()
 {
     m_menus->bar = loadMainMenu();
     Flat_menu& bar = *m_menus->bar;
-    appendDebugMenu(bar);
+    // The developers' tools stay out of a musician's menu bar.
+    if (appPreferencesCopy().m_developer_tools)
+        appendDebugMenu(bar);
     insertVideoLessonsItem(bar);
     UI_score_list scores;
     if (listUserScores(scores)) {

@@ -18,6 +18,42 @@ constexpr int kDragDistance = 4;
 constexpr int kComboButtonWidth = 17;
 constexpr int kComboMaxRows = 8;
 
+char32_t foldedLetter(char32_t c)
+{
+    return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+}
+
+// The item a typed character picks: with the selection already on an item
+// that starts with it, the next such item (round to the first); otherwise
+// the item that is that character alone ("G" before "G flat"), else the
+// first that starts with it. -1 for none.
+std::int32_t typedItem(const std::vector<List_item>& items, std::int32_t selection, char32_t typed)
+{
+    const char32_t wanted = foldedLetter(typed);
+    const auto startsWith = [&](std::size_t i) {
+        return !items[i].text.empty() && foldedLetter(char32_t(items[i].text[0])) == wanted;
+    };
+    const std::size_t n = items.size();
+    if (selection >= 0 && std::size_t(selection) < n && startsWith(std::size_t(selection))) {
+        for (std::size_t step = 1; step < n; ++step) {
+            const std::size_t i = (std::size_t(selection) + step) % n;
+            if (startsWith(i))
+                return std::int32_t(i);
+        }
+        return selection;
+    }
+    std::int32_t first = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!startsWith(i))
+            continue;
+        if (items[i].text.size() == 1)
+            return std::int32_t(i);
+        if (first < 0)
+            first = std::int32_t(i);
+    }
+    return first;
+}
+
 }  // namespace
 
 // ---- List_control
@@ -612,8 +648,19 @@ bool Combo_control::key(const win::KeyEvent& event)
         }
         return true;
     }
-    if (!m_editable)
-        return false;
+    if (!m_editable) {
+        // A drop-down list takes type-ahead: a letter picks the item it starts.
+        if (event.character <= U' ' || (event.modifiers & (win::kControl | win::kAlt)) != 0)
+            return false;
+        const std::int32_t typed = typedItem(m_items, m_selection, event.character);
+        if (typed < 0)
+            return false;
+        if (typed != m_selection) {
+            setSelection(typed);
+            command(kSelectionChanged);
+        }
+        return true;
+    }
     const Edit_line::Key_result result = m_line.key(event);
     if (result == Edit_line::Key_result::ignored)
         return false;

@@ -22,6 +22,10 @@ namespace {
 constexpr win::Size kPlainBox{300, 200};
 constexpr gfx::Argb kVersionColour = 0xFFA0A0A0u;
 constexpr double kVersionPoints = 8.0;
+// The program's name across the top of the box, above the picture's staves.
+constexpr gfx::Argb kNameColour = 0xFF2A3C5Au;
+constexpr double kNamePoints = 20.0;
+constexpr double kNameInset = 20.0;
 // Pictures above this are not read.
 constexpr std::uintmax_t kMaxPictureBytes = 32u << 20;
 
@@ -118,6 +122,15 @@ void QelAboutDlg::paintExtra(gfx::Canvas& canvas)
         canvas.drawImage(*m_image, 0, 0, size.width, size.height, gfx::Filter::good);
     else
         canvas.clear(gfx::kOpaqueWhite);
+    gfx::FontStyle bold;
+    bold.weight = gfx::kWeightBold;
+    if (gfx::TypefacePtr face = gfx::matchFamilyStyle("sans-serif", bold)) {
+        gfx::Paint paint;
+        paint.color = kNameColour;
+        const double namePixels = kNamePoints * 96.0 / 72.0 * m_scale;
+        const double inset = kNameInset * m_scale;
+        canvas.drawText(*face, namePixels, m_productName, inset, inset + namePixels, paint);
+    }
     const double pixels = kVersionPoints * 96.0 / 72.0 * m_scale;
     if (gfx::TypefacePtr face = gfx::matchFamilyStyle("sans-serif", gfx::FontStyle{})) {
         gfx::Paint paint;

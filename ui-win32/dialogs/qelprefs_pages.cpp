@@ -27,7 +27,8 @@ constexpr std::int32_t kGeneralChecks[8] = {kPrefsEchoNoteEntry,      kPrefsEcho
 constexpr std::int32_t kCategoryChecks[13] = {4072, 4073, 4137, 4138, 4139, 4080, 4099,
                                               4077, 4074, 4140, 4075, 4076, 4141};
 constexpr std::int32_t kTuningMin = -1000, kTuningMax = 990;
-constexpr double kTuningBase = 442.0;
+// Playback sounds A4 at 440 Hz when the global tuning is 0 cents.
+constexpr double kTuningBase = 440.0;
 // The opening notice stays this long before the device is opened.
 constexpr int kOpeningNoticeMs = 1000;
 
@@ -269,11 +270,7 @@ void QelPrefsTabAudio::updateEnables()
 void QelPrefsTabAudio::showTuningHz(float cents)
 {
     m_writingHz = true;
-    if (cents == 0.0f)
-        setItemText(kPrefsTuningHz, u"442");
-    else
-        setItemText(kPrefsTuningHz,
-                    formatWideString(u"%.4g", kTuningBase * std::pow(1.0594631, double(cents) / 100.0)));
+    setItemText(kPrefsTuningHz, formatWideString(u"%.4g", kTuningBase * std::pow(1.0594631, double(cents) / 100.0)));
     m_writingHz = false;
 }
 

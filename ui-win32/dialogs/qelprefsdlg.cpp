@@ -109,6 +109,7 @@ void QelPrefsDlg::storeToPreferences()
 
 void QelPrefsDlg::loadFrom(const QelAppPrefs& r)
 {
+    m_showDebugPage = r.m_developer_tools;
     QelPrefsTabGeneral& g = m_general;
     g.m_echoNoteEntry = r.m_echo_note_entry;
     g.m_echoSelection = r.m_echo_selection;
@@ -258,6 +259,8 @@ void QelPrefsDlg::createPages()
                                                          {&m_midiIo, u"MIDI IO"},     {&m_recording, u"MIDI Record"},
                                                          {&m_import, u"MIDI Import"}, {&m_debug, u"Debugging"}};
     for (const auto& [page, caption] : pages) {
+        if (page == &m_debug && !m_showDebugPage)
+            continue;
         if (!page->createChild(*display(), *tabs->container().window(), {0, 0, area.width, area.height}, this))
             continue;
         enableThemeDialogTexture(*page, kThemeTextureEnableTab);
@@ -273,9 +276,10 @@ bool QelPrefsDlg::onInitDialog()
 {
     createPages();
     localizeWindowTexts(*this, "Preferences");
-    for (Dialog* page :
-         std::initializer_list<Dialog*>{&m_general, &m_audio, &m_midiIo, &m_recording, &m_import, &m_debug})
+    for (Dialog* page : std::initializer_list<Dialog*>{&m_general, &m_audio, &m_midiIo, &m_recording, &m_import})
         localizeWindowTexts(*page, "Preferences");
+    if (m_showDebugPage)
+        localizeWindowTexts(m_debug, "Preferences");
     m_general.m_restartNoticeShown = false;
     m_general.fillLists();
     m_general.initReWireCheck();
@@ -284,7 +288,8 @@ bool QelPrefsDlg::onInitDialog()
     m_midiIo.initControls();
     m_recording.initControls();
     m_import.initControls();
-    m_debug.loadControls();
+    if (m_showDebugPage)
+        m_debug.loadControls();
     centerOver(parentWindow());
     return false;
 }
@@ -310,7 +315,9 @@ void QelPrefsDlg::onCloseCmd(std::int32_t id)
         m_midiIo.readControls();
         m_recording.readControls();
         m_import.readControls();
-        m_debug.readControls();
+        // Without its page the Debugging values stay as they were loaded.
+        if (m_showDebugPage)
+            m_debug.readControls();
         ustring inputBefore, themeBefore;
         QelAppPrefs stored;
         {

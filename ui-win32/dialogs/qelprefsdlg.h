@@ -215,6 +215,8 @@ private:
     void onCloseCmd(std::int32_t id);
 
     QelPrefsHost& m_host;
+    // The Debugging page is made only for the program's developers.
+    bool m_showDebugPage = false;
 };
 
 // Opens the dialog over parent, or does nothing while one is open. The host

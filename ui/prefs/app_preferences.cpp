@@ -206,6 +206,7 @@ void QelAppPrefs::setDefaultPreferences()
     m_screen_renderer = kScreenRendererSkia;
     m_screen_gamma = 1.4;
     m_screen_blackness = 1.0;
+    m_developer_tools = false;
     m_update_url = kDefaultUpdateUrl;
     m_sample_folder = appDataSubfolder(kSoundsFolderName);
 }
@@ -314,6 +315,7 @@ void QelAppPrefs::readPreferences(const RegistryHive& hive, const ustring& root)
     // "MIDIInputAll" and "ScreenRenderer" are not read back.
     r.real(u"ScreenGamma", m_screen_gamma);
     r.real(u"ScreenBlackness", m_screen_blackness);
+    r.flag(u"DeveloperTools", m_developer_tools);
 
     const ustring sample_paths = preferencesKeyPath(root, kSamplePathsKey);
     if (const RegistryValue* first = hive.valueAt(sample_paths, 0)) {
@@ -399,6 +401,7 @@ bool QelAppPrefs::savePreferences(RegistryHive& user, const ustring& root) const
     w.integer(u"ScreenRenderer", m_screen_renderer);
     w.real(u"ScreenGamma", m_screen_gamma);
     w.real(u"ScreenBlackness", m_screen_blackness);
+    w.flag(u"DeveloperTools", m_developer_tools);
     return w.ok() && user.save();
 }
 

@@ -130,6 +130,9 @@ struct QelAppPrefs {
     std::int32_t m_screen_renderer;
     double m_screen_gamma;
     double m_screen_blackness;
+    // The Debug menu and the Preferences' Debugging page, for the program's
+    // developers; off for everyone else.
+    bool m_developer_tools;
     ustring m_update_url;
     ustring m_sample_folder;
 };

@@ -306,6 +306,8 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         const ustring pipeSourceName(name.begin(), name.end());
         if (!hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette",
                            options.docked_palette ? 1 : 0) ||
+            !hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"DeveloperTools",
+                           options.developer_tools ? 1 : 0) ||
             (options.midi_pipe &&
              !hive.setText(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MIDIInputA", pipeSourceName)) ||
             !hive.save()) {

@@ -46,6 +46,9 @@ struct ProgramOptions {
     // The docked notation palette over the score (the machine's preferences
     // turn it off otherwise, so pictures show the score alone).
     bool docked_palette = false;
+    // The developers' tools, the Debug menu and the Debugging page (the
+    // machine's preferences again); off as for a musician.
+    bool developer_tools = false;
     // MIDI input from the test: the program reads a named pipe of the
     // session's, its MIDI input device, which sendMidi writes.
     bool midi_pipe = false;

@@ -21,6 +21,7 @@
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/window/qelscorewindow_accelerators.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/ui_score_list.h"
 
@@ -262,13 +263,17 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     fs::create_directories(user / "Scores");
     support.userData = utf8StringToWide(user.string());
     setScoreFolderWalk([](const ustring& folder, std::vector<ustring>& names, ustring&) {
-        const int count = folder.ends_with(u"Templates") ? 60 : folder.ends_with(u"Demos") ? 12 : 120;
+        const int count = folder.ends_with(u"Templates") ? 60 : folder.ends_with(u"demo") ? 12 : 120;
         for (int i = 0; i < count; ++i)
             names.push_back(utf8StringToWide((i < 10 ? "s0" : "s") + std::to_string(i) + ".scrivo"));
         return true;
     });
+    // The developers' preference adds the Debug menu at the bar's end.
+    const bool developerTools = appPreferencesCopy().m_developer_tools;
+    lockedAppPreferences()->m_developer_tools = true;
     QelScoreWindow window;
     window.commands().setUpMainMenu();
+    lockedAppPreferences()->m_developer_tools = developerTools;
     setScoreFolderWalk(nullptr);
     Flat_menu& bar = *window.commands().windowMenu();
     Flat_menu& file = menuHolding(bar, 32802);
@@ -300,6 +305,29 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     EXPECT_EQ(debug.items().front().command, 32781);
     EXPECT_EQ(debug.items().back().command, 32849);
     EXPECT_EQ(findMenuItemByText(nullptr, u"&File"), -1);
+}
+
+// Without the developers' preference the bar ends at Help and holds none of
+// the Debug menu's commands.
+TEST_F(CommandMapTest, MenuBarHasNoDebugMenuWithoutTheDevelopersPreference)
+{
+    const bool developerTools = appPreferencesCopy().m_developer_tools;
+    lockedAppPreferences()->m_developer_tools = false;
+    QelScoreWindow window;
+    window.commands().setUpMainMenu();
+    lockedAppPreferences()->m_developer_tools = developerTools;
+    Flat_menu& bar = *window.commands().windowMenu();
+    ASSERT_FALSE(bar.items().empty());
+    EXPECT_EQ(toUtf8(bar.items().back().text), "Help");
+    EXPECT_EQ(findMenuItemByText(&bar, u"Debug"), -1);
+    std::vector<const Flat_menu*> menus{&bar};
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        for (const Flat_menu::Item& item : menus[i]->items()) {
+            EXPECT_NE(item.command, 32781) << "Packet Editor";
+            EXPECT_NE(item.command, 32849) << "Flash Screen Updates";
+            if (item.submenu)
+                menus.push_back(item.submenu.get());
+        }
 }
 
 TEST(MenuBuilderTest, SeparatorsAreTidiedInEverySubmenu)

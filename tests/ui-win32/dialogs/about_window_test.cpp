@@ -35,16 +35,39 @@ protected:
         std::filesystem::remove_all(folder, ignored);
         DialogWindowTest::TearDown();
     }
-    void writePicture(int width, int height)
+    void writePicture(int width, int height, platform::gfx::Argb colour = 0xFF204080u)
     {
         auto surface = platform::gfx::RasterSurface::create(width, height);
         ASSERT_TRUE(surface);
-        surface->canvas().clear(0xFF204080u);
+        surface->canvas().clear(colour);
         ASSERT_TRUE(surface->writePng(folder / "Images" / "About" / "about@2x.png"));
     }
-    QelAboutDlg makeDialog(float scale) const
+    QelAboutDlg makeDialog(float scale, const ustring& name = u"Scrivo") const
     {
-        return QelAboutDlg(utf8StringToWide(folder.string()), scale, u"Scrivo", u"1.2.3.456");
+        return QelAboutDlg(utf8StringToWide(folder.string()), scale, name, u"1.2.3.456");
+    }
+    // The box's top third as shown: where the program's name stands.
+    std::vector<std::uint32_t> titleBand(const ustring& name)
+    {
+        QelAboutDlg dialog = makeDialog(1.0f, name);
+        std::vector<std::uint32_t> band;
+        script->then([&] { return dialog.painted(); });
+        script->then([&] {
+            display->sync();
+            auto pixels = dialog.window()->readPixels();
+            if (pixels)
+                for (int y = 0; y < pixels->height() / 3; ++y)
+                    for (int x = 0; x < pixels->width(); ++x)
+                        band.push_back(pixels->pixelAt(x, y) & 0xFFFFFFu);
+            return true;
+        });
+        script->then([&] { return dialog.keyboardFocus(); });
+        script->then([&] {
+            input->tap(platform::window::kKeyEscape);
+            return true;
+        });
+        dialog.runModal(*display, nullptr);
+        return band;
     }
     win::Rect button(QelAboutDlg& dialog) const { return dialog.control(kAboutAcknowledgements)->frame(); }
 
@@ -100,6 +123,22 @@ TEST_F(AboutDialogTest, AButtonClickOpensTheAcknowledgementsAndKeepsTheBox)
     EXPECT_TRUE(script->finished());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (folder / "Help" / "Acknowledgements.rtf").string());
+}
+
+// The box names the program: dark letters across the top of a white
+// picture, and another name draws other letters.
+TEST_F(AboutDialogTest, TheProgramsNameStandsAcrossTheTop)
+{
+    writePicture(600, 400, 0xFFFFFFFFu);
+    const std::vector<std::uint32_t> plain = titleBand(u"Scrivo");
+    const std::vector<std::uint32_t> other = titleBand(u"Scrivo Studio");
+    ASSERT_FALSE(plain.empty()) << "the box was shown and read";
+    std::size_t dark = 0;
+    for (const std::uint32_t rgb : plain)
+        if (((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80)
+            ++dark;
+    EXPECT_GT(dark, 150u) << "the name's letters, on the white picture";
+    EXPECT_NE(plain, other) << "the name shown is the product's";
 }
 
 TEST_F(AboutDialogTest, WithoutAPictureAPlainWhiteBoxThatEscapeCloses)

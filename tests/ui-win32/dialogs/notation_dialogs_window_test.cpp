@@ -48,6 +48,54 @@ protected:
 constexpr std::int32_t kTonicC = 2, kCFlat = 1, kCSharp = 3, kDSharp = 6, kFFlat = 10, kASharp = 18, kBFlat = 19;
 constexpr std::int32_t kMajor = 1, kMinor = 2;
 
+// The tonic list takes type-ahead: a letter goes to that tonic alone first,
+// then on through the tonics that start with it; other keys pass it by.
+TEST_F(NotationDialogTest, TonicListTakesTypeAhead)
+{
+    QelEditKeysigDlg dialog;
+    dialog.m_tonic = kTonicC;
+    dialog.m_mode = kMajor;
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        auto* tonic = dialog.controlAs<Combo_control>(kTonicList);
+        const struct {
+            char32_t typed;
+            platform::window::Modifiers modifiers;
+            bool used;
+            const char* shown;
+        } keys[] = {
+            {U'g', 0, true, "G"},
+            {U'g', 0, true, "G sharp"},
+            {U'g', 0, true, "G flat"},
+            {U'g', 0, true, "G"},
+            {U'E', platform::window::kShift, true, "E"},
+            {U'b', 0, true, "B"},
+            {U'x', 0, false, "B"},
+            {U'c', platform::window::kControl, false, "B"},
+        };
+        for (const auto& k : keys) {
+            platform::window::KeyEvent event;
+            event.keysym = std::uint32_t(k.typed);
+            event.character = k.typed;
+            event.modifiers = k.modifiers;
+            EXPECT_EQ(tonic->key(event), k.used) << char(k.typed);
+            EXPECT_EQ(toUtf8(tonic->text()), k.shown) << char(k.typed);
+        }
+        // Through the keyboard, as the user types it: the dialog's tonic follows.
+        dialog.focusControl(kTonicList);
+        input->tap('g');
+        return true;
+    });
+    script->then([&] { return toUtf8(dialog.controlAs<Combo_control>(kTonicList)->text()) == "G"; });
+    script->then([&] {
+        dialog.controlAs<Button_control>(kIdOk)->click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+    EXPECT_TRUE(script->finished());
+    EXPECT_EQ(dialog.m_tonic, 14) << "G";
+}
+
 TEST_F(NotationDialogTest, KeySignatureAllowsAtMostSevenSharpsOrFlats)
 {
     QelEditKeysigDlg dialog;

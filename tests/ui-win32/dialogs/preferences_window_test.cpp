@@ -5,6 +5,7 @@
 
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
@@ -171,6 +172,7 @@ TEST_F(PreferencesTest, OkStoresTheRecordBackWithItsConversionsAndTellsPlayback)
 {
     {
         Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_developer_tools = true;  // the Debugging page's conversions too
         prefs->m_sample_rate = 48000.0f;
         prefs->m_screen_gamma = 1.23456;
         prefs->m_screen_blackness = 0.995;
@@ -342,13 +344,13 @@ TEST_F(PreferencesTest, TuningSliderAndTypedFrequency)
     QelPrefsDlg* dialog = open();
     ASSERT_NE(dialog, nullptr);
     QelPrefsTabAudio& page = dialog->m_audio;
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"442");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"440") << "no tuning is concert pitch, A at 440 Hz";
     Trackbar_control& tuning = slider(page, kPrefsTuning);
     tuning.userMove(2000);
     EXPECT_EQ(tuning.position(), 990);
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"468");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"465.9");
     tuning.userMove(-5000);
-    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"417.2");
+    EXPECT_EQ(page.itemText(kPrefsTuningHz), u"415.3");
     EXPECT_EQ(host.tuning, (std::vector<float>{99.0f, -100.0f})) << "slider moves retune at once";
 
     struct Typed {
@@ -356,7 +358,8 @@ TEST_F(PreferencesTest, TuningSliderAndTypedFrequency)
         std::int32_t position;
         const char16_t* shown;
     };
-    const Typed cases[] = {{u"470", 990, u"468.3"}, {u"460", 691, u"460"}, {u"95", 691, u"95"}, {u"442", 0, u"442"}};
+    const Typed cases[] = {
+        {u"470", 990, u"466.2"}, {u"460", 769, u"460"}, {u"95", 769, u"95"}, {u"442", 78, u"442"}, {u"440", 0, u"440"}};
     for (const Typed& c : cases) {
         type(page, kPrefsTuningHz, c.text);
         EXPECT_EQ(tuning.position(), c.position) << toUtf8(c.text);
@@ -537,8 +540,40 @@ TEST_F(PreferencesTest, RecordAndImportLabelsFollowTheirSliders)
     EXPECT_EQ(appPreferencesCopy().m_record_minimum_velocity, 9) << "Cancel keeps it";
 }
 
+// The Debugging page is the developers': without their preference the
+// dialog has five pages, and OK keeps the values only that page edits.
+TEST_F(PreferencesTest, DebuggingPageOnlyForDevelopers)
+{
+    {
+        Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_app_log_mask = 1u | 512u;
+        prefs->m_prop_exceptions = 0;
+        prefs->m_screen_gamma = 2.5;
+    }
+    struct Case {
+        bool developer;
+        std::int32_t pages;
+    };
+    for (const Case c : {Case{false, 5}, Case{true, 6}}) {
+        lockedAppPreferences()->m_developer_tools = c.developer;
+        QelPrefsDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        auto* tabs = dialog->controlAs<CDialogTabCtrl>(kPrefsTabs);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->itemCount(), c.pages) << c.developer;
+        EXPECT_EQ(dialog->m_debug.window() != nullptr, c.developer) << "the Debugging page is made";
+        close(dialog, kIdOk);
+        const QelAppPrefs stored = appPreferencesCopy();
+        EXPECT_EQ(stored.m_app_log_mask, 1u | 512u) << c.developer;
+        EXPECT_EQ(stored.m_prop_exceptions, 0) << c.developer;
+        EXPECT_EQ(stored.m_screen_gamma, 2.5) << c.developer;
+        EXPECT_EQ(stored.m_developer_tools, c.developer) << "the dialog keeps the preference";
+    }
+}
+
 TEST_F(PreferencesTest, DebugPageEmptyGammaAndErrorsCleared)
 {
+    lockedAppPreferences()->m_developer_tools = true;
     lockedAppPreferences()->m_screen_gamma = 1.23456;
     QelPrefsDlg* dialog = open();
     ASSERT_NE(dialog, nullptr);

@@ -180,6 +180,37 @@ TEST_F(ToolDialogTest, ZoomKeepsItsValueForTextThatIsNoNumber)
     }
 }
 
+// The percent box says what it holds: a label before it, the unit after it,
+// both on its row and clear of the box and the button.
+TEST_F(ToolDialogTest, ZoomBoxHasALabelBeforeItAndItsUnitAfterIt)
+{
+    QelZoomDlg dialog;
+    dialog.m_zoomPercent = 100.0;
+    std::vector<std::u16string> before, after;
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      const Dialog_control* box = dialog.control(kZoomPercent);
+                      const Dialog_control* ok = dialog.control(kIdOk);
+                      if (box != nullptr && ok != nullptr) {
+                          const platform::window::Rect edit = box->frame();
+                          for (const auto& c : dialog.controls()) {
+                              const platform::window::Rect f = c->frame();
+                              const bool onRow = f.y < edit.bottom() && edit.y < f.bottom();
+                              if (c->kind() != Control_kind::static_text || !c->visible() || !onRow)
+                                  continue;
+                              if (f.right() <= edit.x)
+                                  before.push_back(c->text());
+                              else if (f.x >= edit.right() && f.right() <= ok->frame().x)
+                                  after.push_back(c->text());
+                          }
+                      }
+                      click(dialog, kIdOk);
+                  }),
+              kIdOk);
+    EXPECT_EQ(before, std::vector<std::u16string>{u"Zoom:"}) << "a label left of the box";
+    EXPECT_EQ(after, std::vector<std::u16string>{u"%"}) << "the unit between the box and OK";
+}
+
 TEST_F(ToolDialogTest, TweakRemembersTheTextOfTheLastOk)
 {
     QelTweakDynamicsDlg first;

@@ -150,7 +150,7 @@ TEST_F(ScoreDocTest, OpeningNamesTheDocumentByWhereTheFileLies)
     const Case cases[] = {
         {"plain file", plain, false, false, true, "Song", "Song", true},
         {"in Templates", support.templ, false, true, false, "", "Untitled", false},
-        {"in Demos", support.demo, false, true, false, "", "Untitled", false},
+        {"among the demos", support.demo, false, true, false, "", "Untitled", false},
         {"as template", plain, true, true, false, "", "Untitled", false},
         {"marked as template", marked, false, false, false, "Marked", "Marked", true},
     };

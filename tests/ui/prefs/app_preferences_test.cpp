@@ -117,6 +117,7 @@ TEST_F(AppPreferences, SaveWritesEveryValueWithItsDefaultInTableOrder)
         {u"ScreenRenderer", 5u},
         {u"ScreenGamma", floatBits(1.4f)},
         {u"ScreenBlackness", floatBits(1.0f)},
+        {u"DeveloperTools", 0u},
     };
     const QelAppPrefs prefs;
     RegistryHive user;
@@ -201,6 +202,10 @@ TEST_F(AppPreferences, StoredValuesPassTheirChecks)
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u""); }},
         {"Language as a number", user_only([](RegistryHive& u) { dword(u, u"Language", 7); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_language, u""); }},
+        {"DeveloperTools on", user_only([](RegistryHive& u) { dword(u, u"DeveloperTools", 1); }),
+         [](const QelAppPrefs& p) { EXPECT_TRUE(p.m_developer_tools); }},
+        {"DeveloperTools absent", user_only([](RegistryHive&) {}),
+         [](const QelAppPrefs& p) { EXPECT_FALSE(p.m_developer_tools); }},
         {"AudioAPI 3", user_only([](RegistryHive& u) { dword(u, u"AudioAPI", 3); }),
          [](const QelAppPrefs& p) { EXPECT_EQ(p.m_audio_api, 2); }},
         {"AudioAPI 7", user_only([](RegistryHive& u) { dword(u, u"AudioAPI", 7); }),
