@@ -204,24 +204,26 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
     }
 }
 
-// A note selected as a whole (a double click) goes with Clear, Delete and
-// Cut alike; a rest of its length takes its place, so E4 and F4 keep their
-// beats and the measure its length.
+// A note selected as a whole (a double click) or by its only head (a click)
+// goes with Clear, Delete and Cut alike; a rest of its length takes its
+// place, so E4 and F4 keep their beats and the measure its length.
 TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
 {
-    for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
-        Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
-                       {chord(1, 1, {u"G4"})}});
-        showPart(window, 2);
-        window.selectObject(PACKET_NOTES, 1);
-        performAndUndo(window, action, true, [&] {
-            EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
-            EXPECT_EQ(voiceItemsOf(window.part()),
-                      (std::vector<std::string>{"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1",
-                                                "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/1 v1 s1"}))
-                << action;
-            EXPECT_TRUE(window.state.selection().objects().empty()) << action;
-        });
+    for (const std::uint16_t objsub : {std::uint16_t{1}, std::uint16_t{1000}}) {
+        for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
+            Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+                           {chord(1, 1, {u"G4"})}});
+            showPart(window, 2);
+            window.selectObject(PACKET_NOTES, 1, objsub);
+            performAndUndo(window, action, true, [&] {
+                EXPECT_EQ(listOf(window.part()), "|CEF|G") << action << " objsub " << objsub;
+                EXPECT_EQ(voiceItemsOf(window.part()),
+                          (std::vector<std::string>{"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1",
+                                                    "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/1 v1 s1"}))
+                    << action << " objsub " << objsub;
+                EXPECT_TRUE(window.state.selection().objects().empty()) << action;
+            });
+        }
     }
 }
 
