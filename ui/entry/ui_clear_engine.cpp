@@ -101,12 +101,12 @@ bool dropElement(Core_packet& packet, std::int32_t property, std::size_t index)
     }
 }
 
-// The rest that takes a deleted chord's place: its duration, tuplet, voice and
-// staff. None for a grace note, which takes no time.
+// The rest that takes a deleted chord's or rest's place: its duration,
+// tuplet, voice and staff. None for a grace note, which takes no time.
 std::optional<Core_packet> restInPlaceOf(const Core_packet& notes)
 {
     bool grace = false;
-    if (notes.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+    if (notes.canHaveProperty(PROP_IS_GRACE_NOTE) && notes.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
         return std::nullopt;
     Core_packet rest(PACKET_REST);
     for (const std::int32_t property :
@@ -438,6 +438,8 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
                     entry->second.m_staff = static_cast<std::uint8_t>(numberOr(packet, PROP_STAFF, 1));
                 }
                 entry->second.m_amount = addDurations(entry->second.m_amount, length);
+                if (std::optional<Core_packet> rest = restInPlaceOf(packet))
+                    entry->second.m_in_place.push_back(std::move(*rest));
             }
         }
         if (packet.type() == PACKET_USE_INSTRUMENT) {
@@ -531,7 +533,11 @@ void UI_clipboard_set::leaveRests(Score_model& document, Score_part& part, const
         else
             pieces = restPieces(time.m_amount);
         Core_packet_list rests;
-        appendRests(pieces, voice, time.m_staff, rests);
+        if (pieces.empty())
+            for (const Core_packet& rest : time.m_in_place)
+                rests.pushBack(rest);
+        else
+            appendRests(pieces, voice, time.m_staff, rests);
         const auto removed_before =
             static_cast<std::uint32_t>(std::distance(deletions.begin(), deletions.lower_bound(time.m_index)));
         inserts.emplace_back(time.m_index - removed_before, std::move(rests));
