@@ -12,7 +12,6 @@
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
 namespace {
@@ -45,40 +44,11 @@ std::uint8_t voiceOf(const Core_packet& packet)
     return static_cast<std::uint8_t>(voice);
 }
 
-// A rest to insert at a list index, for a note shortened in place.
+// The rests to insert at a list index, for a note shortened in place.
 struct Rest_after {
     std::uint32_t m_index = 0;
-    std::uint8_t m_voice = 1;
-    std::uint8_t m_staff = 1;
-    Score_dur m_amount;
-    // In a tuplet, whose share has no plain rest value: one rest of the
-    // amount, in the note's tuplet.
-    std::optional<Core_packet> m_tuplet_rest;
+    Core_packet_list m_rests;
 };
-
-// The rest of amount in the tuplet of a shortened note; none outside a tuplet.
-std::optional<Core_packet> tupletRestOf(const Core_packet& packet, Score_dur amount)
-{
-    if (!packet.canHaveProperty(PROP_TUPLET_FITS) || !packet.hasProperty(PROP_TUPLET_FITS))
-        return std::nullopt;
-    reduceDuration(amount);
-    Core_packet rest(PACKET_REST);
-    rest.setUInt32(PROP_DURATION_COUNT, amount.m_count);
-    rest.setUInt32(PROP_DURATION_DIVIS, amount.m_divis);
-    for (const std::int32_t property : {PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS,
-                                        PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
-        if (packet.hasProperty(property))
-            rest.copyPropertyFrom(property, packet);
-    return rest;
-}
-
-std::uint8_t staffOf(const Core_packet& packet)
-{
-    std::int32_t staff = 1;
-    if (packet.canHaveProperty(PROP_STAFF))
-        packet.getInt(PROP_STAFF, staff);
-    return static_cast<std::uint8_t>(staff);
-}
 
 // Applies a follow-up delta into the run's undo step.
 void applyMerged(Score_model& document, const Core_packet_list& delta)
@@ -256,14 +226,11 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
         const bool shortened = m_kind == UI_edit_kind::duration && !m_part_tm && change.m_duration.m_shorter &&
                                change.m_duration.m_difference.m_count != 0 &&
                                (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST);
-        std::optional<Core_packet> tuplet_rest;
-        if (shortened && restPieces(change.m_duration.m_difference).empty())
-            tuplet_rest = tupletRestOf(packet, change.m_duration.m_difference);
-        if (shortened && (tuplet_rest || !restPieces(change.m_duration.m_difference).empty())) {
-            // A rest takes the time the note gave up, so what follows keeps
-            // its place and the measure its length.
-            rests_after.push_back({static_cast<std::uint32_t>(cursor.steps() + 1), voiceOf(packet), staffOf(packet),
-                                   change.m_duration.m_difference, std::move(tuplet_rest)});
+        Rest_after rest_after{static_cast<std::uint32_t>(cursor.steps() + 1), {}};
+        if (shortened && appendRestsOfTime(packet, change.m_duration.m_difference, rest_after.m_rests)) {
+            // Rests take the time the note gave up, so what follows keeps its
+            // place and the measure its length.
+            rests_after.push_back(std::move(rest_after));
         } else if (change.m_duration.m_difference.m_count != 0) {
             Attachment_shift shift;
             shift.m_part_id = target.m_part_id;
@@ -296,10 +263,7 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
         Core_packet_list follow_up;
         appendControl(follow_up, PROP_DELTA_EDIT_PART, part_id);
         appendControl(follow_up, PROP_DELTA_MOVE, rest->m_index);
-        if (rest->m_tuplet_rest)
-            follow_up.pushBack(*rest->m_tuplet_rest);
-        else
-            appendRests(restPieces(rest->m_amount), rest->m_voice, rest->m_staff, follow_up);
+        follow_up.appendList(rest->m_rests);
         applyMerged(document, follow_up);
     }
 
