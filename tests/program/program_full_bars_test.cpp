@@ -146,8 +146,8 @@ std::vector<std::string> partMeasures(const std::string& dump)
         }
         if (measures.empty())
             measures.emplace_back();
-        measures.back() +=
-            (measures.back().empty() ? "" : ", ") + std::regex_replace(match[2].str(), std::regex("^(\\w+) v1 "), "$1 ");
+        measures.back() += (measures.back().empty() ? "" : ", ") +
+                           std::regex_replace(match[2].str(), std::regex("^(\\w+) v1 "), "$1 ");
     }
     return measures;
 }
@@ -160,9 +160,8 @@ protected:
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "bars.musicxml") << kScore;
         std::string output;
-        ASSERT_TRUE(
-            runTool({SCRIVO_CONVERT_TOOL, (folder / "bars.musicxml").string(), (folder / "bars.scrivo").string()},
-                    output))
+        ASSERT_TRUE(runTool(
+            {SCRIVO_CONVERT_TOOL, (folder / "bars.musicxml").string(), (folder / "bars.scrivo").string()}, output))
             << output;
         std::string error;
         test_support::ProgramOptions options;
