@@ -66,6 +66,31 @@ constexpr char kScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </score-partwise>
 )";
 
+// 4/4 as another program may leave it: measure 1 holds a whole note (a
+// short first measure would read as a pickup), measure 2 three quarters,
+// measure 3 a half note.
+constexpr char kShortBarsScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>
+      </attributes>
+      <note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+    </measure>
+    <measure number="3">
+      <note><pitch><step>G</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice><type>half</type></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
 constexpr win::Point kAwayFromThePage{800, 400};
 // Screen pixels of what each click below aims at, where it stands when the
 // edits before it are done: measure 2's D5 and E5 (the score as it opens),
@@ -78,6 +103,14 @@ constexpr win::Point kRestB4{391, 244};
 constexpr win::Point kWholeA4{463, 247};
 constexpr win::Point kChordE5{511, 237};
 constexpr win::Point kFirstD5{159, 240};
+
+// The short-bars score: measure 3's G4, an empty spot of measure 2 after
+// its E5 (screen pixels); the Tools menu and its Fill With Rests item
+// (window pixels).
+constexpr win::Point kShortG4{231, 249};
+constexpr win::Point kShortMeasure2{217, 246};
+constexpr win::Point kToolsTitle{128, 10};
+constexpr win::Point kFillWithRestsItem{170, 57};
 
 // A measure of a MusicXML file: its number and each voice's summed duration
 // (in the file's divisions), chord notes and grace notes counted once.
@@ -154,11 +187,12 @@ std::vector<std::string> partMeasures(const std::string& dump)
 
 class ProgramFullBars : public testing::Test {
 protected:
-    void SetUp() override
+    // The score as the program opens it, converted from MusicXML.
+    void open(const char* xml)
     {
         folder = std::filesystem::path(testing::TempDir()) / ("scrivo-full-bars-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / "bars.musicxml") << kScore;
+        std::ofstream(folder / "bars.musicxml") << xml;
         std::string output;
         ASSERT_TRUE(runTool(
             {SCRIVO_CONVERT_TOOL, (folder / "bars.musicxml").string(), (folder / "bars.scrivo").string()}, output))
@@ -211,6 +245,25 @@ protected:
         EXPECT_TRUE(session->waitForTitle("bars - Scrivo")) << session->title() << session->errorOutput();
         return program_tests::dumpScore(session->scorePath());
     }
+    // The MusicXML the program's converter writes of the saved score: every
+    // voice of every measure fills the time signature.
+    void expectFullMeasuresInMusicXml(std::size_t count)
+    {
+        const std::filesystem::path xml = folder / "bars-saved.musicxml";
+        std::string output;
+        ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, session->scorePath().string(), xml.string()}, output)) << output;
+        std::ifstream in(xml);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        long length = 0;
+        const std::vector<Xml_measure> measures = xmlMeasures(text, length);
+        ASSERT_EQ(measures.size(), count) << text;
+        ASSERT_GT(length, 0) << text;
+        for (const Xml_measure& measure : measures) {
+            EXPECT_EQ(measure.voices.count("1"), 1u) << "measure " << measure.number << " has no voice 1";
+            for (const auto& [voice, total] : measure.voices)
+                EXPECT_EQ(total, length) << "measure " << measure.number << ", voice " << voice;
+        }
+    }
     void keepPicture(const std::string& name)
     {
         if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
@@ -225,6 +278,7 @@ protected:
 
 TEST_F(ProgramFullBars, EditsThatTakeTimeOutOfAMeasureLeaveRestsInIt)
 {
+    ASSERT_NO_FATAL_FAILURE(open(kScore));
     // Measure 1 last: a measure left short is spaced anew and moves the
     // ones after it.
     keepPicture("start");
@@ -260,22 +314,34 @@ TEST_F(ProgramFullBars, EditsThatTakeTimeOutOfAMeasureLeaveRestsInIt)
                                   }))
         << "Delete by the D5's head, Cut of D5-E5, the G4 made a quarter, a B4 clicked into the half rest, "
            "Backspace on the A4, Delete of the chord's E5";
+    expectFullMeasuresInMusicXml(6);
+}
 
-    // The MusicXML the program's converter writes of the saved score.
-    const std::filesystem::path xml = folder / "bars-saved.musicxml";
-    std::string output;
-    ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, session->scorePath().string(), xml.string()}, output)) << output;
-    std::ifstream in(xml);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    long length = 0;
-    const std::vector<Xml_measure> measures = xmlMeasures(text, length);
-    ASSERT_EQ(measures.size(), 6u) << text;
-    ASSERT_GT(length, 0) << text;
-    for (const Xml_measure& measure : measures) {
-        EXPECT_EQ(measure.voices.count("1"), 1u) << "measure " << measure.number << " has no voice 1";
-        for (const auto& [voice, total] : measure.voices)
-            EXPECT_EQ(total, length) << "measure " << measure.number << ", voice " << voice;
-    }
+// Bars left short by another program: Tools > Fill With Rests completes the
+// measure of a selected note and a measure selected whole; the MusicXML
+// written then has full bars.
+TEST_F(ProgramFullBars, FillWithRestsCompletesShortBarsOfAnImportedScore)
+{
+    ASSERT_NO_FATAL_FAILURE(open(kShortBarsScore));
+    keepPicture("short-start");
+    const auto fillWithRests = [&] {
+        EXPECT_TRUE(step([&] { session->click(kToolsTitle.x, kToolsTitle.y); })) << "the menu opens";
+        EXPECT_TRUE(step([&] { session->click(kFillWithRestsItem.x, kFillWithRestsItem.y); })) << "rests filled in";
+        session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    };
+    ASSERT_TRUE(select(onScreen(kShortG4))) << "the G4 of measure 3 selected";
+    fillWithRests();
+    keepPicture("short-filled-at-note");
+    const win::Point measure2 = onScreen(kShortMeasure2);
+    session->outlastDoubleClick();
+    ASSERT_TRUE(step([&] { session->doubleClick(measure2.x, measure2.y); })) << "measure 2 selected";
+    fillWithRests();
+    keepPicture("short-filled");
+
+    EXPECT_EQ(partMeasures(saved()),
+              (std::vector<std::string>{"Notes 1/1 A4", "Notes 1/4 C5, Notes 1/4 D5, Notes 1/4 E5, Rest 1/4",
+                                        "Notes 1/2 G4, Rest 1/2"}));
+    expectFullMeasuresInMusicXml(3);
 }
 
 }  // namespace program_full_bars_test
