@@ -1,6 +1,7 @@
 // The built program on a small score of the test's own, on a private X
 // server: Delete, Backspace, Cut, a shorter value on a selected note and a
 // note clicked into a longer rest each leave every measure its full length,
+// and Fill With Rests completes the short bars of an imported score; each
 // checked in the saved score's dump and, measure by measure, in its MusicXML.
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
