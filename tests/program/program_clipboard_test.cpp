@@ -1,9 +1,10 @@
 // The built program on the demo, on a private X server, through the Edit and
 // Tools menus and their keys: a measure of both staves copied and pasted over
 // the last one; a measure taken out with Edit > Delete; a note deleted with
-// the Delete key and its gap filled with rests, which one undo takes back on
-// its own, and filled again with only the cursor in its measure; lyrics pasted from the text another client holds on
-// the clipboard; music copied in one window pasted in a second one.
+// the Delete key leaving a rest in its place, which Fill With Rests (on the
+// measure or at the cursor) leaves as it is; lyrics pasted from the text
+// another client holds on the clipboard; music copied in one window pasted in
+// a second one.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/platform/window/selection_owner.h"
 #include "tests/program/program_demo_fixture.h"
@@ -44,10 +45,6 @@ constexpr win::Point kFillWithRestsItem{170, 57};
 // Measured at channel 24 against the picture without the change: each
 // golden allows a third of its change at most.
 const test_support::PixelTolerance kMeasurePasted = program_tests::atMost(1520);
-const test_support::PixelTolerance kRestsFilled = program_tests::atMost(324);
-// The rest filled after the Delete key, without the measure selected, differs
-// from its twin in 611 pixels.
-const test_support::PixelTolerance kRestsFilledAtCursor = program_tests::atMost(200);
 const test_support::PixelTolerance kMeasureDeleted = program_tests::atMost(3700);
 const test_support::PixelTolerance kLyricsPasted = program_tests::atMost(3000);
 const test_support::PixelTolerance kPastedInTheSecond = program_tests::atMost(1530, 24, 984.0 * 728.0);
@@ -84,42 +81,6 @@ protected:
     testing::AssertionResult collapse() { return click(kPageBelowSystems); }
 };
 
-TEST_F(ProgramClipboard, CopyPasteDeleteAndFillWithRests)
-{
-    const program_tests::Picture start = now;
-    ASSERT_TRUE(selectMeasure2());
-    ASSERT_TRUE(session->key('c', win::kControl));
-    ASSERT_TRUE(click(kFluteMeasure4));
-    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "Copy changes nothing";
-
-    ASSERT_TRUE(keyChanges('v', win::kControl));
-    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
-    ASSERT_TRUE(collapse());
-    // Measure 4 holds measure 2's music: the flute's two eighths, quarter
-    // and half, the cello's whole note.
-    EXPECT_TRUE(looksLikeGolden("program_measure_pasted.png", kMeasurePasted, *start)) << "measure 2 pasted";
-
-    // The Delete key takes the flute's second note of measure 3 out.
-    ASSERT_TRUE(click(kFluteMeasure3B));
-    ASSERT_TRUE(keyChanges(win::kKeyDelete));
-    ASSERT_TRUE(doubleClick(kFluteMeasure3));
-    ASSERT_TRUE(collapse());
-    const program_tests::Picture deleted = now;
-
-    // Tools > Fill With Rests on the measure ends its flute voice with a
-    // quarter rest.
-    ASSERT_TRUE(doubleClick(kFluteMeasure3));
-    ASSERT_TRUE(click(kToolsTitle)) << "the menu opens";
-    ASSERT_TRUE(click(kFillWithRestsItem));
-    ASSERT_TRUE(collapse());
-    EXPECT_TRUE(looksLikeGolden("program_rests_filled.png", kRestsFilled, *deleted)) << "the quarter rest filled in";
-    const program_tests::Picture filled = now;
-
-    // Its undo step is its own: the deleted note stays deleted.
-    ASSERT_TRUE(session->key('z', win::kControl));
-    EXPECT_TRUE(looksLikeAgain(*deleted, *filled, kClipboardSamePicture));
-}
-
 // The notes and rests of a part's measure as the dump names them.
 std::string measureItems(const std::string& dump, const std::string& part, const std::string& marker)
 {
@@ -137,22 +98,53 @@ std::string measureItems(const std::string& dump, const std::string& part, const
     return items;
 }
 
-TEST_F(ProgramClipboard, FillWithRestsAfterTheDeleteKeyFillsTheCursorsMeasure)
+TEST_F(ProgramClipboard, CopyPasteDeleteAndFillWithRests)
 {
-    // The Delete key takes the flute's B of measure 3 out, leaving the
-    // cursor there; Tools > Fill With Rests, with no range selected, ends
-    // the measure with a quarter rest.
-    ASSERT_TRUE(click(kFluteMeasure3BAtStart));
+    const program_tests::Picture start = now;
+    ASSERT_TRUE(selectMeasure2());
+    ASSERT_TRUE(session->key('c', win::kControl));
+    ASSERT_TRUE(click(kFluteMeasure4));
+    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "Copy changes nothing";
+
+    ASSERT_TRUE(keyChanges('v', win::kControl));
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
+    ASSERT_TRUE(collapse());
+    // Measure 4 holds measure 2's music: the flute's two eighths, quarter
+    // and half, the cello's whole note.
+    EXPECT_TRUE(looksLikeGolden("program_measure_pasted.png", kMeasurePasted, *start)) << "measure 2 pasted";
+
+    // The Delete key takes the flute's second note of measure 3 out and
+    // leaves a quarter rest in its place.
+    ASSERT_TRUE(click(kFluteMeasure3B));
     ASSERT_TRUE(keyChanges(win::kKeyDelete));
-    const program_tests::Picture deleted = now;
+    ASSERT_TRUE(doubleClick(kFluteMeasure3));
+    ASSERT_TRUE(collapse());
+
+    // Tools > Fill With Rests on the measure finds it full and adds nothing.
+    ASSERT_TRUE(doubleClick(kFluteMeasure3));
     ASSERT_TRUE(click(kToolsTitle)) << "the menu opens";
     ASSERT_TRUE(click(kFillWithRestsItem));
-    EXPECT_TRUE(looksLikeGolden("program_rests_filled_at_cursor.png", kRestsFilledAtCursor, *deleted))
-        << "the quarter rest filled in";
+    ASSERT_TRUE(collapse());
 
     const std::string saved = program_tests::closeSavingTheCopy(*session);
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(measureItems(saved, "1", "3"), "[Marker 3][Rest v1 1/4][Notes v1 1/4 A4][Notes v1 1/4 G4][Rest v1 1/4]")
+    EXPECT_EQ(measureItems(saved, "1", "3"), "[Marker 3][Rest v1 1/4][Rest v1 1/4][Notes v1 1/4 A4][Notes v1 1/4 G4]")
+        << "the B's rest in its place; " << saved;
+}
+
+TEST_F(ProgramClipboard, TheDeleteKeyLeavesARestThatFillWithRestsKeeps)
+{
+    // The Delete key takes the flute's B of measure 3 out, leaving a
+    // quarter rest in its place and the cursor there; Tools > Fill With
+    // Rests, with no range selected, finds the measure full.
+    ASSERT_TRUE(click(kFluteMeasure3BAtStart));
+    ASSERT_TRUE(keyChanges(win::kKeyDelete));
+    ASSERT_TRUE(click(kToolsTitle)) << "the menu opens";
+    ASSERT_TRUE(click(kFillWithRestsItem));
+
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(measureItems(saved, "1", "3"), "[Marker 3][Rest v1 1/4][Rest v1 1/4][Notes v1 1/4 A4][Notes v1 1/4 G4]")
         << saved;
     EXPECT_EQ(measureItems(saved, "2", "3"), "[Marker 3][Notes v1 1/2 C3][Notes v1 1/2 D3]") << "the cello as it was";
 }

@@ -253,6 +253,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 fits = 1;
             const Score_dur scaled = reduced(std::uint64_t(dur.m_count) * into, std::uint64_t(dur.m_divis) * fits);
             const Score_dur old = durationOf(*existing);
+            Core_packet_list rests_after;
             if (!sameDur(scaled, old) || tuplet_entry) {
                 if (tuplet_entry)
                     writeEntryTuplet(change, state, false, kBracketingAuto);
@@ -262,7 +263,11 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                 shift.m_amount = difference(old, now, shift.m_backwards);
                 shift.m_backwards = !shift.m_backwards;
                 shift.m_position = over;
-                duration_changed = !sameDur(old, now);
+                // A chord made shorter leaves rests for the time it gave up,
+                // so what follows keeps its place and the measure its length.
+                const bool left_rests = shift.m_backwards && !tuplet_entry && !grace &&
+                                        appendRestsOfTime(*existing, shift.m_amount, rests_after);
+                duration_changed = !sameDur(old, now) && !left_rests;
             }
             const bool articulation_same =
                 state.entry().articulation() == kNoArticulation || state.entry().articulation() == old_articulation;
@@ -274,6 +279,10 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             if (state.entry().articulation() != kNoArticulation)
                 change.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.entry().articulation()));
             appendPropsetPair(change, delta);
+            if (!rests_after.empty()) {
+                appendMove(delta, 1);
+                delta.appendList(rests_after);
+            }
         } else {
             Core_packet packet(rest ? PACKET_REST : PACKET_NOTES);
             if (voices.size() > 1)
@@ -345,17 +354,20 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             if (entry_tuplet_written && !tuplet_item)
                 tuplet_item = durationOf(packet);
 
-            std::vector<Score_dur> rests_after;
+            Core_packet_list rests_after;
             if (entry_case == Entry_case::replace) {
                 const Score_dur old = durationOf(*existing);
                 const Score_dur now = durationOf(packet);
                 bool longer = false;
                 const Score_dur freed = difference(old, now, longer);
                 // A shorter item in place of a rest or a note leaves rests
-                // for the rest of that time, so what follows keeps its place.
-                if (!sameDur(old, now) && !longer && !grace && old_fits == 0 && written_fits == 0)
-                    rests_after = restPieces(freed);
-                if (!sameDur(old, now) && rests_after.empty()) {
+                // for the rest of that time (in the tuplet it fills), so what
+                // follows keeps its place.
+                Core_packet like = packet;
+                like.setUInt8(PROP_VOICE, v);
+                const bool left_rests = !sameDur(old, now) && !longer && !grace && written_fits == old_fits &&
+                                        appendRestsOfTime(like, freed, rests_after);
+                if (!sameDur(old, now) && !left_rests) {
                     shift.m_amount = difference(old, now, shift.m_backwards);
                     shift.m_backwards = !shift.m_backwards;
                     shift.m_position = over;
@@ -387,7 +399,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     delta.pushBack(markerPoint(info.m_bound_pos.m_marker));
             }
             delta.pushBack(packet);
-            appendRests(rests_after, v, staff, delta);
+            delta.appendList(rests_after);
             range_objnum = objnum;
             range_sub = kNewPacketSub;
         }

@@ -44,21 +44,11 @@ std::uint8_t voiceOf(const Core_packet& packet)
     return static_cast<std::uint8_t>(voice);
 }
 
-// A rest to insert at a list index, for a note shortened in place.
+// The rests to insert at a list index, for a note shortened in place.
 struct Rest_after {
     std::uint32_t m_index = 0;
-    std::uint8_t m_voice = 1;
-    std::uint8_t m_staff = 1;
-    Score_dur m_amount;
+    Core_packet_list m_rests;
 };
-
-std::uint8_t staffOf(const Core_packet& packet)
-{
-    std::int32_t staff = 1;
-    if (packet.canHaveProperty(PROP_STAFF))
-        packet.getInt(PROP_STAFF, staff);
-    return static_cast<std::uint8_t>(staff);
-}
 
 // Applies a follow-up delta into the run's undo step.
 void applyMerged(Score_model& document, const Core_packet_list& delta)
@@ -233,15 +223,14 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
             continue;
         const Core_packet& packet = *cursor.packet();
         const Score_pos position = cursor.position();
-        const bool shortened_in_place = m_kind == UI_edit_kind::duration && !m_part_tm && change.m_duration.m_shorter &&
-                                        change.m_duration.m_difference.m_count != 0 &&
-                                        (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST) &&
-                                        !restPieces(change.m_duration.m_difference).empty();
-        if (shortened_in_place) {
-            // A rest takes the time the note gave up, so what follows keeps
-            // its place and the measure its length.
-            rests_after.push_back({static_cast<std::uint32_t>(cursor.steps() + 1), voiceOf(packet), staffOf(packet),
-                                   change.m_duration.m_difference});
+        const bool shortened = m_kind == UI_edit_kind::duration && !m_part_tm && change.m_duration.m_shorter &&
+                               change.m_duration.m_difference.m_count != 0 &&
+                               (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST);
+        Rest_after rest_after{static_cast<std::uint32_t>(cursor.steps() + 1), {}};
+        if (shortened && appendRestsOfTime(packet, change.m_duration.m_difference, rest_after.m_rests)) {
+            // Rests take the time the note gave up, so what follows keeps its
+            // place and the measure its length.
+            rests_after.push_back(std::move(rest_after));
         } else if (change.m_duration.m_difference.m_count != 0) {
             Attachment_shift shift;
             shift.m_part_id = target.m_part_id;
@@ -274,7 +263,7 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
         Core_packet_list follow_up;
         appendControl(follow_up, PROP_DELTA_EDIT_PART, part_id);
         appendControl(follow_up, PROP_DELTA_MOVE, rest->m_index);
-        appendRests(restPieces(rest->m_amount), rest->m_voice, rest->m_staff, follow_up);
+        follow_up.appendList(rest->m_rests);
         applyMerged(document, follow_up);
     }
 

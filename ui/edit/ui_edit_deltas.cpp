@@ -133,3 +133,34 @@ void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std:
         delta.pushBack(rest);
     }
 }
+
+bool appendTupletRest(const Core_packet& like, Score_dur amount, Core_packet_list& delta)
+{
+    if (!like.canHaveProperty(PROP_TUPLET_FITS) || !like.hasProperty(PROP_TUPLET_FITS) || amount.m_count == 0)
+        return false;
+    reduceDuration(amount);
+    Core_packet rest(PACKET_REST);
+    rest.setUInt32(PROP_DURATION_COUNT, amount.m_count);
+    rest.setUInt32(PROP_DURATION_DIVIS, amount.m_divis);
+    for (const std::int32_t property : {PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS,
+                                        PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
+        if (like.hasProperty(property))
+            rest.copyPropertyFrom(property, like);
+    delta.pushBack(rest);
+    return true;
+}
+
+bool appendRestsOfTime(const Core_packet& like, Score_dur amount, Core_packet_list& delta)
+{
+    const std::vector<Score_dur> pieces = restPieces(amount);
+    if (pieces.empty())
+        return appendTupletRest(like, amount, delta);
+    std::int32_t voice = 1;
+    if (like.canHaveProperty(PROP_VOICE))
+        like.getInt(PROP_VOICE, voice);
+    std::int32_t staff = 1;
+    if (like.canHaveProperty(PROP_STAFF))
+        like.getInt(PROP_STAFF, staff);
+    appendRests(pieces, static_cast<std::uint8_t>(voice), static_cast<std::uint8_t>(staff), delta);
+    return true;
+}

@@ -30,6 +30,13 @@ std::vector<Score_dur> restPieces(Score_dur amount);
 // A "Rest" of each length, of that voice and staff, appended to the delta.
 void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std::uint8_t staff,
                  Core_packet_list& delta);
+// One "Rest" of amount in the tuplet of like (its tuplet properties, voice
+// and staff), appended to the delta; false, nothing appended, when like is in
+// no tuplet.
+bool appendTupletRest(const Core_packet& like, Score_dur amount, Core_packet_list& delta);
+// The rests of amount in the voice and staff of like: plain values where
+// they make it up, else one rest in like's tuplet; false when neither can.
+bool appendRestsOfTime(const Core_packet& like, Score_dur amount, Core_packet_list& delta);
 
 // "Delta propset" = 1 (or "Delta propdel" = 1) and the change packet, whose
 // type must be the type of the packet under the delta cursor.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace entry_reads;
@@ -98,6 +99,22 @@ bool dropElement(Core_packet& packet, std::int32_t property, std::size_t index)
     default:
         return false;
     }
+}
+
+// The rest that takes a deleted chord's or rest's place: its duration,
+// tuplet, voice and staff. None for a grace note, which takes no time.
+std::optional<Core_packet> restInPlaceOf(const Core_packet& notes)
+{
+    bool grace = false;
+    if (notes.canHaveProperty(PROP_IS_GRACE_NOTE) && notes.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+        return std::nullopt;
+    Core_packet rest(PACKET_REST);
+    for (const std::int32_t property :
+         {PROP_DURATION_COUNT, PROP_DURATION_DIVIS, PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT,
+          PROP_TUPLETGRP_DIVIS, PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
+        if (notes.hasProperty(property))
+            rest.copyPropertyFrom(property, notes);
+    return rest;
 }
 
 // When no other instrument change of the score uses the track of the removed
@@ -421,6 +438,8 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
                     entry->second.m_staff = static_cast<std::uint8_t>(numberOr(packet, PROP_STAFF, 1));
                 }
                 entry->second.m_amount = addDurations(entry->second.m_amount, length);
+                if (std::optional<Core_packet> rest = restInPlaceOf(packet))
+                    entry->second.m_in_place.push_back(std::move(*rest));
             }
         }
         if (packet.type() == PACKET_USE_INSTRUMENT) {
@@ -514,7 +533,11 @@ void UI_clipboard_set::leaveRests(Score_model& document, Score_part& part, const
         else
             pieces = restPieces(time.m_amount);
         Core_packet_list rests;
-        appendRests(pieces, voice, time.m_staff, rests);
+        if (pieces.empty())
+            for (const Core_packet& rest : time.m_in_place)
+                rests.pushBack(rest);
+        else
+            appendRests(pieces, voice, time.m_staff, rests);
         const auto removed_before =
             static_cast<std::uint32_t>(std::distance(deletions.begin(), deletions.lower_bound(time.m_index)));
         inserts.emplace_back(time.m_index - removed_before, std::move(rests));
@@ -744,13 +767,27 @@ bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t tra
         const auto voice = static_cast<std::uint8_t>(numberOr(packet, PROP_VOICE, 1));
         const Score_pos position = walk.cursor().position();
         if (pitches.size() == 1) {
+            const std::uint32_t note_index = walk.index();
+            std::optional<Core_packet> rest;
+            if (m_leave_rests && !target.m_part_tm && m_measures_going.count(position.m_marker) == 0)
+                rest = restInPlaceOf(packet);
             std::set<std::uint32_t> indexes =
                 collectPitchAttachmentIndexes(document, target.m_part_id, voice, position, pitches, 0);
-            indexes.insert(walk.index());
+            indexes.insert(note_index);
             Core_packet_list removal;
             removal.pushBack(selectPart(target));
             appendPacketDeletions(indexes, 0u, removal);
             applyDelta(document, removal);
+            if (rest) {
+                // Where the note stood, the list as it is after the deletions.
+                const auto removed_before =
+                    static_cast<std::uint32_t>(std::distance(indexes.begin(), indexes.lower_bound(note_index)));
+                Core_packet_list insertion;
+                insertion.pushBack(selectPart(target));
+                insertion.pushBack(control(PROP_DELTA_MOVE, note_index - removed_before));
+                insertion.pushBack(*rest);
+                applyDelta(document, insertion);
+            }
             return true;
         }
         Core_packet change = packet;

@@ -35,6 +35,9 @@ struct UI_cleared_time {
     std::uint32_t m_index = 0;
     Score_dur m_amount{0, 1};
     std::uint8_t m_staff = 1;
+    // A rest of each cleared item's own duration and tuplet, in list order:
+    // the rests when the time has no plain rest value (part of a tuplet).
+    std::vector<Core_packet> m_in_place;
 };
 
 struct UI_clipboard_item {

@@ -204,24 +204,93 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
     }
 }
 
-// A note selected as a whole (a double click) goes with Clear, Delete and
-// Cut alike; a rest of its length takes its place, so E4 and F4 keep their
-// beats and the measure its length.
+// A note selected as a whole (a double click) or by its only head (a click)
+// goes with Clear, Delete and Cut alike; a rest of its length takes its
+// place, so E4 and F4 keep their beats and the measure its length.
 TEST(UIActionClip, AWholeSelectedNoteIsTakenOutByEachCommand)
 {
-    for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
-        Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
-                       {chord(1, 1, {u"G4"})}});
-        showPart(window, 2);
-        window.selectObject(PACKET_NOTES, 1);
-        performAndUndo(window, action, true, [&] {
-            EXPECT_EQ(listOf(window.part()), "|CEF|G") << action;
-            EXPECT_EQ(voiceItemsOf(window.part()),
-                      (std::vector<std::string>{"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1",
-                                                "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/1 v1 s1"}))
-                << action;
-            EXPECT_TRUE(window.state.selection().objects().empty()) << action;
-        });
+    for (const std::uint16_t objsub : {std::uint16_t{1}, std::uint16_t{1000}}) {
+        for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
+            Window window({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+                           {chord(1, 1, {u"G4"})}});
+            showPart(window, 2);
+            window.selectObject(PACKET_NOTES, 1, objsub);
+            performAndUndo(window, action, true, [&] {
+                EXPECT_EQ(listOf(window.part()), "|CEF|G") << action << " objsub " << objsub;
+                EXPECT_EQ(voiceItemsOf(window.part()),
+                          (std::vector<std::string>{"N 1:0/1 1/4 v1 s1", "R 1:1/4 1/4 v1 s1", "N 1:1/2 1/4 v1 s1",
+                                                    "N 1:3/4 1/4 v1 s1", "N 2:0/1 1/1 v1 s1"}))
+                    << action << " objsub " << objsub;
+                EXPECT_TRUE(window.state.selection().objects().empty()) << action;
+            });
+        }
+    }
+}
+
+// Triplet notes taken out by Clear, Delete or Cut leave rests of their own
+// triplet value where only part of the group goes, so the group and the
+// measure keep their length; the whole group gives way to one plain rest.
+TEST(UIActionClip, ClearedTripletNotesLeaveTripletRests)
+{
+    const auto triplet = [](const char16_t* pitch) {
+        // The duration as it sounds, a third of a quarter.
+        Core_packet notes = chord(1, 12, {pitch});
+        notes.setUInt32(PROP_TUPLET_FITS, 3);
+        notes.setUInt32(PROP_TUPLET_INTO, 2);
+        notes.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+        notes.setUInt32(PROP_TUPLETGRP_DIVIS, 4);
+        return notes;
+    };
+    struct Case {
+        const char* what;
+        std::uint16_t objsub;  // 0: the range from..to
+        Score_pos from, to;
+        std::vector<std::string> items;
+        std::size_t triplet_rests;
+    };
+    const std::vector<std::string> middle_rest = {"N 1:0/1 1/12 v1 s1", "R 1:1/12 1/12 v1 s1", "N 1:1/6 1/12 v1 s1",
+                                                  "N 1:1/4 1/4 v1 s1", "N 1:1/2 1/2 v1 s1"};
+    const Case cases[] = {
+        {"the D4 as a whole", 1, {}, {}, middle_rest, 1},
+        {"the D4 by its head", 1000, {}, {}, middle_rest, 1},
+        {"D4 and E4 as a range",
+         0,
+         Score_pos(1, 1, 12, 0),
+         Score_pos(1, 1, 4, 0),
+         {"N 1:0/1 1/12 v1 s1", "R 1:1/12 1/12 v1 s1", "R 1:1/6 1/12 v1 s1", "N 1:1/4 1/4 v1 s1", "N 1:1/2 1/2 v1 s1"},
+         2},
+        {"the whole triplet as a range",
+         0,
+         Score_pos(1, 0, 1, 0),
+         Score_pos(1, 1, 4, 0),
+         {"R 1:0/1 1/4 v1 s1", "N 1:1/4 1/4 v1 s1", "N 1:1/2 1/2 v1 s1"},
+         0},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint32_t action : {kClearSelection, kDelete, kCut}) {
+            Window window({});
+            window.model = inFourFour(
+                {{triplet(u"C4"), triplet(u"D4"), triplet(u"E4"), chord(1, 4, {u"F4"}), chord(1, 2, {u"G4"})}}, 2);
+            showPart(window, 1);
+            if (c.objsub != 0) {
+                window.selectObject(PACKET_NOTES, 1, c.objsub);
+            } else {
+                window.selectRange(1, 1);
+                window.state.selection().setStart(c.from);
+                window.state.selection().setEnd(c.to);
+            }
+            performAndUndo(window, action, true, [&] {
+                EXPECT_EQ(voiceItemsOf(window.part()), c.items) << c.what << ", action " << action;
+                std::size_t triplet_rests = 0;
+                for (const Core_packet_node* node = window.part().packetList().firstNode();
+                     node != window.part().packetList().endNode(); node = node->m_next)
+                    if (node->m_packet.type() == PACKET_REST &&
+                        entry_reads::numberOr(node->m_packet, PROP_TUPLET_FITS, 0) == 3 &&
+                        entry_reads::numberOr(node->m_packet, PROP_TUPLET_INTO, 0) == 2)
+                        ++triplet_rests;
+                EXPECT_EQ(triplet_rests, c.triplet_rests) << c.what << ", action " << action;
+            });
+        }
     }
 }
 

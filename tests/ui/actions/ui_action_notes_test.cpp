@@ -217,6 +217,54 @@ TEST(NoteEntry, ReplacesRestsAndLeavesRestsOfTheTimeLeft)
     }
 }
 
+// An entry that makes the item in its column shorter leaves rests of the time
+// given up: an eighth into a triplet quarter rest leaves a triplet eighth
+// rest, a quarter added to a half note's chord a quarter rest after it.
+TEST(NoteEntry, AShorterEntryLeavesRestsInItsColumn)
+{
+    const auto triplet = [](Core_packet packet) {
+        packet.setUInt32(PROP_TUPLET_FITS, 3);
+        packet.setUInt32(PROP_TUPLET_INTO, 2);
+        packet.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+        packet.setUInt32(PROP_TUPLETGRP_DIVIS, 2);
+        return packet;
+    };
+    const struct {
+        const char* name;
+        std::vector<Core_packet> measure;
+        Score_dur entered;
+        std::int8_t degree;
+        std::vector<std::string> items;
+        bool triplet_rest;
+    } cases[] = {
+        {"an eighth into a triplet quarter rest",
+         {triplet(rest(1, 6)), triplet(chord(1, 6, {u"B4"})), triplet(chord(1, 6, {u"B4"})), chord(1, 2, {u"B4"})},
+         {1, 8},
+         0,
+         {"v1 1:0/12g0 B4", "rest v1 1:1/12g0", "v1 1:2/12g0 B4", "v1 1:4/12g0 B4", "v1 1:6/12g0 B4"},
+         true},
+        {"a quarter G4 added to a half B4",
+         {chord(1, 2, {u"B4"}), chord(1, 2, {u"B4"})},
+         {1, 4},
+         -2,
+         {"v1 1:0/4g0 B4 G4", "rest v1 1:1/4g0", "v1 1:2/4g0 B4"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Note_window window(oneMeasure(c.measure));
+        window.state.modes().setMode(kModeNote);
+        window.state.entry().setDuration(c.entered);
+        window.at(0, true, c.degree);
+        window.expectPlacedAndUndone(true, [&] { return window.enter(); });
+        Score_part& part = *window.after->partAt(0);
+        EXPECT_EQ(voicesAndPitches(part), c.items);
+        std::uint32_t fits = 0;
+        packetOf(part, PACKET_REST).getUInt32(PROP_TUPLET_FITS, fits);
+        EXPECT_EQ(fits == 3, c.triplet_rest);
+    }
+}
+
 TEST(NoteEntry, RestsChordsAndGraceNotes)
 {
     {

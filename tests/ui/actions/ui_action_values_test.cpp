@@ -108,6 +108,34 @@ TEST(EntryValues, AShorterValueOnASelectedNoteLeavesRestsOfTheTimeItGaveUp)
     }
 }
 
+// A triplet quarter made an eighth becomes a triplet eighth: the time it
+// gave up comes back as a triplet eighth rest, so the group and the measure
+// keep their length.
+TEST(EntryValues, AShorterValueOnATripletNoteLeavesARestInTheTriplet)
+{
+    const auto triplet = [](const char16_t* pitch) {
+        Core_packet notes = chord(1, 6, {pitch});
+        notes.setUInt32(PROP_TUPLET_FITS, 3);
+        notes.setUInt32(PROP_TUPLET_INTO, 2);
+        notes.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+        notes.setUInt32(PROP_TUPLETGRP_DIVIS, 2);
+        return notes;
+    };
+    Window window({{triplet(u"C4"), triplet(u"D4"), triplet(u"E4"), chord(1, 2, {u"F4"})}});
+    window.selectObject(PACKET_NOTES);
+    const std::vector<std::string> before = clip_test::voiceItemsOf(window.part());
+    window.perform(ENUM_UI_COMMAND_PN8);
+    EXPECT_EQ(clip_test::voiceItemsOf(window.part()),
+              (std::vector<std::string>{"N 1:0/1 2/24 v1 s1", "R 1:1/12 1/12 v1 s1", "N 1:1/6 1/6 v1 s1",
+                                        "N 1:1/3 1/6 v1 s1", "N 1:1/2 1/2 v1 s1"}));
+    const Core_packet& rest = packetOf(window.part(), PACKET_REST);
+    EXPECT_EQ(entry_reads::numberOr(rest, PROP_TUPLET_FITS, 0), 3u);
+    EXPECT_EQ(entry_reads::numberOr(rest, PROP_TUPLET_INTO, 0), 2u);
+    EXPECT_EQ(window.model->undoCount(), 1u);
+    window.model->undo();
+    EXPECT_EQ(clip_test::voiceItemsOf(window.part()), before);
+}
+
 TEST(EntryValues, PaletteQuarterRestChoosesTheToolOrStepsARest)
 {
     Window in_note({{chord(1, 4, {u"C4"}), rest(3, 4)}});
