@@ -405,6 +405,15 @@ TEST_F(FrameworkStart, ALangpackFileIsCollectedActivatedAndTranslates)
         ASSERT_TRUE(active->getResourceUrl(logo, String("LOGO")));
         EXPECT_EQ(readAll(logo), "png bytes");
         EXPECT_FALSE(active->getResourceUrl(logo, String("unlisted.txt")));
+        // The open pack's files are the mounted package file's, and its streams count there.
+        auto* pack = dynamic_cast<LanguagePack*>(active);
+        ASSERT_NE(pack, nullptr);
+        EXPECT_NE(pack->getRootFileSystem(), nullptr);
+        IStream* open = VirtualFileSystem::instance().openStream(logo, kOpenRead | kOpenShareRead, nullptr);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(pack->countOpenStreams(), 1);
+        open->release();
+        EXPECT_EQ(pack->countOpenStreams(), 0);
         initializeFramework(false, manager);
     }
 }
