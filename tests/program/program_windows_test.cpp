@@ -1,7 +1,8 @@
-// The built program on the demo, on a private X server: windows that float
-// beside the score window open over its view and leave its menu bar and
-// toolbar reachable; the video window paints its picture area and closes
-// by the key that opened it and by its close box.
+// The built program on a private X server: windows that float beside the
+// score window open over its view and leave its menu bar and toolbar
+// reachable; the video window paints its picture area and closes by the key
+// that opened it and by its close box; a window left without a document,
+// by Close or by a file that does not open, shows the launch screen.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
@@ -12,7 +13,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace windows_program_test {
 
@@ -33,6 +37,14 @@ void keepPicture(Surface* picture, const std::string& name)
     if (picture != nullptr && folder != nullptr && *folder != 0)
         picture->writePng(std::filesystem::path(folder) / (name + ".png"));
 }
+
+// A score window on the sessions' screen.
+constexpr int kScoreWindowWidth = 1004;
+
+// The launch screen is drawn the same each run; a few pixels of text edges
+// may differ. What it guards, the launch screen against the score or an
+// empty view, changes most of the view's 700,000 pixels.
+const test_support::PixelTolerance kLaunchTolerance = program_tests::atMost(200);
 
 // Pixels of the rectangle that are not opaque black.
 std::size_t notBlack(Surface& picture, win::Rect r)
@@ -77,8 +89,9 @@ TEST_F(ProgramWindowsInTheWay, TheVideoWindowOpensOverTheViewPaintsItsPictureAnd
 
     // No film: the picture area is black, not what lay under it.
     session->useWindow(video->id);
-    const auto painted = session->waitForPicture(
-        [&](Surface& shot) { return notBlack(shot, {0, 0, kVideoPicture.width, kVideoPicture.height}) == 0; });
+    const auto painted = session->waitForPicture([&](Surface& shot) {
+        return notBlack(shot, {0, 0, kVideoPicture.width, kVideoPicture.height}) == 0;
+    });
     EXPECT_TRUE(painted) << "the picture area shows what lay under it";
     keepPicture(session->screenshotScreen().get(), "windows-video-open");
 
@@ -104,6 +117,57 @@ TEST_F(ProgramWindowsInTheWay, TheVideoWindowOpensOverTheViewPaintsItsPictureAnd
     session->useWindow(again->id);
     session->requestClose();
     EXPECT_TRUE(onlyWindowLeft(main)) << "the close box leaves the video window open";
+}
+
+TEST_F(ProgramWindowsInTheWay, CloseLeavesTheLaunchScreenInTheWindow)
+{
+    ASSERT_TRUE(session->key('w', win::kControl));
+    ASSERT_TRUE(session->waitForTitle("Scrivo")) << session->title();
+    // New Score, Open and Import, the demo among the recent documents, the
+    // templates: not a dark empty view.
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_windows_launch_after_close.png", kLaunchTolerance, *now))
+        << "no launch screen after Close";
+    keepPicture(session->screenshot().get(), "windows-launch-after-close");
+    // Close again keeps the launch screen.
+    ASSERT_TRUE(session->key('w', win::kControl));
+    EXPECT_TRUE(session->holdsStill(300)) << "Close on the launch screen changes nothing";
+    EXPECT_EQ(session->title(), "Scrivo");
+}
+
+TEST(ProgramWindowsEmpty, AFileThatDoesNotOpenLeavesTheLaunchScreen)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-windows-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path noise = folder / "noise.scrivo";
+    std::ofstream(noise) << std::string(64, 'z');
+    test_support::ProgramOptions options;
+    options.scores = {noise};
+    options.wait_for_window = false;
+    std::string error;
+    auto session = test_support::ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    // The message comes first, before the score window shows.
+    const auto box = session->waitForWindow([](const ProgramWindow&) { return true; });
+    ASSERT_TRUE(box) << "no message about the file; " << session->errorOutput();
+    ASSERT_LT(box->frame.width, kScoreWindowWidth) << "the score window came before the message";
+    session->useWindow(box->id);
+    session->settledPicture();
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    const auto window = session->waitForWindow(
+        [](const ProgramWindow& w) { return w.normal && w.title == "Scrivo" && w.frame.width == kScoreWindowWidth; });
+    ASSERT_TRUE(window) << session->errorOutput();
+    session->useWindow(window->id);
+    const auto shown = session->settledPicture();
+    ASSERT_TRUE(shown);
+    // The twin: the same window with its view left empty, as it was.
+    const int top = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip;
+    const auto empty = test_support::blankedCopy(*shown, 0, top, shown->width(), shown->height() - top);
+    EXPECT_TRUE(
+        program_tests::showsGolden(*session, "program_windows_launch_after_refused_open.png", kLaunchTolerance, *empty))
+        << "no launch screen after the refused file";
+    keepPicture(session->screenshot().get(), "windows-launch-after-refused-open");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace windows_program_test

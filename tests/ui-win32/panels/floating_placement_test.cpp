@@ -25,7 +25,11 @@ TEST(FloatingPlacement, OpensOverTheViewClearOfTheMenuBarAndOnTheScreen)
     const win::Rect view{10, 72, 1004, 686};
     const std::vector<Case> cases = {
         {"a step in from the view's corner", view, {640, 514}, screen, {10 + kStepIn, 72 + kStepIn}},
-        {"pulled left to end at the screen's right", {500, 72, 500, 686}, {640, 514}, screen, {1024 - 640, 72 + kStepIn}},
+        {"pulled left to end at the screen's right",
+         {500, 72, 500, 686},
+         {640, 514},
+         screen,
+         {1024 - 640, 72 + kStepIn}},
         {"pulled up, but not above the view", view, {300, 700}, screen, {10 + kStepIn, 72}},
         {"pulled up to end at the screen's bottom", {10, 300, 1004, 400}, {300, 450}, screen, {10 + kStepIn, 318}},
         {"wider than the screen: its left edge on it", view, {1200, 300}, screen, {0, 72 + kStepIn}},
