@@ -3,7 +3,8 @@
 // nothing selected "<" takes the crescendo tool, whose two clicks place a
 // hairpin, and "#" the sharp tool, whose click sharpens the note under the
 // pointer. Ctrl+Z takes them back one at a time. With a selection "<"
-// lays the crescendo over it and leaves no tool armed.
+// lays the crescendo below it, where the dynamics go, and leaves no tool
+// armed.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
@@ -125,7 +126,7 @@ std::vector<std::string> packetsOf(const std::string& dump, const std::string& t
     return found;
 }
 
-TEST_F(ProgramLines, TheCrescendoKeyOnASelectionLaysItThereAndLeavesNoToolArmed)
+TEST_F(ProgramLines, TheCrescendoKeyOnASelectionLaysItBelowAndLeavesNoToolArmed)
 {
     ASSERT_TRUE(step([&] { session->doubleClick(kCelloMeasure3.x, kCelloMeasure3.y); })) << "the measure selected";
     ASSERT_TRUE(step([&] {
@@ -143,6 +144,8 @@ TEST_F(ProgramLines, TheCrescendoKeyOnASelectionLaysItThereAndLeavesNoToolArmed)
         packetsOf(program_tests::dumpScore(session->scorePath()), "Hairpin packet");
     ASSERT_EQ(hairpins.size(), 2u) << "one hairpin, its begin and end";
     EXPECT_NE(hairpins[0].find("Hairpin direction: cres"), std::string::npos) << hairpins[0];
+    // Below the cello's staff, where its dynamics go, not between the staves.
+    EXPECT_NE(hairpins[0].find("Staff side: belo"), std::string::npos) << hairpins[0];
 }
 
 }  // namespace program_lines_test
