@@ -2,7 +2,9 @@
 // shipped keyboard map: "s" lays a slur over the selected notes; with
 // nothing selected "<" takes the crescendo tool, whose two clicks place a
 // hairpin, and "#" the sharp tool, whose click sharpens the note under the
-// pointer. Ctrl+Z takes them back one at a time.
+// pointer. Ctrl+Z takes them back one at a time. With a selection "<"
+// lays the crescendo below it, where the dynamics go, and leaves no tool
+// armed.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
@@ -10,6 +12,11 @@
 #include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace program_lines_test {
 
@@ -23,6 +30,8 @@ constexpr win::Point kFluteMeasure2A = program_tests::inScoreView(285, 207);
 constexpr win::Point kCelloMeasure3First = program_tests::inScoreView(355, 241);
 constexpr win::Point kCelloMeasure3Second = program_tests::inScoreView(402, 246);
 constexpr win::Point kPageBelow = program_tests::inScoreView(300, 500);
+// An empty spot of the cello's measure 3, after its second half note.
+constexpr win::Point kCelloMeasure3 = program_tests::inScoreView(430, 243);
 // The menu bar right of its titles.
 constexpr win::Point kOffScore{700, 10};
 
@@ -104,6 +113,39 @@ TEST_F(ProgramLines, SlurHairpinAndSharpByTheShippedKeysThenUndone)
     EXPECT_TRUE(undoneTo(*slurred, *plain)) << "the slur goes";
     // Every change taken back: the score is the one on disk again.
     EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->title();
+}
+
+// The lines of the dump's packets of one type ("Hairpin packet").
+std::vector<std::string> packetsOf(const std::string& dump, const std::string& type)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = dump.find(type); at != std::string::npos; at = dump.find(type, at + 1)) {
+        const std::size_t end = dump.find(" packet\n", at + type.size());
+        found.push_back(dump.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    return found;
+}
+
+TEST_F(ProgramLines, TheCrescendoKeyOnASelectionLaysItBelowAndLeavesNoToolArmed)
+{
+    ASSERT_TRUE(step([&] { session->doubleClick(kCelloMeasure3.x, kCelloMeasure3.y); })) << "the measure selected";
+    ASSERT_TRUE(step([&] {
+        session->type(U"<");
+        leave();
+    })) << "no hairpin over the selection";
+    if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+        now->writePng(std::filesystem::path(shots) / "lines-crescendo-on-selection.png");
+    // The next double click selects the flute's measure 2; an armed tool
+    // would lay a second hairpin with it instead.
+    ASSERT_TRUE(step([&] { session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y); })) << "nothing selected";
+    session->key('s', win::kControl);
+    ASSERT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->errorOutput();
+    const std::vector<std::string> hairpins =
+        packetsOf(program_tests::dumpScore(session->scorePath()), "Hairpin packet");
+    ASSERT_EQ(hairpins.size(), 2u) << "one hairpin, its begin and end";
+    EXPECT_NE(hairpins[0].find("Hairpin direction: cres"), std::string::npos) << hairpins[0];
+    // Below the cello's staff, where its dynamics go, not between the staves.
+    EXPECT_NE(hairpins[0].find("Staff side: belo"), std::string::npos) << hairpins[0];
 }
 
 }  // namespace program_lines_test

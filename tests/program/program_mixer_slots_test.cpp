@@ -7,6 +7,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "ui-win32/dialogs/command_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,10 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 5)) << "the row chosen, the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
+    // Over the score view, clear of the score window's menu bar and toolbar.
+    session->useWindow(main);
+    EXPECT_GE(reverb->frame.y, session->frame().y + CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip)
+        << "the reverb's window covers the menu bar";
     session->useWindow(reverb->id);
     const program_tests::Picture console = now;
     ASSERT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *console))

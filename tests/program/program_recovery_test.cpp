@@ -248,8 +248,10 @@ TEST_F(ProgramRecovery, DiscardOpensNothingAndIsNotAskedAgain)
             [&](platform::gfx::RasterSurface& s) { return test_support::differingPixels(s, *asked, 24) > 0; });
         ASSERT_TRUE(after);
         EXPECT_TRUE(session->holdsStill(500));
-        // Only the new untitled document of this start got a recovery folder.
-        EXPECT_EQ(recoveryFiles("saved.scrivo").size(), copies + 1);
+        // Only new untitled documents of this start got a recovery folder:
+        // the first window's, and the one under the launch screen that the
+        // window shows once the recovered document is discarded.
+        EXPECT_EQ(recoveryFiles("saved.scrivo").size(), copies + 2) << session->errorOutput();
         for (const fs::path& copy : recoveryFiles("saved.scrivo"))
             EXPECT_EQ(program_tests::dumpScore(copy).find("Recovered from"), std::string::npos) << copy;
         EXPECT_EQ(session->windows().size(), 1u);

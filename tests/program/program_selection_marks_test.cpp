@@ -256,20 +256,20 @@ TEST_F(ProgramSelectionMarks, SlurBetweenTwoSelectedNotes)
     EXPECT_EQ(noteAt(flute, end), at("3", "2", "5600")) << "the slur ends on the B";
 }
 
-TEST_F(ProgramSelectionMarks, HairpinOverBandedCelloMeasuresAboveThenBelow)
+TEST_F(ProgramSelectionMarks, HairpinOverBandedCelloMeasuresBelowThenAbove)
 {
     // The band over the cello's measures 2 and 3, below the flute's staff,
     // to the barline after measure 3.
     const program_tests::Picture band =
         selected([&] { session->drag(kCelloBandStart, kCelloBandEnd, win::Button::left, 10); });
-    // The first "<" over a selection lays the crescendo above the cello's
-    // staff, between the staves, from its whole note to its second half.
+    // The first "<" over a selection lays the crescendo where the cello's
+    // dynamics go, under its staff, from its whole note to its second half.
     ASSERT_TRUE(session->type(U"<"));
-    EXPECT_TRUE(shows("program_marks_hairpin_above.png", kHairpinAbove, band)) << "the hairpin above";
-    const program_tests::Picture above = now;
-    // The second replaces it by one under the cello's staff.
+    EXPECT_TRUE(shows("program_marks_hairpin_below.png", kHairpinBelow, band)) << "the hairpin below";
+    const program_tests::Picture below = now;
+    // The second replaces it by one above the cello's staff, between the staves.
     ASSERT_TRUE(session->type(U"<"));
-    EXPECT_TRUE(shows("program_marks_hairpin_below.png", kHairpinBelow, above)) << "the hairpin below";
+    EXPECT_TRUE(shows("program_marks_hairpin_above.png", kHairpinAbove, below)) << "the hairpin above";
 
     const std::string dump = savedOnClose();
     const std::vector<Dumped_packet> cello = partPackets(dump, "Part 2");
@@ -278,7 +278,7 @@ TEST_F(ProgramSelectionMarks, HairpinOverBandedCelloMeasuresAboveThenBelow)
     ASSERT_TRUE(onlyLine(cello, "Hairpin", begin, end)) << dump;
     EXPECT_EQ(begin.value("Staff"), "1");
     EXPECT_EQ(end.value("Staff"), "1");
-    EXPECT_EQ(begin.value("Staff side"), "belo") << "under the cello";
+    EXPECT_EQ(begin.value("Staff side"), "abov") << "over the cello";
     EXPECT_EQ(noteAt(cello, begin), at("2", "0", "4000")) << "the hairpin starts on the whole note";
     EXPECT_EQ(noteAt(cello, end), at("3", "4", "4400")) << "and ends on measure 3's D, not on measure 4's G";
     Dumped_packet flute_begin;

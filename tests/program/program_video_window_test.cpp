@@ -101,9 +101,12 @@ TEST(ProgramVideoWindow, ShowsPlaysAndStopsTheFilmWithTheScoreAndExitsWithItOpen
         << session->errorOutput();
     ASSERT_TRUE(first);
 
-    // The score window's own part: the video window lies over its top left.
+    // The score window's own part: the video window lies over its view.
+    session->useWindow(scoreWindow);
+    const win::Rect scoreFrame = session->frame();
     const auto scorePart = [&](platform::gfx::RasterSurface& shot) {
-        test_support::blankRect(shot, 0, 0, kVideoClient.width, kVideoClient.height);
+        test_support::blankRect(shot, video->frame.x - scoreFrame.x, video->frame.y - scoreFrame.y, video->frame.width,
+                                video->frame.height);
     };
     session->useWindow(scoreWindow);
     const auto scoreStill = session->settledPicture();

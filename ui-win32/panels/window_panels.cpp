@@ -15,6 +15,7 @@
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"
+#include "ui-win32/panels/floating_placement.h"
 #include "ui-win32/panels/packet_editor_link.h"
 #include "ui-win32/playback/qeleffectwindow.h"
 #include "ui-win32/view/qelscoreview.h"
@@ -165,14 +166,18 @@ QelPanelView* QelWindowPanels::openPanel(std::unique_ptr<UI_interface> panel, bo
         const win::Size size = frame->size();
         options.frame.x = at.x + (size.width - width) / 2;
         options.frame.y = at.y + (size.height - height) / 2;
+    } else {
+        const win::Point at = floating_placement::openingPoint(floating_placement::scoreViewOnRoot(m_window),
+                                                               {width, height}, frame->display().rootSize());
+        options.frame.x = at.x;
+        options.frame.y = at.y;
     }
     auto* floating = new Floating_panel(m_window, std::move(panel));
     if (!floating->open(frame->display(), options, scale)) {
         delete floating;
         return nullptr;
     }
-    if (centre)
-        floating->window()->moveTo(options.frame.x, options.frame.y);
+    floating->window()->moveTo(options.frame.x, options.frame.y);
     floating->window()->show();
     addPanel(floating, exclusive);
     return floating;

@@ -16,6 +16,7 @@
 #include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"
+#include "ui-win32/panels/floating_placement.h"
 #include "ui-win32/video/qelvideothread.h"
 #include "ui-win32/video/qelvideowindow.h"
 #include "ui-win32/view/qelscoreview.h"
@@ -69,6 +70,23 @@ ustring relativeVideoPath(const ustring& path, const ustring& folder)
     } catch (const std::runtime_error&) {
         return {};
     }
+}
+
+// Without a stored placement: over the score view, clear of the menu bar.
+QelWindowPlacement openingPlacement(QelScoreWindow& window, platform::window::Size size)
+{
+    namespace win = platform::window;
+    win::Window* frame = window.frameWindow();
+    const win::Rect view = floating_placement::scoreViewOnRoot(window);
+    const win::Size screen = frame != nullptr ? frame->display().rootSize() : size;
+    const win::Point at = floating_placement::openingPoint(view, size, screen);
+    QelWindowPlacement placement;
+    placement.showCommand = 1;
+    placement.left = at.x;
+    placement.top = at.y;
+    placement.right = at.x + size.width;
+    placement.bottom = at.y + size.height;
+    return placement;
 }
 
 }  // namespace
@@ -125,8 +143,9 @@ void QelWindowPlayback::showVideoWindow()
     window->requestSeek(m_window.uiState().modes().isPlaying(), m_window.uiState().modes().playTime());
     window->requestLoad();
     QelWindowPlacement placement;
-    const bool stored = app->storedWindowPlacement(video_window::kPlacementName, placement);
-    window->requestShow(stored ? &placement : nullptr);
+    if (!app->storedWindowPlacement(video_window::kPlacementName, placement))
+        placement = openingPlacement(m_window, video_window::kDefaultClient);
+    window->requestShow(&placement);
     m_video_window = std::move(window);
 }
 

@@ -1,5 +1,6 @@
 #include "ui-win32/video/qelvideoview.h"
 
+#include "platform/graphics/gfx_canvas.h"
 #include "playback/video/player_codes.h"
 #include "playback/video/video_engine.h"
 
@@ -80,6 +81,9 @@ void QelVideoView::invalidate()
 void QelVideoView::onPaint(win::Window& window, win::PaintContext& paint)
 {
     const win::Size size = window.size();
+    // Black where no frame lies: no film yet, or the bars beside one of
+    // another shape; an unpainted child would show what lay under it.
+    paint.canvas.clear(platform::gfx::kOpaqueBlack);
     if (m_session)
         m_session->paint(paint.canvas, size.width, size.height);
 }

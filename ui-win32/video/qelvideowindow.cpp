@@ -6,6 +6,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_accelerators.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui/state/ui_command_ids.h"
 
 #include <algorithm>
 #include <chrono>
@@ -438,9 +439,15 @@ void QelVideoWindow::onKey(win::Window&, const win::KeyEvent& event)
 void QelVideoWindow::takeKey(const win::KeyEvent& event)
 {
     // The window's accelerators turn into commands this window does not
-    // handle: such keys do nothing here.
-    if (event.down && matchAccelerator(acceleratorTable(kAcceleratorsWindow), event) != 0)
+    // handle: such keys do nothing here, but the key that opened the window
+    // closes it, as it does from the score.
+    if (const std::int32_t command =
+            event.down ? matchAccelerator(acceleratorTable(kAcceleratorsWindow), event) : std::int32_t(0);
+        command != 0) {
+        if (command == kCommandToggleVideo && !event.repeat)
+            closeWindow();
         return;
+    }
     if (!m_owner.post)
         return;
     const auto packed = packVideoKey(event);

@@ -132,8 +132,13 @@ bool QelScoreWindow::openDocument(const std::filesystem::path& path, bool takePe
         failScreenshotRun(errorText);
     else if (!errorText.empty())
         windowPrompts().showWarning(errorText, productTitle());
-    if (!opened)
+    if (!opened) {
+        // No document before this open (a first window, or one whose
+        // document went for it): not an empty window.
+        if (m_doc == nullptr && !screenshotRequested())
+            showLaunchScreen();
         return false;
+    }
     // The import logged its warnings as it read.
     m_documents->setOpenWarnings(takePending ? std::move(importWarnings) : doc->openWarnings(), takePending);
     if (m_doc != nullptr) {
@@ -150,6 +155,17 @@ bool QelScoreWindow::openDefaultTemplate()
     if (!listTemplateScores(list) || list.count() == 0)
         return false;
     return openDocument(pathFromWide(list.first().path), false, true);
+}
+
+bool QelScoreWindow::showLaunchScreen()
+{
+    // Not again from the failure of its own new score.
+    if (m_doc != nullptr || m_launch_requested)
+        return false;
+    m_launch_requested = true;
+    const bool opened = openDocument({}, false, false);
+    m_launch_requested = false;
+    return opened;
 }
 
 bool QelScoreWindow::finishWindowSetup()
@@ -184,7 +200,7 @@ bool QelScoreWindow::finishWindowSetup()
         m_ui_state->initSelection(m_doc->model(), *layout);
     if (m_doc->m_is_new) {
         const bool shown = g_launch_screen_shown.exchange(true);
-        m_ui_state->setUIMode(shown ? kModePartsControl : kModeLaunch);
+        m_ui_state->setUIMode(shown && !m_launch_requested ? kModePartsControl : kModeLaunch);
     }
     // The score shows at nine tenths, snapped to whole-pixel staff spaces.
     if (QelScoreView* v = view()) {
@@ -419,6 +435,9 @@ bool QelScoreWindow::closeDocument(int mode)
         resetForReopen();
     if (keep) {
         updateWindowTitle();
+        // Close keeps the last window: it offers a new score or another file.
+        if (mode == kCloseKeepLastWindow && hadDocument && !screenshotRequested())
+            showLaunchScreen();
         return false;
     }
     if (windows <= 1 && app != nullptr) {

@@ -75,6 +75,16 @@ bool noteAt(Score_part& part, std::int32_t data_staff, const Score_pos& position
     return false;
 }
 
+// The side a line over the selection takes first. A hairpin goes where the
+// dynamics go: below a staff, or between the staves of a grand staff, which
+// is above its lower staff. Other lines go above.
+bool firstSideAbove(const Score_part& part, std::int32_t packet_type, std::uint8_t staff)
+{
+    if (packet_type != PACKET_HAIRPIN)
+        return true;
+    return part.staffCount() == 2 && staff == 2;
+}
+
 bool isLineType(std::int32_t packet_type)
 {
     return packet_type == PACKET_TRILL || packet_type == PACKET_OCTAVE || packet_type == PACKET_SLUR ||
@@ -149,15 +159,20 @@ bool collectLinesInRange(Score_part& part, std::uint8_t staff, std::int32_t staf
                          const Score_region_list& regions)
 {
     if (start.m_marker != 0 && end.m_marker != 0) {
+        bool met = false;
         for (const TRegion_pair& region : regions.m_pairs) {
             if (region.m_staff != staff || region.m_staff_side != staff_side)
                 continue;
             if (region.m_start_pos.m_marker == 0 || region.m_end_pos.m_marker == 0)
                 continue;
-            if (meetsRange(region, start, end))
+            if (meetsRange(region, start, end)) {
                 addPairIndexes(part, region.m_objnum, indexes);
+                met = true;
+            }
         }
-        if (packet_type == PACKET_HAIRPIN)
+        // The dynamics inside go with a hairpin taken away, not with a side
+        // that holds none.
+        if (packet_type == PACKET_HAIRPIN && met)
             addDynamicsInside(part, staff, start, end, indexes);
     }
     return !indexes.empty();
@@ -222,17 +237,20 @@ bool toggleLineOverStretch(Score_model& document, UI_state& state, std::int32_t 
     Score_pos end;
     state.twoClickRange(start, end);
 
+    const bool firstAbove = firstSideAbove(*part, packet_type, staff);
+    const std::int32_t firstSide = firstAbove ? kStaffSideAbove : kStaffSideBelow;
+    const std::int32_t otherSide = firstAbove ? kStaffSideBelow : kStaffSideAbove;
     std::set<std::uint32_t> indexes;
-    if (collectLinesInRangeOfType(*part, staff, kStaffSideAbove, packet_type, start, end, indexes)) {
+    if (collectLinesInRangeOfType(*part, staff, firstSide, packet_type, start, end, indexes)) {
         deleteIndexes(document, part->partId(), indexes);
-        stretch(state, false);
+        stretch(state, !firstAbove);
         return true;
     }
-    stretch(state, true);
-    if (collectLinesInRangeOfType(*part, staff, kStaffSideBelow, packet_type, start, end, indexes)) {
+    stretch(state, firstAbove);
+    if (collectLinesInRangeOfType(*part, staff, otherSide, packet_type, start, end, indexes)) {
         deleteIndexes(document, part->partId(), indexes);
         return false;
     }
-    stretch(state, true);
+    stretch(state, firstAbove);
     return true;
 }

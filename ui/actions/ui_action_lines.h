@@ -16,8 +16,8 @@ struct Score_region_list;
 
 // Adds the list indexes of the begin and end packets of every region of the
 // staff and side that spans, lies inside or overlaps start..end (touching at
-// one end point is not enough); for hairpins also the dynamics strictly
-// inside. True when indexes is not empty afterwards.
+// one end point is not enough); for hairpins, when one was found, also the
+// dynamics strictly inside. True when indexes is not empty afterwards.
 bool collectLinesInRange(Score_part& part, std::uint8_t staff, std::int32_t staff_side, std::int32_t packet_type,
                          const Score_pos& start, const Score_pos& end, std::set<std::uint32_t>& indexes,
                          const Score_region_list& regions);
@@ -27,9 +27,11 @@ bool collectLinesInRange(Score_part& part, std::uint8_t staff, std::int32_t staf
 bool collectLinesInRangeOfType(Score_part& part, std::uint8_t staff, std::int32_t staff_side, std::int32_t packet_type,
                                const Score_pos& start, const Score_pos& end, std::set<std::uint32_t>& indexes);
 // Lays the stretch over the selection and removes lines of the type there
-// (one undo step). True when the caller shall place a new line: above when
-// none lay above, below when one above was removed; false when lines below
-// were removed, or nothing could be decided.
+// (one undo step). True when the caller shall place a new line: on its first
+// side when none lay there, on the other when one there was removed; false
+// when lines on the other side were removed, or nothing could be decided.
+// The first side is above, for a hairpin where dynamics go: below the staff,
+// between the staves of a grand staff.
 bool toggleSelectionLine(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t packet_type);
 
 // Lays the stretch of the selection line commands: the first click at the

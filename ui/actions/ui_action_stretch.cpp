@@ -356,6 +356,7 @@ bool actLineOverSelection(UI_action_call& call)
         return false;
     UI_state& state = call.m_state;
     const std::uint32_t action = call.m_action;
+    const std::uint32_t before = state.modes().mode();
     std::int32_t type = 0;
     UI_placement_routine complete = nullptr;
     if (action == ENUM_UI_COMMAND_SADS) {
@@ -394,7 +395,13 @@ bool actLineOverSelection(UI_action_call& call)
     const std::size_t steps = call.m_document.undoCount();
     const bool placed = toggleSelectionLine(call.m_document, *call.m_layout, state, type) &&
                         complete(call.m_document, *call.m_layout, state);
-    return placed || call.m_document.undoCount() != steps;
+    const bool changed = placed || call.m_document.undoCount() != steps;
+    // A line laid over the selection leaves no tool behind, or the next click
+    // would start another line instead of selecting; with nothing laid the
+    // tool stays for its two clicks.
+    if (changed)
+        state.setUIMode(before);
+    return changed;
 }
 
 bool actTrillAtPointer(UI_action_call& call)

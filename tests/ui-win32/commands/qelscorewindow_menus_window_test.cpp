@@ -168,7 +168,8 @@ TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)
         std::int32_t command;  // 0: the close box
         bool windowStays;
     };
-    // The last window: Close keeps it empty, Quit and the close box end it.
+    // The last window: Close keeps it with the launch screen over a new
+    // score, Quit and the close box end it.
     const Case cases[] = {{"Close", 32805, true}, {"Quit", 32799, false}, {"close box", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,8 +185,10 @@ TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)
         // Nothing closes inside the command or the close box's handler.
         EXPECT_TRUE(window.hasDocument());
         EXPECT_TRUE(prompts.asked.empty());
-        ASSERT_TRUE(display->runUntil([&] { return !window.hasDocument(); }, 5000));
+        const auto launchScreen = [&] { return window.hasDocument() && window.uiState().modes().isLaunchMode(); };
+        ASSERT_TRUE(display->runUntil([&] { return !window.hasDocument() || launchScreen(); }, 5000));
         EXPECT_EQ(prompts.asked.size(), 1u) << "the save question";
+        EXPECT_EQ(launchScreen(), c.windowStays);
         display->runUntil([&] { return window.frame().frameDestroyed(); }, c.windowStays ? 300 : 5000);
         EXPECT_EQ(window.frame().frameDestroyed(), !c.windowStays);
     }

@@ -175,7 +175,12 @@ TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndKeepsItsFile)
     EXPECT_FALSE(discarded.openDocument(rebuilt, false, false));
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0], u"recover " + path);
-    EXPECT_FALSE(fs::exists(folderOf(2))) << "a discarded copy gets no number";
+    // The window shows the launch screen over a new score, which takes the
+    // next number: the discarded copy took none before it.
+    ASSERT_TRUE(discarded.hasDocument());
+    EXPECT_TRUE(discarded.document()->m_is_new);
+    EXPECT_EQ(discarded.document()->recoveryNumber(), 2u) << "a discarded copy gets no number";
+    EXPECT_FALSE(fs::exists(folderOf(3))) << "a discarded copy gets no number";
 
     QelScoreWindow recovered;
     prompts.answers = {QelAnswer::Yes};

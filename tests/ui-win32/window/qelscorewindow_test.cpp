@@ -164,13 +164,16 @@ TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)
     EXPECT_TRUE(window.uiState().modes().debug().m_show_box_bounds);
 }
 
-TEST_F(ScoreWindowTest, FailedOpenLeavesTheWindowHiddenAndEmpty)
+TEST_F(ScoreWindowTest, FailedOpenOfAnEmptyWindowShowsTheLaunchScreen)
 {
     QelScoreWindow window;
     EXPECT_EQ(window.currentLayout(), nullptr);
     EXPECT_FALSE(window.openDocument(support.scratch + u"/missing.scrivo", false, false));
-    EXPECT_FALSE(window.hasDocument());
-    EXPECT_FALSE(window.isVisible());
+    // Not an empty window: the launch screen over a new score.
+    ASSERT_TRUE(window.hasDocument());
+    EXPECT_TRUE(window.uiState().modes().isLaunchMode());
+    EXPECT_TRUE(window.document()->m_is_new);
+    EXPECT_TRUE(window.isVisible());
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("could not be opened."), std::string::npos);
 
@@ -187,15 +190,18 @@ TEST_F(ScoreWindowTest, CloseModesDecideWhetherTheWindowStays)
         int mode;
         std::size_t windows;
         bool closes;
+        // Close keeps the last window with the launch screen over a new
+        // score; the window kept for another document stays empty.
+        bool launchScreen;
     };
     const Case cases[] = {
-        {kCloseWindow, 1, true},
-        {kCloseWindow, 2, true},
-        {kCloseKeepWindow, 1, false},
-        {kCloseKeepWindow, 2, false},
-        {kCloseKeepLastWindow, 1, false},
-        {kCloseKeepLastWindow, 2, true},
-        {7, 1, true},
+        {kCloseWindow, 1, true, false},
+        {kCloseWindow, 2, true, false},
+        {kCloseKeepWindow, 1, false, false},
+        {kCloseKeepWindow, 2, false, false},
+        {kCloseKeepLastWindow, 1, false, true},
+        {kCloseKeepLastWindow, 2, true, false},
+        {7, 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", windows " << c.windows);
@@ -205,7 +211,8 @@ TEST_F(ScoreWindowTest, CloseModesDecideWhetherTheWindowStays)
         const int before = app.lastWindowClosings;
         EXPECT_EQ(window.closeDocument(c.mode), c.closes);
         EXPECT_EQ(window.closePosted(), c.closes);
-        EXPECT_FALSE(window.hasDocument());
+        EXPECT_EQ(window.hasDocument(), c.launchScreen);
+        EXPECT_EQ(window.uiState().modes().isLaunchMode(), c.launchScreen);
         EXPECT_EQ(toUtf8(window.caption()), "Scrivo");
         EXPECT_EQ(app.lastWindowClosings - before, c.closes && c.windows == 1 ? 1 : 0);
         EXPECT_TRUE(prompts.asked.empty());  // nothing changed, nothing asked

@@ -145,7 +145,10 @@ TEST(UiActionLines, SelectionLineRemovesAboveThenBelowInOneStepEach)
         {"none", 0, 1, kStaffSideAbove, true, true, false},
         {"slur above", PACKET_SLUR, 1, kStaffSideAbove, true, false, true},
         {"trill below", PACKET_TRILL, 1, kStaffSideBelow, false, true, true},
-        {"hairpin above", PACKET_HAIRPIN, 1, kStaffSideAbove, true, false, true},
+        // A hairpin goes below first (here between the staves): one below
+        // makes way for one above, one above goes.
+        {"hairpin below", PACKET_HAIRPIN, 1, kStaffSideBelow, true, true, true},
+        {"hairpin above", PACKET_HAIRPIN, 1, kStaffSideAbove, false, false, true},
         {"octave line on the other staff", PACKET_OCTAVE, 2, kStaffSideAbove, true, true, false},
     };
     for (const Case& c : cases) {
@@ -180,6 +183,42 @@ TEST(UiActionLines, SelectionLineRemovesAboveThenBelowInOneStepEach)
         EXPECT_EQ(dynamics, type == PACKET_HAIRPIN ? 1u : 2u);
         ASSERT_TRUE(model->undo());
         EXPECT_TRUE(delta_test::documentsEqual(original, *model)) << describeDifference(original, *model);
+    }
+}
+
+TEST(UiActionLines, AHairpinOverTheSelectionGoesWhereTheDynamicsGo)
+{
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        std::uint8_t staves;
+        std::uint8_t staff;
+        bool above;
+    };
+    const Case cases[] = {
+        {"hairpin on a single staff: below", PACKET_HAIRPIN, 1, 1, false},
+        {"hairpin on a grand staff's upper staff: below it, between the staves", PACKET_HAIRPIN, 2, 1, false},
+        {"hairpin on a grand staff's lower staff: above it, between the staves", PACKET_HAIRPIN, 2, 2, true},
+        {"slur on a single staff: above", PACKET_SLUR, 1, 1, true},
+        {"trill on a grand staff's lower staff: above", PACKET_TRILL, 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = openScore({fourQuarters()}, 0, c.staves);
+        UI_state state;
+        bool above = false;
+        const auto onStaff = [&](UI_state& s, bool a) {
+            Hand_stretch{&above}(s, a);
+            s.entry().mutableStretchStart().m_staff_num = c.staff;
+            s.entry().mutableStretchStart().m_data_staff_num = c.staff;
+            TPoint_info last = s.pointer().pointerInfo();
+            last.m_staff_num = c.staff;
+            last.m_data_staff_num = c.staff;
+            s.pointer().setPointerInfo(last);
+        };
+        EXPECT_TRUE(toggleLineOverStretch(*model, state, c.type, onStaff));
+        EXPECT_EQ(above, c.above);
+        EXPECT_EQ(model->undoCount(), 0u);
     }
 }
 
