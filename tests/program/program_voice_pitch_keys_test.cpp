@@ -26,7 +26,7 @@ using test_support::ProgramSession;
 using test_support::ProgramWindow;
 
 // C major, 4/4: measure 1 the quarters C5 D5 E5 F5; measure 2 the half
-// chord G4 B4 D5 and a half C5.
+// chord G4 B4 D5 and a half C5; measure 3, in F sharp major, a whole F#4.
 constexpr char kFluteScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="3.0">
   <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
@@ -45,13 +45,19 @@ constexpr char kFluteScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       <note><chord/><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>half</type></note>
       <note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>half</type></note>
     </measure>
+    <measure number="3">
+      <attributes><key><fifths>6</fifths></key></attributes>
+      <note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
   </part>
 </score-partwise>
 )";
 
 constexpr win::Point kAwayFromThePage{800, 400};
-// Window pixels: the head of measure 1's D5.
+// Window pixels: the heads of measure 1's D5 and of measure 3's F#4.
 constexpr win::Point kHeadD5{143, 227};
+// Staff space of measure 3 right of its note, where a click puts the caret.
+constexpr win::Point kInMeasure3{305, 234};
 
 // One voice of one bar as exported: its length in quarters (a chord's
 // later notes and grace notes take no time) and its notes, a chord's
@@ -222,7 +228,7 @@ TEST_F(ProgramVoicePitchKeys, ArrowKeysMoveTheSelectionAStepAndWithCtrlAnOctave)
     keepPicture("all-up");
     ASSERT_TRUE(step([&] { session->key(win::kKeyDown, win::kControl); })) << "an octave down";
     keepPicture("all-ctrl-down");
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D4 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D4 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]", "v1 4 [G#3]"}));
     session->key(win::kKeyEscape);
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the flute's start";
     ASSERT_TRUE(step([&] { session->type(U"g"); })) << "G entered";
@@ -231,7 +237,7 @@ TEST_F(ProgramVoicePitchKeys, ArrowKeysMoveTheSelectionAStepAndWithCtrlAnOctave)
     ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl); })) << "and an octave up";
     keepPicture("step-ctrl-up");
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry left";
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [A5 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [A5 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]", "v1 4 [G#3]"}));
 }
 
 // Dialog pixels of the transpose dialog: the rows "Major" and "Second", the
@@ -257,14 +263,22 @@ TEST_F(ProgramVoicePitchKeys, TransposeUpAMajorSecond)
         now = session->settledPicture();
         keepPicture(name);
     };
+    // In F sharp major a second up is G sharp: the key a second above has no
+    // name of its own, which must not turn it into a third (A flat).
+    ASSERT_TRUE(step([&] { session->click(kInMeasure3.x, kInMeasure3.y); })) << "the caret after the F#4";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyLeft, win::kShift); })) << "the F#4 selected as a range";
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    transpose("f-sharp");
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [C5 D5 E5 F5]", "v1 4 [G4+B4+D5 C5]", "v1 4 [G#4]"}));
+    session->key(win::kKeyEscape);
     ASSERT_TRUE(step([&] { session->click(kHeadD5.x, kHeadD5.y); })) << "D5 selected";
     session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
     transpose("one-note");
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [C5 E5 E5 F5]", "v1 4 [G4+B4+D5 C5]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [C5 E5 E5 F5]", "v1 4 [G4+B4+D5 C5]", "v1 4 [G#4]"}));
     session->key(win::kKeyEscape);
     ASSERT_TRUE(step([&] { session->key('a', win::kControl); })) << "the whole score selected";
     transpose("all");
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D5 F#5 F#5 G5]", "v1 4 [A4+C#5+E5 D5]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D5 F#5 F#5 G5]", "v1 4 [A4+C#5+E5 D5]", "v1 4 [A#4]"}));
     // By the keyboard: the interval list holds the focus; Down to "Second",
     // Return.
     session->key('p', win::kControl | win::kShift);
@@ -278,7 +292,7 @@ TEST_F(ProgramVoicePitchKeys, TransposeUpAMajorSecond)
     session->key(win::kKeyReturn);
     ASSERT_TRUE(waitForNoDialog()) << "the dialog closes";
     now = session->settledPicture();
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [E5 G#5 G#5 A5]", "v1 4 [B4+D#5+F#5 E5]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [E5 G#5 G#5 A5]", "v1 4 [B4+D#5+F#5 E5]", "v1 4 [B#4]"}));
 }
 
 TEST_F(ProgramVoicePitchKeys, SecondVoiceEntryLeavesTheFirstAlone)
@@ -293,7 +307,8 @@ TEST_F(ProgramVoicePitchKeys, SecondVoiceEntryLeavesTheFirstAlone)
     ASSERT_TRUE(step([&] { session->type(U"b"); })) << "a B entered";
     keepPicture("voice2-step");
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry left";
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [C5 D5 B4 F5]; v2 2 [A4 G4]", "v1 4 [G4+B4+D5 C5]"}));
+    EXPECT_EQ(savedBars(),
+              (std::vector<std::string>{"v1 4 [C5 D5 B4 F5]; v2 2 [A4 G4]", "v1 4 [G4+B4+D5 C5]", "v1 4 [F#4]"}));
 }
 
 }  // namespace program_voice_pitch_keys_test
