@@ -54,8 +54,10 @@ constexpr char kFluteScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 constexpr win::Point kAwayFromThePage{800, 400};
-// Window pixels: the heads of measure 1's D5 and of measure 3's F#4.
+// Window pixels: the heads of measure 1's D5 and of the top of measure 2's
+// chord.
 constexpr win::Point kHeadD5{143, 227};
+constexpr win::Point kChordTopD5{197, 227};
 // Staff space of measure 3 right of its note, where a click puts the caret.
 constexpr win::Point kInMeasure3{305, 234};
 
@@ -223,21 +225,37 @@ protected:
 
 TEST_F(ProgramVoicePitchKeys, ArrowKeysMoveTheSelectionAStepAndWithCtrlAnOctave)
 {
+    // One note of a chord: a step, Shift a semitone, Ctrl+Shift an octave;
+    // the chord's other notes stay.
+    ASSERT_TRUE(step([&] { session->click(kChordTopD5.x, kChordTopD5.y); })) << "the chord's D5 selected";
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp); })) << "D5 to E5";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kShift); })) << "E5 to F5";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl | win::kShift); })) << "F5 to F6";
+    keepPicture("chord-note");
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [C5 D5 E5 F5]", "v1 4 [G4+B4+F6 C5]", "v1 4 [F#4]"}));
+    session->key(win::kKeyEscape);
+    // The whole score: a step up, an octave down.
     ASSERT_TRUE(step([&] { session->key('a', win::kControl); })) << "the whole score selected";
     ASSERT_TRUE(step([&] { session->key(win::kKeyUp); })) << "a step up";
     keepPicture("all-up");
     ASSERT_TRUE(step([&] { session->key(win::kKeyDown, win::kControl); })) << "an octave down";
     keepPicture("all-ctrl-down");
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D4 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]", "v1 4 [G#3]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [D4 E4 F4 G4]", "v1 4 [A3+C4+G5 D4]", "v1 4 [G#3]"}));
     session->key(win::kKeyEscape);
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the flute's start";
     ASSERT_TRUE(step([&] { session->type(U"g"); })) << "G entered";
     keepPicture("step-g");
     ASSERT_TRUE(step([&] { session->key(win::kKeyUp); })) << "the G a step up";
     ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl); })) << "and an octave up";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyDown, win::kControl | win::kShift); })) << "an octave down";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyUp, win::kControl); })) << "and up again";
     keepPicture("step-ctrl-up");
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry left";
-    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [A5 E4 F4 G4]", "v1 4 [A3+C4+E4 D4]", "v1 4 [G#3]"}));
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [A5 E4 F4 G4]", "v1 4 [A3+C4+G5 D4]", "v1 4 [G#3]"}));
+    // Each move is an edit of its own: Ctrl+Z takes back the octave alone.
+    ASSERT_TRUE(step([&] { session->key('z', win::kControl); })) << "the octave undone";
+    EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [A4 E4 F4 G4]", "v1 4 [A3+C4+G5 D4]", "v1 4 [G#3]"}));
 }
 
 // Dialog pixels of the transpose dialog: the rows "Major" and "Second", the
