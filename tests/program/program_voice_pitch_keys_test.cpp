@@ -5,6 +5,7 @@
 // as well as in the picture.
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/program/program_score_from_nothing.h"
 #include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,23 @@ protected:
                 shot->writePng(std::filesystem::path(shots) / ("voice-pitch-" + name + ".png"));
     }
 
+    // The docked palette's cell at x on the row above its corner, from the
+    // popup of the icon (its place from the left): the pointer over the
+    // icon, up into the popup once it shows, the cell clicked.
+    void clickPaletteCell(win::Point corner, int icon, int cellX, int row)
+    {
+        constexpr int kIconWidth = 57, kIconMiddle = 28, kIconRow = 20, kPopupWaitMs = 3000;
+        const int iconX = corner.x + icon * kIconWidth + kIconMiddle;
+        const auto before = session->settledPicture();
+        session->moveTo(iconX, corner.y - kIconRow);
+        session->moveTo(iconX, corner.y - row);
+        if (before)
+            session->waitForChange(*before, kPopupWaitMs);
+        session->moveTo(cellX, corner.y - row);
+        session->settledPicture();
+        session->click(cellX, corner.y - row);
+    }
+
     // Ctrl+S, then the saved score converted to MusicXML, bar by bar.
     std::vector<std::string> savedBars()
     {
@@ -313,12 +331,25 @@ TEST_F(ProgramVoicePitchKeys, TransposeUpAMajorSecond)
     EXPECT_EQ(savedBars(), (std::vector<std::string>{"v1 4 [E5 G#5 G#5 A5]", "v1 4 [B4+D#5+F#5 E5]", "v1 4 [B#4]"}));
 }
 
+// The docked palette's durations icon (the third) and, on its popup's lower
+// row, the voice-2 cell.
+constexpr int kDurationsIcon = 2;
+constexpr int kVoice2CellX = 574;
+constexpr int kLowerRow = 66;
+
 TEST_F(ProgramVoicePitchKeys, SecondVoiceEntryLeavesTheFirstAlone)
 {
-    // Step entry at the flute's start; the voice key Ctrl+2 moves it into
-    // voice 2, Ctrl+1 back into voice 1 at the same place.
+    // Step entry at the flute's start; the palette's voice-2 cell moves it
+    // into voice 2, the voice key Ctrl+1 back into voice 1 at the same place.
+    ASSERT_TRUE(session->key(';', win::kControl));
+    now = session->waitForPicture(
+        [](platform::gfx::RasterSurface& s) { return program_score_from_nothing_test::paletteCorner(s).x >= 0; });
+    ASSERT_TRUE(now) << "no palette";
+    const win::Point corner = program_score_from_nothing_test::paletteCorner(*now);
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the flute's start";
-    session->key('2', win::kControl);
+    ASSERT_TRUE(step([&] { clickPaletteCell(corner, kDurationsIcon, kVoice2CellX, kLowerRow); })) << "voice 2";
+    keepPicture("voice2-cell");
+    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
     ASSERT_TRUE(step([&] { session->type(U"a"); })) << "an A entered";
     ASSERT_TRUE(step([&] { session->type(U"g"); })) << "a G entered";
     session->key('1', win::kControl);
