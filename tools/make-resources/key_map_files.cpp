@@ -71,14 +71,16 @@ const Key_row kKeyRows[] = {
     {kKeys, kEscape, nullptr, 6, kEverywhere},
     {kKeys, kLeft, nullptr, 9, kSelection | kEntry | kNoteEntry},
     {kKeys, kRight, nullptr, 10, kSelection | kEntry | kNoteEntry},
-    // A selection's notes move up or down a step, Shift a semitone, Ctrl an
-    // octave: 25/26 "Bump selection up/down".
+    // A selection's notes move up or down a step, Shift a semitone, Ctrl
+    // (with Shift or without) an octave: 25/26 "Bump selection up/down".
     {kKeys, kUp, nullptr, 25, kSelected | kRange},
     {kKeys, kDown, nullptr, 26, kSelected | kRange},
     {kKeys, kUp, nullptr, 25, kSelected | kRange, true},
     {kKeys, kDown, nullptr, 26, kSelected | kRange, true},
     {kKeys, kUp, nullptr, 25, kSelected | kRange, false, true},
     {kKeys, kDown, nullptr, 26, kSelected | kRange, false, true},
+    {kKeys, kUp, nullptr, 25, kSelected | kRange, true, true},
+    {kKeys, kDown, nullptr, 26, kSelected | kRange, true, true},
     {kKeys, kUp, nullptr, 11, kSelection},
     {kKeys, kDown, nullptr, 12, kSelection},
     {kKeys, kLeft, nullptr, 17, kSelection, true},
@@ -163,6 +165,8 @@ const Key_row kKeyRows[] = {
     {kSteps, kDown, nullptr, 246, kStep},
     {kSteps, kUp, nullptr, 245, kStep, false, true},
     {kSteps, kDown, nullptr, 246, kStep, false, true},
+    {kSteps, kUp, nullptr, 245, kStep, true, true},
+    {kSteps, kDown, nullptr, 246, kStep, true, true},
     {kSteps, kReturn, nullptr, 287, kStep},
     {kSteps, kChar, u"1", 413, kStep},
     {kSteps, kChar, u"2", 414, kStep},

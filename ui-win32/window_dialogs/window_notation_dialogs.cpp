@@ -7,7 +7,6 @@
 #include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
-#include "score/values/score_pitch.h"
 #include "text/format.h"
 #include "text/placeholder.h"
 #include "text/text_convert.h"
@@ -29,7 +28,6 @@
 #include "ui/actions/ui_action_nav.h"
 #include "ui/actions/ui_action_place.h"
 #include "ui/edit/ui_edit_command.h"
-#include "ui/edit/ui_edit_pointer.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -98,17 +96,6 @@ std::int32_t typedVelocity(const ustring& text)
     return static_cast<std::uint32_t>(value) > static_cast<std::uint32_t>(kMaxVelocity) ? kMaxVelocity : value;
 }
 
-// The tonic the interval pair makes of the source key.
-std::int32_t transposedTonic(std::int32_t tonic, const QelTransposeDlg& dialog)
-{
-    Score_pitch pitch;
-    pitch.fromSpelledIndex(tonic);
-    pitch.transposeInterval(dialog.m_direction, dialog.m_fromNote, ENUM_TONIC_MODE_MAJOR, dialog.m_toNote,
-                            ENUM_TONIC_MODE_MAJOR, 0);
-    pitch.simplifySpelling();
-    return pitch.spelledIndex();
-}
-
 }  // namespace
 
 void QelWindowDialogs::refreshPointerAndState()
@@ -123,18 +110,11 @@ void QelWindowDialogs::transposeCommand()
     Score_layout* layout = m_window.currentLayout();
     if (m_window.document() == nullptr || layout == nullptr)
         return;
-    UI_key_choice key;
-    keyAtSelectionStart(m_window.document()->model(), m_window.uiState(), key);
     QelTransposeDlg dialog(m_window.uiState().isInStaffRange(&m_window.document()->model(), layout));
     if (runCommandDialog(dialog) != kIdOk)
         return;
     UI_edit_command command(UI_edit_kind::transpose);
-    command.m_from_tonic = key.m_tonic;
-    command.m_from_mode = key.m_mode;
-    command.m_to_tonic = transposedTonic(key.m_tonic, dialog);
-    command.m_to_mode = key.m_mode;
-    command.m_octaves = dialog.m_octaves;
-    command.m_direction = dialog.m_direction;
+    command.setTransposeInterval(dialog.m_fromNote, dialog.m_toNote, dialog.m_direction, dialog.m_octaves);
     command.m_transpose_keysigs = dialog.m_transposeKeySignatures;
     command.m_diatonic = dialog.m_diatonic;
     m_window.applyEditCommand(command, true);

@@ -410,7 +410,7 @@ bool actEntryVoices(UI_action_call& call)
 {
     if (call.m_layout == nullptr)
         return false;
-    call.m_state.setEntryVoices(call.m_document, *call.m_layout, static_cast<std::int32_t>(call.m_action));
+    call.m_state.setEntryVoices(call.m_document, static_cast<std::int32_t>(call.m_action));
     return false;
 }
 

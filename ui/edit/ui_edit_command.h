@@ -97,6 +97,12 @@ public:
     bool transposePacket(const Core_packet& packet, Core_packet_list& steps);
     // The key signatures before the first measure, as their own delta.
     bool transposeInitialKeys(Score_model& document, const Score_selection& target);
+    // The Transpose dialog's interval: its pair of note names (spelled
+    // indexes, C to D for a major second up) become the two keys, both
+    // major, whatever the key at the selection; direction and octaves as
+    // chosen.
+    void setTransposeInterval(std::int32_t from_note, std::int32_t to_note, std::int32_t direction,
+                              std::int32_t octaves);
 
     // ---- nudge, resize_timeline, nudge_intensity (ui_edit_nudge.cpp): the arrow keys.
     // m_scale from the key in force, with the accidentals the measure's

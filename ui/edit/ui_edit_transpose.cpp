@@ -22,6 +22,20 @@ void appendOneProperty(std::int32_t type, Core_packet_list& steps, Set set)
 
 }  // namespace
 
+void UI_edit_command::setTransposeInterval(std::int32_t from_note, std::int32_t to_note, std::int32_t direction,
+                                           std::int32_t octaves)
+{
+    // The pair itself, not the key at the selection moved by it: that key's
+    // target may have no name of its own (G sharp major for F sharp major
+    // up a second), and its enharmonic name would move every letter a third.
+    m_from_tonic = from_note;
+    m_from_mode = ENUM_TONIC_MODE_MAJOR;
+    m_to_tonic = to_note;
+    m_to_mode = ENUM_TONIC_MODE_MAJOR;
+    m_direction = direction;
+    m_octaves = octaves;
+}
+
 bool UI_edit_command::transposeSpelledName(std::int32_t name, bool simplify, std::int32_t& out) const
 {
     Score_pitch pitch;

@@ -27,11 +27,6 @@ public:
     // controller-actions file.
     virtual void clearControllerActions() {}
     virtual void addControllerAction(const Core_packet& /*action*/) {}
-    // Enters the step-entry chord held down again in the voices given.
-    virtual void reenterHeldChord(Score_document& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
-                                  std::int32_t /*part_id*/, const std::vector<std::uint8_t>& /*voices*/,
-                                  std::uint8_t /*staff_num*/)
-    {}
 
     // The window's side of the input queue, on WM_USER+12: applies what is
     // queued to the document and appends the editing actions the input asks

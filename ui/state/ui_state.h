@@ -267,7 +267,7 @@ public:
     std::vector<std::uint8_t> entryVoices(std::uint8_t staff_hint) const;
     // The "Entry voice" commands 78 to 82; in 'step' the held chord is
     // entered again in the new voices.
-    void setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command);
+    void setEntryVoices(Score_document& document, std::int32_t command);
     // A second digit within a second after a 1 or 2 makes a two-digit fret.
     void typeTabNumber(std::int32_t digit);
     void setClefEntry(std::int32_t type);

@@ -284,7 +284,7 @@ std::vector<std::uint8_t> UI_state::entryVoices(std::uint8_t staff_hint) const
     return voices;
 }
 
-void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, std::int32_t command)
+void UI_state::setEntryVoices(Score_document& document, std::int32_t command)
 {
     std::vector<std::uint8_t> voices;
     if (command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_USV4)
@@ -296,9 +296,12 @@ void UI_state::setEntryVoices(Score_document& document, Score_layout& layout, st
     m_entry.setVoices(voices);
     markChanged(UI_change::cursor);
     markChanged(UI_change::part_voice);
-    if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr)
-        m_modes.midiInput()->reenterHeldChord(document, layout, *this, m_selection.partId(), m_entry.voices(),
-                                              m_selection.staffNum());
+    // Step entry goes on in the new voice from where it stands, so that
+    // the next letter lands in that voice, not in the one left.
+    if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr) {
+        UI_midi_input& input = *m_modes.midiInput();
+        input.setStepPosition(document, input.stepPartId(), m_entry.voices(), input.stepStaff(), input.stepPosition());
+    }
 }
 
 // ---- tablature

@@ -481,7 +481,7 @@ TEST_F(DialogCommandsTest, GoToMovesToTheMeasure)
     EXPECT_EQ(state().modes().playPos().m_marker, 3u);
 }
 
-TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval)
+TEST_F(DialogCommandsTest, TransposeByTheDialogsPairOfNamesWhateverTheKeyAtTheSelection)
 {
     selectFluteMeasure1();
     window.answer<QelTransposeDlg>([](QelTransposeDlg& d) {
@@ -498,9 +498,13 @@ TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval
     ASSERT_EQ(window.commands.size(), 1u) << "Cancel runs nothing";
     const UI_edit_command& command = window.commands.front();
     EXPECT_EQ(command.m_kind, UI_edit_kind::transpose);
-    EXPECT_EQ(command.m_from_tonic, 14) << "G major at the selection";
-    EXPECT_EQ(command.m_to_tonic, 17) << "A major";
+    // The selection stands in G major; the command moves by the pair itself
+    // (a key moved by the interval may have no name and turn a second into
+    // a third).
+    EXPECT_EQ(command.m_from_tonic, 2) << "C";
+    EXPECT_EQ(command.m_to_tonic, 5) << "D";
     EXPECT_EQ(command.m_from_mode, 1);
+    EXPECT_EQ(command.m_to_mode, 1);
     EXPECT_EQ(command.m_octaves, 1);
     EXPECT_EQ(command.m_direction, kTransposeUp);
     EXPECT_FALSE(command.m_transpose_keysigs);

@@ -6,10 +6,13 @@
 #include "score/layout/score_layout.h"
 #include "score/tracks/score_instruments.h"
 #include "score/values/score_pitch.h"
+#include "score_tools/score_transposition.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -274,4 +277,89 @@ TEST(Transposition, BothStavesOfAPartMoveOnceEach)
     std::uint16_t root = 0;
     packetOf(part, PACKET_CHORD_SYMBOL).getEnumCode(PROP_CHORD_ROOT, root);
     EXPECT_EQ(root, spelled(u"A")) << "G up a major second";
+}
+
+namespace {
+
+// A pitch as a musician names it: letter, accidentals, octave (C4 middle C).
+std::string spelledName(std::uint16_t code)
+{
+    Score_pitch pitch;
+    pitch.fromCode(code);
+    const int diatone = pitch.m_diatone;
+    const int letter = (diatone % 7 + 7) % 7;
+    const int octave = 4 + (diatone - letter) / 7;
+    static const char* const kAccidentals[] = {"bb", "b", "", "#", "##"};
+    const int chromat = pitch.m_chromat;
+    return std::string(1, "CDEFGAB"[letter]) + (chromat >= -2 && chromat <= 2 ? kAccidentals[chromat + 2] : "?") +
+           std::to_string(octave);
+}
+
+}  // namespace
+
+TEST(Transposition, EveryIntervalOfTheDialogMovesCByItsSize)
+{
+    // The dialog's interval as its table turns it into a pair of names (an
+    // octave one octave more), the command moving by that pair: C4 up and
+    // down, spelled as the interval is (a diminished second above C is D
+    // double flat, not C).
+    const struct {
+        std::int32_t quality, degree;
+        const char* up;
+        const char* down;
+    } intervals[] = {
+        {4, 1, "C#4", "Cb4"},
+        {3, 2, "Db4", "B3"},
+        {2, 2, "D4", "Bb3"},
+        {4, 2, "D#4", "Bbb3"},
+        {5, 2, "Dbb4", "B#3"},
+        {3, 3, "Eb4", "A3"},
+        {2, 3, "E4", "Ab3"},
+        {5, 3, "Ebb4", "A#3"},
+        {1, 4, "F4", "G3"},
+        {2, 4, "F4", "G3"},
+        {3, 4, "F4", "G3"},
+        {4, 4, "F#4", "Gb3"},
+        {5, 4, "Fb4", "G#3"},
+        {1, 5, "G4", "F3"},
+        {2, 5, "G4", "F3"},
+        {3, 5, "G4", "F3"},
+        {4, 5, "G#4", "Fb3"},
+        {5, 5, "Gb4", "F#3"},
+        {3, 6, "Ab4", "E3"},
+        {2, 6, "A4", "Eb3"},
+        {4, 6, "A#4", "Ebb3"},
+        {3, 7, "Bb4", "D3"},
+        {2, 7, "B4", "Db3"},
+        {5, 7, "Bbb4", "D#3"},
+        {1, 8, "C5", "C3"},
+        {2, 8, "C5", "C3"},
+        {3, 8, "C5", "C3"},
+        {5, 8, "Cb5", "C#3"},
+        // Diatonic (no quality): the letters move, the key's alterations stay.
+        {0, 2, "D4", "B3"},
+        {0, 3, "E4", "A3"},
+        {0, 4, "F4", "G3"},
+        {0, 5, "G4", "F3"},
+        {0, 6, "A4", "E3"},
+        {0, 7, "B4", "D3"},
+        {0, 8, "C5", "C3"},
+    };
+    for (const auto& interval : intervals) {
+        for (const std::int32_t direction : {kTransposeUp, kTransposeDown}) {
+            SCOPED_TRACE(testing::Message() << "quality " << interval.quality << ", degree " << interval.degree
+                                            << (direction == kTransposeUp ? " up" : " down"));
+            std::int32_t from = 0;
+            std::int32_t to = 0;
+            ASSERT_TRUE(intervalToNotePair(interval.quality, interval.degree, direction, from, to));
+            auto model = openScore({{chord(1, 1, {u"C4"})}});
+            UI_edit_command command(kTransposeKind);
+            command.setTransposeInterval(from, to, direction, interval.degree == 8 ? 1 : 0);
+            command.m_diatonic = interval.quality == 0;
+            ASSERT_TRUE(run(command, *model, {rangeOf(1, {1, 0, 1}, {2, 0, 1})}));
+            const std::vector<std::uint16_t> codes = pitchesOf(packetOf(firstPart(*model), PACKET_NOTES));
+            ASSERT_EQ(codes.size(), 1u);
+            EXPECT_EQ(spelledName(codes[0]), direction == kTransposeUp ? interval.up : interval.down);
+        }
+    }
 }

@@ -280,12 +280,16 @@ TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
     EXPECT_TRUE(durationIs(state.entry().tupletDuration(), 1, 8));
 }
 
-struct Held_chord_input : UI_midi_input {
-    void reenterHeldChord(Score_document&, Score_layout&, UI_state&, std::int32_t part_id,
-                          const std::vector<std::uint8_t>& voices, std::uint8_t staff_num) override
+// Step entry standing in part 7, staff 1, at measure 3's second beat.
+struct Step_position_input : UI_midi_input {
+    void setStepPosition(Score_document&, std::int32_t part_id, const std::vector<std::uint8_t>& voices,
+                         std::uint8_t staff_num, const Score_pos& position) override
     {
-        calls.push_back({part_id, voices, staff_num});
+        calls.push_back({part_id, voices, staff_num, position});
     }
+    Score_pos stepPosition() const override { return Score_pos(3, 1, 4, 0); }
+    std::int32_t stepPartId() const override { return 7; }
+    std::uint8_t stepStaff() const override { return 1; }
     void clearControllerActions() override { actions.clear(); }
     void addControllerAction(const Core_packet& action) override { actions.push_back(action); }
 
@@ -293,6 +297,7 @@ struct Held_chord_input : UI_midi_input {
         std::int32_t part_id;
         std::vector<std::uint8_t> voices;
         std::uint8_t staff_num;
+        Score_pos position;
     };
     std::vector<Call> calls;
     std::vector<Core_packet> actions{Core_packet(PACKET_NOTES)};
@@ -356,9 +361,8 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
     EXPECT_EQ(state.currentVoice(0), 1);
 
     Score_document document;
-    Score_layout layout;
-    auto input = std::make_unique<Held_chord_input>();
-    Held_chord_input& held = *input;
+    auto input = std::make_unique<Step_position_input>();
+    Step_position_input& held = *input;
     state.modes().setMidiInput(std::move(input));
     state.selection().setPartId(4);
     state.selection().setStaffNum(2);
@@ -370,21 +374,25 @@ TEST(UiStateEntry, VoicesFollowTheStaffAndTheVoiceCommands)
         SCOPED_TRACE(c.command);
         state.clearChange(UI_change::cursor);
         state.clearChange(UI_change::part_voice);
-        state.setEntryVoices(document, layout, c.command);
+        state.setEntryVoices(document, c.command);
         EXPECT_EQ(state.entry().voices(), c.voices);
         EXPECT_TRUE(state.pendingChanges().has(UI_change::cursor));
         EXPECT_TRUE(state.pendingChanges().has(UI_change::part_voice));
     }
-    // Not in step entry: the held chord is left alone.
+    // Not in step entry: no step position to move.
     EXPECT_TRUE(held.calls.empty());
-    state.setEntryVoices(document, layout, 83);
+    state.setEntryVoices(document, 83);
     EXPECT_EQ(state.entry().voices(), (std::vector<std::uint8_t>{1, 2}));
     state.modes().setMode(kModeStep);
-    state.setEntryVoices(document, layout, 80);
+    state.setEntryVoices(document, 80);
+    // In step entry the step position stays where it stands, in its own
+    // part and staff, and takes the new voice, so that the next note goes
+    // into that voice.
     ASSERT_EQ(held.calls.size(), 1u);
-    EXPECT_EQ(held.calls[0].part_id, 4);
+    EXPECT_EQ(held.calls[0].part_id, 7);
     EXPECT_EQ(held.calls[0].voices, (std::vector<std::uint8_t>{3}));
-    EXPECT_EQ(held.calls[0].staff_num, 2);
+    EXPECT_EQ(held.calls[0].staff_num, 1);
+    EXPECT_TRUE(positionsEqual(held.calls[0].position, Score_pos(3, 1, 4, 0)));
 }
 
 TEST(UiStateEntry, PlacementSettersStoreTheirValueAndEnterTheirMode)
@@ -588,7 +596,7 @@ protected:
         Temp_data_folder_test::TearDown();
     }
 
-    std::vector<std::uint32_t> markersOf(const Held_chord_input& input) const
+    std::vector<std::uint32_t> markersOf(const Step_position_input& input) const
     {
         std::vector<std::uint32_t> markers;
         for (const Core_packet& packet : input.actions) {
@@ -607,8 +615,8 @@ TEST_F(UiStateControllerActions, MissingUserFileIsCopiedFromTheShippedOne)
 {
     const std::filesystem::path user_file = m_folder / "home" / "Scrivo Music" / "ControllerActions.tpk";
     UI_state state;
-    auto input = std::make_unique<Held_chord_input>();
-    Held_chord_input& held = *input;
+    auto input = std::make_unique<Step_position_input>();
+    Step_position_input& held = *input;
     state.modes().setMidiInput(std::move(input));
     state.loadControllerActions();
     EXPECT_TRUE(std::filesystem::is_regular_file(user_file));
@@ -629,8 +637,8 @@ TEST_F(UiStateControllerActions, FolderThatCannotBeMadeIsLogged)
     // The data home is a file, so the per-user folder cannot exist.
     std::ofstream(m_folder / "home") << "a file";
     UI_state state;
-    auto input = std::make_unique<Held_chord_input>();
-    Held_chord_input& held = *input;
+    auto input = std::make_unique<Step_position_input>();
+    Step_position_input& held = *input;
     state.modes().setMidiInput(std::move(input));
     platform::CrashLog::instance().clear();
     state.loadControllerActions();

@@ -357,6 +357,44 @@ TEST(KeyMatching, ShippedKeyboardMapBindsTheLineAndPointerTools)
     }
 }
 
+TEST(KeyMatching, ShippedMapsMoveTheSelectionByEveryArrowModifier)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    UI_state state;
+    state.setKeyboardMap(u"English (US) Shortcuts");
+    state.setStepEntryMap(u"Default");
+    state.loadKeyMaps();
+    state.setUIMode(kModeSelect);
+    state.selection().setStart(Score_pos(1, 0, 1, 1));
+    state.selection().setEnd(Score_pos(2, 0, 1, 1));
+    // None a step, Shift a semitone, Ctrl and Ctrl+Shift an octave: the
+    // selection's "Bump selection up/down" and step entry's "Step entry
+    // bump up/down" (step entry has no semitone key).
+    const struct {
+        bool shift, control;
+        std::int32_t up, down, step_up, step_down;
+    } modifiers[] = {
+        {false, false, 25, 26, 245, 246},
+        {true, false, 25, 26, ENUM_UI_COMMAND_NONE, ENUM_UI_COMMAND_NONE},
+        {false, true, 25, 26, 245, 246},
+        {true, true, 25, 26, 245, 246},
+    };
+    const auto arrows = [&](bool step) {
+        for (const auto& m : modifiers) {
+            SCOPED_TRACE(testing::Message() << "shift " << m.shift << ", ctrl " << m.control << (step ? ", step" : ""));
+            state.keys().setShift(m.shift);
+            state.keys().setControl(m.control);
+            EXPECT_EQ(state.matchKey(0, ENUM_KEYBOARD_SYMBOL_UP_ARROW, kDown), step ? m.step_up : m.up);
+            EXPECT_EQ(state.matchKey(0, ENUM_KEYBOARD_SYMBOL_DOWN_ARROW, kDown), step ? m.step_down : m.down);
+        }
+    };
+    arrows(false);
+    // Step entry stands at a point, nothing selected.
+    state.selection().setEnd(Score_pos(1, 0, 1, 1));
+    state.setUIMode(kModeStep);
+    arrows(true);
+}
+
 }  // namespace
 
 namespace {
