@@ -16,6 +16,8 @@ namespace {
 constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::count)> kLossTexts = {{
     {u"hidden note was not imported (its time is kept as a hidden rest)",
      u"hidden notes were not imported (their time is kept as hidden rests)"},
+    {u"voice beyond a staff's fourth was merged into its fourth voice",
+     u"voices beyond a staff's fourth were merged into its fourth voice"},
     {u"hidden augmentation dot is shown", u"hidden augmentation dots are shown"},
     {u"note without leger lines is drawn with them", u"notes without leger lines are drawn with them"},
     {u"hidden key signature is shown", u"hidden key signatures are shown"},

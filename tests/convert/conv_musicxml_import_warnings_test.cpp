@@ -161,6 +161,16 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               direction("<pedal type=\"stop\" line=\"yes\"/>") + note() +
               direction("<pedal type=\"start\" line=\"no\"/>") + note() + direction("<pedal type=\"stop\"/>") + note()},
          {"MusicXML: 2 pedal lines are drawn as pedal signs"}},
+        {"five voices on one staff, the fourth and fifth merged",
+         {[] {
+             std::string voices;
+             for (const char* voice : {"1", "2", "3", "5", "6"})
+                 voices += std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                                       "<voice>") +
+                           voice + "</voice><type>whole</type></note><backup><duration>4</duration></backup>";
+             return voices;
+         }()},
+         {"MusicXML: 1 voice beyond a staff's fourth was merged into its fourth voice"}},
         {"brackets below the staff: their line types, start hooks and ends other than the hook up",
          {direction("<bracket type=\"start\" line-end=\"down\"/>") + note() +
               direction("<bracket type=\"stop\" line-end=\"up\"/>") + note() +
