@@ -526,6 +526,7 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
             return;
         const auto [hairpin, id] = open.back();
         open.pop_back();
+        countBracketLosses(markup, elem, false, d.m_placement);
         Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
         if (hairpin) {
             packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
@@ -550,6 +551,7 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     if (id == 0)
         return;
     open.emplace_back(hairpin, id);
+    countBracketLosses(markup, elem, true, d.m_placement);
     Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
     if (hairpin) {
         packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
@@ -565,6 +567,26 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     d.m_line_number = numberAttribute(markup, elem);
     d.m_line_dashes = xml.name(elem) == u"dashes";
     d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::countBracketLosses(Util_markup& markup, std::int32_t elem, bool start,
+                                              std::uint16_t placement)
+{
+    // A technique line is drawn dashed, without a start hook, with a stroke
+    // across its end: the hook towards the staff.
+    const Conv_xml xml(markup);
+    if (xml.name(elem) != u"bracket")
+        return;
+    const ustring end = convTrim(xml.attr(elem, u"line-end"));
+    if (start) {
+        const ustring type = convTrim(xml.attr(elem, u"line-type"));
+        if (type != u"dashed")
+            m_losses.count(Conv_musicxml_loss::bracket_line, type.empty() ? ustring(u"solid") : type);
+        if (!end.empty() && end != u"none")
+            m_losses.count(Conv_musicxml_loss::bracket_start_hook);
+    } else if (end != (placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? u"up" : u"down")) {
+        m_losses.count(Conv_musicxml_loss::bracket_end, end.empty() ? ustring(u"none") : end);
+    }
 }
 
 void Conv_musicxml_reader::giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d)

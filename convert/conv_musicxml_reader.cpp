@@ -610,6 +610,9 @@ void Conv_musicxml_reader::planSplitParts()
     // Two staves of a part share the voices of their pair (1 and 3, 2 and 4);
     // beyond four voices the later ones are merged into the last.
     for (const auto& [id, part] : m_parts) {
+        for (std::uint8_t staff = 1; staff <= 2; ++staff)
+            if (const std::size_t voices = part.m_staff_voices[staff - 1].size(); voices > kConvVoicesPerStaff)
+                m_losses.count(Conv_musicxml_loss::merged_voice, {}, voices - kConvVoicesPerStaff);
         for (std::uint8_t staff = 3; staff <= kConvPartStaves; ++staff) {
             const std::size_t upper = std::max<std::size_t>(part.m_staff_voices[staff - 3].size(), 1);
             const std::size_t lower = part.m_staff_voices[staff - 1].size();

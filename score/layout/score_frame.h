@@ -117,6 +117,9 @@ struct Score_frame {
     // The actual x of a natural x: m_fixed_left stays, m_natural_width lands
     // on W, linear between and beyond.
     float stretchX(float natural_x) const;
+    // Its inverse: the natural x drawn at an actual x, so that a point hits
+    // what is drawn under it.
+    float naturalX(float actual_x) const;
     // The least x of each count, in count order: where what its items reach
     // on the left clears what the counts before reach on the right, the
     // counts standing at their natural x (from m_positions and m_xmap).

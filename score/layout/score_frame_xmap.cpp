@@ -165,6 +165,23 @@ float Score_frame::stretchX(float natural_x) const
     return (actualWidth() - fixed) * (natural_x - fixed) / natural_span + fixed;
 }
 
+float Score_frame::naturalX(float actual_x) const
+{
+    if (m_crunch.size() > 1 && actual_x >= m_crunch.front().second && actual_x <= m_crunch.back().second) {
+        const auto after =
+            std::max(std::lower_bound(m_crunch.begin(), m_crunch.end(), actual_x,
+                                      [](const std::pair<float, float>& point, float x) { return point.second < x; }),
+                     m_crunch.begin() + 1);
+        const auto before = std::prev(after);
+        return static_cast<float>(interpolate(actual_x, before->second, before->first, after->second, after->first));
+    }
+    const float fixed = m_fixed_left;
+    const float actual_span = actualWidth() - fixed;
+    if (actual_span == 0.0f || m_natural_width == fixed)
+        return actual_x;
+    return (m_natural_width - fixed) * (actual_x - fixed) / actual_span + fixed;
+}
+
 float Score_frame::xForPosition(std::uint32_t count, std::int16_t suborder, std::uint32_t staff_idx)
 {
     if (count == kMeasureStartCount)

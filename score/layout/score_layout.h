@@ -131,8 +131,9 @@ public:
     float tabSpaceSize() const { return m_tab_space_height * displayScale(); }
     float spacesToUnits(float spaces) const { return spaces * m_space_height * displayScale(); }
     // How far a crunched frame may bring a count closer to the counts before
-    // it than their items allow: a quarter of a space.
-    float crunchSlack() const { return spacesToUnits(0.25f); }
+    // it than their items allow: rounding only, since the items' own room
+    // holds the clearance between them (a rest's after its dots).
+    float crunchSlack() const { return spacesToUnits(0.01f); }
     float screenViewFactor() const { return m_screen_view_factor; }
     // The screen view factor in Screen page mode, else 1.
     float displayScale() const { return isScreenMode() ? m_screen_view_factor : 1.0f; }

@@ -161,6 +161,31 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               direction("<pedal type=\"stop\" line=\"yes\"/>") + note() +
               direction("<pedal type=\"start\" line=\"no\"/>") + note() + direction("<pedal type=\"stop\"/>") + note()},
          {"MusicXML: 2 pedal lines are drawn as pedal signs"}},
+        {"five voices on one staff, the fourth and fifth merged",
+         {[] {
+             std::string voices;
+             for (const char* voice : {"1", "2", "3", "5", "6"})
+                 voices += std::string("<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                                       "<voice>") +
+                           voice + "</voice><type>whole</type></note><backup><duration>4</duration></backup>";
+             return voices;
+         }()},
+         {"MusicXML: 1 voice beyond a staff's fourth was merged into its fourth voice"}},
+        {"brackets below the staff: their line types, start hooks and ends other than the hook up",
+         {direction("<bracket type=\"start\" line-end=\"down\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"up\"/>") + note() +
+              direction("<bracket type=\"start\" line-type=\"dashed\" line-end=\"none\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"none\"/>") + note(),
+          direction("<bracket type=\"start\" line-type=\"solid\" line-end=\"none\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"down\"/>") + note() +
+              direction("<bracket type=\"start\" line-type=\"dotted\" line-end=\"none\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"up\"/>") + note(),
+          direction("<dashes type=\"start\"/>") + note() + note() + direction("<dashes type=\"stop\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"none\"/>") + note()},
+         {"MusicXML: 2 'solid' bracket lines are drawn dashed", "MusicXML: 1 'dotted' bracket line is drawn dashed",
+          "MusicXML: 1 bracket's start hook was not drawn",
+          "MusicXML: 1 bracket end 'none' is drawn as a stroke across the line",
+          "MusicXML: 1 bracket end 'down' is drawn as a stroke across the line"}},
         {"arpeggios of one number over chords of two voices or two staves",
          {"<attributes><staves>2</staves><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
           arpeggiated("C", 5, 1, 1, "1") + arpeggiated("E", 5, 1, 1, "1", true) +

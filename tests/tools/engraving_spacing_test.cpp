@@ -263,8 +263,8 @@ TEST(EngravingSpacing, DenseBarsKeepEveryRestAndDotClearOfTheNextItem)
 {
     // Runs of short dotted rests, on lines justified wider and on lines
     // crunched narrower than their natural width: every note or rest, its
-    // dots included, stays clear of the next one and of the barline. A
-    // crunched bar may take up to the crunch slack of that room.
+    // dots included, stays clear of the next one and of the barline, by as
+    // much on a crunched line as on a justified one.
     struct Case {
         const char* fixture;
         std::size_t items;  // notes and rests a bar
@@ -282,11 +282,9 @@ TEST(EngravingSpacing, DenseBarsKeepEveryRestAndDotClearOfTheNextItem)
             bool crunched = false;
             for (const auto& [frame, list] : boxes) {
                 ASSERT_EQ(list.size(), c.items) << "measure " << frame->m_marker;
-                const bool narrower = frame->actualWidth() < frame->m_natural_width;
-                crunched = crunched || narrower;
-                const float least = (narrower ? 0.05f : 0.2f) * space;
+                crunched = crunched || frame->actualWidth() < frame->m_natural_width;
                 for (std::size_t k = 1; k < list.size(); ++k)
-                    EXPECT_GE(list[k].left - list[k - 1].right, least)
+                    EXPECT_GE(list[k].left - list[k - 1].right, 0.2f * space)
                         << "measure " << frame->m_marker << " item " << k + 1;
                 EXPECT_GE(frame->actualWidth() - list.back().right, 0.4f * space) << "measure " << frame->m_marker;
             }

@@ -108,8 +108,9 @@ bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voi
     if (voice != 0 && staff->m_staff_num == 2 && !staff->isTablature())
         voice = static_cast<std::uint8_t>(voice + 4);
 
-    const float p =
-        frame->m_width != 0.0f ? (x - frame->m_x) * frame->m_natural_width / frame->m_width : x - frame->m_x;
+    // The natural x of what is drawn under the point, through the frame's
+    // stretch and crunch.
+    const float p = frame->naturalX(x - frame->m_x);
     info.m_frame_off = p;
 
     const std::size_t staff_idx = static_cast<std::size_t>(lox.m_staff_idx);

@@ -113,6 +113,44 @@ TEST(UiPointHit, VoiceTwoOnTheLowerStaffMatchesVoiceSixAndVoiceless)
     expectPos(info.m_over_pos, {1, 3, 4, 0}, "every voice");
 }
 
+TEST(UiPointHit, APointOverADrawnColumnHitsItHoweverTheFrameIsStretched)
+{
+    // Measure 1 (natural width 40, counts at natural 8, 15 and 35) laid out
+    // with a fixed left part, at half scale, and crunched unevenly: the
+    // point at each column's drawn x lands on that column.
+    struct Case {
+        const char* name;
+        float width, scale, fixed_left;
+        std::vector<std::pair<float, float>> crunch;
+    } cases[] = {
+        {"a fixed left part", 80.0f, 1.0f, 8.0f, {}},
+        {"half scale", 80.0f, 0.5f, 0.0f, {}},
+        {"crunched",
+         30.0f,
+         1.0f,
+         0.0f,
+         {{0.0f, 0.0f}, {8.0f, 8.0f}, {15.0f, 14.0f}, {25.0f, 21.0f}, {35.0f, 28.0f}, {40.0f, 30.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layout = makeLayout();
+        Score_frame& m1 = layout->m_systems.front().m_frames[1];
+        m1.m_width = c.width;
+        m1.m_scale = c.scale;
+        m1.m_fixed_left = c.fixed_left;
+        m1.m_crunch = c.crunch;
+        for (const std::uint32_t count : {0u, 1u, 3u}) {
+            const float natural = m1.m_xmap.at(count);
+            const float x = m1.m_x + m1.stretchX(natural);
+            EXPECT_NEAR(m1.naturalX(x - m1.m_x), natural, 1e-4f) << "count " << count;
+            TPoint_info info;
+            ASSERT_TRUE(getPointInfo(*layout, x, -20.0f, 0, info)) << "count " << count;
+            expectPos(info.m_over_pos, {1, count, 4, 0}, "over");
+            EXPECT_NEAR(info.m_frame_off, natural, 1e-4f) << "count " << count;
+        }
+    }
+}
+
 TEST(UiPointHit, BarlineFramesAndFrameEdges)
 {
     const auto layout = makeLayout();
