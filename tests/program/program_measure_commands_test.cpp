@@ -22,7 +22,7 @@ namespace win = platform::window;
 // Window pixels: empty staff space in the flute's second measure, and a
 // place away from the page for the pointer.
 constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(276, 211);
-constexpr win::Point kAwayFromThePage{800, 400};
+constexpr win::Point kPointerOffThePage{800, 400};
 
 void keepShot(test_support::ProgramSession& session, const char* name)
 {
@@ -75,7 +75,7 @@ TEST_F(ProgramMeasureCommands, InsertAddAndDuplicateMeasures)
     const std::vector<std::string> before = fluteMeasures(demo);
     ASSERT_EQ(before.size(), 4u) << demo;
 
-    session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+    session->moveTo(kPointerOffThePage.x, kPointerOffThePage.y);
     ASSERT_TRUE(step([&] { session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y); }));
     ASSERT_TRUE(step([&] { session->key('b', win::kControl | win::kShift); })) << "Insert Measure";
     keepShot(*session, "measures-1-inserted");

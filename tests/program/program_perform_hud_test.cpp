@@ -30,15 +30,15 @@ constexpr int kEdgeSlack = 3;
 constexpr std::size_t kHudShown = 8000;
 constexpr std::size_t kCursorAtMost = 5000;
 
-struct Box {
+struct Changed_box {
     int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when empty
     std::size_t pixels = 0;
 };
 
 // The pixels of the window's rows [top, bottom) that differ between the pictures.
-Box differingBox(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int top, int bottom)
+Changed_box differingBox(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int top, int bottom)
 {
-    Box box;
+    Changed_box box;
     for (int y = std::max(top, 0); y < std::min(bottom, a.height()); ++y)
         for (int x = 0; x < a.width(); ++x) {
             if (a.pixelAt(x, y) == b.pixelAt(x, y))
@@ -83,12 +83,12 @@ TEST(ProgramPerformHud, PlaybackShowsTheDisplayAtTheFootOfTheViewClearOfTheSyste
     // whose colour it shares, so only its left edge is measured.
     const int viewWidth = playing->width() - kScrollBarSize;
     const int viewBottom = height - kScrollBarSize;
-    const Box hud = differingBox(*playing, *idle, middle, height);
+    const Changed_box hud = differingBox(*playing, *idle, middle, height);
     EXPECT_NEAR(hud.left, (viewWidth - kHudWidth) / 2, kEdgeSlack);
     EXPECT_NEAR(hud.bottom, viewBottom - kHudInset, kEdgeSlack);
     EXPECT_NEAR(hud.bottom - hud.top + 1, kHudHeight, kEdgeSlack);
     // Above it the title and the system show as before, but for the cursor.
-    const Box above = differingBox(*playing, *idle, viewTop, middle);
+    const Changed_box above = differingBox(*playing, *idle, viewTop, middle);
     EXPECT_LT(above.pixels, kCursorAtMost);
 
     ASSERT_TRUE(session->key(kKeySpace));
