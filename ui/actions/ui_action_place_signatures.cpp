@@ -231,7 +231,9 @@ bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI
         return false;
     const bool write = !state.entry().meterCounts().empty() && !state.entry().meterDivisors().empty() &&
                        state.entry().meterCounts().front() != 0 && state.entry().meterDivisors().front() != 0;
+    const Rebar_region region = rebarRegion(document, document.metapart().firstMarker());
     replaceOpening(document, PACKET_TIME_SIGNATURE, write, [&] { return timeSignature(state); });
+    rebarMeasures(document, region);
     return true;
 }
 

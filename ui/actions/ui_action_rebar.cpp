@@ -93,14 +93,23 @@ struct Timed_packet {
     Score_dur m_at;
     Score_dur m_length{0, 1};
     bool m_durational = false;
+    bool m_grace = false;
     Voice_key m_key;
+};
+
+// A note or rest in its new measure: offset, packet, the time it takes
+// (none for a grace note).
+struct Voice_entry {
+    Score_dur m_offset;
+    Core_packet m_packet;
+    Score_dur m_length;
 };
 
 // What one new measure holds: items of no voice in list order, then each
 // voice's notes and rests.
 struct New_measure {
     std::vector<Core_packet> m_items;
-    std::map<Voice_key, std::vector<std::pair<Score_dur, Core_packet>>> m_voices;
+    std::map<Voice_key, std::vector<Voice_entry>> m_voices;
 };
 
 Voice_key keyOf(const Core_packet& packet)
@@ -137,8 +146,9 @@ std::vector<Timed_packet> readRegion(Score_part& part, const Rebar_region& regio
             at.m_count == kMeasureEndCount ? measure->second.second : Score_dur(at.m_count, std::max(1u, at.m_divis));
         timed.m_at = reduced(addDurations(measure->second.first, offset));
         timed.m_key = keyOf(packet);
-        if ((packet.type() == PACKET_NOTES || packet.type() == PACKET_REST) && at.m_grace_num == 0) {
+        if (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST) {
             timed.m_durational = true;
+            timed.m_grace = at.m_grace_num != 0;
             timed.m_length = reduced(Score_dur(entry_reads::numberOr(packet, PROP_DURATION_COUNT, 0),
                                                std::max(1u, entry_reads::numberOr(packet, PROP_DURATION_DIVIS, 1))));
         }
@@ -184,6 +194,23 @@ public:
 
     void placeItem(const Timed_packet& item)
     {
+        Score_dur at = item.m_at;
+        // A tie that left a note now cut leaves its last piece.
+        if (item.m_packet.type() == PACKET_TIE) {
+            const Voice_key key{item.m_key.m_staff, static_cast<std::uint8_t>(entry_reads::numberOr(
+                                                        item.m_packet, PROP_ATTACHED_VOICE, item.m_key.m_voice))};
+            for (const auto& [start, last] : m_last_pieces)
+                if (start.first.m_staff == key.m_staff && start.first.m_voice == key.m_voice &&
+                    sameDur(start.second, at))
+                    at = last;
+        }
+        Timed_packet moved = item;
+        moved.m_at = at;
+        placeAt(moved);
+    }
+
+    void placeAt(const Timed_packet& item)
+    {
         const std::size_t m = measureOf(item.m_at);
         Core_packet packet = item.m_packet;
         if (packet.hasProperty(PROP_SPECIFIC_COUNT)) {
@@ -198,6 +225,12 @@ public:
     // but the last tied on each of its pitches.
     void placeDurational(const Timed_packet& item)
     {
+        if (item.m_grace) {
+            const std::size_t m = measureOf(item.m_at);
+            m_measures[m].m_voices[item.m_key].push_back(
+                {reduced(subtractDurations(item.m_at, startOf(m))), item.m_packet, Score_dur(0, 1)});
+            return;
+        }
         Score_dur at = item.m_at;
         Score_dur left = item.m_length;
         std::vector<Score_pitch> pitches;
@@ -216,10 +249,12 @@ public:
                 packet.setUInt32(PROP_DURATION_COUNT, piece.m_count);
                 packet.setUInt32(PROP_DURATION_DIVIS, piece.m_divis);
                 const Score_dur offset = reduced(subtractDurations(at, startOf(m)));
-                m_measures[m].m_voices[item.m_key].push_back({offset, packet});
+                m_measures[m].m_voices[item.m_key].push_back({offset, packet, piece});
                 if (left.m_count != 0)
                     for (const Score_pitch& pitch : pitches)
                         m_measures[m].m_items.push_back(tieOn(pitch.toCode(), item.m_key, offset));
+                else if (!sameDur(at, item.m_at))
+                    m_last_pieces.push_back({{item.m_key, item.m_at}, at});
                 at = reduced(addDurations(at, piece));
             }
         }
@@ -230,7 +265,7 @@ public:
     {
         for (New_measure& measure : m_measures)
             for (auto& [key, items] : measure.m_voices) {
-                std::vector<std::pair<Score_dur, Core_packet>> filled;
+                std::vector<Voice_entry> filled;
                 Score_dur time(0, 1);
                 const auto restsUpTo = [&](const Score_dur& to) {
                     if (!durLess(time, to))
@@ -243,15 +278,14 @@ public:
                             rest.setUInt8(PROP_VOICE, key.m_voice);
                         if (key.m_staff > 1)
                             rest.setUInt8(PROP_STAFF, key.m_staff);
-                        filled.push_back({time, rest});
+                        filled.push_back({time, rest, piece});
                         time = reduced(addDurations(time, piece));
                     }
                 };
-                for (auto& [offset, packet] : items) {
-                    restsUpTo(offset);
-                    filled.push_back({offset, packet});
-                    time = reduced(addDurations(offset, Score_dur(entry_reads::numberOr(packet, PROP_DURATION_COUNT, 0),
-                                                                  entry_reads::numberOr(packet, PROP_DURATION_DIVIS, 1))));
+                for (Voice_entry& entry : items) {
+                    restsUpTo(entry.m_offset);
+                    time = reduced(addDurations(entry.m_offset, entry.m_length));
+                    filled.push_back(std::move(entry));
                 }
                 restsUpTo(m_length);
                 items = std::move(filled);
@@ -263,6 +297,8 @@ public:
 private:
     Score_dur m_length;
     std::vector<New_measure> m_measures;
+    // Notes cut in pieces: (voice, start) and the start of the last piece.
+    std::vector<std::pair<std::pair<Voice_key, Score_dur>, Score_dur>> m_last_pieces;
 };
 
 // Index in the part's list where the region's packets go once deleted: the
@@ -333,9 +369,8 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
         meter.m_measure_length.m_divis == 0)
         return false;
     const Score_dur length = reduced(meter.m_measure_length);
-    if (length.m_count == 0 ||
-        std::all_of(region.m_lengths.begin(), region.m_lengths.end(),
-                    [&](const Score_dur& old) { return sameDur(old, length); }))
+    if (length.m_count == 0 || std::all_of(region.m_lengths.begin(), region.m_lengths.end(),
+                                           [&](const Score_dur& old) { return sameDur(old, length); }))
         return false;
     Score_dur total(0, 1);
     for (const Score_dur& old : region.m_lengths)
@@ -403,12 +438,13 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
         if (packets.empty())
             continue;
         Relayout relayout(length, count);
-        for (const Timed_packet& item : packets) {
+        // Notes and rests first, so that ties know where their notes went.
+        for (const Timed_packet& item : packets)
             if (item.m_durational)
                 relayout.placeDurational(item);
-            else
+        for (const Timed_packet& item : packets)
+            if (!item.m_durational)
                 relayout.placeItem(item);
-        }
         relayout.fillGaps();
         Core_packet_list insertion;
         appendEditPart(insertion, static_cast<std::int32_t>(part.partId()));
@@ -421,8 +457,8 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
             for (const Core_packet& item : measure.m_items)
                 insertion.pushBack(item);
             for (const auto& [key, items] : measure.m_voices)
-                for (const auto& [offset, packet] : items)
-                    insertion.pushBack(packet);
+                for (const Voice_entry& entry : items)
+                    insertion.pushBack(entry.m_packet);
         }
         applyDeltaStep(document, insertion, false);
     }

@@ -119,6 +119,13 @@ TEST(Rebar, NewMeterRelaysTheMusicItGoverns)
          6,
          4,
          "C1/4 D1/4 E1/4 F1/4 C1/4 D1/4|E1/4 F1/4 C1/4 D1/4 E1/4 F1/4|C1/4 D1/4 E1/4 F1/4 r1/2"},
+        {"a tie the score held leaves the last piece of its note",
+         {{chord(1, 1, {u"C4"}), edit_test::onPitch(PACKET_TIE, 0, 1, u"C4")}, notes({{u"C4", 1}})},
+         0,
+         1,
+         2,
+         4,
+         "C1/2~|C1/2~|C1/2~|C1/2"},
         {"a later signature bounds the re-barred music",
          {notes({{u"C4", 1}}), notes({{u"D4", 1}}), notes({{u"E4", 1}})},
          3,
@@ -147,4 +154,22 @@ TEST(Rebar, NewMeterRelaysTheMusicItGoverns)
             return true;
         });
     }
+}
+
+// The opening meter set from the menu re-bars the score from its first
+// measure, in the same undo step.
+TEST(Rebar, OpeningMeterRelaysTheScoreFromItsStart)
+{
+    Score_plan plan;
+    plan.opening = {meter(4, 4)};
+    plan.metapart.assign(2, {});
+    plan.part = {notes({{u"C4", 1}}), notes({{u"D4", 1}})};
+    Place_window window(plan);
+    window.state.entry().setMeterCounts({3});
+    window.state.entry().setMeterDivisors({4});
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(setOpeningTimeSignature(*window.model, window.layout, window.state));
+        EXPECT_EQ(barsOf(*window.model), "C3/4~|C1/4 D1/2~|D1/2 r1/4");
+        return true;
+    });
 }
