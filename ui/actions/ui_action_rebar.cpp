@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -95,6 +96,8 @@ struct Timed_packet {
     bool m_durational = false;
     bool m_grace = false;
     Voice_key m_key;
+    // The region's measure it stood in, from 0.
+    std::size_t m_measure = 0;
 };
 
 // A note or rest in its new measure: offset, packet, the time it takes
@@ -122,10 +125,10 @@ Voice_key keyOf(const Core_packet& packet)
 std::vector<Timed_packet> readRegion(Score_part& part, const Rebar_region& region, std::set<std::int32_t>& indices)
 {
     // Start and length of each measure, from the region's start.
-    std::map<std::uint32_t, std::pair<Score_dur, Score_dur>> measures;
+    std::map<std::uint32_t, std::tuple<Score_dur, Score_dur, std::size_t>> measures;
     Score_dur start(0, 1);
     for (std::size_t i = 0; i < region.m_markers.size(); ++i) {
-        measures[region.m_markers[i]] = {start, region.m_lengths[i]};
+        measures[region.m_markers[i]] = {start, region.m_lengths[i], i};
         start = reduced(addDurations(start, region.m_lengths[i]));
     }
     std::vector<Timed_packet> packets;
@@ -142,9 +145,10 @@ std::vector<Timed_packet> readRegion(Score_part& part, const Rebar_region& regio
         Timed_packet timed;
         timed.m_packet = packet;
         stripDerivedProperties(timed.m_packet);
-        const Score_dur offset =
-            at.m_count == kMeasureEndCount ? measure->second.second : Score_dur(at.m_count, std::max(1u, at.m_divis));
-        timed.m_at = reduced(addDurations(measure->second.first, offset));
+        const Score_dur offset = at.m_count == kMeasureEndCount ? std::get<1>(measure->second)
+                                                                : Score_dur(at.m_count, std::max(1u, at.m_divis));
+        timed.m_at = reduced(addDurations(std::get<0>(measure->second), offset));
+        timed.m_measure = std::get<2>(measure->second);
         timed.m_key = keyOf(packet);
         if (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST) {
             timed.m_durational = true;
@@ -171,13 +175,25 @@ Core_packet tieOn(std::uint16_t pitch, const Voice_key& key, const Score_dur& of
 
 class Relayout {
 public:
-    Relayout(const Score_dur& length, std::size_t count) : m_length(length), m_measures(count) {}
+    // music: the measures the music is laid into; the rest of count are
+    // the empty measures that close the region.
+    Relayout(const Score_dur& length, std::size_t count, std::size_t music)
+        : m_length(length), m_measures(count), m_music(std::max<std::size_t>(music, 1))
+    {}
+
+    // An empty closing measure keeps the voices its rests stood in; each
+    // gets one rest of the new length.
+    void keepEmptyMeasure(std::size_t m, const Voice_key& key)
+    {
+        if (m < m_measures.size())
+            m_measures[m].m_voices[key];
+    }
 
     std::size_t measureOf(const Score_dur& at) const
     {
         std::size_t m = 0;
         Score_dur end = m_length;
-        while (m + 1 < m_measures.size() && !durLess(at, end)) {
+        while (m + 1 < m_music && !durLess(at, end)) {
             ++m;
             end = reduced(addDurations(end, m_length));
         }
@@ -241,7 +257,7 @@ public:
             const std::size_t m = measureOf(at);
             const Score_dur end = startOf(m + 1);
             Score_dur here = left;
-            if (!tuplet && m + 1 < m_measures.size() && durLess(end, addDurations(at, left)))
+            if (!tuplet && m + 1 < m_music && durLess(end, addDurations(at, left)))
                 here = reduced(subtractDurations(end, at));
             for (const Score_dur& piece : notatedPieces(here)) {
                 left = reduced(subtractDurations(left, piece));
@@ -287,7 +303,19 @@ public:
                     time = reduced(addDurations(entry.m_offset, entry.m_length));
                     filled.push_back(std::move(entry));
                 }
-                restsUpTo(m_length);
+                if (items.empty()) {
+                    restsUpTo(Score_dur(0, 1));
+                    Core_packet rest(PACKET_REST);
+                    rest.setUInt32(PROP_DURATION_COUNT, m_length.m_count);
+                    rest.setUInt32(PROP_DURATION_DIVIS, m_length.m_divis);
+                    if (key.m_voice != 1)
+                        rest.setUInt8(PROP_VOICE, key.m_voice);
+                    if (key.m_staff > 1)
+                        rest.setUInt8(PROP_STAFF, key.m_staff);
+                    filled.push_back({time, rest, m_length});
+                } else {
+                    restsUpTo(m_length);
+                }
                 items = std::move(filled);
             }
     }
@@ -297,6 +325,7 @@ public:
 private:
     Score_dur m_length;
     std::vector<New_measure> m_measures;
+    std::size_t m_music;
     // Notes cut in pieces: (voice, start) and the start of the last piece.
     std::vector<std::pair<std::pair<Voice_key, Score_dur>, Score_dur>> m_last_pieces;
 };
@@ -372,15 +401,25 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
     if (length.m_count == 0 || std::all_of(region.m_lengths.begin(), region.m_lengths.end(),
                                            [&](const Score_dur& old) { return sameDur(old, length); }))
         return false;
+    // The measures that hold only rests and close the region (all of a new
+    // score's) stay measures of their own; the music before them is laid
+    // into measures of the new length.
+    std::size_t closing = 0;
+    for (Score_part& part : document.partsVector()) {
+        std::set<std::int32_t> unused;
+        for (const Timed_packet& item : readRegion(part, region, unused))
+            if (item.m_packet.type() != PACKET_REST)
+                closing = std::max(closing, item.m_measure + 1);
+    }
     Score_dur total(0, 1);
-    for (const Score_dur& old : region.m_lengths)
-        total = reduced(addDurations(total, old));
-
-    // Measures of the new length that hold the music; a measure whose
-    // metapart holds more than its point (a tempo, a rehearsal) stays.
-    std::size_t count = 0;
+    for (std::size_t i = 0; i < closing; ++i)
+        total = reduced(addDurations(total, region.m_lengths[i]));
+    std::size_t music = 0;
     for (Score_dur filled(0, 1); durLess(filled, total); filled = reduced(addDurations(filled, length)))
-        ++count;
+        ++music;
+    // A measure whose metapart holds more than its point (a tempo, a
+    // rehearsal) stays.
+    std::size_t count = music + (region.m_markers.size() - closing);
     {
         Score_part_cursor cursor = metapart.cursor();
         while (cursor.stepForward()) {
@@ -437,13 +476,15 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
         }
         if (packets.empty())
             continue;
-        Relayout relayout(length, count);
+        Relayout relayout(length, count, music);
         // Notes and rests first, so that ties know where their notes went.
         for (const Timed_packet& item : packets)
-            if (item.m_durational)
+            if (item.m_measure >= closing)
+                relayout.keepEmptyMeasure(music + item.m_measure - closing, item.m_key);
+            else if (item.m_durational)
                 relayout.placeDurational(item);
         for (const Timed_packet& item : packets)
-            if (!item.m_durational)
+            if (item.m_measure < closing && !item.m_durational)
                 relayout.placeItem(item);
         relayout.fillGaps();
         Core_packet_list insertion;
