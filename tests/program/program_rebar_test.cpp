@@ -219,9 +219,9 @@ TEST_F(ProgramRebar, ThreeFourFromMeasureSevenReBarsTheMusicAfterIt)
     EXPECT_TRUE(inserted[0].has_time) << "the meter opens the score";
     EXPECT_FALSE(inserted[1].has_time) << "no meter moved into the second measure";
     EXPECT_EQ(inserted[0].meter, undone[0].meter);
-    EXPECT_TRUE(std::none_of(inserted[0].steps.begin(), inserted[0].steps.end(),
-                             [](const std::string& s) { return s != "-"; }))
-        << "the new measure is empty";
+    EXPECT_TRUE(std::none_of(inserted[0].steps.begin(), inserted[0].steps.end(), [](const std::string& s) {
+        return s != "-";
+    })) << "the new measure is empty";
     ASSERT_FALSE(inserted[1].steps.empty());
     EXPECT_EQ(inserted[1].steps.front(), letters.front()) << "the music moved one on";
 }
