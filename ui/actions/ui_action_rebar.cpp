@@ -189,23 +189,17 @@ public:
             m_measures[m].m_voices[key];
     }
 
+    // The music measure that time at falls in (the last one past the end).
     std::size_t measureOf(const Score_dur& at) const
     {
-        std::size_t m = 0;
-        Score_dur end = m_length;
-        while (m + 1 < m_music && !durLess(at, end)) {
-            ++m;
-            end = reduced(addDurations(end, m_length));
-        }
-        return m;
+        const std::uint64_t below = std::uint64_t{at.m_divis} * m_length.m_count;
+        const std::uint64_t m = below == 0 ? 0 : std::uint64_t{at.m_count} * m_length.m_divis / below;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(m, m_music - 1));
     }
 
     Score_dur startOf(std::size_t m) const
     {
-        Score_dur start(0, 1);
-        for (std::size_t i = 0; i < m; ++i)
-            start = reduced(addDurations(start, m_length));
-        return start;
+        return reduced(multiplyDurations(m_length, Score_dur(static_cast<std::uint32_t>(m), 1)));
     }
 
     void placeItem(const Timed_packet& item)
