@@ -113,6 +113,51 @@ void putClefBack(UI_clipboard_set& set, Score_model& document, const Moved_clef&
     set.applyDelta(document, delta);
 }
 
+// The time and key signatures that open measure from, moved to the start of
+// measure to, in the set's step: a split of the score's first measure at its
+// start keeps the opening meter and key in front of the new empty measure.
+void keepOpeningSignatures(UI_clipboard_set& set, Score_model& document, std::uint32_t from, std::uint32_t to)
+{
+    std::vector<Score_part*> parts{&document.metapart()};
+    for (Score_part& part : document.partsVector())
+        parts.push_back(&part);
+    for (Score_part* part : parts) {
+        std::set<std::int32_t> indices;
+        std::vector<Core_packet> moved;
+        forEachPacketAt(*part, Score_pos(from, 0, 1, 0), [&](const Core_packet& packet, std::size_t at) {
+            if (packet.type() != PACKET_TIME_SIGNATURE && packet.type() != PACKET_KEY_SIGNATURE)
+                return;
+            indices.insert(static_cast<std::int32_t>(at));
+            moved.push_back(packet);
+            stripDerivedProperties(moved.back());
+        });
+        if (moved.empty())
+            continue;
+        const auto part_id = static_cast<std::int32_t>(part->partId());
+        const auto edit = [&](Core_packet_list& delta) {
+            if (part == &document.metapart())
+                appendEditMetapart(delta);
+            else
+                appendEditPart(delta, part_id);
+        };
+        Core_packet_list removal;
+        edit(removal);
+        appendPacketDeletions(indices, 0, removal);
+        set.applyDelta(document, removal);
+        std::size_t index = 0;
+        bool missing = true;
+        measureItemIndex(*part, to, index, missing);
+        Core_packet_list insertion;
+        edit(insertion);
+        appendMove(insertion, static_cast<std::uint32_t>(index));
+        if (missing)
+            insertion.pushBack(markerPoint(to));
+        for (const Core_packet& packet : moved)
+            insertion.pushBack(packet);
+        set.applyDelta(document, insertion);
+    }
+}
+
 }  // namespace
 
 bool splitMeasureAt(Score_model& document, Score_layout& layout, UI_state& state, const TPoint_info& info)
@@ -126,6 +171,7 @@ bool splitMeasureAt(Score_model& document, Score_layout& layout, UI_state& state
         a = Score_pos(m, kMeasureEndCount, 1, 0);
     const Score_pos end(m, kMeasureEndCount, 1, 0);
     const std::size_t undo_before = document.undoCount();
+    const bool first_measure = m == metapart.firstMarker();
 
     UI_clipboard_set set;
     set.addEmptyMeasure(document, TStaff_ident(0, 0));
@@ -165,6 +211,8 @@ bool splitMeasureAt(Score_model& document, Score_layout& layout, UI_state& state
         else
             putClefBack(set, document, clef, opened, clef.m_offset);
     }
+    if (first_measure && split_offset.m_count == 0 && a.m_count != kMeasureEndCount && opened != 0)
+        keepOpeningSignatures(set, document, opened, m);
     return true;
 }
 

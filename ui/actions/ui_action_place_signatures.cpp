@@ -4,6 +4,7 @@
 #include "ui/actions/ui_action_place.h"
 
 #include "ui/actions/ui_action_place_support.h"
+#include "ui/actions/ui_action_rebar.h"
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -152,7 +153,10 @@ bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/
             missing = start_missing;
         }
     }
+    const Rebar_region region = rebarRegion(document, start.m_marker);
     writeSignature(document, delta, part_id, index, found, missing, info.m_bound_pos.m_marker, timeSignature(state));
+    // The measures the new meter governs take its length in the same step.
+    rebarMeasures(document, region);
     return true;
 }
 
@@ -227,7 +231,9 @@ bool setOpeningTimeSignature(Score_model& document, Score_layout& /*layout*/, UI
         return false;
     const bool write = !state.entry().meterCounts().empty() && !state.entry().meterDivisors().empty() &&
                        state.entry().meterCounts().front() != 0 && state.entry().meterDivisors().front() != 0;
+    const Rebar_region region = rebarRegion(document, document.metapart().firstMarker());
     replaceOpening(document, PACKET_TIME_SIGNATURE, write, [&] { return timeSignature(state); });
+    rebarMeasures(document, region);
     return true;
 }
 

@@ -399,3 +399,45 @@ TEST(UIActionClip, InsertAndAddMeasureMakeEmptyMeasuresThatUndo)
         EXPECT_TRUE(delta_test::documentsEqual(before, *window.model)) << c.what;
     }
 }
+
+// A score whose meter and key open its first measure, as a new score's do: a
+// measure inserted before it leaves them at the score's start, in the new
+// first measure, and the music moves on without them.
+TEST(UIActionClip, InsertBeforeTheFirstMeasureKeepsTheOpeningSignaturesInFront)
+{
+    Core_packet meter(PACKET_TIME_SIGNATURE);
+    meter.setUInt32Vector(PROP_METER_COUNTS, {3});
+    meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, 5);
+    key.setEnumCode(PROP_TONIC_MODE, 1);
+    Score_packets_builder builder(nullptr);
+    builder.measure({meter, key});
+    builder.measure();
+    builder.addPart(u"Part", {{chord(3, 4, {u"C4"})}, {chord(3, 4, {u"D4"})}}, 1, {});
+    Window window({});
+    window.model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*window.model) = builder.finish();
+    showPart(window, 2);
+    window.selectRange(1, 1);
+    const Score_document before = *window.model;
+    const std::size_t steps = window.model->undoCount();
+    ASSERT_TRUE(insertMeasureBefore(*window.model, window.layout, window.state));
+
+    const std::vector<std::uint32_t> markers = markersOf(window.model->metapart());
+    ASSERT_EQ(markers.size(), 3u);
+    for (const std::int32_t type : {PACKET_TIME_SIGNATURE, PACKET_KEY_SIGNATURE}) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
+        Score_part_cursor cursor = window.model->metapart().cursorFiltered(Score_part_filter::ofType(type));
+        while (cursor.stepForward())
+            places.push_back({cursor.position().m_marker, cursor.position().m_count});
+        EXPECT_EQ(places, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{markers[0], 0}}))
+            << "measure and offset of packet type " << type;
+    }
+    EXPECT_EQ(listOf(window.part()), "|C|D") << "the music moved one on";
+    EXPECT_EQ(window.state.selection().start().m_marker, markers[0]);
+
+    while (window.model->undoCount() > steps)
+        ASSERT_TRUE(window.model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, *window.model));
+}
