@@ -240,10 +240,11 @@ bool Conv_musicxml_writer::isOneItemTuplet(const Note_context& context)
 
 void Conv_musicxml_writer::writeGrace(const Core_packet& packet)
 {
-    if (!packet.hasProperty(PROP_SHOW_GRACE_SLASH))
-        writeLine("<grace/>");
+    // An unslashed grace is MusicXML's default, as the reader takes it.
+    if (convBoolOr(packet, PROP_SHOW_GRACE_SLASH, false))
+        writeLine("<grace slash='yes'/>");
     else
-        writeLine("<grace slash='%s'/>", convBoolOr(packet, PROP_SHOW_GRACE_SLASH, true) ? "yes" : "no");
+        writeLine("<grace/>");
 }
 
 void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rhythm_note& note, bool first)
