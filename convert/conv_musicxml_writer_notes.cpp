@@ -240,11 +240,10 @@ bool Conv_musicxml_writer::isOneItemTuplet(const Note_context& context)
 
 void Conv_musicxml_writer::writeGrace(const Core_packet& packet)
 {
-    // An unslashed grace is MusicXML's default, as the reader takes it.
-    if (convBoolOr(packet, PROP_SHOW_GRACE_SLASH, false))
-        writeLine("<grace slash='yes'/>");
-    else
+    if (!packet.hasProperty(PROP_SHOW_GRACE_SLASH))
         writeLine("<grace/>");
+    else
+        writeLine("<grace slash='%s'/>", convBoolOr(packet, PROP_SHOW_GRACE_SLASH, true) ? "yes" : "no");
 }
 
 void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rhythm_note& note, bool first)

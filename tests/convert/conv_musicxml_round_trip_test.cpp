@@ -498,8 +498,8 @@ TEST(MusicXmlScoreRoundTrip, HeldSyllableUpToTheNextOneKeepsItsLength)
     }
 }
 
-// The acciaccatura is written slashed; the appoggiatura and a grace left to
-// the layout plainly, as MusicXML's default. Read back, each shows as it did.
+// The acciaccatura is written slashed, the appoggiatura unslashed, and a
+// grace left to the layout plainly. Read back, each keeps its own slash.
 TEST(MusicXmlScoreRoundTrip, GraceSlashesKeepTheirKind)
 {
     using namespace conv_writer_test;
@@ -525,7 +525,7 @@ TEST(MusicXmlScoreRoundTrip, GraceSlashesKeepTheirKind)
     std::vector<std::string> written;
     for (std::size_t at = first.find("<grace"); at != std::string::npos; at = first.find("<grace", at + 1))
         written.push_back(first.substr(at, first.find('>', at) + 1 - at));
-    EXPECT_EQ(written, (std::vector<std::string>{"<grace slash='yes'/>", "<grace/>", "<grace/>"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"<grace slash='yes'/>", "<grace slash='no'/>", "<grace/>"}));
     Score_document read_back;
     ASSERT_NO_FATAL_FAILURE(read(first, read_back));
     std::vector<bool> slashes;

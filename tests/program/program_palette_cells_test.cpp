@@ -257,7 +257,7 @@ TEST_F(ProgramPaletteCells, PedalGraceNoteAndFirstEndingFromCellsFoundByTheirToo
 // The two grace cells enter the graces their icons show: the appoggiatura
 // before the flute's B4 unslashed, then the acciaccatura before its C5
 // (the pointer left of the head, so the grace goes before it) slashed; the
-// export writes them so, in the order of the notes.
+// export writes each one's slash, in the order of the notes.
 TEST_F(ProgramPaletteCells, AppoggiaturaAndAcciaccaturaCellsEnterTheirOwnGraces)
 {
     ASSERT_TRUE(clickCellNamed("Appoggiatura (quarter grace note)"));
@@ -272,7 +272,7 @@ TEST_F(ProgramPaletteCells, AppoggiaturaAndAcciaccaturaCellsEnterTheirOwnGraces)
     const std::regex grace(R"(<grace[^>]*>)");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), grace); it != std::sregex_iterator(); ++it)
         graces.push_back(std::regex_replace(it->str(), std::regex("\""), "'"));
-    EXPECT_EQ(graces, (std::vector<std::string>{"<grace slash='yes'/>", "<grace/>"})) << xml;
+    EXPECT_EQ(graces, (std::vector<std::string>{"<grace slash='yes'/>", "<grace slash='no'/>"})) << xml;
 }
 
 }  // namespace
