@@ -302,12 +302,14 @@ void Conv_musicxml_reader::continueLyricExtenders(Conv_musicxml_part_state& part
         const auto own = std::find_if(lyrics.begin(), lyrics.end(),
                                       [verse](const Lyric_extender& lyric) { return lyric.m_verse == verse; });
         // A rest ends the extender unless it carries it on, uncounted (a
-        // held syllable counts notes); the verse's next syllable ends it.
+        // held syllable counts notes); the verse's next syllable ends it on
+        // its own note, which the held syllable's line reaches.
         if (note.m_rest) {
             it = own != lyrics.end() && own->m_continue ? std::next(it) : part.m_open_extenders.erase(it);
             continue;
         }
         if (own != lyrics.end() && own->m_text) {
+            addToMelisma(part, verse, true);
             it = part.m_open_extenders.erase(it);
             continue;
         }
@@ -325,8 +327,9 @@ void Conv_musicxml_reader::continueLyricExtenders(Conv_musicxml_part_state& part
     }
 }
 
-void Conv_musicxml_reader::addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse)
+void Conv_musicxml_reader::addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse, bool before_latest)
 {
+    bool skip = before_latest;
     for (auto m = part.m_measures.rbegin(); m != part.m_measures.rend(); ++m) {
         for (auto it = m->second.m_slots.rbegin(); it != m->second.m_slots.rend(); ++it) {
             Core_packet& packet = it->second;
@@ -337,6 +340,10 @@ void Conv_musicxml_reader::addToMelisma(Conv_musicxml_part_state& part, std::uin
                 continue;
             if (number != verse)
                 continue;
+            if (skip) {
+                skip = false;
+                continue;
+            }
             std::int32_t count = 0;
             if (packet.hasProperty(PROP_MELISMA_COUNT))
                 packet.getInt(PROP_MELISMA_COUNT, count);

@@ -250,8 +250,10 @@ public:
     // syllable ends, and opens those its syllables start.
     void continueLyricExtenders(Conv_musicxml_part_state& part, const Conv_musicxml_note& note,
                                 const std::vector<Lyric_extender>& lyrics);
-    // One more note under the newest syllable of the verse (0: without a number).
-    static void addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse);
+    // One more note under the newest syllable of the verse (0: without a
+    // number), or under the one before it with `before_latest` (the newest
+    // being the note's own new syllable).
+    static void addToMelisma(Conv_musicxml_part_state& part, std::uint32_t verse, bool before_latest = false);
     // The verse (as a number's text) of a lyric's number and name: a plain
     // number is itself; a number that is no number, or one already taken by
     // another name, gets the next verse after those of the part, in order of

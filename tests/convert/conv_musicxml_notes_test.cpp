@@ -427,6 +427,39 @@ TEST(ConvMusicXmlNotes, LegacyMelismasExtendTheLastLyricOfTheirVerse)
     }
 }
 
+// An extender that the verse's next syllable ends reaches that syllable's
+// note: it counts, as the line is drawn up to it. A stop ends it on the
+// note that carries the stop; a rest ends it uncounted.
+TEST(ConvMusicXmlNotes, ExtendersCountTheNotesTheyReach)
+{
+    auto sung = [](const std::string& step, const std::string& lyric) {
+        return "<note>" + pitch(step, 4) + "<duration>1</duration>" + lyric + "</note>";
+    };
+    const std::string ah = "<lyric number=\"1\"><text>Ah</text><extend/></lyric>";
+    const std::string la = "<lyric number=\"1\"><text>la</text></lyric>";
+    const std::string stop = "<lyric number=\"1\"><extend type=\"stop\"/></lyric>";
+    const std::string rest = "<note><rest/><duration>1</duration></note>";
+    const struct {
+        const char* name;
+        std::string notes;
+        int melisma;
+    } cases[] = {
+        {"the next syllable two notes on", sung("C", ah) + sung("D", "") + sung("E", la) + sung("F", ""), 2},
+        {"the next syllable on the next note", sung("C", ah) + sung("D", la) + sung("E", "") + sung("F", ""), 1},
+        {"a stop before the next syllable", sung("C", ah) + sung("D", stop) + sung("E", la) + sung("F", ""), 1},
+        {"a rest before the next syllable", sung("C", ah) + sung("D", "") + rest + sung("F", la), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conv_musicxml_reader reader;
+        const auto measures = walkMeasures(reader, {divisions(1) + c.notes});
+        const auto lyrics = ofType(measures.at(0), PACKET_LYRIC);
+        ASSERT_EQ(lyrics.size(), 2u);
+        EXPECT_EQ(intOf(lyrics[0], PROP_MELISMA_COUNT, 0), c.melisma);
+        EXPECT_FALSE(lyrics[1].hasProperty(PROP_MELISMA_COUNT));
+    }
+}
+
 TEST(ConvMusicXmlNotes, BeamElementsSetTheOverridesOfTheNoteBefore)
 {
     // Two beamed pairs of eighths: the first note of each pair joins the next

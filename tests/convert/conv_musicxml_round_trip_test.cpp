@@ -457,6 +457,91 @@ TEST(MusicXmlScoreRoundTrip, HeldSyllableRunsOverARest)
     EXPECT_EQ(firstDifference(first, exportText(read_back, &error)), "");
 }
 
+// A syllable held up to the verse's next syllable: its extender reaches the
+// note of that syllable, which is where the line ends in the score, and
+// comes back as long. Typed as "Ah _ _ _ la" over a rest after the fourth
+// note, and one held over a barline to the next syllable there.
+TEST(MusicXmlScoreRoundTrip, HeldSyllableUpToTheNextOneKeepsItsLength)
+{
+    using namespace conv_writer_test;
+    const Score_pitch c(0, 0);
+    const struct {
+        const char* name;
+        std::vector<std::vector<Core_packet>> measures;
+        const char* held;
+    } cases[] = {
+        {"held over three notes, the next syllable on the fourth",
+         {{lyric(u"Ah", 0, 3), notes(0, 1, 4, {c}), notes(1, 1, 4, {c}), notes(2, 1, 4, {c}), lyric(u"la", 3, 0),
+           notes(3, 1, 4, {c})}},
+         "Lyric text: Ah Lyric verse num: 1 Melisma count: 3"},
+        {"held over a barline",
+         {{notes(0, 1, 4, {c}), notes(1, 1, 4, {c}), lyric(u"Oh", 2, 2), notes(2, 1, 4, {c}), notes(3, 1, 4, {c})},
+          {lyric(u"my", 0, 0), notes(0, 1, 4, {c}), rest(1, 3, 4)}},
+         "Lyric text: Oh Lyric verse num: 1 Melisma count: 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Score_builder score;
+        score.measure({meter(4, 4)});
+        for (std::size_t m = 1; m < c.measures.size(); ++m)
+            score.measure();
+        score.addPart(u"Voice", c.measures);
+        std::string error;
+        const std::string first = exportText(score.finish(), &error);
+        ASSERT_FALSE(first.empty()) << error;
+        EXPECT_EQ(occurrences(first, "<extend type='start'/>"), 1u) << first;
+        Score_document read_back;
+        ASSERT_NO_FATAL_FAILURE(read(first, read_back));
+        const std::string lyrics = packetsOf(read_back, PACKET_LYRIC);
+        EXPECT_NE(lyrics.find(c.held), std::string::npos) << lyrics;
+        EXPECT_EQ(firstDifference(first, exportText(read_back, &error)), "");
+    }
+}
+
+// The acciaccatura is written slashed, the appoggiatura unslashed, and a
+// grace left to the layout plainly. Read back, each keeps its own slash.
+TEST(MusicXmlScoreRoundTrip, GraceSlashesKeepTheirKind)
+{
+    using namespace conv_writer_test;
+    const Score_pitch c(0, 0);
+    const Score_pitch d(1, 0);
+    enum class Slash { yes, no, layout };
+    auto grace = [&](std::uint32_t count, std::uint32_t divis, Slash slash) {
+        Core_packet packet = notes(count, 1, divis, {d});
+        packet.setBool(PROP_IS_GRACE_NOTE, true);
+        packet.setUInt32(PROP_GRACE_DUR_COUNT, 4);
+        packet.setUInt32(PROP_GRACE_DUR_DIVIS, 128);
+        if (slash != Slash::layout)
+            packet.setBool(PROP_SHOW_GRACE_SLASH, slash == Slash::yes);
+        return packet;
+    };
+    Score_builder score;
+    score.measure({meter(3, 4)});
+    score.addPart(u"Flute", {{grace(0, 8, Slash::yes), notes(0, 1, 4, {c}), grace(1, 4, Slash::no), notes(1, 1, 4, {c}),
+                              grace(2, 16, Slash::layout), notes(2, 1, 4, {c})}});
+    std::string error;
+    const std::string first = exportText(score.finish(), &error);
+    ASSERT_FALSE(first.empty()) << error;
+    std::vector<std::string> written;
+    for (std::size_t at = first.find("<grace"); at != std::string::npos; at = first.find("<grace", at + 1))
+        written.push_back(first.substr(at, first.find('>', at) + 1 - at));
+    EXPECT_EQ(written, (std::vector<std::string>{"<grace slash='yes'/>", "<grace slash='no'/>", "<grace/>"}));
+    Score_document read_back;
+    ASSERT_NO_FATAL_FAILURE(read(first, read_back));
+    std::vector<bool> slashes;
+    const Core_packet_list& list = read_back.partsVector()[0].packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        bool is_grace = false;
+        if (node->m_packet.type() != PACKET_NOTES ||
+            node->m_packet.getBool(PROP_IS_GRACE_NOTE, is_grace) != kPacketOk || !is_grace)
+            continue;
+        bool slash = true;
+        node->m_packet.getBool(PROP_SHOW_GRACE_SLASH, slash);
+        slashes.push_back(slash);
+    }
+    EXPECT_EQ(slashes, (std::vector<bool>{true, false, false}));
+}
+
 // The harmony of a typed chord symbol: its kind and added degrees
 // ("value/alter").
 struct Harmony_text {

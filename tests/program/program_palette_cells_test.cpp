@@ -254,4 +254,25 @@ TEST_F(ProgramPaletteCells, PedalGraceNoteAndFirstEndingFromCellsFoundByTheirToo
     EXPECT_TRUE(holds(xml, R"(<ending[^>]* number=['"]2['"])"));
 }
 
+// The two grace cells enter the graces their icons show: the appoggiatura
+// before the flute's B4 unslashed, then the acciaccatura before its C5
+// (the pointer left of the head, so the grace goes before it) slashed; the
+// export writes each one's slash, in the order of the notes.
+TEST_F(ProgramPaletteCells, AppoggiaturaAndAcciaccaturaCellsEnterTheirOwnGraces)
+{
+    ASSERT_TRUE(clickCellNamed("Appoggiatura (quarter grace note)"));
+    toolClick(kFluteM2B4);
+    keep("grace-1-appoggiatura");
+    ASSERT_TRUE(clickCellNamed("Acciaccatura (eighth grace note)"));
+    toolClick({kFluteM2C5.x - 10, kFluteM2C5.y});
+    keep("grace-2-acciaccatura");
+
+    const std::string xml = savedMusicXml();
+    std::vector<std::string> graces;
+    const std::regex grace(R"(<grace[^>]*>)");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), grace); it != std::sregex_iterator(); ++it)
+        graces.push_back(std::regex_replace(it->str(), std::regex("\""), "'"));
+    EXPECT_EQ(graces, (std::vector<std::string>{"<grace slash='yes'/>", "<grace slash='no'/>"})) << xml;
+}
+
 }  // namespace

@@ -447,9 +447,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
         EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u);
         EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
-        // The export says that "now" is held, not over how many notes.
-        EXPECT_EQ(lyricsOn(dump), repeated(std::string("Eve- on D5, ning on Eb5, comes on F#5, home on A5, now") +
-                                               (fromTheExport ? "_" : "__") + " on G5, the on A5, end on D6",
+        // "now" is held up to "the", over as many notes from the export.
+        EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, now__ on G5, the on A5, "
+                                           "end on D6",
                                            4, ", "));
         EXPECT_EQ(endingsIn(dump), "m8");
         EXPECT_EQ(repeatsIn(dump), "rpng - m8, rpen - m9") << "the ending and the repeat's end closing it";

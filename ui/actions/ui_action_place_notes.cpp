@@ -8,6 +8,7 @@
 #include "ui/edit/ui_edit_pointer.h"
 #include "ui/edit/ui_edit_shift.h"
 #include "ui/edit/ui_edit_ties.h"
+#include "ui/entry/ui_entry_reads.h"
 #include "ui/state/ui_state.h"
 
 #include "score/document/score_staff_setup.h"
@@ -293,6 +294,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     packet.setBool(PROP_IS_GRACE_NOTE, true);
                     packet.setUInt32(PROP_GRACE_DUR_COUNT, kGraceDurCount);
                     packet.setUInt32(PROP_GRACE_DUR_DIVIS, kGraceDurDivis);
+                    entry_reads::setEnteredGraceSlash(dur, packet);
                 } else if (state.entry().rhythmSlash()) {
                     packet.setBool(PROP_SHOW_AS_RHYTHM, true);
                     packet.setBool(PROP_HIDE_STEM, !state.entry().rhythmSlashHasStem());

@@ -60,6 +60,15 @@ inline bool positionAtOrBeforeStrict(const Score_pos& a, const Score_pos& b)
     return a.m_marker != kNoMarker && b.m_marker != kNoMarker && !positionBefore(b, a);
 }
 
+// The slash of a grace note entered at a value: the eighth (acciaccatura)
+// is slashed, the quarter (appoggiatura) is not; other values follow the
+// layout's "Show grace slash".
+inline void setEnteredGraceSlash(const Score_dur& value, Core_packet& packet)
+{
+    if (value.m_count == 1 && (value.m_divis == 8 || value.m_divis == 4))
+        packet.setBool(PROP_SHOW_GRACE_SLASH, value.m_divis == 8);
+}
+
 // A "Delta control" step with one property.
 inline Core_packet control(std::int32_t property, std::uint32_t value)
 {

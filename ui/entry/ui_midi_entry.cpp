@@ -5,6 +5,7 @@
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_ties.h"
+#include "ui/entry/ui_entry_reads.h"
 #include "ui/setup/ui_setup_steps.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -594,6 +595,7 @@ bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Scor
         chord.setBool(PROP_IS_GRACE_NOTE, true);
         chord.setUInt32(PROP_GRACE_DUR_COUNT, 4);
         chord.setUInt32(PROP_GRACE_DUR_DIVIS, 128);
+        entry_reads::setEnteredGraceSlash(state.entry().durationWithDots(), chord);
     }
     std::vector<std::uint16_t> old_codes;
     if (found_notes)

@@ -311,6 +311,36 @@ TEST(NoteEntry, RestsChordsAndGraceNotes)
     }
 }
 
+// The acciaccatura (an eighth grace) is entered slashed, the appoggiatura
+// (a quarter) unslashed whatever the layout shows; shorter graces follow
+// the layout.
+TEST(NoteEntry, GraceValueDecidesTheSlash)
+{
+    const struct {
+        const char* name;
+        std::uint32_t divis;
+        bool has_slash;
+        bool slash;
+    } cases[] = {
+        {"acciaccatura", 8, true, true},
+        {"appoggiatura", 4, true, false},
+        {"16th grace", 16, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Note_window window(oneMeasure({chord(1, 4, {u"C4"})}));
+        window.state.modes().setMode(kModeGrace);
+        window.state.entry().setDuration(Score_dur{1, c.divis});
+        window.at(0, true, 0);
+        window.expectPlacedAndUndone(true, [&] { return window.enter(); });
+        const Core_packet& grace = packetOf(*window.after->partAt(0), PACKET_NOTES);
+        ASSERT_EQ(grace.hasProperty(PROP_SHOW_GRACE_SLASH), c.has_slash);
+        bool slash = false;
+        grace.getBool(PROP_SHOW_GRACE_SLASH, slash);
+        EXPECT_EQ(slash, c.slash);
+    }
+}
+
 TEST(NoteEntry, RefusedWithoutChange)
 {
     {

@@ -682,6 +682,33 @@ TEST_F(StepEntry, AtAFirstGraceSlotTheBeatsRestOrNotesAreReplaced)
     }
 }
 
+// A grace note entered from the template carries the slash of its value:
+// the acciaccatura's eighth is slashed, the appoggiatura's quarter not.
+TEST_F(StepEntry, GraceNotesTakeTheSlashOfTheirValue)
+{
+    for (const auto& [divis, slash] : {std::pair{8u, true}, std::pair{4u, false}}) {
+        SCOPED_TRACE(divis);
+        open(2);
+        state.entry().setDuration({1, divis});
+        state.modes().setMode(kModeGrace);
+        entry.setEntryTemplate(notesTemplate({u"E4"}));
+        ASSERT_TRUE(entry.stepInputTemplate(*model, state));
+        bool found = false;
+        for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
+             n != firstPart(*model).packetList().endNode(); n = n->m_next) {
+            bool grace = false;
+            if (n->m_packet.type() != PACKET_NOTES || n->m_packet.getBool(PROP_IS_GRACE_NOTE, grace) != kPacketOk ||
+                !grace)
+                continue;
+            found = true;
+            bool shown = !slash;
+            EXPECT_EQ(n->m_packet.getBool(PROP_SHOW_GRACE_SLASH, shown), kPacketOk);
+            EXPECT_EQ(shown, slash);
+        }
+        EXPECT_TRUE(found) << "no grace note written";
+    }
+}
+
 // On a tablature part the fretboard's strings are kept; notes from the
 // keyboard are given strings on the tuning (standard guitar here: E4 is the
 // open first string).
