@@ -41,11 +41,11 @@ constexpr Point kOutsideThePage{800, 400};
 
 // Measured at channel 24: each golden differs from its twin, the picture
 // before the key, and from the picture of the mark laid on the wrong notes
-// (slur 431 and 542 pixels, trill 63 and 6,176, hairpin above 1,853 and 600,
+// (slur 431 and 542 pixels, trill 43 and 6,176, hairpin above 1,853 and 600,
 // below 3,918 and 1,407; the slur between two notes 149, where nothing was
 // laid); each allows a third of the smaller at most.
 const test_support::PixelTolerance kSlurLaid = program_tests::atMost(143);
-const test_support::PixelTolerance kTrillPlaced = program_tests::atMost(21);
+const test_support::PixelTolerance kTrillPlaced = program_tests::atMost(14);
 const test_support::PixelTolerance kSlurBetweenNotes = program_tests::atMost(49);
 const test_support::PixelTolerance kHairpinAbove = program_tests::atMost(200);
 const test_support::PixelTolerance kHairpinBelow = program_tests::atMost(469);
