@@ -123,9 +123,10 @@ TEST_F(ProgramHandwritingPanel, WithNoEngineTheInkStaysUnderANoticeUntilADoubleC
     ASSERT_TRUE(inked) << "no ink";
     // No engine here: the notice comes and the ink stays with it.
     const Hand_box notice{0, panelTop, shown->width(), panelTop + 32};
+    const Hand_box inkBelowNotice{280, panelTop + 40, 500, shown->height()};
     auto told = session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, notice) > 300; });
     ASSERT_TRUE(told) << "no notice; " << session->errorOutput();
-    EXPECT_GT(changedIn(*told, *shown, stroke), 160u) << "the ink went with the notice";
+    EXPECT_GT(changedIn(*told, *shown, inkBelowNotice), 160u) << "the ink went with the notice";
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "something was pasted";
     // A double-click away from the ink clears both.
     session->doubleClick(700, panelTop + 150);
