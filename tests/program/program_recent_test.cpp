@@ -16,7 +16,8 @@
 
 #include <unistd.h>
 
-namespace {
+// A namespace of its own: names here match other files' in a unity batch.
+namespace program_recent_test {
 
 namespace fs = std::filesystem;
 namespace win = platform::window;
@@ -127,8 +128,6 @@ protected:
     std::unique_ptr<Surface> still;
 };
 
-}  // namespace
-
 // The submenu lists the demo (opened last) and the stored older score, then
 // Clear; Clear writes every entry empty at once (the program still runs),
 // and the submenu opened again shows only its greyed "(empty)".
@@ -158,3 +157,5 @@ TEST_F(ProgramRecentDocuments, ClearEmptiesTheStoredListAndTheSubmenu)
         EXPECT_EQ(pathColumnsChanged(*emptied, *still, row), 0u) << "the submenu still names a document on row " << row;
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "Clear opened or closed a document";
 }
+
+}  // namespace program_recent_test
