@@ -1,8 +1,9 @@
 // The built program on the demo, on a private X server wide enough for the
 // whole toolbar: its handwriting buttons show the handwriting panel along
-// the bottom; a stroke written there is cleared when the pen rests, and with
-// the developer option's script of answers the recognised note is pasted
-// into the score, one undo taking it out.
+// the bottom; with no recognition engine a stroke written there stays when
+// the pen rests, under a notice saying so, until a double-click clears it;
+// with the developer option's script of answers the recognised note is
+// pasted into the score, one undo taking it out.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/program/program_toolbar_boxes.h"
@@ -91,10 +92,11 @@ protected:
 // The handwriting button turns handwriting mode on and brings out the
 // panel's button, which shows the panel along the bottom (234 pixels high
 // at scale 1, some 250000 pixels changed); a stroke drawn on it shows its
-// ink (a few hundred pixels) and, with no recogniser, the pen's rest clears
-// the ink and leaves the score as it was. The goldens allow under half of
-// the ink's change.
-TEST_F(ProgramHandwritingPanel, TheHandwritingButtonShowsThePanelWhoseInkThePausesClears)
+// ink (a few hundred pixels). With no recognition engine the pen's rest
+// keeps the ink and writes the notice along the strip's top (some thousand
+// pixels); a double-click on the panel clears both, and the score stays as
+// it was. The goldens allow under half of the ink's change.
+TEST_F(ProgramHandwritingPanel, WithNoEngineTheInkStaysUnderANoticeUntilADoubleClickClearsIt)
 {
     const std::string before = program_tests::dumpScore(session->scorePath());
     click(layout.handwriting);
@@ -119,9 +121,18 @@ TEST_F(ProgramHandwritingPanel, TheHandwritingButtonShowsThePanelWhoseInkThePaus
     session->drag({300, y}, {460, y - 40}, win::Button::left, 20);
     auto inked = session->waitForFirstPicture([&](Surface& s) { return changedIn(s, *shown, stroke) > 160; });
     ASSERT_TRUE(inked) << "no ink";
-    // No recogniser here: the ink goes unrecognised and the score stays.
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, stroke) == 0; }))
-        << "the ink stays";
+    // No engine here: the notice comes and the ink stays with it.
+    const Hand_box notice{0, panelTop, shown->width(), panelTop + 32};
+    const Hand_box inkBelowNotice{280, panelTop + 40, 500, shown->height()};
+    auto told = session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, notice) > 300; });
+    ASSERT_TRUE(told) << "no notice; " << session->errorOutput();
+    EXPECT_GT(changedIn(*told, *shown, inkBelowNotice), 160u) << "the ink went with the notice";
+    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "something was pasted";
+    // A double-click away from the ink clears both.
+    session->doubleClick(700, panelTop + 150);
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) {
+        return changedIn(s, *shown, stroke) == 0 && changedIn(s, *shown, notice) == 0;
+    })) << "the ink or the notice stays";
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", handTolerance(80), *still));
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "nothing was pasted";
     EXPECT_EQ(program_tests::dumpScore(session->scorePath()), before);

@@ -82,10 +82,17 @@ void QelHandwritingInterfaceView::recognizeStrokes()
     if (hand == nullptr)
         return;
     Score_layout* strip = hand->stripLayout();
+    if (!hand->strokes().hasStrokes())
+        return;
+    Ink_outcome outcome = Ink_outcome::handled;
     if (m_recognition_owner != nullptr && strip != nullptr)
-        m_recognition_owner->recognizeInk(hand->strokes(), *strip);
-    // Whatever the answer, the ink goes.
-    hand->clearInk();
+        outcome = m_recognition_owner->recognizeInk(hand->strokes(), *strip);
+    if (outcome == Ink_outcome::no_engine) {
+        hand->setNotice(kNoRecognitionEngineNotice);
+    } else {
+        // Whatever the recogniser answered, the ink goes.
+        hand->clearInk();
+    }
     if (window() != nullptr)
         window()->invalidateAll();
 }

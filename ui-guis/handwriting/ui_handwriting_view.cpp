@@ -4,6 +4,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
+#include "ui-interface/ui_fonts.h"
 #include "ui/geometry/ui_area_screen.h"
 #include "ui/state/ui_state.h"
 
@@ -15,6 +16,10 @@ namespace {
 // Room around the ink's points that a redraw covers, so the stroke's width
 // stays inside, in pixels.
 constexpr float kInkMargin = 2.0f;
+// The notice's start right of the staff names and its baseline below the
+// strip's top, in pixels.
+constexpr float kNoticeInset = 12.0f;
+constexpr float kNoticeBaseline = 20.0f;
 
 }  // namespace
 
@@ -80,13 +85,30 @@ void UI_handwriting_view::draw(Canvas_output* canvas, const UI_rect& rect, bool 
         const TRect margin{0, -m_height, strip.continuousHeaderWidth(), m_height};
         drawContinuousMargin(m_document, strip, *canvas, *m_state, margin, m_height, false);
         drawStrokeList(*canvas, m_strokes);
+        if (!m_notice.empty())
+            drawNotice(*canvas, strip.continuousHeaderWidth());
         ++m_drawn_strips;
     }
     unlock();
 }
 
-void UI_handwriting_view::onPointerDown(float x, float y, std::int32_t, std::int32_t)
+void UI_handwriting_view::drawNotice(Canvas_output& canvas, float left)
 {
+    if (Canvas_style_ref* style = canvas.getStyleRef(uiFont(0))) {
+        canvas.setFillColorRGBA({0.6f, 0.0f, 0.0f, 1.0f});
+        canvas.textPos(left + kNoticeInset, -kNoticeBaseline, 1.0f);
+        canvas.showTextString(style, m_notice);
+    }
+}
+
+void UI_handwriting_view::onPointerDown(float x, float y, std::int32_t clicks, std::int32_t)
+{
+    if (clicks >= 2 && !m_notice.empty()) {
+        m_pointer_down = false;
+        clearInk();
+        invalidate();
+        return;
+    }
     m_pointer_down = true;
     m_min_x = m_max_x = x;
     m_min_y = m_max_y = y;
@@ -130,6 +152,7 @@ void UI_handwriting_view::clearInk()
 {
     m_strokes.clearCurrentStroke();
     m_strokes.clearStrokes();
+    m_notice.clear();
 }
 
 void UI_handwriting_view::rebuildStrip(Canvas_output& canvas)

@@ -5,6 +5,7 @@
 // ready flag and the drawing, so a paint never draws a strip being rebuilt.
 // Interface thread of the score window.
 
+#include "text/ustring.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/state/ui_stroke_list.h"
 
@@ -50,7 +51,12 @@ public:
 
     UI_stroke_list& strokes() { return m_strokes; }
     const UI_stroke_list& strokes() const { return m_strokes; }
+    // The ink and the notice dropped.
     void clearInk();
+    // A line shown over the strip's top left, kept until the ink is cleared;
+    // while it shows, a double-click clears the ink instead of drawing.
+    void setNotice(ustring text) { m_notice = std::move(text); }
+    const ustring& notice() const { return m_notice; }
     bool ready();
     // Paints draw nothing while the strip is rebuilt (tests).
     void setReady(bool ready);
@@ -60,12 +66,14 @@ public:
 private:
     void lock();
     void unlock();
+    void drawNotice(Canvas_output& canvas, float left);
 
     Score_model* m_document = nullptr;
     UI_state* m_state = nullptr;
     bool m_ready = false;
     std::atomic<std::int32_t> m_spin{0};
     UI_stroke_list m_strokes;
+    ustring m_notice;
     float m_min_x = 0, m_min_y = 0, m_max_x = 0, m_max_y = 0;
     int m_drawn_strips = 0;
 };

@@ -305,6 +305,21 @@ void QelAppCtl::rebuildRecentMenus()
         window->updateFileMenu([list](QelMenu& file) { fillRecentMenu(file, list); });
 }
 
+void QelAppCtl::clearRecentDocuments()
+{
+    Qel_recent_documents emptied;
+    {
+        const Locked_recent_documents recent = recentDocuments().locked();
+        recent->clear();
+        emptied = *recent;
+    }
+    m_hives->withUser([&](platform::RegistryHive& user) {
+        if (emptied.writeToRegistry(user, registryRoot()))
+            user.save();
+    });
+    rebuildRecentMenus();
+}
+
 bool QelAppCtl::canExit(ustring& message)
 {
     // A print job prints its own copy of a document on its thread.

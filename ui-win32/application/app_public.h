@@ -114,6 +114,13 @@ public:
     virtual void setMainWindow(Window_handle window) = 0;
     virtual Window_handle mainWindow() const = 0;
     virtual void rebuildRecentMenus() = 0;
+    // Empties the recent-document list, stores it and rebuilds every
+    // window's Open Recent menu.
+    virtual void clearRecentDocuments()
+    {
+        recentDocuments().locked()->clear();
+        rebuildRecentMenus();
+    }
     virtual bool canExit(ustring& message) = 0;
     // The path's bytes are the file's name as the system holds it.
     virtual bool openFile(const std::filesystem::path& path, Score_model* document, bool newWindow) = 0;

@@ -56,6 +56,7 @@ public:
     // Puts the path first; an equal entry moves up instead of repeating.
     void add(const std::filesystem::path& path);
     void remove(const std::filesystem::path& path);
+    void clear() { m_entries.clear(); }
     const ustring& emptyText() const { return m_empty_text; }
     void setEmptyText(ustring text) { m_empty_text = std::move(text); }
 

@@ -88,6 +88,7 @@ public:
     void setMainWindow(Window_handle window) override;
     Window_handle mainWindow() const override;
     void rebuildRecentMenus() override;
+    void clearRecentDocuments() override;
     bool canExit(ustring& message) override;
     bool openFile(const std::filesystem::path& path, Score_model* document, bool newWindow) override;
     // The same; a document's window shows what its import warned of.

@@ -60,7 +60,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     runRange(kTemplateMenuFirst, kTemplateMenuLast, H::new_from_template, false, 0),
     run(kCommandOpen, H::open),
     runRange(kFirstRecentFileCommand, kLastRecentFileCommand, H::open_recent, false, 0),
-    later(kCommandClearRecentDocuments),
+    run(kCommandClearRecentDocuments, H::clear_recent),
     runRange(kScoresMenuFirst, kScoresMenuLast, H::scores_item, false, 0),
     run(kCommandVideoLessons, H::video_lessons),
     run(kCommandClose, H::close_document),

@@ -47,6 +47,7 @@ enum class Command_handler : std::uint8_t {
     new_from_template,  // the File menu's commands (documents/window_documents.cpp)
     open,
     open_recent,
+    clear_recent,  // empties the recent-document list and stores it
     save,
     save_as,
     revert,

@@ -234,6 +234,10 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
     case Command_handler::open_recent:
         m_window.documents().openRecentCommand(id);
         return true;
+    case Command_handler::clear_recent:
+        if (QelAppPublic* app = QelAppCtl::instance())
+            app->clearRecentDocuments();
+        return true;
     case Command_handler::save:
         m_window.documents().saveCommand();
         return true;

@@ -63,9 +63,9 @@ public:
     void forwardKeyUp(std::uint32_t) override {}
     void forwardChar(char32_t, std::uint32_t, std::uint32_t) override {}
     // The pen rested on the panel.
-    void recognizeInk(const UI_stroke_list& strokes, Score_layout& strip) override
+    Ink_outcome recognizeInk(const UI_stroke_list& strokes, Score_layout& strip) override
     {
-        m_window.input().applyHandwritingResult(strokes, strip);
+        return m_window.input().applyHandwritingResult(strokes, strip) ? Ink_outcome::handled : Ink_outcome::no_engine;
     }
 };
 
@@ -227,8 +227,8 @@ void QelWindowInput::startRecognizer()
     if (!engine)
         engine = platform::handwriting::makeSystemEngine();
     m_recognizer = std::make_unique<UI_myscript_recognizer>(std::move(engine), appServices().supportFolder());
-    // Without an engine every recognition answers false: the ink is cleared.
-    m_recognizer->startEngine();
+    // Without an engine nothing is recognised: the panel keeps the ink and says so.
+    m_engine_ready = m_recognizer->startEngine();
 }
 
 void QelWindowInput::stopRecognizer()
@@ -236,11 +236,13 @@ void QelWindowInput::stopRecognizer()
     if (m_recognizer)
         m_recognizer->stopEngine();
     m_recognizer.reset();
+    m_engine_ready = false;
 }
 
 void QelWindowInput::setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer)
 {
     m_recognizer = std::move(recognizer);
+    m_engine_ready = m_recognizer != nullptr;
 }
 
 void QelWindowInput::refreshHandwritingView()
@@ -252,16 +254,19 @@ void QelWindowInput::refreshHandwritingView()
     m_handwriting_view->serviceRequests();
 }
 
-void QelWindowInput::applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout)
+bool QelWindowInput::applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout)
 {
-    if (m_window.document() == nullptr || !m_recognizer)
-        return;
+    if (!m_recognizer || !m_engine_ready)
+        return false;
+    if (m_window.document() == nullptr)
+        return true;
     std::unique_ptr<Canvas_output> canvas = m_window.makeMeasuringCanvas();
     const std::uint8_t voice =
         m_window.uiState().entry().voices().empty() ? 1 : m_window.uiState().entry().voices().front();
     if (!m_recognizer->recognize(m_window.document()->model(), layout, canvas.get(), strokes, voice))
-        return;
+        return true;
     m_recognizer->pasteRecognized(m_window.document()->model(), voice);
     m_window.documentChanged();
     m_window.refreshLayoutAndView();
+    return true;
 }

@@ -50,8 +50,9 @@ public:
     void startRecognizer();
     void stopRecognizer();
     void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
-    // The ink recognised and pasted at the voice entered, then shown.
-    void applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
+    // The ink recognised and pasted at the voice entered, then shown. False
+    // when no engine runs to recognise it (nothing was tried).
+    bool applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
     // The panel's view; not owned, it goes with its own window.
     QelDockedInterfaceView* handwritingView() const { return m_handwriting_view; }
     void setHandwritingView(QelDockedInterfaceView* view) { m_handwriting_view = view; }
@@ -61,6 +62,8 @@ private:
     std::function<void(bool)> m_on_transposition;
     // The handwriting recogniser, its engine started with the window.
     std::unique_ptr<UI_myscript_recognizer_protocol> m_recognizer;
+    // Its engine started (a recogniser handed in counts as started).
+    bool m_engine_ready = false;
     QelDockedInterfaceView* m_handwriting_view = nullptr;
 };
 

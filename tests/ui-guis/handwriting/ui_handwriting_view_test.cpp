@@ -32,10 +32,12 @@ struct Timer_window : Fake_view_window {
 struct Recorded_recogniser : UI_handwriting_owner {
     std::vector<std::vector<UI_stroke>> calls;
     const Score_layout* strip = nullptr;
-    void recognizeInk(const UI_stroke_list& strokes, Score_layout& layout) override
+    Ink_outcome outcome = Ink_outcome::handled;
+    Ink_outcome recognizeInk(const UI_stroke_list& strokes, Score_layout& layout) override
     {
         calls.push_back(strokes.strokes());
         strip = &layout;
+        return outcome;
     }
 };
 
@@ -85,6 +87,41 @@ TEST(HandwritingPanel, AOnePointStrokeGoesToRecognitionWithTheOthers)
     EXPECT_FALSE(rig.hand().strokes().hasCurrentStroke());
     EXPECT_GE(rig.window.invalidated_all, 1);
     EXPECT_FALSE(rig.view.penIdleTimerRunning());
+}
+
+// With no engine the ink stays under the notice that says so: a later
+// stroke joins it and goes to the owner with it; a double-click on the
+// panel clears ink and notice and draws nothing; the next pause, with no
+// ink, asks the owner nothing.
+TEST(HandwritingPanel, WithNoEngineTheInkStaysUnderANoticeUntilADoubleClick)
+{
+    Hand_rig rig;
+    rig.recogniser.outcome = Ink_outcome::no_engine;
+    rig.stroke({{10, 20}, {30, 25}});
+    rig.view.onViewTimer(QelHandwritingInterfaceView::kPenIdleTimer);
+    ASSERT_EQ(rig.recogniser.calls.size(), 1u);
+    EXPECT_TRUE(rig.hand().strokes().hasStrokes()) << "the ink was cleared";
+    EXPECT_EQ(rig.hand().notice(), kNoRecognitionEngineNotice);
+    EXPECT_GE(rig.window.invalidated_all, 1);
+
+    rig.stroke({{50, 20}, {60, 22}});
+    rig.view.onViewTimer(QelHandwritingInterfaceView::kPenIdleTimer);
+    ASSERT_EQ(rig.recogniser.calls.size(), 2u);
+    EXPECT_EQ(rig.recogniser.calls[1].size(), 2u) << "the kept ink goes with the new stroke";
+
+    rig.view.onButtonDown(70, 20, 1, 2, {});
+    rig.view.onButtonUp(70, 20, 1);
+    EXPECT_FALSE(rig.hand().strokes().hasStrokes());
+    EXPECT_FALSE(rig.hand().strokes().hasCurrentStroke()) << "the double-click drew";
+    EXPECT_TRUE(rig.hand().notice().empty());
+    rig.view.onViewTimer(QelHandwritingInterfaceView::kPenIdleTimer);
+    EXPECT_EQ(rig.recogniser.calls.size(), 2u) << "an empty panel went to recognition";
+
+    // Once an engine answers, the ink goes again.
+    rig.recogniser.outcome = Ink_outcome::handled;
+    rig.stroke({{10, 20}, {30, 25}});
+    rig.view.onViewTimer(QelHandwritingInterfaceView::kPenIdleTimer);
+    EXPECT_FALSE(rig.hand().strokes().hasStrokes());
 }
 
 TEST(HandwritingPanel, AStrokeWithinThePausePostponesRecognition)

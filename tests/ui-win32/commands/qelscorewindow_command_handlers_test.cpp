@@ -431,6 +431,8 @@ TEST(CommandTableTest, HandlersBoundSoFar)
         32852,
         32879,
     };
+    // File > Open Recent > Clear.
+    expected.push_back(32812);
     // Export MIDI.
     expected.push_back(32938);
     // Export Audio...

@@ -60,7 +60,7 @@ inline constexpr Command_route kCommandRoutes[] = {
     runsRange(32700, 32749, H::new_from_template, 0, 1),
     runs(32803, H::open, "Open..."),
     runsRange(57616, 57631, H::open_recent, 0, 1),
-    runs(32812, H::later, "Clear"),
+    runs(32812, H::clear_recent, "Clear"),
     runsRange(32600, 32650, H::scores_item, 0, 1),
     runs(32933, H::video_lessons),
     runs(32805, H::close_document, "Close"),

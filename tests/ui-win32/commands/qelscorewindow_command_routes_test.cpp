@@ -452,6 +452,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
          const std::size_t index = std::size_t(id - 57616);
          return "open '" + (index < entries.size() ? entries[index].string() : std::string()) + "'";
      }},
+    {H::clear_recent, fixed("")},
     {H::save, fixed("")},
     {H::save_as, fixed(kSaveDialog)},
     // Asks only once a change was counted (Set As Document Default counts one).
