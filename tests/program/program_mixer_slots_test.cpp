@@ -43,7 +43,7 @@ constexpr int kEditorWidth = 400, kEditorHeight = 300;
 // A slot's name is some hundred pixels of the console's 800 x 750.
 const test_support::PixelTolerance kSlotTolerance = program_tests::atMost(30, 24, 800.0 * 750.0);
 // A knob's ring of a step is some ten pixels, a value text's digit more.
-const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
+const test_support::PixelTolerance kReverbWindowTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
 
 class ProgramMixerSlots : public testing::Test {
 protected:
@@ -184,19 +184,20 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
         << "the reverb's window covers the menu bar";
     session->useWindow(reverb->id);
     const program_tests::Picture console = now;
-    ASSERT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *console))
+    ASSERT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbWindowTolerance, *console))
         << "the reverb's panel at the effect's defaults";
     const program_tests::Picture opened = now;
 
     ASSERT_TRUE(step([&] {
         session->drag(kDryWetKnob, {kDryWetKnob.x, kDryWetKnob.y - 10}, win::Button::left, 10);
     })) << "the knob turns";
-    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_dry_wet.png", kReverbTolerance, *opened)) << "Dry/Wet at 55.0";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_dry_wet.png", kReverbWindowTolerance, *opened))
+        << "Dry/Wet at 55.0";
     const program_tests::Picture turned = now;
     ASSERT_TRUE(step([&] { session->doubleClick(kPreDelayKnob.x, kPreDelayKnob.y); })) << "the value box opens";
     ASSERT_TRUE(session->type(U"80"));
     ASSERT_TRUE(session->key(win::kKeyReturn));
-    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *turned))
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbWindowTolerance, *turned))
         << "Pre-delay at 80.0 ms";
 
     // Closed by its close box, the window opens again from a click on the
@@ -208,7 +209,7 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     const auto again = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(again) << "a click on the filled slot opens its window; " << session->errorOutput();
     session->useWindow(again->id);
-    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *opened))
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbWindowTolerance, *opened))
         << "the values read back: 55.0 and 80.0 ms";
     EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u) << "a filled slot opens no menu";
 

@@ -24,7 +24,7 @@ std::string letterOf(const std::vector<std::uint16_t>& codes)
     return "?";
 }
 
-std::string durationOf(const Core_packet& packet)
+std::string rebarDurationText(const Core_packet& packet)
 {
     return std::to_string(entry_reads::numberOr(packet, PROP_DURATION_COUNT, 0)) + "/" +
            std::to_string(entry_reads::numberOr(packet, PROP_DURATION_DIVIS, 0));
@@ -47,10 +47,10 @@ std::string barsOf(Score_model& model)
         const Core_packet& packet = *cursor.packet();
         std::string item;
         if (packet.type() == PACKET_REST) {
-            item = "r" + durationOf(packet);
+            item = "r" + rebarDurationText(packet);
         } else if (packet.type() == PACKET_NOTES) {
             const std::vector<std::uint16_t> codes = pitchesOf(packet);
-            item = letterOf(codes) + durationOf(packet);
+            item = letterOf(codes) + rebarDurationText(packet);
             if (!codes.empty() && ties.count({cursor.currentMarker(), text(cursor.position()), codes.front()}) != 0)
                 item += "~";
         } else {

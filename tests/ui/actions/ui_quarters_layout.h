@@ -14,7 +14,7 @@ inline constexpr float kLaidX[] = {16.0f, 30.0f, 50.0f, 70.0f};
 inline void layOutQuarters(Score_layout& layout, std::int32_t count, std::int32_t staff_type = kStaffTypeStandard)
 {
     using namespace geometry_fixture;
-    layout.m_space_height = kSpace;
+    layout.m_space_height = geometry_fixture::kSpace;
     Score_system system;
     const float right = 20.0f + 80.0f * static_cast<float>(count);
     system.m_bounds = Score_rect_bounds{0.0f, right, 0.0f, -100.0f};
