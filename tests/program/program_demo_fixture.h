@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -231,6 +232,38 @@ inline std::string scoreMusic(const std::string& dump)
 // Pictures kept while the test goes on: twins and pictures to come back to.
 using Picture = std::shared_ptr<platform::gfx::RasterSurface>;
 
+// Runs the input and makes the picture it changed the current one; fails
+// when the input changed nothing.
+inline testing::AssertionResult stepPicture(test_support::ProgramSession& session, Picture& now,
+                                            const std::function<void()>& input)
+{
+    auto next = changedBy(session, *now, input);
+    if (!next)
+        return testing::AssertionFailure() << "the input changed nothing";
+    now = std::move(next);
+    return testing::AssertionSuccess();
+}
+
+// The dialog of that title, once it shows.
+inline std::optional<test_support::ProgramWindow> waitForDialog(test_support::ProgramSession& session,
+                                                                const std::string& title)
+{
+    return session.waitForWindow([&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
+}
+
+// True once no dialog is open.
+inline bool waitForNoDialog(test_support::ProgramSession& session)
+{
+    return session
+        .waitForWindow([&](const test_support::ProgramWindow&) {
+            for (const test_support::ProgramWindow& w : session.windows())
+                if (!w.normal)
+                    return false;
+            return true;
+        })
+        .has_value();
+}
+
 class ProgramOnTheDemo : public testing::Test {
 protected:
     void SetUp() override { start(false); }
@@ -249,14 +282,7 @@ protected:
 
     // Input that must change the picture: `now` becomes the settled picture
     // after it.
-    testing::AssertionResult step(const std::function<void()>& input)
-    {
-        auto next = changedBy(*session, *now, input);
-        if (!next)
-            return testing::AssertionFailure() << "the input changed nothing";
-        now = std::move(next);
-        return testing::AssertionSuccess();
-    }
+    testing::AssertionResult step(const std::function<void()>& input) { return stepPicture(*session, now, input); }
 
     // The window matches the golden, which its twin does not; `now` becomes
     // the picture shown.

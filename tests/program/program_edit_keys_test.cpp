@@ -102,28 +102,14 @@ protected:
 
     testing::AssertionResult step(const std::function<void()>& input)
     {
-        auto next = program_tests::changedBy(*session, *now, input);
-        if (!next)
-            return testing::AssertionFailure() << "the input changed nothing";
-        now = std::move(next);
-        return testing::AssertionSuccess();
+        return program_tests::stepPicture(*session, now, input);
     }
 
-    std::optional<ProgramWindow> waitForDialog(const std::string& title)
+    std::optional<test_support::ProgramWindow> waitForDialog(const std::string& title)
     {
-        return session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == title; });
+        return program_tests::waitForDialog(*session, title);
     }
-    bool waitForNoDialog()
-    {
-        return session
-            ->waitForWindow([&](const ProgramWindow&) {
-                for (const ProgramWindow& w : session->windows())
-                    if (!w.normal)
-                        return false;
-                return true;
-            })
-            .has_value();
-    }
+    bool waitForNoDialog() { return program_tests::waitForNoDialog(*session); }
     // A click at a point of a dialog (the session clicks in the score
     // window's pixels).
     void clickIn(const ProgramWindow& dialog, int x, int y)

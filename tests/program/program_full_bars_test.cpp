@@ -218,11 +218,7 @@ protected:
 
     testing::AssertionResult step(const std::function<void()>& input)
     {
-        auto next = program_tests::changedBy(*session, *now, input);
-        if (!next)
-            return testing::AssertionFailure() << "the input changed nothing";
-        now = std::move(next);
-        return testing::AssertionSuccess();
+        return program_tests::stepPicture(*session, now, input);
     }
     // A click that selects, then the pointer off the page.
     testing::AssertionResult select(win::Point p, win::Modifiers modifiers = 0)

@@ -57,17 +57,7 @@ protected:
         return session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == title; })
             .has_value();
     }
-    bool waitForNoDialog()
-    {
-        return session
-            ->waitForWindow([&](const ProgramWindow&) {
-                for (const ProgramWindow& w : session->windows())
-                    if (!w.normal)
-                        return false;
-                return true;
-            })
-            .has_value();
-    }
+    bool waitForNoDialog() { return program_tests::waitForNoDialog(*session); }
 };
 
 TEST_F(ProgramNotationDialogs, TransposeAMeasureUpAMajorSecondThenGoToMeasure3)

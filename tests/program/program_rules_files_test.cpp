@@ -49,9 +49,9 @@ std::string fileText(const std::filesystem::path& path)
 
 class ProgramRulesFiles : public program_tests::ProgramOnTheDemo {
 protected:
-    std::optional<ProgramWindow> waitForDialog(const std::string& title)
+    std::optional<test_support::ProgramWindow> waitForDialog(const std::string& title)
     {
-        return session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == title; });
+        return program_tests::waitForDialog(*session, title);
     }
     // Tools > "Use Rules...": the Rules dialog, current.
     std::optional<ProgramWindow> showRules()

@@ -59,21 +59,11 @@ std::u32string wide(const std::string& text)
 
 class ProgramVideoCommands : public program_tests::ProgramOnTheDemo {
 protected:
-    std::optional<ProgramWindow> waitForDialog(const std::string& title)
+    std::optional<test_support::ProgramWindow> waitForDialog(const std::string& title)
     {
-        return session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == title; });
+        return program_tests::waitForDialog(*session, title);
     }
-    bool waitForNoDialog()
-    {
-        return session
-            ->waitForWindow([&](const ProgramWindow&) {
-                for (const ProgramWindow& w : session->windows())
-                    if (!w.normal)
-                        return false;
-                return true;
-            })
-            .has_value();
-    }
+    bool waitForNoDialog() { return program_tests::waitForNoDialog(*session); }
     // A click at screen pixels.
     void clickScreen(int x, int y) { session->click(x - 10, y - 10); }
     std::unique_ptr<platform::gfx::RasterSurface> settledScreen()
