@@ -162,7 +162,7 @@ std::int32_t defaultStyleIdForPacket(const Core_packet& packet)
     return style;
 }
 
-void splitLyricSyllable(Core_packet& packet, const ustring& text)
+void setLyricFromText(Core_packet& packet, const ustring& text)
 {
     if (packet.type() != PACKET_LYRIC)
         return;

@@ -70,7 +70,7 @@ std::int32_t defaultStyleIdForPacket(const Core_packet& packet);
 // underscores and hyphens into "Lyric text" (removed when empty), the number
 // of underscores into "Melisma count", whether a hyphen ends it into "Word
 // continues". Other packets are left alone.
-void splitLyricSyllable(Core_packet& packet, const ustring& text);
+void setLyricFromText(Core_packet& packet, const ustring& text);
 
 // A name shortened for a narrow display by dropping vowels and digits. The
 // result may hold max + 1 characters (stored names rely on it).

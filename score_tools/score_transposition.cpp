@@ -139,7 +139,7 @@ void applyOctaveShift(std::int32_t octaveType, Score_pitch& pitch)
         shiftOctaves(pitch, direction, octaves);
 }
 
-void removeOctaveShift(std::int32_t octaveType, Score_pitch& pitch)
+void unshiftPitchByOctaveLine(std::int32_t octaveType, Score_pitch& pitch)
 {
     std::int32_t direction = 0;
     std::int8_t octaves = 0;

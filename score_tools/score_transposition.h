@@ -77,7 +77,7 @@ void transposeKeyToWritten(std::int32_t mode, const Score_instrument& instrument
 // 8vb down one, 15ma up two, 15mb down two); other kinds leave the pitch.
 void applyOctaveShift(std::int32_t octaveType, Score_pitch& pitch);
 // The opposite move.
-void removeOctaveShift(std::int32_t octaveType, Score_pitch& pitch);
+void unshiftPitchByOctaveLine(std::int32_t octaveType, Score_pitch& pitch);
 
 // Interval number 2..8 -> diatonic steps 1..7; 0 otherwise.
 std::int32_t intervalNumberToSteps(std::int32_t number);

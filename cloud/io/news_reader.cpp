@@ -432,7 +432,7 @@ void NewsReader::shareFeedWith(NewsReader& copy) const
     copy.m_feed = m_feed;
 }
 
-NewsFeed* NewsReader::getFeed()
+NewsFeed* NewsReader::getOrCreateFeed()
 {
     if (m_feed == nullptr)
         m_feed = new (std::nothrow) NewsFeed;
@@ -519,7 +519,7 @@ bool XmlNewsReader::parse(IStream& stream)
 
 bool XmlNewsReader::readAtom(const XmlNode& root)
 {
-    NewsFeed* feed = getFeed();
+    NewsFeed* feed = getOrCreateFeed();
     if (feed == nullptr)
         return false;
     readAtomCommon(root, *feed);
@@ -544,7 +544,7 @@ bool XmlNewsReader::readAtom(const XmlNode& root)
 
 bool XmlNewsReader::readRss(const XmlNode& root)
 {
-    NewsFeed* feed = getFeed();
+    NewsFeed* feed = getOrCreateFeed();
     if (feed == nullptr)
         return false;
     readRssCommon(root, *feed);

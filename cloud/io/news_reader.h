@@ -176,8 +176,8 @@ public:
 
     // The current feed, made empty when there is none; not retained, null
     // only when memory runs out.
-    virtual NewsFeed* getFeed();
-    // False here; readers of a format fill getFeed's feed from the stream.
+    virtual NewsFeed* getOrCreateFeed();
+    // False here; readers of a format fill getOrCreateFeed's feed from the stream.
     virtual bool parse(IStream& stream);
 
     NewsFeed* currentFeed() const { return m_feed; }

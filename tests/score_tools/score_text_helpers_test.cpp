@@ -97,7 +97,7 @@ TEST(LyricSyllable, SplitsTheTrailingRunIntoProperties)
     for (const Lyric_case& c : cases) {
         Core_packet lyric(PACKET_LYRIC);
         ASSERT_EQ(lyric.setString(PROP_LYRIC_TEXT, u"previous"), kPacketOk);
-        splitLyricSyllable(lyric, c.typed);
+        setLyricFromText(lyric, c.typed);
         ustring text;
         if (c.text) {
             ASSERT_EQ(lyric.getString(PROP_LYRIC_TEXT, text), kPacketOk);
@@ -117,7 +117,7 @@ TEST(LyricSyllable, SplitsTheTrailingRunIntoProperties)
 TEST(LyricSyllable, LeavesOtherPacketsAlone)
 {
     Core_packet text(PACKET_TEXT);
-    splitLyricSyllable(text, u"a-");
+    setLyricFromText(text, u"a-");
     EXPECT_EQ(text, Core_packet(PACKET_TEXT));
 }
 

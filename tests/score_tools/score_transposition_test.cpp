@@ -151,7 +151,7 @@ TEST(OctaveShift, ByOctaveLine)
         std::vector<Score_pitch> pitch = parsed("F#4");
         applyOctaveShift(c.kind, pitch[0]);
         EXPECT_EQ(names(pitch), c.sounding);
-        removeOctaveShift(c.kind, pitch[0]);
+        unshiftPitchByOctaveLine(c.kind, pitch[0]);
         EXPECT_EQ(names(pitch), "F#4");
     }
 }

@@ -241,7 +241,7 @@ bool applyInplaceText(const Score_model& document, const Score_layout& layout, S
     case PACKET_USE_RULES:
         return text.size() == kRulesGroupUnits && packet.setString(PROP_RULES_GROUP, text) == kPacketOk;
     case PACKET_LYRIC:
-        splitLyricSyllable(packet, text);
+        setLyricFromText(packet, text);
         return true;
     case PACKET_MARKER_POINT:
         deleteWhenEmpty = false;

@@ -157,7 +157,7 @@ bool parseFretText(const Score_document& document, const Score_selection& select
         return false;
     Score_pitch pitch = tuning.fretPitchWithoutCapo(fret, note->m_tab_string, note->m_note_symbol,
                                                     touchedString(notes, *note), tonic, mode);
-    removeOctaveShift(octave_line, pitch);
+    unshiftPitchByOctaveLine(octave_line, pitch);
     if (pitch.semitones() != note->m_pitch.semitones())
         note->m_pitch = pitch;
     notes.writeToPacket(packet);

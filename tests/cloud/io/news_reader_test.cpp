@@ -199,9 +199,9 @@ TEST(CloudNewsReader, KeepsOneFeedUntilTheNextLoad)
     NewsReader plain;
     EXPECT_EQ(plain.asNewsReader()->getFeed(), nullptr);
     EXPECT_EQ(plain.currentFeed(), nullptr);
-    NewsFeed* made = plain.getFeed();
+    NewsFeed* made = plain.getOrCreateFeed();
     EXPECT_NE(made, nullptr);
-    EXPECT_EQ(plain.getFeed(), made);
+    EXPECT_EQ(plain.getOrCreateFeed(), made);
     EXPECT_EQ(made->referenceCount(), 1);
     // The base reader reads nothing and keeps no feed.
     EXPECT_EQ(load(*plain.asNewsReader(), kAtom), kResultFailed);
