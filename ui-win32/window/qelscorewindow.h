@@ -56,10 +56,8 @@ public:
     // application's pending document).
     bool openDocument(const std::filesystem::path& path, bool takePending, bool asTemplate);
     bool openDefaultTemplate();
-    // A window left without a document (Close, or an open that failed)
-    // shows the launch screen over a new score, as the first window of a run
-    // does: an empty window offers nothing to click. False when even the new
-    // score does not open; the window then stays empty.
+    // A window left without a document shows the launch screen over a new
+    // score; false (the window stays empty) when that score does not open.
     bool showLaunchScreen();
     bool finishWindowSetup();
     // The playback of the document: its samples, waited for while the
@@ -288,8 +286,7 @@ private:
     // Set-up runs: a close asked for meanwhile waits until it ends.
     bool m_in_setup = false;
     bool m_close_deferred = false;
-    // The new score being opened is shown with the launch screen.
-    bool m_launch_requested = false;
+    bool m_launch_requested = false;  // the new score opens under the launch screen
 
     ustring m_caption;
     ustring m_toolbar_title;

@@ -277,18 +277,21 @@ public:
             for (auto& [key, items] : measure.m_voices) {
                 std::vector<Voice_entry> filled;
                 Score_dur time(0, 1);
+                const auto restOf = [&](const Score_dur& length) {
+                    Core_packet rest(PACKET_REST);
+                    rest.setUInt32(PROP_DURATION_COUNT, length.m_count);
+                    rest.setUInt32(PROP_DURATION_DIVIS, length.m_divis);
+                    if (key.m_voice != 1)
+                        rest.setUInt8(PROP_VOICE, key.m_voice);
+                    if (key.m_staff > 1)
+                        rest.setUInt8(PROP_STAFF, key.m_staff);
+                    return rest;
+                };
                 const auto restsUpTo = [&](const Score_dur& to) {
                     if (!durLess(time, to))
                         return;
                     for (const Score_dur& piece : restPieces(reduced(subtractDurations(to, time)))) {
-                        Core_packet rest(PACKET_REST);
-                        rest.setUInt32(PROP_DURATION_COUNT, piece.m_count);
-                        rest.setUInt32(PROP_DURATION_DIVIS, piece.m_divis);
-                        if (key.m_voice != 1)
-                            rest.setUInt8(PROP_VOICE, key.m_voice);
-                        if (key.m_staff > 1)
-                            rest.setUInt8(PROP_STAFF, key.m_staff);
-                        filled.push_back({time, rest, piece});
+                        filled.push_back({time, restOf(piece), piece});
                         time = reduced(addDurations(time, piece));
                     }
                 };
@@ -299,14 +302,7 @@ public:
                 }
                 if (items.empty()) {
                     restsUpTo(Score_dur(0, 1));
-                    Core_packet rest(PACKET_REST);
-                    rest.setUInt32(PROP_DURATION_COUNT, m_length.m_count);
-                    rest.setUInt32(PROP_DURATION_DIVIS, m_length.m_divis);
-                    if (key.m_voice != 1)
-                        rest.setUInt8(PROP_VOICE, key.m_voice);
-                    if (key.m_staff > 1)
-                        rest.setUInt8(PROP_STAFF, key.m_staff);
-                    filled.push_back({time, rest, m_length});
+                    filled.push_back({time, restOf(m_length), m_length});
                 } else {
                     restsUpTo(m_length);
                 }
