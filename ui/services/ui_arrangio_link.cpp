@@ -43,7 +43,6 @@ UI_arrangio_link::UI_arrangio_link(Arrangio_link_host& host, INetworkManager* ne
     : NetworkListener(network), FileServerImplementation(files, network), UI_interface(false), m_host(host),
       m_transfers(files), m_clock([] { return std::time(nullptr); })
 {
-    m_temporary = platform::privateTemporaryFolder();
     m_network->registerEventHandler(&m_handler_id, static_cast<IEventHandler*>(this));
 }
 
@@ -75,10 +74,11 @@ bool UI_arrangio_link::makeExchangeFolders(const std::filesystem::path& root, st
 
 void UI_arrangio_link::prepareExchange(const ustring& documentName)
 {
-    std::string error;
-    const std::filesystem::path base = m_temporary / kApplicationId;
+    const std::filesystem::path temporary = m_temporary.empty() ? platform::privateTemporaryFolder() : m_temporary;
+    std::string error = temporary.empty() ? "no private temporary folder could be made" : "";
+    const std::filesystem::path base = temporary / kApplicationId;
     std::filesystem::path folder;
-    if (!ownerOnlyFolder(base, error) || !makeUniqueFolder(base, folder, error) ||
+    if (temporary.empty() || !ownerOnlyFolder(base, error) || !makeUniqueFolder(base, folder, error) ||
         !makeExchangeFolders(folder, error)) {
         logMessage(1, u"Error creating bounce directories: %s", wide(error).c_str());
         return;

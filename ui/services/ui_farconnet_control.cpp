@@ -100,7 +100,6 @@ UI_farconnet_control::UI_farconnet_control()
 {
     m_serverId = 0;
     m_clientTimeout = kClientTimeoutMs;
-    m_temporary = platform::privateTemporaryFolder();
     // The server's messages reach the thread that made the service (the one
     // that polls), also when the preferences dialog's thread registers it.
     Korvanta::Farcon::setHandlerThread(static_cast<ServerImplementation*>(this), true);
@@ -285,7 +284,11 @@ void UI_farconnet_control::actOnPush(const PushRequest& request)
         if (!isSafeRemoteName(asset))
             throw RequestError{"an asset name is not a safe relative path"};
     std::string error;
-    const std::filesystem::path base = m_temporary / kApplicationId;
+    // The shared temporary folder gets a folder of ours only once a file comes.
+    const std::filesystem::path temporary = m_temporary.empty() ? platform::privateTemporaryFolder() : m_temporary;
+    if (temporary.empty())
+        throw RequestError{"no private temporary folder could be made"};
+    const std::filesystem::path base = temporary / kApplicationId;
     std::filesystem::path folder;
     if (!ownerOnlyFolder(base, error) || !makeUniqueFolder(base, folder, error))
         throw RequestError{error};

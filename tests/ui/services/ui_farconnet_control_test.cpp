@@ -444,6 +444,26 @@ TEST_F(FarconControlTest, AFolderTakenInTheSharedTemporaryFolderDoesNotStopAPush
     }
 }
 
+TEST_F(FarconControlTest, TheSharedTemporaryFolderGetsAFolderOfOursOnlyWhenAFileComes)
+{
+    const std::filesystem::path shared = m_folder / "shared";
+    std::filesystem::create_directory(shared);
+    const KeptVariable keptRuntime("XDG_RUNTIME_DIR");
+    const KeptVariable keptTemporary("TMPDIR");
+    setenv("TMPDIR", shared.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    setTransport(Transport::inProcess);
+    ustring error;
+    ASSERT_TRUE(createFarconControl(error)) << toUtf8(error);
+    UI_farconnet_control& control = *farconControl();
+    ASSERT_TRUE(control.registerServer(error)) << toUtf8(error);
+    EXPECT_TRUE(std::filesystem::is_empty(shared)) << "a running server left a folder in the temporary folder";
+    FakeSender sender;
+    pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"t.scrivex\"}", 1);
+    ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+    EXPECT_FALSE(std::filesystem::is_empty(shared));
+}
+
 TEST_F(FarconControlTest, AFileOverTheLimitIsRefusedAndLeftEmpty)
 {
     setTransport(Transport::inProcess);
