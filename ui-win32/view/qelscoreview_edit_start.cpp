@@ -2,6 +2,7 @@
 // text, sized and placed at the zoom. Window thread only.
 #include "ui-win32/view/qelscoreview_edit_box.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output.h"
 #include "score/layout/score_layout.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr std::uint16_t kAnchorCentre = 2, kAnchorRight = 3;
 constexpr float kEditLeast = 13.0f;
 constexpr float kEditGrowth = 0.4f;
 constexpr float kEditGrowthSpaces = 8.0f;
@@ -103,10 +103,10 @@ bool QelViewEditBox::startOnPageText(const Score_selection& reference, std::int3
     const float usable = layout->m_page_width - layout->m_left_margin - layout->m_right_margin;
     const float extra = inplaceEditWidth(textWidth, usable) - std::min(textWidth, usable);
     const auto anchor = static_cast<std::int32_t>(text.m_horz_anchor);
-    if (anchor == kAnchorCentre) {
+    if (anchor == ENUM_HORZ_ANCHOR_CENTER) {
         left -= extra / 2.0f;
         right += extra / 2.0f;
-    } else if (anchor == kAnchorRight) {
+    } else if (anchor == ENUM_HORZ_ANCHOR_RIGHT) {
         left -= extra;
     } else {
         right += extra;

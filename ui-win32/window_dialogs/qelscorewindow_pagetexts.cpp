@@ -1,6 +1,7 @@
 // The page text packet of a title, header and footer choice.
 #include "ui-win32/window_dialogs/qelscorewindow_pagetexts.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output.h"
 #include "score/layout/score_layout.h"
@@ -26,8 +27,6 @@ namespace win = platform::window;
 namespace {
 
 constexpr char kPageTextSource[] = "qelscorewindow";
-constexpr std::uint16_t kAnchorTop = 1, kAnchorBottom = 3;
-constexpr std::uint16_t kAnchorLeft = 1, kAnchorCentre = 2, kAnchorRight = 3;
 constexpr float kBottomPaddingShift = -18.0f;
 // The part name's offset applies only below a top margin above this.
 constexpr float kPartNameMinTop = 12.0f;
@@ -66,17 +65,17 @@ Core_packet pageTextPacket(const Pgtext_choice& choice, const Page_margins& marg
     const bool top = p[0] || p[1] || p[2];
     const bool bottom = p[3] || p[4] || p[5];
     Core_packet packet(PACKET_PAGE_TEXT);
-    packet.setEnumCode(PROP_VERT_ANCHOR, top ? kAnchorTop : kAnchorBottom);
+    packet.setEnumCode(PROP_VERT_ANCHOR, top ? ENUM_VERT_ANCHOR_TOP : ENUM_VERT_ANCHOR_BOTTOM);
     std::uint16_t horizontal = 0;
     float paddingX = 0.0f;
     if (p[0] || p[3]) {
-        horizontal = kAnchorLeft;
+        horizontal = ENUM_HORZ_ANCHOR_LEFT;
         paddingX = margins.left;
     }
     if (p[1] || p[4])
-        horizontal = kAnchorCentre;
+        horizontal = ENUM_HORZ_ANCHOR_CENTER;
     if (p[2] || p[5]) {
-        horizontal = kAnchorRight;
+        horizontal = ENUM_HORZ_ANCHOR_RIGHT;
         paddingX = margins.right;
     }
     if (horizontal != 0)
