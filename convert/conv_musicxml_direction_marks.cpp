@@ -13,6 +13,7 @@
 #include <cwctype>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::int64_t kTechniqueKeyForZero = 9999;
 constexpr float kDynamicSignStep = 0.3f;
 // A metronome mark and a sound tempo this close (quarter notes a minute) agree.
 constexpr double kSoundTempoTolerance = 0.5;
+// A bracket's end-length: tenths of a staff space, kept up to 10 spaces.
+constexpr double kTenthsPerSpace = 10.0;
+constexpr double kMaxHookTenths = 100.0;
 
 // The tags after the plain dynamics, with the expression each one names.
 struct Accent_row {
@@ -526,7 +530,6 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
             return;
         const auto [hairpin, id] = open.back();
         open.pop_back();
-        countBracketLosses(markup, elem, false, d.m_placement);
         Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
         if (hairpin) {
             packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
@@ -534,6 +537,7 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
         } else {
             packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_USER_DEFINED);
             markRegion(packet, ENUM_START_OR_END_END, ended(part, Conv_region_kind::technique, id));
+            readBracketLook(markup, elem, false, packet);
         }
         packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
         d.m_packets.push_back(packet);
@@ -551,7 +555,6 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     if (id == 0)
         return;
     open.emplace_back(hairpin, id);
-    countBracketLosses(markup, elem, true, d.m_placement);
     Core_packet packet(hairpin ? PACKET_HAIRPIN : PACKET_GUITAR_TECHNIQUE);
     if (hairpin) {
         packet.setBool(PROP_HAIRPIN_AS_TEXT, true);
@@ -559,6 +562,7 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     } else {
         packet.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_USER_DEFINED);
         packet.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(ENUM_GUITAR_TECHNIQUE_USER_DEFINED)));
+        readBracketLook(markup, elem, true, packet);
     }
     packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
     packet.setEnumCode(PROP_STAFF_SIDE, d.m_placement);
@@ -569,24 +573,54 @@ void Conv_musicxml_reader::readExtensionLine(Conv_musicxml_part_state& part, Uti
     d.m_packets.push_back(packet);
 }
 
-void Conv_musicxml_reader::countBracketLosses(Util_markup& markup, std::int32_t elem, bool start,
-                                              std::uint16_t placement)
+void Conv_musicxml_reader::readBracketLook(Util_markup& markup, std::int32_t elem, bool start, Core_packet& packet)
 {
-    // A technique line is drawn dashed, without a start hook, with a stroke
-    // across its end: the hook towards the staff.
+    // A bracket's line type (solid when absent) goes on its begin packet, the
+    // line end of each of its elements on that element's packet. Dashes keep
+    // the look of a line made in the program.
     const Conv_xml xml(markup);
     if (xml.name(elem) != u"bracket")
         return;
-    const ustring end = convTrim(xml.attr(elem, u"line-end"));
     if (start) {
+        static constexpr std::pair<const char16_t*, std::uint16_t> kTypes[] = {
+            {u"solid", ENUM_LINE_TYPE_SOLID},
+            {u"dashed", ENUM_LINE_TYPE_DASHED},
+            {u"dotted", ENUM_LINE_TYPE_DOTTED},
+            {u"wavy", ENUM_LINE_TYPE_WAVY},
+        };
         const ustring type = convTrim(xml.attr(elem, u"line-type"));
-        if (type != u"dashed")
-            m_losses.count(Conv_musicxml_loss::bracket_line, type.empty() ? ustring(u"solid") : type);
-        if (!end.empty() && end != u"none")
-            m_losses.count(Conv_musicxml_loss::bracket_start_hook);
-    } else if (end != (placement == ENUM_MEASNUM_STAFF_SIDE_BELOW ? u"up" : u"down")) {
-        m_losses.count(Conv_musicxml_loss::bracket_end, end.empty() ? ustring(u"none") : end);
+        std::uint16_t code = ENUM_LINE_TYPE_SOLID;
+        if (!type.empty()) {
+            const auto* found =
+                std::find_if(std::begin(kTypes), std::end(kTypes), [&](const auto& row) { return type == row.first; });
+            if (found != std::end(kTypes))
+                code = found->second;
+            else
+                m_losses.count(Conv_musicxml_loss::bracket_line, type);
+        }
+        packet.setEnumCode(PROP_LINE_TYPE, code);
     }
+    static constexpr std::pair<const char16_t*, std::uint16_t> kEnds[] = {
+        {u"none", ENUM_LINE_HOOK_NONE}, {u"up", ENUM_LINE_HOOK_UP},       {u"down", ENUM_LINE_HOOK_DOWN},
+        {u"both", ENUM_LINE_HOOK_BOTH}, {u"arrow", ENUM_LINE_HOOK_ARROW},
+    };
+    const ustring end = convTrim(xml.attr(elem, u"line-end"));
+    std::uint16_t hook = ENUM_LINE_HOOK_NONE;
+    if (!end.empty()) {
+        const auto* found =
+            std::find_if(std::begin(kEnds), std::end(kEnds), [&](const auto& row) { return end == row.first; });
+        if (found != std::end(kEnds))
+            hook = found->second;
+        else
+            m_losses.count(Conv_musicxml_loss::bracket_end, end);
+    }
+    packet.setEnumCode(PROP_LINE_HOOK, hook);
+    // Tenths of a staff space.
+    const ustring length = convTrim(xml.attr(elem, u"end-length"));
+    double tenths = 0.0;
+    if (!length.empty() && parseDouble(length, tenths) && std::isfinite(tenths) && tenths > 0.0 &&
+        tenths <= kMaxHookTenths)
+        packet.setFloat(PROP_HOOK_LENGTH, static_cast<float>(tenths / kTenthsPerSpace));
 }
 
 void Conv_musicxml_reader::giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d)

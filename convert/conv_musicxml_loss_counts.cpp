@@ -225,7 +225,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"pedal-tuning", u"pedal-alter", {}},
     {u"direction-type", u"string-mute", {u"type"}},
     {u"direction-type", u"dashes", {u"type", u"number"}},
-    {u"direction-type", u"bracket", {u"type", u"number", u"line-type", u"line-end"}},
+    {u"direction-type", u"bracket", {u"type", u"number", u"line-type", u"line-end", u"end-length"}},
     {u"measure", u"sound", {}},
     {u"part", u"sound", {}},
     {u"direction", u"sound", {}},

@@ -45,9 +45,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     joined_arpeggio,  // one arpeggio over chords of several voices or staves
     line_style,  // named by its style and line: "wavy glissando"
     pedal_line,  // a pedal's line, drawn as the pedal's signs
-    bracket_line,  // named by its line type; a bracket line is drawn dashed
-    bracket_start_hook,
-    bracket_end,  // named by its line end; drawn as a stroke across the line
+    bracket_line,  // a line type MusicXML does not define, named; drawn solid
+    bracket_end,  // a line end MusicXML does not define, named; drawn without a hook
     slide_text,
     direction,  // a direction's content, named
     unread_ending,  // named by its numbers

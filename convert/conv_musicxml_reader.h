@@ -520,7 +520,7 @@ private:
     // that text, as when the words come first.
     void giveLineItsLaterWords(Conv_musicxml_part_state& part, Conv_musicxml_direction& d);
     // Tells what of a bracket's shape its line does not draw.
-    void countBracketLosses(Util_markup& markup, std::int32_t elem, bool start, std::uint16_t placement);
+    void readBracketLook(Util_markup& markup, std::int32_t elem, bool start, Core_packet& packet);
     // The words of a direction that holds a dynamic, as a "Text" beside it:
     // words before the dynamic end left of it, words after it start right of it.
     static Core_packet textBesideDynamic(const Conv_musicxml_direction& d);

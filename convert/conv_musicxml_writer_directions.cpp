@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -585,6 +586,44 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
     writeLine("</harmony>");
 }
 
+namespace {
+
+// A technique line as a bracket: its line type on the start, the hook of
+// the end each packet stands for. A line made in the program has no start
+// hook and a stroke across its end, which MusicXML calls "both".
+std::string bracketElement(const Core_packet& packet, bool start, const std::string& number)
+{
+    static constexpr std::pair<std::uint32_t, const char*> kTypes[] = {{convFourCc("dash"), "dashed"},
+                                                                       {convFourCc("soli"), "solid"},
+                                                                       {convFourCc("dott"), "dotted"},
+                                                                       {convFourCc("wavy"), "wavy"}};
+    static constexpr std::pair<std::uint32_t, const char*> kHooks[] = {{convFourCc("none"), "none"},
+                                                                       {convFourCc("up  "), "up"},
+                                                                       {convFourCc("down"), "down"},
+                                                                       {convFourCc("both"), "both"},
+                                                                       {convFourCc("arro"), "arrow"}};
+    const auto named = [](const auto& table, std::uint32_t value, const char* fallback) {
+        for (const auto& [code, name] : table)
+            if (code == value)
+                return name;
+        return fallback;
+    };
+    std::string line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number +
+                       "' line-end='" + named(kHooks, convEnumOr(packet, PROP_LINE_HOOK, 0), start ? "none" : "both") +
+                       "'";
+    const float length = convFloatOr(packet, PROP_HOOK_LENGTH, 0.0f);
+    if (length > 0.0f && std::isfinite(length)) {
+        char tenths[32];
+        std::snprintf(tenths, sizeof tenths, "%g", double{length} * 10.0);
+        line += " end-length='" + std::string(tenths) + "'";
+    }
+    if (start)
+        line += " line-type='" + std::string(named(kTypes, convEnumOr(packet, PROP_LINE_TYPE, 0), "dashed")) + "'";
+    return line + "/>";
+}
+
+}  // namespace
+
 void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
 {
     const bool hairpin = packet.type() == PACKET_HAIRPIN;
@@ -608,8 +647,7 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
     if (hairpin)
         line = "<dashes type='" + std::string(start ? "start" : "stop") + "' number='" + number + "'/>";
     else
-        line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number + "' line-end='" +
-               (start ? "none" : "down") + "' line-type='dashed'/>";
+        line = bracketElement(packet, start, number);
     const std::string placement = directionPlacement(packet);
     std::string text = start ? convUtf8(packet, PROP_SCORE_TEXT) : std::string();
     if (text.empty()) {

@@ -507,6 +507,19 @@ inline constexpr std::uint16_t ENUM_GUITAR_TECHNIQUE_SLAP = 4;
 inline constexpr std::uint16_t ENUM_GUITAR_TECHNIQUE_RAKE = 5;
 inline constexpr std::uint16_t ENUM_GUITAR_TECHNIQUE_USER_DEFINED = 6;
 
+// Line type
+inline constexpr std::uint16_t ENUM_LINE_TYPE_DASHED = 1;
+inline constexpr std::uint16_t ENUM_LINE_TYPE_SOLID = 2;
+inline constexpr std::uint16_t ENUM_LINE_TYPE_DOTTED = 3;
+inline constexpr std::uint16_t ENUM_LINE_TYPE_WAVY = 4;
+
+// Line hook
+inline constexpr std::uint16_t ENUM_LINE_HOOK_NONE = 1;
+inline constexpr std::uint16_t ENUM_LINE_HOOK_UP = 2;
+inline constexpr std::uint16_t ENUM_LINE_HOOK_DOWN = 3;
+inline constexpr std::uint16_t ENUM_LINE_HOOK_BOTH = 4;
+inline constexpr std::uint16_t ENUM_LINE_HOOK_ARROW = 5;
+
 // Guitar tie technique
 inline constexpr std::uint16_t ENUM_GUITAR_TIE_TECHNIQUE_NONE = 1;
 inline constexpr std::uint16_t ENUM_GUITAR_TIE_TECHNIQUE_HAMMER_ON = 2;

@@ -517,6 +517,11 @@ inline constexpr std::int32_t PROP_ADJUST_RESET = 509;
 inline constexpr std::int32_t PROP_ADJUST_HALF_STEPS = 510;
 inline constexpr std::int32_t PROP_ADJUST_DECIBELS = 511;
 inline constexpr std::int32_t PROP_ADJUST_TEMPO = 512;
+// Ours, in ids the table left free: the look of a technique line's stroke
+// and of the hook at the end its packet stands for.
+inline constexpr std::int32_t PROP_LINE_TYPE = 513;
+inline constexpr std::int32_t PROP_LINE_HOOK = 514;
+inline constexpr std::int32_t PROP_HOOK_LENGTH = 515;
 inline constexpr std::int32_t PROP_BEAM_ANGLE = 517;
 inline constexpr std::int32_t PROP_BEAM_STEM_LENGTH = 518;
 inline constexpr std::int32_t PROP_BEAM_SIDE = 519;

@@ -682,6 +682,25 @@ extern const Core_enum_value kEnumGuitarTechnique[] = {
     {0, 0, nullptr, nullptr},
 };
 
+// Line type
+extern const Core_enum_value kEnumLineType[] = {
+    {1, 0x64617368, u"dash", u"Dashed"},
+    {2, 0x736F6C69, u"soli", u"Solid"},
+    {3, 0x646F7474, u"dott", u"Dotted"},
+    {4, 0x77617679, u"wavy", u"Wavy"},
+    {0, 0, nullptr, nullptr},
+};
+
+// Line hook
+extern const Core_enum_value kEnumLineHook[] = {
+    {1, 0x6E6F6E65, u"none", u"None"},
+    {2, 0x75702020, u"up", u"Up"},
+    {3, 0x646F776E, u"down", u"Down"},
+    {4, 0x626F7468, u"both", u"Both"},
+    {5, 0x6172726F, u"arro", u"Arrow"},
+    {0, 0, nullptr, nullptr},
+};
+
 // Guitar tie technique
 extern const Core_enum_value kEnumGuitarTieTechnique[] = {
     {1, 0x6E6F6E65, u"none", u"None"},
@@ -2782,6 +2801,8 @@ extern const Core_enum_table_info kEnumTables[] = {
     {u"UI object type", kEnumUIObjectType, 6},
     {u"Slide direction", kEnumSlideDirection, 2},
     {u"Guitar technique", kEnumGuitarTechnique, 6},
+    {u"Line type", kEnumLineType, 4},
+    {u"Line hook", kEnumLineHook, 5},
     {u"Guitar tie technique", kEnumGuitarTieTechnique, 4},
     {u"Swing division", kEnumSwingDivision, 3},
     {u"Flow direction", kEnumFlowDirection, 12},

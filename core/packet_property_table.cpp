@@ -65,6 +65,8 @@ extern const Core_enum_value kEnumGammaType[];
 extern const Core_enum_value kEnumUIObjectType[];
 extern const Core_enum_value kEnumSlideDirection[];
 extern const Core_enum_value kEnumGuitarTechnique[];
+extern const Core_enum_value kEnumLineType[];
+extern const Core_enum_value kEnumLineHook[];
 extern const Core_enum_value kEnumGuitarTieTechnique[];
 extern const Core_enum_value kEnumSwingDivision[];
 extern const Core_enum_value kEnumFlowDirection[];
@@ -616,9 +618,9 @@ extern const Core_property_info kPropertyTable[] = {
     {510, u"Adjust half steps", kDataTypeInt8, 0x746E7364, 1, 0, 0, -12.0, 12.0, nullptr},  // tnsd
     {511, u"Adjust decibels", kDataTypeFloat, 0x766F6C64, 4, 0, 0, -60.0, 15.0, nullptr},  // vold
     {512, u"Adjust tempo", kDataTypeDouble, 0x74656D64, 8, 0, 0, 0.0, 0.0, nullptr},  // temd
-    {},  // 513: no property
-    {},  // 514: no property
-    {},  // 515: no property
+    {513, u"Line type", kDataTypeEnum, 0x6C6E7479, 2, 0, 0, 0.0, 0.0, kEnumLineType},  // lnty
+    {514, u"Line hook", kDataTypeEnum, 0x6C6E686B, 2, 0, 0, 0.0, 0.0, kEnumLineHook},  // lnhk
+    {515, u"Hook length", kDataTypeFloat, 0x686B6C6E, 4, 0, 0, 0.0, 100.0, nullptr},  // hkln
     {},  // 516: no property
     {517, u"Beam angle", kDataTypeFloat, 0x626D6167, 4, 0, 0, 0.0, 0.0, nullptr},  // bmag
     {518, u"Beam stem length", kDataTypeFloat, 0x626D7374, 4, 0, 0, 0.0, 0.0, nullptr},  // bmst

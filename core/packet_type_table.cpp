@@ -1048,6 +1048,9 @@ constexpr Core_relation_info kRelationSource[] = {
     {70, 65, kDataTypeString, 2, 1, 1, kEditable, 0, 0, 0},  // Score text
     {70, 180, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Style ID
     {70, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
+    {70, 513, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Line type
+    {70, 514, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Line hook
+    {70, 515, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Hook length
     // 71 Guitar tuning
     {71, 32, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Score objnum
     {71, 94, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Staff distance

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -34,6 +35,31 @@ constexpr std::int32_t kLeastDashes = 2;
 constexpr float kGuitartechPickTextMargin = 3.0f;
 // Device pixels: the least line width in pick mode.
 constexpr float kGuitartechPickLinePixels = 5.0f;
+// Multiples of the line spacing: the dots' period, the waves' length and
+// height, an arrowhead's length and half width.
+constexpr float kDotPeriod = 0.5f;
+constexpr float kWaveLength = 1.0f;
+constexpr float kWaveHeight = 0.25f;
+constexpr std::int32_t kWaveSteps = 8;
+constexpr float kArrowLength = 0.8f;
+constexpr float kArrowHalfWidth = 0.35f;
+// Multiples of the line width: a dot's diameter.
+constexpr float kDotWidth = 2.0f;
+
+std::uint16_t enumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
+{
+    std::uint16_t code = 0;
+    return packet.getEnumCode(property, code) == 0 ? code : fallback;
+}
+
+// Staff spaces; 0 when the packet has none or a length out of range.
+float hookLength(const Core_packet& packet)
+{
+    float length = 0.0f;
+    if (packet.getFloat(PROP_HOOK_LENGTH, length) != 0 || !std::isfinite(length) || length <= 0.0f)
+        return 0.0f;
+    return length;
+}
 
 }  // namespace
 
@@ -93,6 +119,12 @@ bool Score_con_guitartech::attachToFrame(Score_system& system, std::int32_t staf
     std::uint16_t style = 0;
     if (packet.getEnumCode(PROP_STYLE_ID, style) == 0)
         m_style_id = style;
+
+    m_line_type = enumOr(packet, PROP_LINE_TYPE, ENUM_LINE_TYPE_DASHED);
+    m_start_hook = enumOr(packet, PROP_LINE_HOOK, ENUM_LINE_HOOK_NONE);
+    m_end_hook = enumOr(region.m_end_pkt, PROP_LINE_HOOK, ENUM_LINE_HOOK_BOTH);
+    m_start_hook_length = hookLength(packet);
+    m_end_hook_length = hookLength(region.m_end_pkt);
 
     attachRegionAnchors(system, staff_idx, region);
     m_staff_side = region.m_staff_side;
@@ -187,37 +219,19 @@ void Score_con_guitartech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options
     canvas.setOption(kOptionButtCaps);
 
     const float scaling = staff->m_scaling;
-    const float line_spacing = staff->m_line_spc;
-    const float span = s.end_x - s.dash_x;
-    if (span > kGuitartechShortestLine * scaling) {
+    if (s.end_x - s.dash_x > kGuitartechShortestLine * scaling) {
         if (pick) {
             canvas.beginPath();
             canvas.moveTo(s.start_x, s.y);
             canvas.lineTo(s.end_x, s.y);
             canvas.stroke();
         } else {
-            const float nominal = kNominalDashPeriod * scaling * line_spacing;
-            const std::int32_t whole = nominal > 0.0f ? static_cast<std::int32_t>(std::floor(span / nominal)) : 0;
-            const std::int32_t n = std::max(whole, kLeastDashes);
-            const float period = span / (static_cast<float>(n) + 0.5f);
-            // Counted rather than stepped by the period, so that rounding
-            // cannot add or drop a dash.
-            for (std::int32_t i = 0; i <= n; ++i) {
-                const float x = s.dash_x + static_cast<float>(i) * period;
-                if (x >= s.end_x)
-                    break;
-                canvas.beginPath();
-                canvas.moveTo(x, s.y);
-                canvas.lineTo(std::min(x + period / 2.0f, s.end_x), s.y);
-                canvas.stroke();
-            }
+            drawStroke(canvas, s, *staff);
         }
-        if (!s.end_detached) {
-            canvas.beginPath();
-            canvas.moveTo(s.end_x, s.y + 0.5f * line_spacing);
-            canvas.lineTo(s.end_x, s.y - 0.5f * line_spacing);
-            canvas.stroke();
-        }
+        if (!s.start_detached)
+            drawHook(canvas, s, *staff, true);
+        if (!s.end_detached)
+            drawHook(canvas, s, *staff, false);
     }
     if (!s.start_detached) {
         if (pick) {
@@ -231,4 +245,107 @@ void Score_con_guitartech::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options
                                   m_text);
         }
     }
+}
+
+void Score_con_guitartech::drawStroke(Canvas_output& canvas, const Score_guitartech_shape& s,
+                                      const Score_sys_staff& staff) const
+{
+    const float line_spacing = staff.m_line_spc;
+    const float span = s.end_x - s.dash_x;
+    if (m_line_type == ENUM_LINE_TYPE_SOLID) {
+        canvas.beginPath();
+        canvas.moveTo(s.dash_x, s.y);
+        canvas.lineTo(s.end_x, s.y);
+        canvas.stroke();
+        return;
+    }
+    if (m_line_type == ENUM_LINE_TYPE_DOTTED && line_spacing > 0.0f) {
+        // Dots from end to end, the period fitted to the span.
+        const auto n =
+            std::max<std::int32_t>(1, static_cast<std::int32_t>(std::floor(span / (kDotPeriod * line_spacing))));
+        const float period = span / static_cast<float>(n);
+        canvas.setLineWidth(kDotWidth * s.line_width);
+        canvas.setOption(kOptionRoundCaps);
+        for (std::int32_t i = 0; i <= n; ++i) {
+            const float x = s.dash_x + static_cast<float>(i) * period;
+            canvas.beginPath();
+            canvas.moveTo(x, s.y);
+            canvas.lineTo(x, s.y);
+            canvas.stroke();
+        }
+        canvas.setLineWidth(s.line_width);
+        canvas.setOption(kOptionButtCaps);
+        return;
+    }
+    if (m_line_type == ENUM_LINE_TYPE_WAVY && line_spacing > 0.0f) {
+        // Whole waves fitted to the span, each drawn in short steps.
+        const auto waves =
+            std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(span / (kWaveLength * line_spacing))));
+        const std::int32_t steps = waves * kWaveSteps;
+        const float height = kWaveHeight * line_spacing;
+        canvas.beginPath();
+        canvas.moveTo(s.dash_x, s.y);
+        for (std::int32_t i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            const float phase = 2.0f * std::numbers::pi_v<float> * static_cast<float>(waves) * t;
+            canvas.lineTo(s.dash_x + t * span, s.y + height * std::sin(phase));
+        }
+        canvas.stroke();
+        return;
+    }
+    const float nominal = kNominalDashPeriod * staff.m_scaling * line_spacing;
+    const std::int32_t whole = nominal > 0.0f ? static_cast<std::int32_t>(std::floor(span / nominal)) : 0;
+    const std::int32_t n = std::max(whole, kLeastDashes);
+    const float period = span / (static_cast<float>(n) + 0.5f);
+    // Counted rather than stepped by the period, so that rounding cannot add
+    // or drop a dash.
+    for (std::int32_t i = 0; i <= n; ++i) {
+        const float x = s.dash_x + static_cast<float>(i) * period;
+        if (x >= s.end_x)
+            break;
+        canvas.beginPath();
+        canvas.moveTo(x, s.y);
+        canvas.lineTo(std::min(x + period / 2.0f, s.end_x), s.y);
+        canvas.stroke();
+    }
+}
+
+void Score_con_guitartech::drawHook(Canvas_output& canvas, const Score_guitartech_shape& s,
+                                    const Score_sys_staff& staff, bool at_start) const
+{
+    const std::uint16_t hook = at_start ? m_start_hook : m_end_hook;
+    const float given = at_start ? m_start_hook_length : m_end_hook_length;
+    const float line_spacing = staff.m_line_spc;
+    // The stroke across a line's end is one line spacing long, as a line
+    // made in the program has it.
+    const float length = given > 0.0f ? given * staff.m_spc : line_spacing;
+    const float x = at_start ? s.dash_x : s.end_x;
+    if (hook < ENUM_LINE_HOOK_UP || hook > ENUM_LINE_HOOK_ARROW)
+        return;
+    canvas.beginPath();
+    switch (hook) {
+    case ENUM_LINE_HOOK_UP:
+        canvas.moveTo(x, s.y);
+        canvas.lineTo(x, s.y + length);
+        break;
+    case ENUM_LINE_HOOK_DOWN:
+        canvas.moveTo(x, s.y);
+        canvas.lineTo(x, s.y - length);
+        break;
+    case ENUM_LINE_HOOK_BOTH:
+        canvas.moveTo(x, s.y + 0.5f * length);
+        canvas.lineTo(x, s.y - 0.5f * length);
+        break;
+    case ENUM_LINE_HOOK_ARROW: {
+        // Open, pointing away from the line.
+        const float back = (at_start ? kArrowLength : -kArrowLength) * line_spacing;
+        canvas.moveTo(x + back, s.y + kArrowHalfWidth * line_spacing);
+        canvas.lineTo(x, s.y);
+        canvas.lineTo(x + back, s.y - kArrowHalfWidth * line_spacing);
+        break;
+    }
+    default:
+        break;
+    }
+    canvas.stroke();
 }

@@ -2,7 +2,8 @@
 // Score_con_guitartech: a guitar technique (palm mute, let ring, slap, rake
 // or a user's own) written as its text, a dashed line and a closing stroke,
 // made from one region of the staff's guitar-technique list. Drawn like the
-// cresc./dim. text line; drags do nothing. Caller's thread.
+// cresc./dim. text line; drags do nothing. A line read from a file may ask
+// for another stroke and other hooks at its ends. Caller's thread.
 
 #include "core/core_enum_codes.h"
 #include "score/layout/score_connector.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 
+class Canvas_output;
 struct Score_sys_staff;
 
 // "Guitar technique" codes.
@@ -42,6 +44,15 @@ public:
     std::int32_t m_staff_side = 1;
     // Page units.
     float m_adjust_y = 0.0f;
+    // "Line type" of the begin packet and "Line hook" of the begin and end
+    // packets, with their "Hook length" in staff spaces (0: the default).
+    // Without them the line is dashed with no start hook and the closing
+    // stroke across its end. Read again at each paste-up, not archived.
+    std::uint16_t m_line_type = ENUM_LINE_TYPE_DASHED;
+    std::uint16_t m_start_hook = ENUM_LINE_HOOK_NONE;
+    std::uint16_t m_end_hook = ENUM_LINE_HOOK_BOTH;
+    float m_start_hook_length = 0.0f;
+    float m_end_hook_length = 0.0f;
 
     Score_con_guitartech() = default;
     ~Score_con_guitartech() override;
@@ -69,4 +80,7 @@ private:
     Score_con_guitartech(const Score_con_guitartech&) = default;
 
     float anchorX(Score_pasteup_ctx& ctx, bool at_start) const;
+    void drawStroke(Canvas_output& canvas, const Score_guitartech_shape& s, const Score_sys_staff& staff) const;
+    void drawHook(Canvas_output& canvas, const Score_guitartech_shape& s, const Score_sys_staff& staff,
+                  bool at_start) const;
 };

@@ -523,6 +523,70 @@ TEST_F(ConvMusicXmlDirections, PedalMarksAreTheTablesExpressions)
 }
 
 // The encoder's extension elements are read in its files only.
+TEST_F(ConvMusicXmlDirections, BracketsKeepTheirLineTypeAndTheHookOfEachEnd)
+{
+    struct Case {
+        const char* shows;
+        std::string start;  // attributes of the start, then of the stop
+        std::string stop;
+        std::uint16_t type;
+        std::uint16_t start_hook;
+        std::uint16_t end_hook;
+        float start_length;  // staff spaces; 0: none stored
+        float end_length;
+    };
+    const Case cases[] = {
+        {"solid, down at the start, up at the end", " line-type=\"solid\" line-end=\"down\"", " line-end=\"up\"",
+         ENUM_LINE_TYPE_SOLID, ENUM_LINE_HOOK_DOWN, ENUM_LINE_HOOK_UP, 0.0f, 0.0f},
+        {"no line type is solid, no line end none", "", "", ENUM_LINE_TYPE_SOLID, ENUM_LINE_HOOK_NONE,
+         ENUM_LINE_HOOK_NONE, 0.0f, 0.0f},
+        {"dashed without hooks", " line-type=\"dashed\" line-end=\"none\"", " line-end=\"none\"", ENUM_LINE_TYPE_DASHED,
+         ENUM_LINE_HOOK_NONE, ENUM_LINE_HOOK_NONE, 0.0f, 0.0f},
+        {"dotted with both and an arrow, hook lengths in tenths",
+         " line-type=\"dotted\" line-end=\"both\" end-length=\"15\"", " line-end=\"arrow\" end-length=\"30\"",
+         ENUM_LINE_TYPE_DOTTED, ENUM_LINE_HOOK_BOTH, ENUM_LINE_HOOK_ARROW, 1.5f, 3.0f},
+        {"wavy; a length of 0, of words or past ten spaces is not kept",
+         " line-type=\"wavy\" line-end=\"up\" end-length=\"0\"", " line-end=\"down\" end-length=\"long\"",
+         ENUM_LINE_TYPE_WAVY, ENUM_LINE_HOOK_UP, ENUM_LINE_HOOK_DOWN, 0.0f, 0.0f},
+        {"values MusicXML does not define: solid, no hook", " line-type=\"zigzag\" line-end=\"sideways\"",
+         " line-end=\"left\" end-length=\"101\"", ENUM_LINE_TYPE_SOLID, ENUM_LINE_HOOK_NONE, ENUM_LINE_HOOK_NONE, 0.0f,
+         0.0f},
+    };
+    const auto length = [](const Core_packet& packet) {
+        float out = 0.0f;
+        packet.getFloat(PROP_HOOK_LENGTH, out);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        fresh();
+        walk({direction("<bracket type=\"start\" number=\"1\"" + c.start + "/>", {}, " placement=\"above\"") +
+              "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>" +
+              direction("<bracket type=\"stop\" number=\"1\"" + c.stop + "/>", {}, " placement=\"above\"")});
+        const std::vector<Core_packet> lines = ofType(measure(), PACKET_GUITAR_TECHNIQUE);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(enumCode(lines[0], PROP_START_OR_END), ENUM_START_OR_END_START);
+        EXPECT_EQ(enumCode(lines[0], PROP_LINE_TYPE), c.type);
+        EXPECT_EQ(enumCode(lines[0], PROP_LINE_HOOK), c.start_hook);
+        EXPECT_FLOAT_EQ(length(lines[0]), c.start_length);
+        EXPECT_FALSE(lines[1].hasProperty(PROP_LINE_TYPE));
+        EXPECT_EQ(enumCode(lines[1], PROP_LINE_HOOK), c.end_hook);
+        EXPECT_FLOAT_EQ(length(lines[1]), c.end_length);
+    }
+
+    // Dashes that make a technique line keep the look of one made in the
+    // program: nothing is stored.
+    fresh();
+    walk({direction("<dashes type=\"start\"/>") +
+          "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>" +
+          direction("<dashes type=\"stop\"/>")});
+    const std::vector<Core_packet> dashes = ofType(measure(), PACKET_GUITAR_TECHNIQUE);
+    ASSERT_EQ(dashes.size(), 2u);
+    for (const Core_packet& packet : dashes)
+        for (const std::int32_t property : {PROP_LINE_TYPE, PROP_LINE_HOOK, PROP_HOOK_LENGTH})
+            EXPECT_FALSE(packet.hasProperty(property)) << property;
+}
+
 TEST_F(ConvMusicXmlDirections, LegacyMarksAreReadOnlyFromTheirEncoder)
 {
     const std::string content = direction("<x-palm-mute type=\"start\" number=\"0\"/>", {}, " placement=\"above\"") +

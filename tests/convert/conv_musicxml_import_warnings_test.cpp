@@ -171,21 +171,17 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
              return voices;
          }()},
          {"MusicXML: 1 voice beyond a staff's fourth was merged into its fourth voice"}},
-        {"brackets below the staff: their line types, start hooks and ends other than the hook up",
-         {direction("<bracket type=\"start\" line-end=\"down\"/>") + note() +
-              direction("<bracket type=\"stop\" line-end=\"up\"/>") + note() +
-              direction("<bracket type=\"start\" line-type=\"dashed\" line-end=\"none\"/>") + note() +
-              direction("<bracket type=\"stop\" line-end=\"none\"/>") + note(),
-          direction("<bracket type=\"start\" line-type=\"solid\" line-end=\"none\"/>") + note() +
+        {"brackets of a line type or a line end MusicXML does not define, beside kept ones",
+         {direction("<bracket type=\"start\" line-type=\"zigzag\" line-end=\"down\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"sideways\"/>") + note() +
+              direction("<bracket type=\"start\" line-type=\"dotted\" line-end=\"arrow\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"both\"/>") + note(),
+          direction("<bracket type=\"start\" line-type=\"solid\" line-end=\"up\"/>") + note() +
               direction("<bracket type=\"stop\" line-end=\"down\"/>") + note() +
-              direction("<bracket type=\"start\" line-type=\"dotted\" line-end=\"none\"/>") + note() +
-              direction("<bracket type=\"stop\" line-end=\"up\"/>") + note(),
-          direction("<dashes type=\"start\"/>") + note() + note() + direction("<dashes type=\"stop\"/>") + note() +
-              direction("<bracket type=\"stop\" line-end=\"none\"/>") + note()},
-         {"MusicXML: 2 'solid' bracket lines are drawn dashed", "MusicXML: 1 'dotted' bracket line is drawn dashed",
-          "MusicXML: 1 bracket's start hook was not drawn",
-          "MusicXML: 1 bracket end 'none' is drawn as a stroke across the line",
-          "MusicXML: 1 bracket end 'down' is drawn as a stroke across the line"}},
+              direction("<bracket type=\"start\" line-type=\"wavy\" line-end=\"none\"/>") + note() +
+              direction("<bracket type=\"stop\" line-end=\"none\" end-length=\"15\"/>") + note()},
+         {"MusicXML: 1 'zigzag' bracket line is drawn solid",
+          "MusicXML: 1 bracket end 'sideways' is drawn without a hook"}},
         {"arpeggios of one number over chords of two voices or two staves",
          {"<attributes><staves>2</staves><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
           arpeggiated("C", 5, 1, 1, "1") + arpeggiated("E", 5, 1, 1, "1", true) +

@@ -25,7 +25,7 @@ const Stated_count kStatedPropertyCounts[] = {
     {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 55}, {40, 23}, {41, 10}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
     {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 7},  {55, 9},  {56, 17},
     {57, 11}, {58, 13}, {59, 10}, {60, 14}, {61, 11}, {62, 12}, {63, 9},  {64, 14}, {65, 9},  {66, 17}, {67, 21},
-    {68, 14}, {69, 15}, {70, 16}, {71, 13}, {72, 11}, {73, 38}, {74, 18}, {75, 21}, {76, 40}, {77, 45}, {78, 16},
+    {68, 14}, {69, 15}, {70, 19}, {71, 13}, {72, 11}, {73, 38}, {74, 18}, {75, 21}, {76, 40}, {77, 45}, {78, 16},
     {79, 6},  {80, 2},  {81, 6},  {82, 3},  {83, 4},  {84, 2},  {85, 13},
 };
 
@@ -94,6 +94,8 @@ const Stated_rows kStatedEnumRows[] = {
     {u"UI object type", 6},
     {u"Slide direction", 2},
     {u"Guitar technique", 6},
+    {u"Line type", 4},
+    {u"Line hook", 5},
     {u"Guitar tie technique", 4},
     {u"Swing division", 3},
     {u"Flow direction", 12},
@@ -206,7 +208,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
             EXPECT_NE(p.m_values, nullptr);
         }
     }
-    EXPECT_EQ(rows, 587);
+    EXPECT_EQ(rows, 590);
     EXPECT_EQ(kPropertyTableSize, static_cast<std::size_t>(kMaxPropertyId) + 1);
 }
 
@@ -375,7 +377,7 @@ TEST(CoreSchemaTables, SampledRowsMatchTheTables)
     EXPECT_EQ(propertyInfo(PROP_STATUS)->m_data_type, kDataTypeAtd);
     EXPECT_EQ(propertyInfo(PROP_DOCUMENT_MODE_REMOVED)->m_values, nullptr);
     EXPECT_EQ(propertyInfo(PROP_HIDE_RESTING_STAFFS_REMOVED)->m_id, 596);
-    EXPECT_EQ(propertyInfo(513), nullptr);
+    EXPECT_EQ(propertyInfo(516), nullptr);
     EXPECT_EQ(propertyInfo(597), nullptr);
     EXPECT_EQ(propertyInfo(0), nullptr);
     EXPECT_EQ(propertyInfo(-3), nullptr);
@@ -454,7 +456,8 @@ TEST(CoreSchema, ValidationChecksTypeThenPropertyThenRelation)
         {3, 9999, kPacketInvalidType},
         {0, PROP_PITCHES, kPacketInvalidType},
         {86, PROP_PITCHES, kPacketInvalidType},
-        {PACKET_NOTES, 513, kPacketInvalidProperty},
+        {PACKET_NOTES, 516, kPacketInvalidProperty},
+        {PACKET_NOTES, PROP_LINE_TYPE, kPacketInvalidRelation},
         {PACKET_NOTES, 0, kPacketInvalidProperty},
         {PACKET_NOTES, PROP_TEMPO_CHANGE, kPacketInvalidRelation},
         {PACKET_NOTES, PROP_PERCENT_DURATIONS_REMOVED, kPacketInvalidRelation},

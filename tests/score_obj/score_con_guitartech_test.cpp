@@ -229,6 +229,117 @@ TEST(GuitartechDraw, DashCountFromTheSpan)
     }
 }
 
+TEST(GuitartechDraw, StrokeAndHooksFollowTheLineTypeAndTheEndsPackets)
+{
+    struct Case {
+        const char* shows;
+        Score_pos start;
+        // 0: the property is not set.
+        std::uint16_t type;
+        std::uint16_t start_hook;
+        std::uint16_t end_hook;
+        float start_length;
+        float end_length;
+        std::size_t paths;
+        std::vector<const char*> drawn;
+        std::vector<const char*> not_drawn;
+    };
+    // From x 36.7 to 82.5 at y 18.125; a space and a line spacing are 5.
+    const char* const across_end = "moveTo (x=82.5,y=20.625)\n  lineTo (x=82.5,y=15.625)";
+    const Case cases[] = {
+        {"none set: dashes, no start hook, the stroke across the end",
+         Score_pos(11, 1, 4),
+         0,
+         0,
+         0,
+         0.0f,
+         0.0f,
+         9,
+         {across_end},
+         {"x=36.7,y=13.125", "x=36.7,y=23.125"}},
+        {"solid, a hook down at the start and up at the end",
+         Score_pos(11, 1, 4),
+         ENUM_LINE_TYPE_SOLID,
+         ENUM_LINE_HOOK_DOWN,
+         ENUM_LINE_HOOK_UP,
+         0.0f,
+         0.0f,
+         3,
+         {"moveTo (x=36.7,y=18.125)\n  lineTo (x=82.5,y=18.125)",
+          "moveTo (x=36.7,y=18.125)\n  lineTo (x=36.7,y=13.125)",
+          "moveTo (x=82.5,y=18.125)\n  lineTo (x=82.5,y=23.125)"},
+         {across_end}},
+        {"dashed without hooks",
+         Score_pos(11, 1, 4),
+         ENUM_LINE_TYPE_DASHED,
+         ENUM_LINE_HOOK_NONE,
+         ENUM_LINE_HOOK_NONE,
+         0.0f,
+         0.0f,
+         8,
+         {"moveTo (x=79.4467,y=18.125)\n  lineTo (x=82.5,y=18.125)"},
+         {across_end}},
+        {"dotted, both ways 1.5 spaces at the start, an arrowhead at the end",
+         Score_pos(11, 1, 4),
+         ENUM_LINE_TYPE_DOTTED,
+         ENUM_LINE_HOOK_BOTH,
+         ENUM_LINE_HOOK_ARROW,
+         1.5f,
+         0.0f,
+         21,
+         {"setOption (opt=2)", "moveTo (x=36.7,y=18.125)\n  lineTo (x=36.7,y=18.125)",
+          "moveTo (x=36.7,y=21.875)\n  lineTo (x=36.7,y=14.375)",
+          "moveTo (x=78.5,y=19.875)\n  lineTo (x=82.5,y=18.125)\n  lineTo (x=78.5,y=16.375)"},
+         {across_end}},
+        {"wavy, a hook down two spaces at the end",
+         Score_pos(11, 1, 4),
+         ENUM_LINE_TYPE_WAVY,
+         ENUM_LINE_HOOK_NONE,
+         ENUM_LINE_HOOK_DOWN,
+         0.0f,
+         2.0f,
+         2,
+         {"lineTo (x=37.3361,y=19.0089)", "moveTo (x=82.5,y=18.125)\n  lineTo (x=82.5,y=8.125)"},
+         {across_end}},
+        {"continued from an earlier system: no start hook",
+         Score_pos(9, 0, 1),
+         ENUM_LINE_TYPE_SOLID,
+         ENUM_LINE_HOOK_DOWN,
+         ENUM_LINE_HOOK_UP,
+         0.0f,
+         0.0f,
+         2,
+         {"moveTo (x=10,y=18.125)\n  lineTo (x=82.5,y=18.125)"},
+         {"x=10,y=13.125"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Technique_bench bench;
+        TRegion_pair r = bench.techniqueRegion(c.start, Score_pos(11, 3, 4), ENUM_GUITAR_TECHNIQUE_PALM_MUTE);
+        if (c.type != 0) {
+            ASSERT_EQ(r.m_start_pkt.setEnumCode(PROP_LINE_TYPE, c.type), 0);
+            ASSERT_EQ(r.m_start_pkt.setEnumCode(PROP_LINE_HOOK, c.start_hook), 0);
+            ASSERT_EQ(r.m_end_pkt.setEnumCode(PROP_LINE_HOOK, c.end_hook), 0);
+        }
+        if (c.start_length > 0.0f) {
+            ASSERT_EQ(r.m_start_pkt.setFloat(PROP_HOOK_LENGTH, c.start_length), 0);
+        }
+        if (c.end_length > 0.0f) {
+            ASSERT_EQ(r.m_end_pkt.setFloat(PROP_HOOK_LENGTH, c.end_length), 0);
+        }
+        Score_con_guitartech& g = bench.attach(r);
+        const std::string dump = bench.drawn(g);
+        std::size_t paths = 0;
+        for (std::size_t at = dump.find("beginPath"); at != std::string::npos; at = dump.find("beginPath", at + 1))
+            ++paths;
+        EXPECT_EQ(paths, c.paths) << dump;
+        for (const char* part : c.drawn)
+            EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+        for (const char* part : c.not_drawn)
+            EXPECT_EQ(dump.find(part), std::string::npos) << part << "\n" << dump;
+    }
+}
+
 TEST(GuitartechDraw, OutlineIsTheTextAndTheLine)
 {
     Technique_bench bench;

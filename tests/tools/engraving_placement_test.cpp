@@ -19,6 +19,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_cresdim.h"
+#include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_hairpin.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
@@ -642,6 +643,26 @@ TEST(EngravingPlacement, ACrescLineEndsClearOfTheDimThatFollowsIt)
         EXPECT_GT(lines[0].end_x - lines[0].start_x, 4.0f * space) << "the cresc. line is cut short";
     });
     placement::expectPageLikeGolden("marks-cresc-into-dim", 60);
+}
+
+TEST(EngravingPlacement, BracketLinesAreDrawnWithTheStrokeAndHooksTheFileGives)
+{
+    // Bar 1 solid with a hook down at its start and up at its end, bar 2
+    // dashed without hooks, bar 3 dotted below the staff hooked up at both
+    // ends, bar 4 wavy with an arrowhead: the lines read them, and the page
+    // draws them (a missing start hook or a dashed bar 1 moves more pixels
+    // than the golden allows).
+    layOutFixture("marks-bracket-lines", [](Score_model&, Score_layout& layout) {
+        std::vector<std::uint16_t> types;
+        for (const Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (auto* line = dynamic_cast<const Score_con_guitartech*>(connector.get()))
+                    types.push_back(line->m_line_type);
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, (std::vector<std::uint16_t>{ENUM_LINE_TYPE_DASHED, ENUM_LINE_TYPE_SOLID, ENUM_LINE_TYPE_DOTTED,
+                                                     ENUM_LINE_TYPE_WAVY}));
+    });
+    placement::expectPageLikeGolden("marks-bracket-lines", 4);
 }
 
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)

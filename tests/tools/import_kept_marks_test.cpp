@@ -608,3 +608,102 @@ TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
         EXPECT_EQ(texts, (std::vector<std::string>{"up", ""}));
     });
 }
+
+namespace {
+
+// How a bracket line on the page looks: its stroke and each end's hook.
+struct Bracket_look {
+    std::uint16_t type;
+    std::uint16_t start_hook;
+    std::uint16_t end_hook;
+    float end_length;  // staff spaces; 0: the default
+    bool above;
+    bool operator==(const Bracket_look&) const = default;
+};
+
+void PrintTo(const Bracket_look& look, std::ostream* out)
+{
+    *out << "{type " << look.type << ", hooks " << look.start_hook << "/" << look.end_hook << ", length "
+         << look.end_length << (look.above ? ", above}" : ", below}");
+}
+
+// The technique lines of the score file, in the order they start.
+std::vector<Bracket_look> bracketLooks(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    std::vector<std::pair<Score_pos, Bracket_look>> found;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        for (Score_system& system : layout.m_systems)
+                                            for (const auto& connector : system.m_connectors)
+                                                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                                                    found.push_back(
+                                                        {line->m_pair_start,
+                                                         {line->m_line_type, line->m_start_hook, line->m_end_hook,
+                                                          line->m_end_hook_length, line->m_conn_above}});
+                                    }))
+        << toUtf8(error);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Bracket_look> looks;
+    for (const auto& [start, look] : found)
+        looks.push_back(look);
+    return looks;
+}
+
+}  // namespace
+
+// Solid, dashed, dotted and wavy brackets with their hooks up, down, none
+// and an arrow are imported without a warning, written back as the file had
+// them, and keep their look through a second import and through the score
+// file saved (binary and XML) and opened again.
+TEST(ImportKeptMarks, BracketLinesKeepTheirLineTypeAndHooks)
+{
+    const std::vector<Bracket_look> expected = {
+        {ENUM_LINE_TYPE_SOLID, ENUM_LINE_HOOK_DOWN, ENUM_LINE_HOOK_UP, 0.0f, true},
+        {ENUM_LINE_TYPE_DASHED, ENUM_LINE_HOOK_NONE, ENUM_LINE_HOOK_NONE, 0.0f, true},
+        {ENUM_LINE_TYPE_DOTTED, ENUM_LINE_HOOK_UP, ENUM_LINE_HOOK_UP, 1.5f, false},
+        {ENUM_LINE_TYPE_WAVY, ENUM_LINE_HOOK_NONE, ENUM_LINE_HOOK_ARROW, 0.0f, true},
+    };
+    const fs::path fixture = kKeptFolder / "marks-bracket-lines.musicxml";
+    EXPECT_EQ(bracketLooks(Temp_folder::widePath(fixture)), expected) << "imported";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(bracketLooks(folder.file(out)), expected) << out;
+    }
+
+    const std::string text = folder.read("out.musicxml");
+    const struct {
+        std::size_t measure;
+        const char* start;
+        const char* stop;
+    } written[] = {
+        {1, "line-end='down' line-type='solid'/>", "line-end='up'/>"},
+        {2, "line-end='none' line-type='dashed'/>", "line-end='none'/>"},
+        {3, "line-end='up' line-type='dotted'/>", "line-end='up' end-length='15'/>"},
+        {4, "line-end='none' line-type='wavy'/>", "line-end='arrow'/>"},
+    };
+    for (const auto& w : written) {
+        SCOPED_TRACE(w.measure);
+        const std::string measure = measureText(text, w.measure);
+        for (const auto& [type, ending] : {std::pair{"start", w.start}, std::pair{"stop", w.stop}}) {
+            const std::size_t at = measure.find(std::string("<bracket type='") + type + "'");
+            ASSERT_NE(at, std::string::npos) << measure;
+            const std::string element = measure.substr(at, measure.find("/>", at) + 2 - at);
+            EXPECT_TRUE(element.ends_with(ending)) << element;
+        }
+    }
+}
