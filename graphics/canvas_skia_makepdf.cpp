@@ -104,9 +104,12 @@ bool Canvas_skia_makepdf::run()
 {
     if (m_layout && !(m_measure_surface && m_document) && m_layout->drawsPagesConcurrently()) {
         const std::vector<Canvas_page_bounds> pages = m_layout->pages();
-        if (pages.size() > kPagesPerRun) {
-            m_succeeded = writeInRuns(*m_layout, pages);
-            return m_succeeded;
+        // A run that fails (a page that cannot begin, runs that cannot be
+        // joined) leaves it to the one document below, which has its own
+        // rules for such pages.
+        if (pages.size() > kPagesPerRun && writeInRuns(*m_layout, pages)) {
+            m_succeeded = true;
+            return true;
         }
     }
     gfx::PdfDocument pdf;

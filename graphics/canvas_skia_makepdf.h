@@ -54,7 +54,8 @@ public:
     // A layout whose pages may be drawn concurrently and that has more pages
     // than this is written in runs of this many pages, each a document of its
     // own on a worker, joined in order: the file is the same whatever the
-    // number of workers.
+    // number of workers. Where that fails, the pages are drawn again into
+    // one document.
     static constexpr std::size_t kPagesPerRun = 8;
 
     Canvas_skia_makepdf();

@@ -66,6 +66,14 @@ std::string withoutCreationDate(const std::string& pdf)
     return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[0-9Z+'-]*\))"), "");
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class Pdf_runs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,8 +96,8 @@ protected:
     std::string pageText(const fs::path& pdf, int page)
     {
         std::string words;
-        EXPECT_TRUE(runTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"},
-                            words))
+        EXPECT_TRUE(
+            runTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"}, words))
             << "pdftotext (poppler-utils) failed on " << pdf;
         return words;
     }
@@ -117,6 +125,7 @@ TEST_F(Pdf_runs, ManyPagesOnFourThreadsGiveTheFileOfOneThread)
     const std::string parallel = readFile(folder / "four.pdf");
     ASSERT_FALSE(serial.empty());
     EXPECT_TRUE(withoutCreationDate(serial) == withoutCreationDate(parallel)) << "the files differ";
+    EXPECT_EQ(occurrences(parallel, "/FontFamily (Liberation Sans)"), 3u) << "one subset of the face per run";
 
     std::string info;
     ASSERT_TRUE(runTool({"pdfinfo", "-f", "1", "-l", "20", (folder / "four.pdf").string()}, info));
@@ -132,13 +141,16 @@ TEST_F(Pdf_runs, ManyPagesOnFourThreadsGiveTheFileOfOneThread)
     }
 }
 
-TEST_F(Pdf_runs, APageThatCannotBeginFailsTheJobAndWritesNoFile)
+TEST_F(Pdf_runs, APageThatCannotBeginEndsTheFileThereAsOnOneDocument)
 {
     std::vector<Canvas_page_bounds> pages = twentyPages();
     pages[13] = Canvas_page_bounds{0, 0, 0, 595};  // no height
     Concurrent_layout layout(pages);
-    EXPECT_FALSE(write(layout, 4, u"score"));
-    EXPECT_TRUE(fs::is_empty(folder));
+    ASSERT_TRUE(write(layout, 4, u"score"));
+    std::string info;
+    ASSERT_TRUE(runTool({"pdfinfo", (folder / "score.pdf").string()}, info));
+    EXPECT_EQ(pdfinfoField(info, "Pages"), "13");
+    EXPECT_NE(pageText(folder / "score.pdf", 13).find("Page 13\n"), std::string::npos);
 }
 
 // A document of pages with a text line each, written in memory.

@@ -274,6 +274,12 @@ TEST(ScoreConvertPdf, ABigScoreOnFourThreadsGivesTheFileOfOneThread)
     ASSERT_GT(pages, 16u);
     ASSERT_FALSE(files[0].empty());
     EXPECT_TRUE(withoutCreationDate(files[0]) == withoutCreationDate(files[1])) << "the files differ";
+    // One subset of the music font in each run of eight pages.
+    std::size_t subsets = 0;
+    for (std::size_t at = files[1].find("/FontFamily (Bravura)"); at != std::string::npos;
+         at = files[1].find("/FontFamily (Bravura)", at + 1))
+        ++subsets;
+    EXPECT_EQ(subsets, (pages + 7) / 8);
     std::string info;
     const std::string four = (folder.path() / "big-4.pdf").string();
     ASSERT_TRUE(runTool({"pdfinfo", four}, info)) << "pdfinfo (poppler-utils) failed";
