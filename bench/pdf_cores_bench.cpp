@@ -87,9 +87,8 @@ void BM_ConvertToPdfOnCores(benchmark::State& state)
     sched_setaffinity(0, sizeof original, &original);
     if (!ran || runs.empty())
         return;
-    const auto least = std::min_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-        return a.wall < b.wall;
-    });
+    const auto least =
+        std::min_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.wall < b.wall; });
     if (state.range(0) == 1)
         g_one_core_seconds = least->wall;
     state.counters["cores"] = given;
