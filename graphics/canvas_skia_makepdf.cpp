@@ -1,15 +1,61 @@
 #include "graphics/canvas_skia_makepdf.h"
 
+#include "graphics/canvas_pdf_merge.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
 namespace gfx = platform::gfx;
 
 namespace {
+
 constexpr char16_t kPdfExtension[] = u".pdf";
+
+// Draws pages [first, end) of the layout onto the document's pages; false
+// at a page that cannot be begun.
+bool drawPageRange(gfx::PdfDocument& pdf, Canvas_resources& resources, Canvas_pdf_layout& layout,
+                   const std::vector<Canvas_page_bounds>& pages, std::size_t first, std::size_t end)
+{
+    for (std::size_t index = first; index < end; ++index) {
+        const Canvas_page_bounds& bounds = pages[index];
+        const float width = bounds.m_right - bounds.m_left;
+        const float height = bounds.m_top - bounds.m_bottom;
+        gfx::Canvas* page = pdf.beginPage(width, height);
+        if (!page) {
+            logMessage(kLogErrors, u"Canvas_skia_makepdf: error calling beginPage()");
+            return false;
+        }
+        {
+            // Style references stay in the resources' cache for the next pages.
+            Canvas_skia_pdf surface(&resources, page, bounds.m_left, bounds.m_bottom, width, height);
+            layout.drawPage(index, surface, Canvas_rect{bounds.m_left, bounds.m_bottom, width, height});
+        }
+        pdf.endPage();
+    }
+    return true;
+}
+
 }  // namespace
+
+unsigned processCoreCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
 
 Canvas_skia_makepdf::Canvas_skia_makepdf() = default;
 
@@ -56,6 +102,16 @@ bool Canvas_skia_makepdf::onThreadStart()
 
 bool Canvas_skia_makepdf::run()
 {
+    if (m_layout && !(m_measure_surface && m_document) && m_layout->drawsPagesConcurrently()) {
+        const std::vector<Canvas_page_bounds> pages = m_layout->pages();
+        // A run that fails (a page that cannot begin, runs that cannot be
+        // joined) leaves it to the one document below, which has its own
+        // rules for such pages.
+        if (pages.size() > kPagesPerRun && writeInRuns(*m_layout, pages)) {
+            m_succeeded = true;
+            return true;
+        }
+    }
     gfx::PdfDocument pdf;
     if (!pdf.open(outputPath()))
         return false;
@@ -79,20 +135,59 @@ void Canvas_skia_makepdf::cleanup()
 void Canvas_skia_makepdf::drawPages(gfx::PdfDocument& pdf, Canvas_pdf_layout& layout)
 {
     const std::vector<Canvas_page_bounds> pages = layout.pages();
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        const Canvas_page_bounds& bounds = pages[index];
-        const float width = bounds.m_right - bounds.m_left;
-        const float height = bounds.m_top - bounds.m_bottom;
-        gfx::Canvas* page = pdf.beginPage(width, height);
-        if (!page) {
-            logMessage(kLogErrors, u"Canvas_skia_makepdf: error calling beginPage()");
-            return;
+    drawPageRange(pdf, m_resources, layout, pages, 0, pages.size());
+}
+
+bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vector<Canvas_page_bounds>& pages)
+{
+    const std::size_t run_count = (pages.size() + kPagesPerRun - 1) / kPagesPerRun;
+    std::vector<std::string> runs(run_count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    // Worker threads: each run from fresh resources, so that a run's bytes do
+    // not depend on which worker drew the runs before it.
+    const auto work = [&]() noexcept {
+        try {
+            for (std::size_t run = next.fetch_add(1); run < run_count && !failed; run = next.fetch_add(1)) {
+                Canvas_resources resources;
+                gfx::PdfDocument pdf;
+                pdf.openInMemory();
+                const std::size_t first = run * kPagesPerRun;
+                const bool drawn =
+                    drawPageRange(pdf, resources, layout, pages, first, std::min(pages.size(), first + kPagesPerRun));
+                resources.release();
+                if (!drawn || !pdf.close()) {
+                    failed = true;
+                    return;
+                }
+                runs[run] = pdf.takeBytes();
+            }
+        } catch (const std::exception&) {
+            failed = true;
         }
-        {
-            // Style references stay in the job's cache for the next pages.
-            Canvas_skia_pdf surface(&m_resources, page, bounds.m_left, bounds.m_bottom, width, height);
-            layout.drawPage(index, surface, Canvas_rect{bounds.m_left, bounds.m_bottom, width, height});
+    };
+    const std::size_t thread_count =
+        std::min<std::size_t>(run_count, m_thread_count != 0 ? m_thread_count : processCoreCount());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < thread_count; ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the runs left are drawn by the threads there are
         }
-        pdf.endPage();
     }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failed)
+        return false;
+    const std::vector<std::string_view> parts(runs.begin(), runs.end());
+    std::string joined;
+    std::string error;
+    if (!mergePdfDocuments(parts, joined, error)) {
+        logMessage(kLogErrors, u"Canvas_skia_makepdf: the runs of pages could not be joined: %S", error.c_str());
+        return false;
+    }
+    runs.clear();
+    return gfx::writeWholeFile(outputPath(), joined);
 }

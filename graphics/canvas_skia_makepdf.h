@@ -23,14 +23,22 @@ struct Canvas_page_bounds {
 };
 
 // A laid-out score as the PDF job sees it: its pages, and the document's
-// routine that draws one of them. Read on the job's thread.
+// routine that draws one of them. Read on the job's thread, or, where the
+// layout says it may be, on several of the job's workers at once.
 class Canvas_pdf_layout {
 public:
     virtual ~Canvas_pdf_layout() = default;
     virtual std::vector<Canvas_page_bounds> pages() const = 0;
     // Draws page `index` onto the surface, whose page rectangle is `page`.
     virtual void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) = 0;
+    // Whether drawPage may run for different pages on several threads at
+    // once (the layout and the document stay unchanged meanwhile).
+    virtual bool drawsPagesConcurrently() const { return false; }
 };
+
+// The processors this process may run on (its affinity mask, which taskset
+// narrows); at least 1. Any thread.
+unsigned processCoreCount();
 
 // The document: lays out each of its parts for the PDF with the measuring
 // surface (copies of the parts' layouts, pages one under the other).
@@ -43,6 +51,12 @@ public:
 class Canvas_skia_makepdf : public App_thread_win {
 public:
     static constexpr const char16_t* kThreadName = u"GeneratePDF";
+    // A layout whose pages may be drawn concurrently and that has more pages
+    // than this is written in runs of this many pages, each a document of its
+    // own on a worker, joined in order: the file is the same whatever the
+    // number of workers. Where that fails, the pages are drawn again into
+    // one document.
+    static constexpr std::size_t kPagesPerRun = 8;
 
     Canvas_skia_makepdf();
     ~Canvas_skia_makepdf() override;
@@ -51,6 +65,9 @@ public:
     void setOutputPath(const ustring& folder, const ustring& name);
     void setLayout(Canvas_pdf_layout* layout);
     void setMeasureSurface(std::unique_ptr<Canvas_output> surface);
+    // Owner thread, before start: the most threads that draw runs of pages;
+    // 0 (the default) for processCoreCount().
+    void setThreadCount(unsigned count) { m_thread_count = count; }
     // Owner thread: starts "GeneratePDF"; the document (may be null) stays
     // valid until the thread has ended.
     bool start(Canvas_pdf_document* document);
@@ -69,6 +86,9 @@ protected:
 private:
     // Draws the pages of one layout; stops at a page that cannot be begun.
     void drawPages(platform::gfx::PdfDocument& pdf, Canvas_pdf_layout& layout);
+    // Writes the file from runs of pages drawn on workers; false when a run
+    // or the joining failed, the file then unwritten.
+    bool writeInRuns(Canvas_pdf_layout& layout, const std::vector<Canvas_page_bounds>& pages);
 
     ustring m_folder;
     ustring m_name;
@@ -77,4 +97,5 @@ private:
     std::unique_ptr<Canvas_output> m_measure_surface;
     Canvas_pdf_document* m_document = nullptr;
     bool m_succeeded = false;
+    unsigned m_thread_count = 0;
 };

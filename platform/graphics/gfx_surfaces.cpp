@@ -134,11 +134,14 @@ void RasterSurface::copyInto(Canvas& target, double x, double y)
 
 struct PdfDocument::Impl {
     std::unique_ptr<SafeFileWriter> writer;  // the open document's file
+    bool in_memory = false;
+    std::string bytes;  // the document opened in memory
     bool write_failed = false;
     cairo_surface_t* surface = nullptr;
     std::unique_ptr<Canvas> page;
 
     std::FILE* file() const { return writer ? writer->file() : nullptr; }
+    bool isOpen() const { return in_memory || file() != nullptr; }
 
     void abandon()
     {
@@ -148,6 +151,7 @@ struct PdfDocument::Impl {
             surface = nullptr;
         }
         writer.reset();
+        in_memory = false;
     }
 };
 
@@ -156,6 +160,10 @@ namespace {
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* impl = static_cast<PdfDocument::Impl*>(closure);
+    if (impl->in_memory) {
+        impl->bytes.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
     if (std::fwrite(data, 1, length, impl->file()) != length) {
         impl->write_failed = true;
         return CAIRO_STATUS_WRITE_ERROR;
@@ -201,9 +209,33 @@ bool PdfDocument::open(const std::filesystem::path& path)
     return true;
 }
 
+void PdfDocument::openInMemory()
+{
+    m_impl->abandon();
+    m_page_count = 0;
+    m_impl->write_failed = false;
+    m_impl->bytes.clear();
+    m_impl->in_memory = true;
+}
+
+std::string PdfDocument::takeBytes()
+{
+    return std::move(m_impl->bytes);
+}
+
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    SafeFileWriter writer(path);
+    if (!writer.open())
+        return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) != bytes.size())
+        return false;
+    return writer.commit();
+}
+
 Canvas* PdfDocument::beginPage(double width, double height)
 {
-    if (!m_impl->file() || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
+    if (!m_impl->isOpen() || m_impl->page || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
         height <= 0) {
         return nullptr;
     }
@@ -233,7 +265,7 @@ void PdfDocument::endPage()
 
 bool PdfDocument::close()
 {
-    if (!m_impl->file())
+    if (!m_impl->isOpen())
         return false;
     endPage();
     bool ok = true;
@@ -242,10 +274,12 @@ bool PdfDocument::close()
         ok = cairo_surface_status(m_impl->surface) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(m_impl->surface);
         m_impl->surface = nullptr;
+    } else if (m_impl->in_memory) {
+        ok = false;  // only documents with pages are made in memory
     } else {
         ok = writeEmptyPdf(m_impl->file());
     }
-    ok = ok && !m_impl->write_failed && m_impl->writer->commit();
+    ok = ok && !m_impl->write_failed && (m_impl->in_memory || m_impl->writer->commit());
     m_impl->abandon();
     return ok;
 }

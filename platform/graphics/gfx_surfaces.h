@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace platform::gfx {
 
@@ -55,6 +57,8 @@ public:
 
     // False when the temporary file cannot be made.
     bool open(const std::filesystem::path& path);
+    // Written into memory instead; close() keeps the bytes for takeBytes().
+    void openInMemory();
     // The page's canvas (y down, one unit per point), valid until endPage;
     // null when the document is not open, a page is open, or the size is not
     // positive and finite.
@@ -65,10 +69,16 @@ public:
     // failed; the target is then untouched.
     bool close();
     int pageCount() const { return m_page_count; }
+    // After a successful close() of a document opened in memory: its bytes.
+    std::string takeBytes();
 
 private:
     std::unique_ptr<Impl> m_impl;
     int m_page_count = 0;
 };
+
+// Writes bytes as a whole file at path, through a temporary file that
+// replaces the target only when complete.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace platform::gfx

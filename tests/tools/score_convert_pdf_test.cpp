@@ -1,15 +1,18 @@
 // scrivo-convert to PDF: the demo's pages as the layout has them, each with
 // ink only inside its margins and five-line staves; a full score taller than
-// its pages on all of them; failures write nothing.
+// its pages on all of them; a big score's file the same on one thread and on
+// four; failures write nothing.
 #include "core/core_storage.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score/storage/score_storage.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 
@@ -228,6 +231,66 @@ TEST(ScoreConvertPdf, AFullScoreTallerThanItsPagesShowsEveryStaffInsideAPage)
         const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), word), std::sregex_iterator());
         EXPECT_EQ(count, 1) << name;
     }
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file without its creation time, which the PDF surface stamps in
+// seconds.
+std::string withoutCreationDate(const std::string& pdf)
+{
+    return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[0-9Z+'-]*\))"), "");
+}
+
+TEST(ScoreConvertPdf, ABigScoreOnFourThreadsGivesTheFileOfOneThread)
+{
+    // Some twenty pages: the pages are drawn in several runs.
+    Temp_folder folder;
+    const std::string score = (folder.path() / "big.scrivo").string();
+    {
+        Score_document document;
+        buildLayoutBenchScore(document, 16, 240);
+        Core_storage context;
+        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(score), kStorageFormatBinary, document))
+            << toUtf8(context.errorText());
+    }
+    std::vector<std::string> files;
+    std::size_t pages = 0;
+    for (const unsigned threads : {1u, 4u}) {
+        const std::string pdf = (folder.path() / ("big-" + std::to_string(threads) + ".pdf")).string();
+        Convert_options options;
+        options.pdf_threads = threads;
+        Convert_outcome outcome;
+        Score_model model;
+        ASSERT_TRUE(convertFile(utf8StringToWide(score), utf8StringToWide(pdf), outcome, options, model))
+            << toUtf8(outcome.m_message);
+        pages = model.layoutAt(static_cast<std::uint32_t>(firstPageView(model)))->m_pages.size();
+        files.push_back(fileBytes(pdf));
+    }
+    ASSERT_GT(pages, 16u);
+    ASSERT_FALSE(files[0].empty());
+    EXPECT_TRUE(withoutCreationDate(files[0]) == withoutCreationDate(files[1])) << "the files differ";
+    // One subset of the music font in each run of eight pages.
+    std::size_t subsets = 0;
+    for (std::size_t at = files[1].find("/FontFamily (Bravura)"); at != std::string::npos;
+         at = files[1].find("/FontFamily (Bravura)", at + 1))
+        ++subsets;
+    EXPECT_EQ(subsets, (pages + 7) / 8);
+    std::string info;
+    const std::string four = (folder.path() / "big-4.pdf").string();
+    ASSERT_TRUE(runTool({"pdfinfo", four}, info)) << "pdfinfo (poppler-utils) failed";
+    EXPECT_EQ(pdfinfoField(info, "Pages"), std::to_string(pages));
+    Grey_image last;
+    const std::string stem = (folder.path() / "last").string();
+    ASSERT_TRUE(runTool({"pdftoppm", "-gray", "-r", std::to_string(kDpi), "-f", std::to_string(pages), "-l",
+                         std::to_string(pages), "-singlefile", four, stem},
+                        info));
+    ASSERT_TRUE(readPgm(stem + ".pgm", last));
+    EXPECT_GT(countStaves(last), 0) << "the last page has no staves";
 }
 
 TEST(ScoreConvertPdf, FailuresNameTheFileAndWriteNoPdf)

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -92,9 +93,9 @@ bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_
     return writeScore(path, document, kStorageFormatBinary, outcome);
 }
 
-// The pages of a pasted-up layout as the PDF job draws them, on its thread
-// while the caller waits for it; with progress, a line on stderr once the
-// pages have taken a while.
+// The pages of a pasted-up layout as the PDF job draws them, on its
+// workers while the caller waits for it; with progress, a line on stderr
+// once the pages have taken a while.
 class Pdf_pages : public Canvas_pdf_layout {
 public:
     Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, bool progress,
@@ -108,12 +109,18 @@ public:
             bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
         return bounds;
     }
+    // Any of the job's workers.
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {
-        m_progress.show("writing " + m_name + ": page " + std::to_string(index + 1) + " of " +
-                        std::to_string(m_layout.m_pages.size()));
+        {
+            const std::lock_guard<std::mutex> lock(m_progress_mutex);
+            ++m_pages_begun;
+            m_progress.show("writing " + m_name + ": page " + std::to_string(m_pages_begun) + " of " +
+                            std::to_string(m_layout.m_pages.size()));
+        }
         drawPageArea(&m_document, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
     }
+    bool drawsPagesConcurrently() const override { return true; }
     // After the job: ends the progress line.
     void finish() { m_progress.finish(); }
 
@@ -121,7 +128,9 @@ private:
     Score_document& m_document;
     Score_layout& m_layout;
     std::string m_name;
-    // Shown from the job's thread only, while the caller waits.
+    std::mutex m_progress_mutex;
+    std::size_t m_pages_begun = 0;
+    // Shown under the mutex while the caller waits.
     Progress_line m_progress;
 };
 
@@ -148,6 +157,7 @@ bool writePdf(const ustring& path, Score_model& model, const Convert_options& op
     Canvas_skia_makepdf job;
     job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
     job.setLayout(&pages);
+    job.setThreadCount(options.pdf_threads);
     if (!job.start(nullptr)) {
         outcome.m_message = u"The PDF job could not be started.";
         return false;

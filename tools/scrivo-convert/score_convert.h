@@ -43,6 +43,9 @@ struct Convert_options {
     // has run this long.
     bool progress = false;
     std::chrono::milliseconds progress_after{1000};
+    // The most threads that draw a PDF's pages; 0 for the processors the
+    // process may run on.
+    unsigned pdf_threads = 0;
 };
 
 // True only when OUT was written whole; a failed save leaves what stood at
