@@ -1,7 +1,8 @@
 // Re-barring the music a new time signature governs: each part's packets of
 // the region are read with their times from the region's start, then written
 // back measure by measure in the new length, notes cut at the new barlines
-// and tied, the gaps of a measure filled with rests.
+// and tied, a tuplet group moved whole into the next measure instead, the
+// gaps of a measure filled with rests.
 #include "ui/actions/ui_action_rebar.h"
 
 #include "ui/actions/ui_action_place_support.h"
