@@ -1,8 +1,9 @@
-// A lead sheet written from nothing in the built program: the launch
-// screen's New Score, Score Setup with one melody instrument, title and
+// A lead sheet written from nothing in the built program: File > New on the
+// launch screen, Score Setup with one melody instrument, title and
 // composer, key, meter and tempo, notes from the computer keyboard in step
-// entry, chord symbols, lyrics and endings; the saved score and the exported
-// MusicXML read back hold what was entered.
+// entry, chord symbols, lyrics and endings, each palette cell found by its
+// tooltip; the saved score, the exported MusicXML item by item and read
+// back, and the export of the reopened score hold what was entered.
 #include "tests/program/program_score_from_nothing.h"
 
 namespace program_score_from_nothing_test {
@@ -167,9 +168,6 @@ std::size_t measuresOnLeadSheetPage(Surface& page)
     }
 }
 
-// The repeat-end cell of the repeats' popup.
-constexpr int kRepeatEndCellX = 594;
-
 // A point of the measure (from 1) on the second system: just before its
 // barline, on its staff's middle line, the first system's measures counted by its barlines; {-1, -1}
 // when the measure is not there.
@@ -208,9 +206,43 @@ std::string repeatsIn(const std::string& dump)
     return out;
 }
 
+// The exported MusicXML as musicXmlItems reads it: the four measures four
+// times over, the first with the key, meter, clef and tempo, the endings
+// over measures 8 and 9, the repeat closing the first.
+std::string leadSheetXml()
+{
+    const std::string bars[] = {
+        "chord D major,%s D5 quarter \"Eve\"/begin, Eb5 quarter \"ning\"/end, F#5 quarter \"comes\"/single,",
+        "chord G major/B, A5 half dot \"home\"/single,",
+        "chord A dominant(7sus4), G5 quarter tied-start \"now\"/single/extend, G5 half tied-stop,",
+        "chord B minor-seventh(m7b5) degree-add5(-1), A5 quarter \"the\"/single, rest quarter, "
+        "chord E minor(m(add9)) degree-add9, D6 quarter \"end\"/single,"};
+    std::string out = "title Evening Tune\ncomposer A. Tester\n";
+    for (int m = 1; m <= 16; ++m) {
+        std::string bar = bars[(m - 1) % 4];
+        const std::size_t tempo = bar.find("%s");
+        if (tempo != std::string::npos)
+            bar.replace(tempo, 2, m == 1 ? " words Andante, tempo quarter=80," : "");
+        out += "m" + std::to_string(m) + ":";
+        if (m == 1)
+            out += " key 2 major, time 3/4, clef G2 staff1,";
+        if (m == 8)
+            out += " ending type=start number=1,";
+        if (m == 9)
+            out += " ending type=start number=2,";
+        out += " " + bar;
+        if (m == 8)
+            out += " ending type=stop number=1, repeat direction=backward,";
+        if (m == 9)
+            out += " ending type=discontinue number=2,";
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
-// The lead sheet: the launch screen's New Score, a flute from the Woodwinds
+// The lead sheet: File > New on the launch screen, a flute from the Woodwinds
 // fly-out of Score Setup, title and composer through Score > Add Title, D
 // major and 3/4 from the palette's signature cells; four measures from the
 // computer keyboard in step entry (Ctrl+E): digits for the durations, the
@@ -222,10 +254,11 @@ std::string repeatsIn(const std::string& dump)
 // repeat's end that closes it (the second ending follows) from the repeats'
 // popup; saved through File > Save As, then
 // finished (undone and redone, zoomed, viewed, played, reopened, printed to
-// a PDF and exported as MusicXML); the saved score and the export read back.
+// a PDF and exported as MusicXML before and after); the saved score, the
+// export item by item and the export read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
-    ASSERT_TRUE(newScoreWith(kSetupFlute, ""));
+    ASSERT_TRUE(newScoreWith(kSetupFlute, "", true));
 
     ASSERT_TRUE(addPageText(0, U"Evening Tune", "05-title"));
     ASSERT_TRUE(addPageText(kComposerDowns, U"A. Tester", "06-composer"));
@@ -239,14 +272,13 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     }
     ASSERT_TRUE(now) << "no palette";
     keepPicture(*now, "07-palette");
-    const win::Point corner = paletteCorner(*now);
-    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
+    ASSERT_TRUE(cellDialog("Key signature...", "Key Signature"));
     for (int i = 0; i < kTonicDDowns; ++i)
         session->key(win::kKeyDown);
     session->key(win::kKeyReturn);
     ASSERT_TRUE(backToScore());
     EXPECT_TRUE(step("08-key", [&] { session->click(kFirstMeasure.x, kFirstMeasure.y); }));
-    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kTimeCellX, "Time Signature"));
+    ASSERT_TRUE(cellDialog("Time signature...", "Time Signature"));
     session->key(win::kKeyBackSpace);
     ASSERT_TRUE(session->type(U"3"));
     session->key(win::kKeyReturn);
@@ -268,8 +300,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
             now = session->settledPicture();
             ASSERT_TRUE(now);
             if (*key == U'.') {
-                session->moveTo(kDotCellX, corner.y - 66);
-                session->click(kDotCellX, corner.y - 66);
+                Palette_cell dot;
+                ASSERT_TRUE(pointAtCell("Dotted", dot));
+                session->click(dot.centre.x, dot.centre.y);
             } else if (*key == U'^') {
                 ASSERT_TRUE(session->key(win::kKeyUp, win::kControl));
             } else {
@@ -309,7 +342,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     // Leaving step entry let go of the durations it pinned. The tier of
     // text tools offers the chord type-in tool.
     session->key(win::kKeyEscape);
-    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kChordTypeInCellX, "15-chord-tool"));
+    ASSERT_TRUE(chooseCell("Chord symbol", "15-chord-tool"));
     // Right to left, so that a chord symbol spacing its measure anew moves
     // none still to come.
     for (const auto& [note, chord] : kChords) {
@@ -328,7 +361,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     // The lyric tool under the first note; each syllable typed, Space on to
     // the next note.
-    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kLyricCellX, "19-lyric-tool"));
+    ASSERT_TRUE(chooseCell("Lyrics", "19-lyric-tool"));
     {
         const std::vector<int> columns = inkColumns(*now);
         ASSERT_FALSE(columns.empty());
@@ -352,7 +385,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     shot("22-lyrics");
 
     // The tempo mark over the first note, typed in its box.
-    ASSERT_TRUE(armPaletteTool(corner, kSignaturesIcon, kTempoCellX, "23-tempo-tool"));
+    ASSERT_TRUE(chooseCell("Tempo mark", "23-tempo-tool"));
     {
         const std::vector<int> columns = inkColumns(*now);
         ASSERT_FALSE(columns.empty());
@@ -377,12 +410,12 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     shot("29-sixteen-measures");
     const win::Point measure8 = measureOnSecondSystem(*now, kFirstEndingMeasure);
     ASSERT_GE(measure8.x, 0) << "measure " << kFirstEndingMeasure << " is not on the second system";
-    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndingCellX, "29-ending-tool"));
+    ASSERT_TRUE(chooseCell("Repeat ending", "29-ending-tool"));
     session->moveTo(measure8.x, measure8.y);
     shot("30-ending-tool-over-the-measure");
     ASSERT_TRUE(step("31-ending", [&] { session->click(measure8.x, measure8.y); }));
     session->key(win::kKeyEscape);
-    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndCellX, "32-repeat-end-tool"));
+    ASSERT_TRUE(chooseCell("End repeat", "32-repeat-end-tool"));
     ASSERT_TRUE(step("33-repeat-end", [&] { session->click(measure8.x, measure8.y); }));
     session->key(win::kKeyEscape);
 
@@ -423,6 +456,10 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     how.measures = 16;
     fs::path readBack;
     ASSERT_NO_FATAL_FAILURE(finish(how, "lead", readBack));
+    // The export, item by item as a musician reads it.
+    fs::path exportedXml = saved;
+    exportedXml.replace_extension(".xml");
+    EXPECT_EQ(musicXmlItems(fileText(exportedXml)), leadSheetXml());
 
     // The saved score, and the exported MusicXML as the program's own reader
     // reads it back, hold what was entered.
