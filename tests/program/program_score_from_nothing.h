@@ -813,8 +813,8 @@ inline std::string xmlAttribute(const std::string& xml, const std::string& eleme
 
 // An exported MusicXML as a musician reads it, one line per measure
 // ("m3: ..."), each of its items in order: key, time, clef, tempo, words,
-// chord symbols (kind, text, degrees, bass), hairpins, pedals, endings,
-// repeats, and each note or rest as its pitch and type with what it carries
+// chord symbols (kind, text, degrees, bass), hairpins, pedals, barlines,
+// endings, repeats, and each note or rest as its pitch and type with what it carries
 // (dot, chord, grace, dynamic, triplet, tie, slur, staccato, staff, voice,
 // lyric). Before the measures, the title and the composer.
 inline std::string musicXmlItems(const std::string& xml)
@@ -834,7 +834,7 @@ inline std::string musicXmlItems(const std::string& xml)
         R"(<harmony[ >][\s\S]*?</harmony>|<key[ >][\s\S]*?</key>|<time[ >][\s\S]*?</time>|)"
         R"(<clef[ >][\s\S]*?</clef>|<metronome[ >][\s\S]*?</metronome>|<words[^>]*>[^<]*</words>|)"
         R"(<dynamics[ >][\s\S]*?</dynamics>|<wedge [^>]*>|<pedal [^>]*>|<ending [^>]*>|)"
-        R"(<repeat [^>]*>|<backup>)");
+        R"(<repeat [^>]*>|<backup>|<bar-style>[^<]*</bar-style>)");
     const auto first = [](const std::string& text, const std::string& element) {
         const std::vector<std::string> texts = xmlTexts(text, element);
         return texts.empty() ? std::string() : texts.front();
@@ -921,6 +921,8 @@ inline std::string musicXmlItems(const std::string& xml)
             said = std::regex_search(text, match, std::regex(R"(<dynamics[^>]*>\s*<(\w+))")) ? match[1].str() : "?";
         } else if (text.rfind("<backup", 0) == 0) {
             said = "backup";
+        } else if (text.rfind("<bar-style", 0) == 0) {
+            said = "barline " + first(text, "bar-style");
         } else {
             std::smatch name;
             std::regex_search(text, name, std::regex(R"(<(\w+))"));

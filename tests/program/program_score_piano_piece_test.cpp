@@ -261,7 +261,7 @@ std::vector<std::string> marksRead(const std::string& marks, bool pedals)
 
 // The exported MusicXML as musicXmlItems reads it: the four measures three
 // times over with their marks, the staves' clefs first, D major from
-// measure 9.
+// measure 9, the final barline.
 std::string pianoXml()
 {
     const std::string bars[] = {
@@ -280,7 +280,7 @@ std::string pianoXml()
             out += " clef G2 staff2,";
         if (m == 9)
             out += " key 2 major,";
-        out += " " + bars[(m - 1) % 4] + "\n";
+        out += " " + bars[(m - 1) % 4] + (m == 12 ? " barline light-heavy," : "") + "\n";
     }
     return out;
 }
