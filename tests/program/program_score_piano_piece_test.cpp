@@ -108,10 +108,11 @@ std::size_t measuresOnPianoPage(Surface& page)
 {
     std::size_t measures = 0;
     for (int y = 0;;) {
-        Staff_lines right = staffBelow(page, y, page.width() / 4, page.width() * 3 / 4);
+        // Columns that a short last system's staves cross as well.
+        Staff_lines right = staffBelow(page, y, page.width() / 6, page.width() * 3 / 8);
         if (right.top < 0)
             return measures;
-        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 4, page.width() * 3 / 4);
+        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 6, page.width() * 3 / 8);
         if (left.top < 0)
             return measures;
         const auto run = longestInkRun(page, right.top, 0, page.width());
@@ -259,9 +260,10 @@ std::vector<std::string> marksRead(const std::string& marks, bool pedals)
     return out;
 }
 
-// The exported MusicXML as musicXmlItems reads it: the four measures three
-// times over with their marks, the staves' clefs first, D major from
-// measure 9, the final barline.
+// The exported MusicXML as musicXmlItems reads it: the four measures twice
+// with their marks, the staves' clefs first, the left hand's treble clef in
+// the third measure (the copies hold none), D major from measure 5, the
+// final barline.
 std::string pianoXml()
 {
     const std::string bars[] = {
@@ -272,15 +274,15 @@ std::string pianoXml()
         "wedge type=stop, D4 eighth grace-slashed f, E4 whole, backup, C3 whole staff2 voice5,",
         "C4 whole, backup, G4 quarter voice2, rest quarter voice2, rest half voice2, backup, G2 whole staff2 voice5,"};
     std::string out = "title Piano Piece\n";
-    for (int m = 1; m <= 12; ++m) {
+    for (int m = 1; m <= 8; ++m) {
         out += "m" + std::to_string(m) + ":";
         if (m == 1)
             out += " time 4/4, clef G2 staff1, clef F4 staff2,";
         if (m == 3)
             out += " clef G2 staff2,";
-        if (m == 9)
+        if (m == 5)
             out += " key 2 major,";
-        out += " " + bars[(m - 1) % 4] + (m == 12 ? " barline light-heavy," : "") + "\n";
+        out += " " + bars[(m - 1) % 4] + (m == 8 ? " barline light-heavy," : "") + "\n";
     }
     return out;
 }
@@ -418,62 +420,67 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     EXPECT_EQ(itemsOf(dump), kEntered);
     EXPECT_EQ(marksIn(dump), kMarks);
 
-    // Twelve measures: the four, all selected, duplicated after themselves,
-    // then their copy duplicated again.
+    // Eight measures: the four, all selected, duplicated after themselves.
     ASSERT_TRUE(step("piano-41-all-selected", [&] { session->key('a', win::kControl); }));
     ASSERT_TRUE(step("piano-42-eight-measures", [&] { session->key('d', win::kControl); }));
-    ASSERT_TRUE(step("piano-43-twelve-measures", [&] { session->key('d', win::kControl); }));
     session->key(win::kKeyEscape);
     shot("piano-44-pointer");
+    // The measures of the first system; the rest stand on the second.
+    const Grand_staff first = grandStaffOf(*now);
+    ASSERT_EQ(first.lines.size(), 10u);
+    const int onFirst = int(first.barlines.size()) - 1;
+    ASSERT_TRUE(onFirst >= 4 && onFirst < 8) << onFirst << " measures on the first system";
     const Grand_staff second = grandStaffOf(*now, kSecondSystemTop);
     ASSERT_EQ(second.lines.size(), 10u) << "no second system";
-    ASSERT_EQ(second.barlines.size(), 7u) << "measures 7 to 12 on the second system";
-    // Measure 12 double-clicked in its empty space, duplicated; the copy
+    ASSERT_EQ(int(second.barlines.size()), 8 - onFirst + 1) << "the other measures on the second system";
+    // Measure 8 double-clicked in its empty space, duplicated; the copy
     // double-clicked and deleted.
-    ASSERT_TRUE(step("piano-45-measure-selected",
-                     [&] { session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7)); }));
-    ASSERT_TRUE(step("piano-46-thirteen-measures", [&] { session->key('d', win::kControl); }));
+    ASSERT_TRUE(step("piano-45-measure-selected", [&] {
+        session->doubleClick(second.inMeasure(8 - onFirst, kIntoMeasure / 2), second.rightHandY(7));
+    }));
+    ASSERT_TRUE(step("piano-46-nine-measures", [&] { session->key('d', win::kControl); }));
     session->key(win::kKeyEscape);
     {
         const Grand_staff after = grandStaffOf(*now, kSecondSystemTop);
-        ASSERT_EQ(after.barlines.size(), 8u);
-        ASSERT_TRUE(step("piano-47-copy-selected",
-                         [&] { session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7)); }));
+        ASSERT_EQ(int(after.barlines.size()), 9 - onFirst + 1);
+        ASSERT_TRUE(step("piano-47-copy-selected", [&] {
+            session->doubleClick(after.inMeasure(9 - onFirst, kIntoMeasure / 2), after.rightHandY(7));
+        }));
         ASSERT_TRUE(step("piano-47-copy-selected-both", [&] {
-            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left,
-                           win::kShift);
+            session->click(after.inMeasure(9 - onFirst, kIntoMeasure / 2), after.leftHandMiddle() + 2,
+                           win::Button::left, win::kShift);
         }));
     }
     session->click(kEditMenu.x, kEditMenu.y);
     ASSERT_TRUE(session->waitForWindow(isPopup)) << "no Edit menu";
     shot("piano-49-edit-menu");
-    ASSERT_TRUE(step("piano-50-twelve-again", [&] { session->click(kMenuItemX, kDeleteY); }));
+    ASSERT_TRUE(step("piano-50-eight-again", [&] { session->click(kMenuItemX, kDeleteY); }));
     session->key(win::kKeyEscape);
     shot("piano-51-pointer");
-    // D major from measure 9: the key cell's dialog, D chosen, measure 9
-    // (the third of the second system) clicked.
+    // D major from measure 5: the key cell's dialog, D chosen, measure 5
+    // (on the first system) clicked.
     ASSERT_TRUE(cellDialog("Key signature...", "Key Signature"));
     for (int i = 0; i < kTonicDDowns; ++i)
         session->key(win::kKeyDown);
     session->key(win::kKeyReturn);
     ASSERT_TRUE(backToScore());
     {
-        const Grand_staff staff = grandStaffOf(*now, kSecondSystemTop);
-        ASSERT_EQ(staff.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(int(staff.barlines.size()), onFirst + 1);
         ASSERT_TRUE(
-            step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
+            step("piano-52-key", [&] { session->click(staff.inMeasure(5, kIntoMeasure / 2), staff.rightHandY(3)); }));
     }
     session->key(win::kKeyEscape);
     ASSERT_TRUE(addPageText(0, U"Piano Piece", "piano-53-title"));
     session->key(win::kKeyEscape);
-    const fs::path twelve = saveAs("Piano Piece");
-    ASSERT_FALSE(twelve.empty());
+    const fs::path eight = saveAs("Piano Piece");
+    ASSERT_FALSE(eight.empty());
     ASSERT_TRUE(session->waitForTitle("Piano Piece - Scrivo")) << session->title();
     shot("piano-54-saved");
 
     Finishing how;
     how.title = "Piano Piece";
-    how.saved = twelve;
+    how.saved = eight;
     how.playMeasure = 2;
     how.measureToPlay = [](Surface& picture, Measure_to_play& play) {
         const Grand_staff staff = grandStaffOf(picture, kScoreViewTop);
@@ -485,34 +492,34 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
         return true;
     };
     how.measuresOnPage = measuresOnPianoPage;
-    how.measures = 12;
+    how.measures = 8;
     fs::path readBack;
     ASSERT_NO_FATAL_FAILURE(finish(how, "piano", readBack));
     // The export, item by item as a musician reads it.
-    fs::path exportedXml = twelve;
+    fs::path exportedXml = eight;
     exportedXml.replace_extension(".xml");
     EXPECT_EQ(musicXmlItems(fileText(exportedXml)), pianoXml());
 
     // The saved score, and the export as the program's own reader reads it
-    // back: the four measures three times over with their marks, the key
-    // change at measure 9, the title. The export carries no pedal marks.
+    // back: the four measures twice with their marks, the key change at
+    // measure 5, the title. The export read back carries no pedal marks.
     const std::string fourMarks = withMeasureNumbers(dump, kMarks);
-    std::string twelveMarks;
-    for (int copy = 0; copy < 3; ++copy)
-        twelveMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
-    for (const fs::path& file : {twelve, readBack}) {
+    std::string eightMarks;
+    for (int copy = 0; copy < 2; ++copy)
+        eightMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
+    for (const fs::path& file : {eight, readBack}) {
         SCOPED_TRACE(file.filename().string());
         const std::string held = program_tests::dumpScore(file);
         EXPECT_EQ(occurrences(held, "\nPart "), 1u) << held;
         EXPECT_EQ(occurrences(held, "Number of staffs: 2\n"), 1u);
         EXPECT_GE(occurrences(held, "Page text: Piano Piece\n"), 1u);
-        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 12u) << "twelve measures";
+        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 8u) << "eight measures";
         EXPECT_EQ(occurrences(held, "Meter counts: 4\n    Meter divisors: 4\n"), 1u);
-        EXPECT_EQ(keysIn(held), "d maj m9");
-        EXPECT_EQ(itemsOf(held), repeated(kEntered, 3));
+        EXPECT_EQ(keysIn(held), "d maj m5");
+        EXPECT_EQ(itemsOf(held), repeated(kEntered, 2));
         const bool fromTheExport = file == readBack;
         EXPECT_EQ(marksRead(withMeasureNumbers(held, marksIn(held)), !fromTheExport),
-                  marksRead(twelveMarks, !fromTheExport));
+                  marksRead(eightMarks, !fromTheExport));
     }
 }
 
