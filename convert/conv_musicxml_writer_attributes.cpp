@@ -515,6 +515,10 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                 lines = {"<ending type='discontinue' number='" +
                          std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>"};
+                // An ending that closes the score keeps its final barline.
+                if (measure.m_last_measure ||
+                    finalBarAt(document, findNextMarker(document.metapart(), measure.m_marker)))
+                    lines.insert(lines.begin(), "<bar-style>light-heavy</bar-style>");
             }
             break;
         }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,25 @@ TEST(MusicXmlWriterGolden, RepeatsAndEndings)
     score.addPart(u"Violin", {{notes(0, 1, 2, {pitch(1)})}});
     score.addPart(u"Viola", {{notes(0, 1, 2, {pitch(-2)})}}, ENUM_CLEF_TYPE_ALTO);
     expectGolden("repeats-endings", exportText(score.finish()));
+}
+
+// The last ending closing on the score's last measure: its barline is the
+// final one as well as the ending's close.
+TEST(MusicXmlWriter, LastEndingOnTheLastMeasureKeepsTheFinalBarline)
+{
+    Core_packet ending(PACKET_SECTION_REPEAT);
+    ending.setEnum(PROP_REPEAT_TYPE, fourCc("rpng"));
+    Core_packet last(PACKET_SECTION_REPEAT);
+    last.setEnum(PROP_REPEAT_TYPE, fourCc("rpen"));
+    Score_builder score;
+    score.measure({meter(2, 4), ending});
+    score.measure({last});
+    score.addPart(u"Violin", {{notes(0, 1, 2, {pitch(1)})}});
+    const std::string xml = exportText(score.finish());
+    EXPECT_TRUE(std::regex_search(
+        xml,
+        std::regex(R"(<barline location='right'>\s*<bar-style>light-heavy</bar-style>\s*<ending type='discontinue')")))
+        << xml;
 }
 
 // Two-note beamed tremolo: both quarters are typed half with ratio 2/1, the

@@ -1,7 +1,8 @@
 // The built program on a score of eight measures in 4/4: a 3/4 from the
 // palette's time signature cell placed in measure 7 re-bars what follows;
 // the MusicXML converted from the saved score holds full 3/4 measures, every
-// note in its order, the note the new barline cuts tied; Undo brings the
+// note in its order, the note the new barline cuts tied, the triplet it would
+// cut moved whole into the next measure; Undo brings the
 // eight 4/4 measures back, and Insert Measure before the first measure
 // leaves the opening meter at the score's start.
 #include "core/core_storage.h"
@@ -27,10 +28,10 @@ constexpr win::Point kAwayFromThePage{800, 400};
 
 const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
 
-Core_packet noteOf(std::size_t step, std::uint32_t divis)
+Core_packet noteOf(std::size_t step, std::uint32_t divis, std::uint32_t count = 1)
 {
     Core_packet notes(PACKET_NOTES);
-    notes.setUInt32(PROP_DURATION_COUNT, 1);
+    notes.setUInt32(PROP_DURATION_COUNT, count);
     notes.setUInt32(PROP_DURATION_DIVIS, divis);
     Score_pitch pitch;
     pitch.parseName(utf8StringToWide(std::string(kSteps[step % 7]) + "4"));
@@ -39,28 +40,52 @@ Core_packet noteOf(std::size_t step, std::uint32_t divis)
     return notes;
 }
 
-// Eight measures of quarters in 4/4, the seventh one whole note; the pitch
-// letters run C D E F G A B C ... through the score.
+// A triplet eighth: a twelfth of the whole, its group a quarter long.
+Core_packet tripletOf(std::size_t step)
+{
+    Core_packet notes = noteOf(step, 12);
+    notes.setUInt32(PROP_TUPLET_FITS, 3);
+    notes.setUInt32(PROP_TUPLET_INTO, 2);
+    notes.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+    notes.setUInt32(PROP_TUPLETGRP_DIVIS, 4);
+    return notes;
+}
+
+// Eight measures of quarters in 4/4, the seventh one whole note, the eighth
+// a dotted quarter, a triplet of eighths, an eighth and a quarter (in 3/4
+// from measure 7 a barline would fall in the triplet); the pitch letters run
+// C D E F G A B C ... through the score.
 std::vector<std::vector<Core_packet>> eightMeasures(std::vector<std::string>& letters)
 {
     std::vector<std::vector<Core_packet>> measures(8);
     std::size_t step = 0;
-    for (std::size_t m = 0; m < measures.size(); ++m)
+    for (std::size_t m = 0; m < 7; ++m)
         for (std::uint32_t n = 0; n < (m == 6 ? 1u : 4u); ++n) {
             letters.push_back(kSteps[step % 7]);
             measures[m].push_back(noteOf(step++, m == 6 ? 1 : 4));
         }
+    const auto add = [&](Core_packet notes) {
+        letters.push_back(kSteps[step++ % 7]);
+        measures[7].push_back(std::move(notes));
+    };
+    add(noteOf(step, 8, 3));
+    for (int n = 0; n < 3; ++n)
+        add(tripletOf(step));
+    add(noteOf(step, 8));
+    add(noteOf(step, 4));
     return measures;
 }
 
 // Per measure of the MusicXML: its length in divisions, the time in force
-// (in divisions), the pitch letters of its notes ("-" for a rest) and how
-// many ties it starts.
+// (in divisions), the divisions of a quarter, the pitch letters of its notes ("-" for a rest), how many
+// ties it starts and how many triplet notes it holds.
 struct Xml_measure {
     long length = 0;
     long meter = 0;
+    long per_quarter = 1;
     std::vector<std::string> steps;
     int tie_starts = 0;
+    int triplet_notes = 0;
     bool has_time = false;
     bool has_key = false;
 };
@@ -76,7 +101,7 @@ std::vector<Xml_measure> measuresOf(const std::string& xml)
     static const std::regex tie_start("<tie type=['\"]start['\"]");
     std::vector<Xml_measure> out;
     long per_quarter = 1;
-    long meter = 0;
+    long beats = 0, beat_type = 1;
     for (std::sregex_iterator m(xml.begin(), xml.end(), measure), end; m != end; ++m) {
         const std::string text = m->str();
         std::smatch found;
@@ -85,9 +110,13 @@ std::vector<Xml_measure> measuresOf(const std::string& xml)
         Xml_measure row;
         row.has_key = text.find("<key>") != std::string::npos;
         row.has_time = std::regex_search(text, found, time);
-        if (row.has_time)
-            meter = std::stol(found[1]) * 4 * per_quarter / std::max(1L, std::stol(found[2]));
-        row.meter = meter;
+        if (row.has_time) {
+            beats = std::stol(found[1]);
+            beat_type = std::max(1L, std::stol(found[2]));
+        }
+        // In the divisions of this measure (a triplet changes them).
+        row.meter = beats * 4 * per_quarter / beat_type;
+        row.per_quarter = per_quarter;
         for (std::sregex_iterator n(text.begin(), text.end(), note); n != end; ++n) {
             const std::string item = n->str();
             if (item.find("<chord/>") != std::string::npos || item.find("<grace") != std::string::npos)
@@ -96,6 +125,7 @@ std::vector<Xml_measure> measuresOf(const std::string& xml)
                 row.length += std::stol(found[1]);
             row.steps.push_back(std::regex_search(item, found, step) ? found[1].str() : "-");
             row.tie_starts += std::regex_search(item, tie_start);
+            row.triplet_notes += item.find("<actual-notes>3</actual-notes>") != std::string::npos;
         }
         out.push_back(row);
     }
@@ -184,7 +214,8 @@ TEST_F(ProgramRebar, ThreeFourFromMeasureSevenReBarsTheMusicAfterIt)
         EXPECT_GT(after[m].meter, 0);
         EXPECT_EQ(after[m].length, after[m].meter) << "the measure holds its meter's time";
         if (m >= 6) {
-            EXPECT_EQ(after[m].meter * 4, after[0].meter * 3) << "3/4 from measure 7";
+            EXPECT_EQ(after[m].meter * 4 * after[0].per_quarter, after[0].meter * 3 * after[m].per_quarter)
+                << "3/4 from measure 7";
         }
         for (std::size_t n = 0; n < after[m].steps.size(); ++n) {
             // The note a tie continues is heard once.
@@ -197,6 +228,8 @@ TEST_F(ProgramRebar, ThreeFourFromMeasureSevenReBarsTheMusicAfterIt)
         if (m == 6) {
             EXPECT_EQ(after[m].tie_starts, 1) << "the whole note is cut at the barline and tied";
         }
+        // The triplet the new barline would cut starts the next measure whole.
+        EXPECT_EQ(after[m].triplet_notes, m == 8 ? 3 : 0);
     }
     EXPECT_EQ(heard, letters) << "every note kept in its order";
     EXPECT_EQ(after.back().steps.back(), "-") << "the last measure filled with a rest";
@@ -205,7 +238,7 @@ TEST_F(ProgramRebar, ThreeFourFromMeasureSevenReBarsTheMusicAfterIt)
     const std::vector<Xml_measure> undone = savedMeasures("undone");
     ASSERT_EQ(undone.size(), 8u);
     for (const Xml_measure& measure : undone)
-        EXPECT_EQ(measure.length, undone[0].meter);
+        EXPECT_EQ(measure.length * undone[0].per_quarter, undone[0].meter * measure.per_quarter);
 
     // Edit > Insert Measure on the first measure: the opening meter stays at
     // the score's start, in the new empty first measure.

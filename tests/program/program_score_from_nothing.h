@@ -20,10 +20,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -143,6 +145,7 @@ inline constexpr win::Point kViewMenu{87, 10};
 inline constexpr int kViewItemX = 130;
 inline constexpr int kFirstItemY = 35;
 inline constexpr int kItemRow = 22;
+inline constexpr int kNewRow = 0;
 inline constexpr int kOpenRecentRow = 3;
 inline constexpr int kPrintToPdfRow = 16;
 inline constexpr int kContinuousRow = 0;
@@ -241,6 +244,36 @@ inline win::Point playCursorIn(Surface& picture)
         }
     return {-1, -1};
 }
+// A cell the docked palette shows, as the program lists it: its tier (the
+// icon's family), its command (0 for an icon), its centre in window pixels
+// and its tooltip's title.
+struct Palette_cell {
+    int tier = 0;
+    int command = 0;
+    win::Point centre;
+    std::string tooltip;
+};
+
+// The cells listed in the file, their rows from the score view's top.
+inline std::vector<Palette_cell> readPaletteCells(const fs::path& file)
+{
+    std::vector<Palette_cell> cells;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Palette_cell cell;
+        float x = 0, y = 0;
+        if (!(fields >> cell.tier >> cell.command >> x >> y))
+            continue;
+        std::getline(fields, cell.tooltip);
+        if (!cell.tooltip.empty() && cell.tooltip.front() == ' ')
+            cell.tooltip.erase(0, 1);
+        cell.centre = {int(x + 0.5F), int(y + 0.5F) + kScoreViewTop};
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
 struct Finishing {
     std::string title;
     fs::path saved;
@@ -269,6 +302,8 @@ protected:
         std::string error;
         test_support::ProgramOptions options;
         options.environment["XDG_CONFIG_HOME"] = config.string();
+        cellsFile = config.parent_path() / "palette-cells.txt";
+        options.environment["SCRIVO_PALETTE_CELLS"] = cellsFile.string();
         session = ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
         m_main = session->window();
@@ -313,16 +348,24 @@ protected:
             ->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
             .has_value();
     }
-    // From the launch screen, New Score; the instrument chosen in Score
-    // Setup from its family's fly-out and the mode left. Each picture is
-    // named after the prefix.
-    testing::AssertionResult newScoreWith(const Setup_instrument& instrument, const std::string& prefix)
+    // From the launch screen, New Score (File > New with `fromFileMenu`);
+    // the instrument chosen in Score Setup from its family's fly-out and the
+    // mode left. Each picture is named after the prefix.
+    testing::AssertionResult newScoreWith(const Setup_instrument& instrument, const std::string& prefix,
+                                          bool fromFileMenu = false)
     {
         now = session->settledPicture();
         if (!now)
             return testing::AssertionFailure() << "no launch screen";
         keepPicture(*now, prefix + "00-launch-screen");
-        if (auto setup = step(prefix + "01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }); !setup)
+        if (auto setup = step(prefix + "01-score-setup",
+                              [&] {
+                                  if (fromFileMenu)
+                                      chooseItem(kFileMenu, {kFileItemX, menuItemY(kNewRow)});
+                                  else
+                                      session->click(kNewScore.x, kNewScore.y);
+                              });
+            !setup)
             return setup;
         const win::Point family = instrument.family, cell = instrument.cell;
         if (auto shown = step(prefix + "02-" + instrument.familyName, [&] { session->moveTo(family.x, family.y); });
@@ -506,6 +549,96 @@ protected:
         hoverPaletteCell(corner, icon, cellX, 66);
         return step(name, [&] { session->click(cellX, corner.y - 66); });
     }
+    // The cells the palette shows now, and those of its open popup.
+    std::vector<Palette_cell> paletteCells() const { return readPaletteCells(cellsFile); }
+    std::vector<Palette_cell> popupCells() const
+    {
+        std::vector<Palette_cell> out;
+        for (const Palette_cell& cell : paletteCells())
+            if (cell.command != 0)
+                out.push_back(cell);
+        return out;
+    }
+    // The pointer on the cell whose tooltip reads title: each icon's family
+    // opened in turn (the pointer on the icon, unless its popup shows
+    // already) until its popup shows such a cell.
+    testing::AssertionResult pointAtCell(const std::string& title, Palette_cell& found)
+    {
+        std::vector<Palette_cell> icons;
+        if (!test_support::waitUntil([&] {
+                icons.clear();
+                for (const Palette_cell& cell : paletteCells())
+                    if (cell.command == 0)
+                        icons.push_back(cell);
+                return !icons.empty();
+            }))
+            return testing::AssertionFailure() << "the palette lists no icons";
+        // The family open now first.
+        const std::vector<Palette_cell> open = popupCells();
+        if (!open.empty())
+            std::stable_partition(icons.begin(), icons.end(),
+                                  [&](const Palette_cell& icon) { return icon.tier == open.front().tier; });
+        for (const Palette_cell& icon : icons) {
+            std::optional<Palette_cell> cell;
+            const auto opened = [&] {
+                const std::vector<Palette_cell> shown = popupCells();
+                if (shown.empty() || shown.front().tier != icon.tier)
+                    return false;
+                for (const Palette_cell& candidate : shown)
+                    if (candidate.tooltip == title && !cell)
+                        cell = candidate;
+                return true;
+            };
+            // The pointer over the icon opens its family for as long as the
+            // pointer stays on the palette; a click keeps it open (which a
+            // family the pointer passed over may need).
+            constexpr double kHoverOpensSeconds = 2;
+            if (!opened()) {
+                session->moveTo(icon.centre.x, icon.centre.y);
+                if (!test_support::waitUntil(opened, kHoverOpensSeconds)) {
+                    session->click(icon.centre.x, icon.centre.y);
+                    if (!test_support::waitUntil(opened))
+                        return testing::AssertionFailure() << "the icon of tier " << icon.tier << " opens nothing";
+                }
+            }
+            if (!cell)
+                continue;
+            // Up from the icon into its popup, then onto the cell.
+            session->moveTo(icon.centre.x, cell->centre.y);
+            session->moveTo(cell->centre.x, cell->centre.y);
+            session->settledPicture();
+            found = *cell;
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "no cell's tooltip reads \"" << title << "\"";
+    }
+    // The cell whose tooltip reads title clicked. A cell under the pointer
+    // shows lit already, so the click need not change the picture: what the
+    // tool does shows on the score.
+    testing::AssertionResult chooseCell(const std::string& title, const std::string& name)
+    {
+        Palette_cell cell;
+        if (auto pointed = pointAtCell(title, cell); !pointed)
+            return pointed;
+        session->click(cell.centre.x, cell.centre.y);
+        now = session->settledPicture();
+        if (!now)
+            return testing::AssertionFailure() << "no picture";
+        keepPicture(*now, name);
+        return testing::AssertionSuccess();
+    }
+    // The cell whose tooltip reads title clicked; the dialog it opens becomes
+    // the current window.
+    testing::AssertionResult cellDialog(const std::string& title, const std::string& dialogTitle)
+    {
+        m_main = session->window();
+        Palette_cell cell;
+        if (auto pointed = pointAtCell(title, cell); !pointed)
+            return pointed;
+        session->click(cell.centre.x, cell.centre.y);
+        return useBox(dialogTitle);
+    }
+
     // Once the dialogs are gone, the score window is the current one again.
     testing::AssertionResult backToScore()
     {
@@ -517,6 +650,7 @@ protected:
     }
 
     fs::path config;
+    fs::path cellsFile;
     std::uint32_t m_main = 0;
     std::unique_ptr<ProgramSession> session;
     program_tests::Picture now;
@@ -659,6 +793,155 @@ inline std::string endingsIn(const std::string& dump)
     return out;
 }
 
+// The first text of each element named in a piece of MusicXML, in order.
+inline std::vector<std::string> xmlTexts(const std::string& xml, const std::string& element)
+{
+    std::vector<std::string> out;
+    const std::regex pattern("<" + element + "(?: [^>]*)?>([^<]*)</" + element + ">");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), pattern); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1].str());
+    return out;
+}
+
+// The value of the attribute on the element's first tag; empty without.
+inline std::string xmlAttribute(const std::string& xml, const std::string& element, const std::string& attribute)
+{
+    std::smatch match;
+    const std::regex pattern("<" + element + "(?: [^>]*)? " + attribute + "=[\"']([^\"']*)[\"']");
+    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string();
+}
+
+// An exported MusicXML as a musician reads it, one line per measure
+// ("m3: ..."), each of its items in order: key, time, clef, tempo, words,
+// chord symbols (kind, text, degrees, bass), hairpins, pedals, barlines,
+// endings, repeats, and each note or rest as its pitch and type with what it carries
+// (dot, chord, grace, dynamic, triplet, tie, slur, staccato, staff, voice,
+// lyric). Before the measures, the title and the composer.
+inline std::string musicXmlItems(const std::string& xml)
+{
+    std::string out;
+    for (const std::string& title : xmlTexts(xml, "work-title"))
+        out += "title " + title + "\n";
+    for (const std::string& title : xmlTexts(xml, "movement-title"))
+        out += "movement " + title + "\n";
+    {
+        std::smatch match;
+        if (std::regex_search(xml, match, std::regex(R"(<creator type=["']composer["']>([^<]*)</creator>)")))
+            out += "composer " + match[1].str() + "\n";
+    }
+    static const std::regex item(
+        R"(<measure [^>]*number=["']([^"']*)["'][^>]*>|<note[ >][\s\S]*?</note>|)"
+        R"(<harmony[ >][\s\S]*?</harmony>|<key[ >][\s\S]*?</key>|<time[ >][\s\S]*?</time>|)"
+        R"(<clef[ >][\s\S]*?</clef>|<metronome[ >][\s\S]*?</metronome>|<words[^>]*>[^<]*</words>|)"
+        R"(<dynamics[ >][\s\S]*?</dynamics>|<wedge [^>]*>|<pedal [^>]*>|<ending [^>]*>|)"
+        R"(<repeat [^>]*>|<backup>|<bar-style>[^<]*</bar-style>)");
+    const auto first = [](const std::string& text, const std::string& element) {
+        const std::vector<std::string> texts = xmlTexts(text, element);
+        return texts.empty() ? std::string() : texts.front();
+    };
+    const auto has = [](const std::string& text, const std::string& element) {
+        return std::regex_search(text, std::regex("<" + element + "[ />]"));
+    };
+    std::map<std::string, std::string> clefs;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::string text = it->str();
+        std::string said;
+        if (text.rfind("<measure", 0) == 0) {
+            out += (out.empty() || out.back() == '\n' ? "" : "\n") + std::string("m") + (*it)[1].str() + ":";
+            continue;
+        }
+        if (text.rfind("<note", 0) == 0) {
+            const std::string alter = first(text, "alter");
+            const int semitones = alter.empty() ? 0 : int(std::stod(alter));
+            said = has(text, "rest") ? std::string("rest")
+                                     : first(text, "step") +
+                                           std::string(std::size_t(std::abs(semitones)), semitones > 0 ? '#' : 'b') +
+                                           first(text, "octave");
+            said += " " + first(text, "type");
+            for (const char* mark : {"dot", "chord", "staccato"})
+                if (has(text, mark))
+                    said += std::string(" ") + mark;
+            if (has(text, "grace"))
+                said += xmlAttribute(text, "grace", "slash") == "yes" ? " grace-slashed" : " grace";
+            {
+                std::smatch dynamic;
+                if (std::regex_search(text, dynamic, std::regex(R"(<dynamics[^>]*>\s*<(\w+))")))
+                    said += " " + dynamic[1].str();
+            }
+            if (has(text, "time-modification"))
+                said += " " + first(text, "actual-notes") + ":" + first(text, "normal-notes");
+            for (const char* mark : {"tied", "slur", "tuplet"})
+                if (const std::string type = xmlAttribute(text, mark, "type"); !type.empty())
+                    said += std::string(" ") + mark + "-" + type;
+            if (const std::string staff = first(text, "staff"); !staff.empty() && staff != "1")
+                said += " staff" + staff;
+            if (const std::string voice = first(text, "voice"); !voice.empty() && voice != "1")
+                said += " voice" + voice;
+            if (has(text, "lyric")) {
+                said += " \"" + first(text, "text") + "\"";
+                if (const std::string syllabic = first(text, "syllabic"); !syllabic.empty())
+                    said += "/" + syllabic;
+                if (has(text, "extend"))
+                    said += "/extend";
+            }
+        } else if (text.rfind("<harmony", 0) == 0) {
+            said = "chord " + first(text, "root-step") + (first(text, "root-alter") == "-1" ? "b" : "") +
+                   (first(text, "root-alter") == "1" ? "#" : "") + " " + first(text, "kind");
+            if (const std::string text_attribute = xmlAttribute(text, "kind", "text"); !text_attribute.empty())
+                said += "(" + text_attribute + ")";
+            const std::vector<std::string> values = xmlTexts(text, "degree-value");
+            const std::vector<std::string> alters = xmlTexts(text, "degree-alter");
+            const std::vector<std::string> types = xmlTexts(text, "degree-type");
+            for (std::size_t i = 0; i < values.size(); ++i)
+                said += " degree-" + (i < types.size() ? types[i] : "") + values[i] +
+                        (i < alters.size() && alters[i] != "0" ? "(" + alters[i] + ")" : "");
+            if (const std::string bass = first(text, "bass-step"); !bass.empty())
+                said += "/" + bass;
+        } else if (text.rfind("<key", 0) == 0) {
+            said = "key " + first(text, "fifths") + " " + first(text, "mode");
+        } else if (text.rfind("<time", 0) == 0) {
+            said = "time " + first(text, "beats") + "/" + first(text, "beat-type");
+        } else if (text.rfind("<clef", 0) == 0) {
+            // A clef that restates the one in force changes nothing for a
+            // reader: left out.
+            const std::string number = xmlAttribute(text, "clef", "number");
+            const std::string clef = first(text, "sign") + first(text, "line");
+            if (clefs[number] == clef)
+                continue;
+            clefs[number] = clef;
+            said = "clef " + clef;
+            if (!number.empty())
+                said += " staff" + number;
+        } else if (text.rfind("<metronome", 0) == 0) {
+            said = "tempo " + first(text, "beat-unit") + "=" + first(text, "per-minute");
+        } else if (text.rfind("<words", 0) == 0) {
+            said = "words " + first(text, "words");
+        } else if (text.rfind("<dynamics", 0) == 0) {
+            std::smatch match;
+            said = std::regex_search(text, match, std::regex(R"(<dynamics[^>]*>\s*<(\w+))")) ? match[1].str() : "?";
+        } else if (text.rfind("<backup", 0) == 0) {
+            said = "backup";
+        } else if (text.rfind("<bar-style", 0) == 0) {
+            said = "barline " + first(text, "bar-style");
+        } else {
+            std::smatch name;
+            std::regex_search(text, name, std::regex(R"(<(\w+))"));
+            said = name[1].str();
+            for (const char* attribute : {"type", "number", "direction"})
+                if (const std::string value = xmlAttribute(text, name[1].str(), attribute); !value.empty())
+                    said += std::string(" ") + attribute + "=" + value;
+        }
+        out += " " + said + ",";
+    }
+    return out + "\n";
+}
+
+inline std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline std::size_t occurrences(const std::string& text, const std::string& word)
 {
     std::size_t n = 0;
@@ -677,7 +960,8 @@ inline std::size_t occurrences(const std::string& text, const std::string& word)
 // before stays) and Stop (the window holds still); Ctrl+W and File > Open
 // Recent's first entry (the same music); File > Print to PDF (its pages,
 // the title once, the measures); File > Export MusicXML with its proposed
-// name, read back by the program's own converter into readBack.
+// name, before the close and after the reopening, the two the same; the
+// second read back by the program's own converter into readBack.
 inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::string& prefix, fs::path& readBack)
 {
     session->useWindow(m_main);
@@ -747,6 +1031,18 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     EXPECT_TRUE(session->holdsStill(kStillMs)) << "playback goes on";
     shot(prefix + "-59-stopped");
 
+    // File > Export MusicXML before the score is closed; kept aside to
+    // compare with the export of the reopened score.
+    fs::path exported = how.saved;
+    exported.replace_extension(".xml");
+    ASSERT_TRUE(exportMusicXml(exported, prefix + "-59-first-export-dialog"));
+    const fs::path firstExport = session->folder() / (how.title + " first export.xml");
+    fs::rename(exported, firstExport);
+    // Kept with the pictures for a person to read.
+    if (const char* folder = std::getenv("SCRIVO_SHOTS_FOLDER"); folder != nullptr && *folder != 0)
+        fs::copy_file(firstExport, fs::path(folder) / ("score-from-nothing-" + prefix + "-export.xml"),
+                      fs::copy_options::overwrite_existing);
+
     // Closed and reopened from File > Open Recent.
     ASSERT_TRUE(step(prefix + "-60-closed", [&] { session->key('w', win::kControl); }));
     session->click(kFileMenu.x, kFileMenu.y);
@@ -786,10 +1082,10 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     }
     EXPECT_EQ(printedMeasures, how.measures) << "the measures printed";
 
-    // File > Export MusicXML, its proposed name taken, read back.
-    fs::path exported = how.saved;
-    exported.replace_extension(".xml");
+    // File > Export MusicXML of the reopened score, its proposed name taken:
+    // the same as the first; read back.
     ASSERT_TRUE(exportMusicXml(exported, prefix + "-64-export-dialog"));
+    EXPECT_EQ(fileText(exported), fileText(firstExport)) << "the reopened score exports otherwise";
     readBack = session->folder() / (how.title + " read back.scrivo");
     std::string converted;
     ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;

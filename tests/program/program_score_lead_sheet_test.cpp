@@ -1,23 +1,24 @@
-// A lead sheet written from nothing in the built program: the launch
-// screen's New Score, Score Setup with one melody instrument, title and
+// A lead sheet written from nothing in the built program: File > New on the
+// launch screen, Score Setup with one melody instrument, title and
 // composer, key, meter and tempo, notes from the computer keyboard in step
-// entry, chord symbols, lyrics and endings; the saved score and the exported
-// MusicXML read back hold what was entered.
+// entry, chord symbols, lyrics and endings, each palette cell found by its
+// tooltip; the saved score, the exported MusicXML item by item and read
+// back, and the export of the reopened score hold what was entered.
 #include "tests/program/program_score_from_nothing.h"
 
 namespace program_score_from_nothing_test {
 namespace {
 
 // On the new score's one system: the first measure, right of the opening
-// clef, before and after the key signature stands there.
+// clef. G in the key dialog's tonic list, 13 rows below C.
 constexpr win::Point kFirstMeasure{170, 233};
-constexpr win::Point kFirstMeasureAfterKey{175, 233};
+constexpr int kTonicGDowns = 13;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
 constexpr int kComposerDowns = 3;
 
 // The measure that the endings start at, and the columns before a barline
 // that its last note leaves free.
-constexpr int kFirstEndingMeasure = 8;
+constexpr int kFirstEndingMeasure = 7;
 constexpr int kBeforeBarline = 8;
 // A row of the one system's staff that its lines cross before and after
 // the chord symbols move it down.
@@ -147,7 +148,7 @@ struct Chord_at {
     const char32_t* text;
 };
 constexpr Chord_at kChords[] = {
-    {-1, U"Em(add9)"}, {-3, U"Bm7b5"}, {5, U"A7sus4"}, {4, U"G/B"}, {0, U"D"},
+    {-2, U"Em(add9)"}, {-4, U"Bm7b5"}, {6, U"A7sus4"}, {4, U"G/B"}, {0, U"D"},
 };
 
 // The measures a printed page holds: the barlines of each staff, found from
@@ -166,9 +167,6 @@ std::size_t measuresOnLeadSheetPage(Surface& page)
         y = staff.bottom + 1;
     }
 }
-
-// The repeat-end cell of the repeats' popup.
-constexpr int kRepeatEndCellX = 594;
 
 // A point of the measure (from 1) on the second system: just before its
 // barline, on its staff's middle line, the first system's measures counted by its barlines; {-1, -1}
@@ -208,24 +206,59 @@ std::string repeatsIn(const std::string& dump)
     return out;
 }
 
+// The exported MusicXML as musicXmlItems reads it: the four measures twice,
+// the first with the key, meter, clef and tempo, the endings over measures
+// 7 and 8, the repeat closing the first, the final barline closing the second.
+std::string leadSheetXml()
+{
+    const std::string bars[] = {
+        "chord D major,%s D5 quarter \"Eve\"/begin, Eb5 quarter \"ning\"/end, F#5 half \"comes\"/single,",
+        "chord G major/B, A5 half dot \"home\"/single, rest quarter,",
+        "chord A dominant(7sus4), G5 quarter tied-start \"now\"/single/extend, G5 half tied-stop, "
+        "chord B minor-seventh(m7b5) degree-add5(-1), A5 quarter \"the\"/single,",
+        "rest quarter, chord E minor(m(add9)) degree-add9, D6 quarter \"end\"/single, B5 half,"};
+    std::string out = "title Evening Tune\ncomposer A. Tester\n";
+    for (int m = 1; m <= 8; ++m) {
+        std::string bar = bars[(m - 1) % 4];
+        const std::size_t tempo = bar.find("%s");
+        if (tempo != std::string::npos)
+            bar.replace(tempo, 2, m == 1 ? " words Andante, tempo quarter=80," : "");
+        out += "m" + std::to_string(m) + ":";
+        if (m == 1)
+            out += " key 1 major, time 4/4, clef G2 staff1,";
+        if (m == 7)
+            out += " ending type=start number=1,";
+        if (m == 8)
+            out += " ending type=start number=2,";
+        out += " " + bar;
+        if (m == 7)
+            out += " barline light-heavy, ending type=stop number=1, repeat direction=backward,";
+        if (m == 8)
+            out += " barline light-heavy, ending type=discontinue number=2,";
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
-// The lead sheet: the launch screen's New Score, a flute from the Woodwinds
-// fly-out of Score Setup, title and composer through Score > Add Title, D
-// major and 3/4 from the palette's signature cells; four measures from the
+// The lead sheet: File > New on the launch screen, a flute from the Woodwinds
+// fly-out of Score Setup, title and composer through Score > Add Title, G
+// major from the palette's key cell on the new score's 4/4; four measures from the
 // computer keyboard in step entry (Ctrl+E): digits for the durations, the
 // pinned durations' dot cell for a dot, letters for the pitches (F sharp
 // from the key, each near the note before, so that the last D goes up an
 // octave), r a rest, t a tie; a flat by its key on a clicked note; chord
 // symbols and lyrics typed over the notes with the text tools, a tempo
-// mark; the four measures duplicated into sixteen; a first ending and the
+// mark; the four measures duplicated into eight; a first ending and the
 // repeat's end that closes it (the second ending follows) from the repeats'
 // popup; saved through File > Save As, then
 // finished (undone and redone, zoomed, viewed, played, reopened, printed to
-// a PDF and exported as MusicXML); the saved score and the export read back.
+// a PDF and exported as MusicXML before and after); the saved score, the
+// export item by item and the export read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
-    ASSERT_TRUE(newScoreWith(kSetupFlute, ""));
+    ASSERT_TRUE(newScoreWith(kSetupFlute, "", true));
 
     ASSERT_TRUE(addPageText(0, U"Evening Tune", "05-title"));
     ASSERT_TRUE(addPageText(kComposerDowns, U"A. Tester", "06-composer"));
@@ -239,19 +272,12 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     }
     ASSERT_TRUE(now) << "no palette";
     keepPicture(*now, "07-palette");
-    const win::Point corner = paletteCorner(*now);
-    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
-    for (int i = 0; i < kTonicDDowns; ++i)
+    ASSERT_TRUE(cellDialog("Key signature...", "Key Signature"));
+    for (int i = 0; i < kTonicGDowns; ++i)
         session->key(win::kKeyDown);
     session->key(win::kKeyReturn);
     ASSERT_TRUE(backToScore());
     EXPECT_TRUE(step("08-key", [&] { session->click(kFirstMeasure.x, kFirstMeasure.y); }));
-    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kTimeCellX, "Time Signature"));
-    session->key(win::kKeyBackSpace);
-    ASSERT_TRUE(session->type(U"3"));
-    session->key(win::kKeyReturn);
-    ASSERT_TRUE(backToScore());
-    EXPECT_TRUE(step("09-time", [&] { session->click(kFirstMeasureAfterKey.x, kFirstMeasureAfterKey.y); }));
     // The pointer tool again; entry starts at the caret, the score's start.
     session->key(win::kKeyEscape);
     shot("10-pointer");
@@ -261,15 +287,16 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     // The first letter lands in the octave of the staff's middle line (D4);
     // Ctrl+Up ("^" here) takes it an octave up, and the letters after it
     // follow to their nearest octave.
-    for (const char32_t* keys : {U"3d^ef", U"2.a", U".3gt2g", U"3ard"}) {
+    for (const char32_t* keys : {U"3d^e2f", U"2.a.3r", U"3gt2g3a", U"3rd2b"}) {
         // Each key or click once the one before has shown: a click on the
         // pinned durations' dot cell lands on the popup as it stands.
         for (const char32_t* key = keys; *key != 0; ++key) {
             now = session->settledPicture();
             ASSERT_TRUE(now);
             if (*key == U'.') {
-                session->moveTo(kDotCellX, corner.y - 66);
-                session->click(kDotCellX, corner.y - 66);
+                Palette_cell dot;
+                ASSERT_TRUE(pointAtCell("Dotted", dot));
+                session->click(dot.centre.x, dot.centre.y);
             } else if (*key == U'^') {
                 ASSERT_TRUE(session->key(win::kKeyUp, win::kControl));
             } else {
@@ -309,7 +336,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     // Leaving step entry let go of the durations it pinned. The tier of
     // text tools offers the chord type-in tool.
     session->key(win::kKeyEscape);
-    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kChordTypeInCellX, "15-chord-tool"));
+    ASSERT_TRUE(chooseCell("Chord symbol", "15-chord-tool"));
     // Right to left, so that a chord symbol spacing its measure anew moves
     // none still to come.
     for (const auto& [note, chord] : kChords) {
@@ -328,7 +355,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     // The lyric tool under the first note; each syllable typed, Space on to
     // the next note.
-    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kLyricCellX, "19-lyric-tool"));
+    ASSERT_TRUE(chooseCell("Lyrics", "19-lyric-tool"));
     {
         const std::vector<int> columns = inkColumns(*now);
         ASSERT_FALSE(columns.empty());
@@ -352,7 +379,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     shot("22-lyrics");
 
     // The tempo mark over the first note, typed in its box.
-    ASSERT_TRUE(armPaletteTool(corner, kSignaturesIcon, kTempoCellX, "23-tempo-tool"));
+    ASSERT_TRUE(chooseCell("Tempo mark", "23-tempo-tool"));
     {
         const std::vector<int> columns = inkColumns(*now);
         ASSERT_FALSE(columns.empty());
@@ -363,27 +390,27 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     ASSERT_TRUE(session->type(U"Andante (q=80)"));
     ASSERT_TRUE(step("26-tempo", [&] { session->key(win::kKeyReturn); }));
     session->key(win::kKeyEscape);
-    // Sixteen measures: the four, all selected, duplicated after themselves
-    // twice (the Parts insert measures through a paste or a duplicate).
-    for (const char* name : {"27-eight-measures", "28-sixteen-measures"}) {
+    // Eight measures: the four, all selected, duplicated after themselves
+    // (the Parts insert measures through a paste or a duplicate).
+    for (const char* name : {"27-eight-measures"}) {
         ASSERT_TRUE(step("27-all-selected", [&] { session->key('a', win::kControl); }));
         ASSERT_TRUE(step(name, [&] { session->key('d', win::kControl); }));
     }
-    // A first ending over measure 8 by the repeat-ending cell of the
+    // A first ending over measure 7 by the repeat-ending cell of the
     // repeats' popup, a click on the measure; a repeat's end at its close by
     // the repeat-end cell, a click on it again: the ending closes there and
-    // the second ending follows over measure 9.
+    // the second ending follows over measure 8.
     session->key(win::kKeyEscape);
-    shot("29-sixteen-measures");
-    const win::Point measure8 = measureOnSecondSystem(*now, kFirstEndingMeasure);
-    ASSERT_GE(measure8.x, 0) << "measure " << kFirstEndingMeasure << " is not on the second system";
-    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndingCellX, "29-ending-tool"));
-    session->moveTo(measure8.x, measure8.y);
+    shot("29-eight-measures");
+    const win::Point measure7 = measureOnSecondSystem(*now, kFirstEndingMeasure);
+    ASSERT_GE(measure7.x, 0) << "measure " << kFirstEndingMeasure << " is not on the second system";
+    ASSERT_TRUE(chooseCell("Repeat ending", "29-ending-tool"));
+    session->moveTo(measure7.x, measure7.y);
     shot("30-ending-tool-over-the-measure");
-    ASSERT_TRUE(step("31-ending", [&] { session->click(measure8.x, measure8.y); }));
+    ASSERT_TRUE(step("31-ending", [&] { session->click(measure7.x, measure7.y); }));
     session->key(win::kKeyEscape);
-    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndCellX, "32-repeat-end-tool"));
-    ASSERT_TRUE(step("33-repeat-end", [&] { session->click(measure8.x, measure8.y); }));
+    ASSERT_TRUE(chooseCell("End repeat", "32-repeat-end-tool"));
+    ASSERT_TRUE(step("33-repeat-end", [&] { session->click(measure7.x, measure7.y); }));
     session->key(win::kKeyEscape);
 
     const std::uint32_t main = session->window();
@@ -420,9 +447,13 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         return true;
     };
     how.measuresOnPage = measuresOnLeadSheetPage;
-    how.measures = 16;
+    how.measures = 8;
     fs::path readBack;
     ASSERT_NO_FATAL_FAILURE(finish(how, "lead", readBack));
+    // The export, item by item as a musician reads it.
+    fs::path exportedXml = saved;
+    exportedXml.replace_extension(".xml");
+    EXPECT_EQ(musicXmlItems(fileText(exportedXml)), leadSheetXml());
 
     // The saved score, and the exported MusicXML as the program's own reader
     // reads it back, hold what was entered.
@@ -434,32 +465,32 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(occurrences(dump, "Part 1 \"Flute\""), 1u);
         EXPECT_GE(occurrences(dump, "Page text: Evening Tune\n"), 1u);
         EXPECT_GE(occurrences(dump, "Page text: A. Tester\n"), 1u);
-        EXPECT_EQ(occurrences(dump, "Tonic: d\n    Tonic mode: maj\n"), 1u);
-        EXPECT_EQ(occurrences(dump, "Time signature packet"), 1u) << "the new score's 4/4 is replaced";
-        EXPECT_EQ(occurrences(dump, "Meter counts: 3\n    Meter divisors: 4\n"), 1u);
-        EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 16u) << "sixteen measures";
-        EXPECT_EQ(itemsOf(dump), repeated("[Notes 1/4 D5][Notes 1/4 Eb5][Notes 1/4 F#5]"
-                                          "[Notes 3/4 A5]"
-                                          "[Notes 1/4 G5][Notes 1/2 G5]"
-                                          "[Notes 1/4 A5][Rest 1/4][Notes 1/4 D6]",
-                                          4));
-        EXPECT_EQ(occurrences(dump, "Tie packet"), 4u);
+        EXPECT_EQ(occurrences(dump, "Tonic: g\n    Tonic mode: maj\n"), 1u);
+        EXPECT_EQ(occurrences(dump, "Time signature packet"), 1u) << "the new score's 4/4";
+        EXPECT_EQ(occurrences(dump, "Meter counts: 4\n    Meter divisors: 4\n"), 1u);
+        EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 8u) << "eight measures";
+        EXPECT_EQ(itemsOf(dump), repeated("[Notes 1/4 D5][Notes 1/4 Eb5][Notes 1/2 F#5]"
+                                          "[Notes 3/4 A5][Rest 1/4]"
+                                          "[Notes 1/4 G5][Notes 1/2 G5][Notes 1/4 A5]"
+                                          "[Rest 1/4][Notes 1/4 D6][Notes 1/2 B5]",
+                                          2));
+        EXPECT_EQ(occurrences(dump, "Tie packet"), 2u);
         EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
         EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u);
         EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
         // "now" is held up to "the", over as many notes from the export.
         EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, now__ on G5, the on A5, "
                                            "end on D6",
-                                           4, ", "));
-        EXPECT_EQ(endingsIn(dump), "m8");
-        EXPECT_EQ(repeatsIn(dump), "rpng - m8, rpen - m9") << "the ending and the repeat's end closing it";
+                                           2, ", "));
+        EXPECT_EQ(endingsIn(dump), "m7");
+        EXPECT_EQ(repeatsIn(dump), "rpng - m7, rpen - m8") << "the ending and the repeat's end closing it";
         EXPECT_EQ(occurrences(dump, "Final bar: True\n"), 1u) << "the new score's final barline";
         // The export's chord symbols come back without their labels (sus4,
         // m7b5, add9): their roots, basses and notes are compared.
         EXPECT_EQ(chordSymbolsOn(dump, !fromTheExport),
                   repeated(fromTheExport ? "D on D5, G/B on A5, A on G5, B on A5, E on D6"
                                          : "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D6",
-                           4, ", "));
+                           2, ", "));
     }
 }
 

@@ -1,7 +1,8 @@
-// A short piano piece written from nothing in the built program: the launch
-// screen's New Score, a piano from Score Setup's Keyboards fly-out, its two
-// staves entered and marked the way the program offers it; the saved score
-// holds what was entered.
+// A short piano piece written from nothing in the built program: File > New
+// on the launch screen, a piano from Score Setup's Keyboards fly-out, its two
+// staves entered and marked the way the program offers it, each palette cell
+// found by its tooltip; the saved score, the exported MusicXML item by item
+// and the export of the reopened score hold what was entered.
 #include "tests/program/program_score_from_nothing.h"
 
 namespace program_score_from_nothing_test {
@@ -11,33 +12,6 @@ namespace {
 // into its fly-out and the piano's cell.
 const Setup_instrument kSetupPiano{{824, 241}, {600, 244}, {483, 245}, "keyboards", "piano"};
 constexpr win::Point kLeftHandFirst{180, 274};
-
-// The durations' popup rows above the palette bar's corner and, on the
-// upper row, the triplet and the eighth grace cells.
-constexpr int kLowerRow = 66;
-constexpr int kUpperRow = 99;
-constexpr int kTupletCellX = 368;
-constexpr int kGraceCellX = 461;
-
-// The palette's articulations, dynamics, pedal and clef icons and their
-// cells: the slur and the staccato; p, mf, f and the crescendo hairpin;
-// pedal down and up (upper row); the treble clef. On the durations' popup
-// the quarter note and the second voice.
-constexpr int kArticulationsIcon = 3;
-constexpr int kSlurCellX = 299;
-constexpr int kStaccatoCellX = 352;
-constexpr int kDynamicsIcon = 4;
-constexpr int kPianoCellX = 337;
-constexpr int kMezzoForteCellX = 483;
-constexpr int kForteCellX = 513;
-constexpr int kCrescendoCellX = 410;
-constexpr int kPedalIcon = 5;
-constexpr int kPedalDownCellX = 480;
-constexpr int kPedalUpCellX = 500;
-constexpr int kClefIcon = 8;
-constexpr int kTrebleCellX = 511;
-constexpr int kQuarterCellX = 264;
-constexpr int kVoice2CellX = 574;
 
 // The four measures as entered, at the new score's zoom: the columns of
 // measure 1's notes, of measure 2's first and fourth notes and of the
@@ -134,10 +108,11 @@ std::size_t measuresOnPianoPage(Surface& page)
 {
     std::size_t measures = 0;
     for (int y = 0;;) {
-        Staff_lines right = staffBelow(page, y, page.width() / 4, page.width() * 3 / 4);
+        // Columns that a short last system's staves cross as well.
+        Staff_lines right = staffBelow(page, y, page.width() / 6, page.width() * 3 / 8);
         if (right.top < 0)
             return measures;
-        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 4, page.width() * 3 / 4);
+        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 6, page.width() * 3 / 8);
         if (left.top < 0)
             return measures;
         const auto run = longestInkRun(page, right.top, 0, page.width());
@@ -285,16 +260,37 @@ std::vector<std::string> marksRead(const std::string& marks, bool pedals)
     return out;
 }
 
+// The exported MusicXML as musicXmlItems reads it: the four measures twice
+// with their marks, the staves' clefs first, the left hand's treble clef in
+// the third measure (the copies hold none), D major from measure 5, the
+// final barline.
+std::string pianoXml()
+{
+    const std::string bars[] = {
+        "pedal type=start, C4 quarter p, E4 quarter chord, D4 quarter staccato slur-start, E4 quarter staccato, "
+        "F4 quarter slur-stop, backup, C3 whole staff2 voice5,",
+        "pedal type=stop, C4 eighth mf 3:2 tuplet-start, D4 eighth 3:2, E4 eighth 3:2 tuplet-stop, "
+        "wedge type=crescendo, F4 quarter, G4 half, backup, G2 whole staff2 voice5,",
+        "wedge type=stop, D4 eighth grace-slashed f, E4 whole, backup, C3 whole staff2 voice5,",
+        "C4 whole, backup, G4 quarter voice2, rest quarter voice2, rest half voice2, backup, G2 whole staff2 voice5,"};
+    std::string out = "title Piano Piece\n";
+    for (int m = 1; m <= 8; ++m) {
+        out += "m" + std::to_string(m) + ":";
+        if (m == 1)
+            out += " time 4/4, clef G2 staff1, clef F4 staff2,";
+        if (m == 3)
+            out += " clef G2 staff2,";
+        if (m == 5)
+            out += " key 2 major,";
+        out += " " + bars[(m - 1) % 4] + (m == 8 ? " barline light-heavy," : "") + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 class ProgramPianoPiece : public ProgramScoreFromNothing {
 protected:
-    // A click on the cell at x on a row of the open popup.
-    void clickCell(int x, int row)
-    {
-        session->moveTo(x, corner.y - row);
-        session->click(x, corner.y - row);
-    }
     // File > Save As (Ctrl+Shift+S) into the session's folder; empty when
     // the file is not written.
     fs::path saveAs(const std::string& name)
@@ -314,30 +310,21 @@ protected:
             return {};
         return saved;
     }
-    // The palette icon's popup opened under the pointer, the cell at x on
-    // its row chosen.
-    testing::AssertionResult pick(const std::string& name, int icon, int cellX, int row)
-    {
-        hoverPaletteCell(corner, icon, cellX, row);
-        return step(name, [&] { session->click(cellX, corner.y - row); });
-    }
-    win::Point corner{-1, -1};
 };
 
 TEST_F(ProgramPianoPiece, OnTheGrandStaff)
 {
-    ASSERT_TRUE(newScoreWith(kSetupPiano, "piano-"));
+    ASSERT_TRUE(newScoreWith(kSetupPiano, "piano-", true));
     ASSERT_TRUE(session->key(';', win::kControl));
     now = session->waitForPicture([](Surface& s) { return paletteCorner(s).x >= 0; });
     ASSERT_TRUE(now) << "no palette";
     keepPicture(*now, "piano-05-palette");
-    corner = paletteCorner(*now);
     ASSERT_TRUE(step("piano-06-step-entry", [&] { session->key('e', win::kControl); }));
     // The right hand: quarters; a triplet of eighths by the tuplet cell (the
     // eighth chosen after it), which ends once its three eighths fill it; a
     // grace note by its cell before a whole note; a whole note.
     ASSERT_TRUE(step("piano-07-m1", [&] { ASSERT_TRUE(session->type(U"3cdef")); }));
-    ASSERT_TRUE(step("piano-07-m2-tuplet-on", [&] { clickCell(kTupletCellX, kUpperRow); }));
+    ASSERT_TRUE(chooseCell("Triplet", "piano-07-m2-tuplet-on"));
     ASSERT_TRUE(step("piano-07-m2-triplet", [&] { ASSERT_TRUE(session->type(U"4cde")); }));
     ASSERT_TRUE(step("piano-07-m2", [&] { ASSERT_TRUE(session->type(U"3f2g")); }));
     ASSERT_TRUE(step("piano-07-m3", [&] { ASSERT_TRUE(session->type(U"1e")); }));
@@ -360,34 +347,33 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
 
     // A chord by pointer: the quarter note tool, a click on the first
     // note's column an E above it.
-    ASSERT_TRUE(pick("piano-14-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Quarter note", "piano-14-note-tool"));
     ASSERT_TRUE(step("piano-15-chord", [&] { session->click(kM1Notes[0], rightHandY(kE4)); }));
     // Staccatos on the second and third notes, a slur from the second to
     // the fourth.
-    ASSERT_TRUE(pick("piano-16-staccato-tool", kArticulationsIcon, kStaccatoCellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Staccato", "piano-16-staccato-tool"));
     for (int note : {1, 2})
         ASSERT_TRUE(step("piano-17-staccato", [&] { session->click(kM1Notes[note], rightHandY(kM1Pitches[note])); }));
-    ASSERT_TRUE(pick("piano-18-slur-tool", kArticulationsIcon, kSlurCellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Slur", "piano-18-slur-tool"));
     ASSERT_TRUE(step("piano-19-slur-start", [&] { session->click(kM1Notes[1], rightHandY(kM1Pitches[1])); }));
     ASSERT_TRUE(step("piano-19-slur", [&] { session->click(kM1Notes[3], rightHandY(kM1Pitches[3])); }));
     // Dynamics under the right hand: p, mf, f on the first notes of
     // measures 1 to 3; a crescendo hairpin from measure 2's F to measure 3.
-    const std::pair<int, int> dynamics[] = {
-        {kPianoCellX, kM1Notes[0]}, {kMezzoForteCellX, kM2First}, {kForteCellX, kM3Note}};
+    const std::pair<const char*, int> dynamics[] = {{"p", kM1Notes[0]}, {"mf", kM2First}, {"f", kM3Note}};
     for (const auto& [cell, x] : dynamics) {
-        ASSERT_TRUE(pick("piano-20-dynamic-tool", kDynamicsIcon, cell, kLowerRow));
+        ASSERT_TRUE(chooseCell(cell, "piano-20-dynamic-tool"));
         ASSERT_TRUE(step("piano-21-dynamic", [&] { session->click(x, kUnderRightHand); }));
     }
-    ASSERT_TRUE(pick("piano-22-hairpin-tool", kDynamicsIcon, kCrescendoCellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Crescendo hairpin", "piano-22-hairpin-tool"));
     ASSERT_TRUE(step("piano-23-hairpin-start", [&] { session->click(kM2F, kUnderRightHand); }));
     ASSERT_TRUE(step("piano-23-hairpin", [&] { session->click(kM3Note, kUnderRightHand); }));
     // Pedal down under the left hand's first note, up under its second.
-    ASSERT_TRUE(pick("piano-24-pedal-tool", kPedalIcon, kPedalDownCellX, kUpperRow));
+    ASSERT_TRUE(chooseCell("Pedal down", "piano-24-pedal-tool"));
     ASSERT_TRUE(step("piano-25-pedal-down", [&] { session->click(kM1Notes[0], kUnderLeftHand); }));
-    ASSERT_TRUE(pick("piano-26-pedal-up-tool", kPedalIcon, kPedalUpCellX, kUpperRow));
+    ASSERT_TRUE(chooseCell("Pedal up", "piano-26-pedal-up-tool"));
     ASSERT_TRUE(step("piano-27-pedal-up", [&] { session->click(kM2First, kUnderLeftHand); }));
     // A grace note D before measure 3's E.
-    ASSERT_TRUE(pick("piano-28-grace-tool", kDurationsIcon, kGraceCellX, kUpperRow));
+    ASSERT_TRUE(chooseCell("Acciaccatura (eighth grace note)", "piano-28-grace-tool"));
     {
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.barlines.size(), 5u) << "the opening line and four barlines";
@@ -395,7 +381,7 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
                          [&] { session->click(staff.inMeasure(3, kOnTheHeadsLeft), staff.rightHandY(kE4 - 1)); }));
     }
     // A treble clef in the left hand's measure 3.
-    ASSERT_TRUE(pick("piano-30-clef-tool", kClefIcon, kTrebleCellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Treble clef", "piano-30-clef-tool"));
     {
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.barlines.size(), 5u);
@@ -403,8 +389,8 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
                          [&] { session->click(staff.inMeasure(3, kOnTheHeadsLeft), staff.leftHandMiddle()); }));
     }
     // A second voice in the right hand's measure 4: a quarter G.
-    ASSERT_TRUE(pick("piano-32-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));
-    ASSERT_TRUE(pick("piano-33-voice-2", kDurationsIcon, kVoice2CellX, kLowerRow));
+    ASSERT_TRUE(chooseCell("Quarter note", "piano-32-note-tool"));
+    ASSERT_TRUE(chooseCell("Voice 2", "piano-33-voice-2"));
     {
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.lines.size(), 10u);
@@ -434,62 +420,67 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     EXPECT_EQ(itemsOf(dump), kEntered);
     EXPECT_EQ(marksIn(dump), kMarks);
 
-    // Twelve measures: the four, all selected, duplicated after themselves,
-    // then their copy duplicated again.
+    // Eight measures: the four, all selected, duplicated after themselves.
     ASSERT_TRUE(step("piano-41-all-selected", [&] { session->key('a', win::kControl); }));
     ASSERT_TRUE(step("piano-42-eight-measures", [&] { session->key('d', win::kControl); }));
-    ASSERT_TRUE(step("piano-43-twelve-measures", [&] { session->key('d', win::kControl); }));
     session->key(win::kKeyEscape);
     shot("piano-44-pointer");
+    // The measures of the first system; the rest stand on the second.
+    const Grand_staff first = grandStaffOf(*now);
+    ASSERT_EQ(first.lines.size(), 10u);
+    const int onFirst = int(first.barlines.size()) - 1;
+    ASSERT_TRUE(onFirst >= 4 && onFirst < 8) << onFirst << " measures on the first system";
     const Grand_staff second = grandStaffOf(*now, kSecondSystemTop);
     ASSERT_EQ(second.lines.size(), 10u) << "no second system";
-    ASSERT_EQ(second.barlines.size(), 7u) << "measures 7 to 12 on the second system";
-    // Measure 12 double-clicked in its empty space, duplicated; the copy
+    ASSERT_EQ(int(second.barlines.size()), 8 - onFirst + 1) << "the other measures on the second system";
+    // Measure 8 double-clicked in its empty space, duplicated; the copy
     // double-clicked and deleted.
-    ASSERT_TRUE(step("piano-45-measure-selected",
-                     [&] { session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7)); }));
-    ASSERT_TRUE(step("piano-46-thirteen-measures", [&] { session->key('d', win::kControl); }));
+    ASSERT_TRUE(step("piano-45-measure-selected", [&] {
+        session->doubleClick(second.inMeasure(8 - onFirst, kIntoMeasure / 2), second.rightHandY(7));
+    }));
+    ASSERT_TRUE(step("piano-46-nine-measures", [&] { session->key('d', win::kControl); }));
     session->key(win::kKeyEscape);
     {
         const Grand_staff after = grandStaffOf(*now, kSecondSystemTop);
-        ASSERT_EQ(after.barlines.size(), 8u);
-        ASSERT_TRUE(step("piano-47-copy-selected",
-                         [&] { session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7)); }));
+        ASSERT_EQ(int(after.barlines.size()), 9 - onFirst + 1);
+        ASSERT_TRUE(step("piano-47-copy-selected", [&] {
+            session->doubleClick(after.inMeasure(9 - onFirst, kIntoMeasure / 2), after.rightHandY(7));
+        }));
         ASSERT_TRUE(step("piano-47-copy-selected-both", [&] {
-            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left,
-                           win::kShift);
+            session->click(after.inMeasure(9 - onFirst, kIntoMeasure / 2), after.leftHandMiddle() + 2,
+                           win::Button::left, win::kShift);
         }));
     }
     session->click(kEditMenu.x, kEditMenu.y);
     ASSERT_TRUE(session->waitForWindow(isPopup)) << "no Edit menu";
     shot("piano-49-edit-menu");
-    ASSERT_TRUE(step("piano-50-twelve-again", [&] { session->click(kMenuItemX, kDeleteY); }));
+    ASSERT_TRUE(step("piano-50-eight-again", [&] { session->click(kMenuItemX, kDeleteY); }));
     session->key(win::kKeyEscape);
     shot("piano-51-pointer");
-    // D major from measure 9: the key cell's dialog, D chosen, measure 9
-    // (the third of the second system) clicked.
-    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
+    // D major from measure 5: the key cell's dialog, D chosen, measure 5
+    // (on the first system) clicked.
+    ASSERT_TRUE(cellDialog("Key signature...", "Key Signature"));
     for (int i = 0; i < kTonicDDowns; ++i)
         session->key(win::kKeyDown);
     session->key(win::kKeyReturn);
     ASSERT_TRUE(backToScore());
     {
-        const Grand_staff staff = grandStaffOf(*now, kSecondSystemTop);
-        ASSERT_EQ(staff.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(int(staff.barlines.size()), onFirst + 1);
         ASSERT_TRUE(
-            step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
+            step("piano-52-key", [&] { session->click(staff.inMeasure(5, kIntoMeasure / 2), staff.rightHandY(3)); }));
     }
     session->key(win::kKeyEscape);
     ASSERT_TRUE(addPageText(0, U"Piano Piece", "piano-53-title"));
     session->key(win::kKeyEscape);
-    const fs::path twelve = saveAs("Piano Piece");
-    ASSERT_FALSE(twelve.empty());
+    const fs::path eight = saveAs("Piano Piece");
+    ASSERT_FALSE(eight.empty());
     ASSERT_TRUE(session->waitForTitle("Piano Piece - Scrivo")) << session->title();
     shot("piano-54-saved");
 
     Finishing how;
     how.title = "Piano Piece";
-    how.saved = twelve;
+    how.saved = eight;
     how.playMeasure = 2;
     how.measureToPlay = [](Surface& picture, Measure_to_play& play) {
         const Grand_staff staff = grandStaffOf(picture, kScoreViewTop);
@@ -501,30 +492,34 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
         return true;
     };
     how.measuresOnPage = measuresOnPianoPage;
-    how.measures = 12;
+    how.measures = 8;
     fs::path readBack;
     ASSERT_NO_FATAL_FAILURE(finish(how, "piano", readBack));
+    // The export, item by item as a musician reads it.
+    fs::path exportedXml = eight;
+    exportedXml.replace_extension(".xml");
+    EXPECT_EQ(musicXmlItems(fileText(exportedXml)), pianoXml());
 
     // The saved score, and the export as the program's own reader reads it
-    // back: the four measures three times over with their marks, the key
-    // change at measure 9, the title. The export carries no pedal marks.
+    // back: the four measures twice with their marks, the key change at
+    // measure 5, the title. The export read back carries no pedal marks.
     const std::string fourMarks = withMeasureNumbers(dump, kMarks);
-    std::string twelveMarks;
-    for (int copy = 0; copy < 3; ++copy)
-        twelveMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
-    for (const fs::path& file : {twelve, readBack}) {
+    std::string eightMarks;
+    for (int copy = 0; copy < 2; ++copy)
+        eightMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
+    for (const fs::path& file : {eight, readBack}) {
         SCOPED_TRACE(file.filename().string());
         const std::string held = program_tests::dumpScore(file);
         EXPECT_EQ(occurrences(held, "\nPart "), 1u) << held;
         EXPECT_EQ(occurrences(held, "Number of staffs: 2\n"), 1u);
         EXPECT_GE(occurrences(held, "Page text: Piano Piece\n"), 1u);
-        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 12u) << "twelve measures";
+        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 8u) << "eight measures";
         EXPECT_EQ(occurrences(held, "Meter counts: 4\n    Meter divisors: 4\n"), 1u);
-        EXPECT_EQ(keysIn(held), "d maj m9");
-        EXPECT_EQ(itemsOf(held), repeated(kEntered, 3));
+        EXPECT_EQ(keysIn(held), "d maj m5");
+        EXPECT_EQ(itemsOf(held), repeated(kEntered, 2));
         const bool fromTheExport = file == readBack;
         EXPECT_EQ(marksRead(withMeasureNumbers(held, marksIn(held)), !fromTheExport),
-                  marksRead(twelveMarks, !fromTheExport));
+                  marksRead(eightMarks, !fromTheExport));
     }
 }
 

@@ -76,8 +76,14 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
     const std::int32_t value = entry.valueFor(id);
     switch (entry.handler) {
     case Command_handler::new_score:
-        if (app != nullptr)
+        // On the launch screen its own new score goes on to Score Setup, as
+        // the screen's New Score does; elsewhere a new window.
+        if (m_window.document() != nullptr && m_window.uiState().modes().isLaunchMode()) {
+            m_window.dialogs().scoreSetupCommand();
+            enableDocumentCommands(true);
+        } else if (app != nullptr) {
             app->openFile(ustring(), nullptr, false);
+        }
         return true;
     case Command_handler::close_document:
     case Command_handler::quit:

@@ -1,7 +1,8 @@
 // Re-barring the music a new time signature governs: each part's packets of
 // the region are read with their times from the region's start, then written
 // back measure by measure in the new length, notes cut at the new barlines
-// and tied, the gaps of a measure filled with rests.
+// and tied, a tuplet group moved whole into the next measure instead, the
+// gaps of a measure filled with rests.
 #include "ui/actions/ui_action_rebar.h"
 
 #include "ui/actions/ui_action_place_support.h"
@@ -171,6 +172,77 @@ Core_packet tieOn(std::uint16_t pitch, const Voice_key& key, const Score_dur& of
     if (key.m_staff > 1)
         tie.setUInt8(PROP_STAFF, key.m_staff);
     return tie;
+}
+
+// The new measure (from 0) that time at falls in.
+std::uint64_t barOf(const Score_dur& at, const Score_dur& length)
+{
+    const std::uint64_t below = std::uint64_t{at.m_divis} * length.m_count;
+    return below == 0 ? 0 : std::uint64_t{at.m_count} * length.m_divis / below;
+}
+
+// A tuplet group of one voice: its start and its length, from the region's
+// start.
+struct Tuplet_group {
+    Score_dur m_start;
+    Score_dur m_length;
+};
+
+// The tuplet groups of the part's voices: runs of tuplet notes and rests,
+// each group as long as its first item says (its own length without that).
+std::vector<Tuplet_group> tupletGroups(const std::vector<Timed_packet>& packets)
+{
+    std::vector<Tuplet_group> groups;
+    std::map<Voice_key, Score_dur> open_until;
+    for (const Timed_packet& item : packets) {
+        if (!item.m_durational || item.m_grace || !item.m_packet.hasProperty(PROP_TUPLET_FITS))
+            continue;
+        const auto open = open_until.find(item.m_key);
+        if (open != open_until.end() && durLess(item.m_at, open->second))
+            continue;
+        Score_dur length(entry_reads::numberOr(item.m_packet, PROP_TUPLETGRP_COUNT, 0),
+                         std::max(1u, entry_reads::numberOr(item.m_packet, PROP_TUPLETGRP_DIVIS, 1)));
+        if (length.m_count == 0)
+            length = item.m_length;
+        length = reduced(length);
+        groups.push_back({item.m_at, length});
+        open_until[item.m_key] = reduced(addDurations(item.m_at, length));
+    }
+    return groups;
+}
+
+// A tuplet group is never cut by a new barline: one that would cross it
+// starts the next measure, the measure before filled with rests up to it,
+// and all the music from the group's start on (in every part and voice)
+// moves on with it. The moves, by the region's times they start at, each
+// with the whole move from there on.
+std::vector<std::pair<Score_dur, Score_dur>> tupletMoves(std::vector<Tuplet_group> groups, const Score_dur& length)
+{
+    std::sort(groups.begin(), groups.end(),
+              [](const Tuplet_group& a, const Tuplet_group& b) { return durLess(a.m_start, b.m_start); });
+    std::vector<std::pair<Score_dur, Score_dur>> moves;
+    Score_dur moved(0, 1);
+    for (const Tuplet_group& group : groups) {
+        const Score_dur start = reduced(addDurations(group.m_start, moved));
+        const std::uint64_t bar = barOf(start, length);
+        const Score_dur next = reduced(multiplyDurations(length, Score_dur(static_cast<std::uint32_t>(bar + 1), 1)));
+        // A group longer than a measure crosses a barline wherever it starts.
+        if (!durLess(next, addDurations(start, group.m_length)) || durLess(length, group.m_length))
+            continue;
+        moved = reduced(addDurations(moved, subtractDurations(next, start)));
+        moves.push_back({group.m_start, moved});
+    }
+    return moves;
+}
+
+// The time moved on by the last move that starts at or before it.
+Score_dur movedOn(const Score_dur& at, const std::vector<std::pair<Score_dur, Score_dur>>& moves)
+{
+    Score_dur by(0, 1);
+    for (const auto& [from, whole] : moves)
+        if (!durLess(at, from))
+            by = whole;
+    return reduced(addDurations(at, by));
 }
 
 class Relayout {
@@ -404,6 +476,20 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
     Score_dur total(0, 1);
     for (std::size_t i = 0; i < closing; ++i)
         total = reduced(addDurations(total, region.m_lengths[i]));
+    // The tuplet groups that a new barline would cut, moved on whole.
+    std::vector<Tuplet_group> groups;
+    for (Score_part& part : document.partsVector()) {
+        std::set<std::int32_t> unused;
+        std::vector<Timed_packet> music_packets;
+        for (Timed_packet& item : readRegion(part, region, unused))
+            if (item.m_measure < closing)
+                music_packets.push_back(std::move(item));
+        for (const Tuplet_group& group : tupletGroups(music_packets))
+            groups.push_back(group);
+    }
+    const std::vector<std::pair<Score_dur, Score_dur>> moves = tupletMoves(groups, length);
+    if (!moves.empty())
+        total = reduced(addDurations(total, moves.back().second));
     std::size_t music = 0;
     for (Score_dur filled(0, 1); durLess(filled, total); filled = reduced(addDurations(filled, length)))
         ++music;
@@ -457,7 +543,10 @@ bool rebarMeasures(Score_model& document, const Rebar_region& region)
     // measures in.
     for (Score_part& part : document.partsVector()) {
         std::set<std::int32_t> indices;
-        const std::vector<Timed_packet> packets = readRegion(part, region, indices);
+        std::vector<Timed_packet> packets = readRegion(part, region, indices);
+        for (Timed_packet& item : packets)
+            if (item.m_measure < closing)
+                item.m_at = movedOn(item.m_at, moves);
         if (!indices.empty()) {
             Core_packet_list removal;
             appendEditPart(removal, static_cast<std::int32_t>(part.partId()));

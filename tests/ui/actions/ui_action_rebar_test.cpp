@@ -74,6 +74,17 @@ std::vector<Core_packet> notes(const std::vector<std::pair<const char16_t*, std:
     return out;
 }
 
+// A triplet eighth: a twelfth of the whole, its group a quarter long.
+Core_packet tripletEighth(const char16_t* name)
+{
+    Core_packet packet = chord(1, 12, {name});
+    packet.setUInt32(PROP_TUPLET_FITS, 3);
+    packet.setUInt32(PROP_TUPLET_INTO, 2);
+    packet.setUInt32(PROP_TUPLETGRP_COUNT, 1);
+    packet.setUInt32(PROP_TUPLETGRP_DIVIS, 4);
+    return packet;
+}
+
 }  // namespace
 
 TEST(Rebar, NewMeterRelaysTheMusicItGoverns)
@@ -140,6 +151,22 @@ TEST(Rebar, NewMeterRelaysTheMusicItGoverns)
          3,
          4,
          "C1/2 D1/4~ E3/4~|D1/4 r1/2 E1/4 r1/2"},
+        {"a triplet that a new barline would cut starts the next measure, rests before it, the music after moved on",
+         {{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), tripletEighth(u"E4"), tripletEighth(u"F4"), tripletEighth(u"G4"),
+           chord(1, 4, {u"A4"})}},
+         0,
+         1,
+         5,
+         8,
+         "C1/4 D1/4 r1/8|E1/12 F1/12 G1/12 A1/4 r1/8"},
+        {"a triplet inside a new measure stays where it stands",
+         {{chord(1, 4, {u"C4"}), tripletEighth(u"E4"), tripletEighth(u"F4"), tripletEighth(u"G4"),
+           chord(1, 2, {u"D4"})}},
+         0,
+         1,
+         3,
+         4,
+         "C1/4 E1/12 F1/12 G1/12 D1/4~|D1/4 r1/2"},
         {"a later signature bounds the re-barred music",
          {notes({{u"C4", 1}}), notes({{u"D4", 1}}), notes({{u"E4", 1}})},
          3,
