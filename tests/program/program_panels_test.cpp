@@ -194,7 +194,12 @@ constexpr int kPlaylistItemX = 275, kPlaylistItemY = 189;
 constexpr int kRowB_X = 60, kRowB_Y = 74 + program_tests::kToolbarStrip;
 constexpr int kCutB_X = 127, kCutB_Y = 74 + program_tests::kToolbarStrip;
 constexpr int kMarkA_X = 135, kMarkA_Y = 182 + program_tests::kToolbarStrip;
-constexpr int kBold_X = 752, kBold_Y = 72 + program_tests::kToolbarStrip;
+constexpr int kBold_X = 685, kBold_Y = 72 + program_tests::kToolbarStrip;
+// The text-format bar's lists: their middle row, their fields' frame, and
+// the first column of the view's scroll bar.
+constexpr int kListsRow = 87;
+constexpr std::uint32_t kFieldFrame = 0x303030u;
+constexpr int kViewRight = 988;
 
 // The playlist (450 x 450) covers some 190000 pixels of the view; a ticked
 // box some 40. The text-format bar (275 x 80) some 20000; Bold off changes
@@ -259,6 +264,20 @@ TEST_F(ProgramPlaylist, BoldOnASelectedMark)
     session.click(kMarkA_X, kMarkA_Y);
     std::unique_ptr<Surface> bar;
     ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_bar.png", kBarShown, *before, &bar));
+    // Both lists, font and size, lie whole inside the view: white fields
+    // framed on both sides on their middle row, left of the scroll bar.
+    int framedFields = 0;
+    for (int x = 400, fieldStart = -1; x < kViewRight; ++x) {
+        const std::uint32_t p = bar->pixelAt(x, kListsRow) & 0xFFFFFFu;
+        const std::uint32_t left = bar->pixelAt(x - 1, kListsRow) & 0xFFFFFFu;
+        if (p == 0xFFFFFFu && left == kFieldFrame)
+            fieldStart = x;
+        else if (p == kFieldFrame && left == 0xFFFFFFu && fieldStart >= 0) {
+            ++framedFields;
+            fieldStart = -1;
+        }
+    }
+    EXPECT_EQ(framedFields, 2) << "the size list is cut off by the view's edge";
     // The mark's style is bold: the box comes ticked, and a click takes it off.
     session.click(kBold_X, kBold_Y);
     ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_unbold.png", kBoldOff, *bar));
