@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 namespace help_menu {
@@ -41,6 +42,40 @@ const test_support::PixelTolerance kBoxTolerance = program_tests::atMost(900, 24
 // The Zoom To box (219 x 76): its label is some 100 pixels of text, its unit
 // some 25; the edit's caret 13. The golden allows 15.
 const test_support::PixelTolerance kZoomTolerance = {24, 15.0 / (219.0 * 76.0)};
+
+bool aboutInk(std::uint32_t p)
+{
+    const int r = (p >> 16) & 0xFF, b = p & 0xFF;
+    return r < 0xA0 && b > r + 0x10;
+}
+
+// Ink of the About box's picture in the columns, below the program's name
+// and above the version text, that lies neither on a line across the box (a
+// staff line) nor on one down most of it (a bar line): the clefs and notes of
+// the picture's music.
+int musicInk(platform::gfx::RasterSurface& s, int left, int right)
+{
+    constexpr int kBelowName = 55, kAboveVersion = 40;
+    const int w = s.width(), h = s.height();
+    std::vector<bool> lineRow(static_cast<std::size_t>(h)), barColumn(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            n += aboutInk(s.pixelAt(x, y));
+        lineRow[std::size_t(y)] = n > w * 6 / 10;
+    }
+    for (int x = 0; x < w; ++x) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            n += aboutInk(s.pixelAt(x, y));
+        barColumn[std::size_t(x)] = n > h * 4 / 10;
+    }
+    int n = 0;
+    for (int y = kBelowName; y < h - kAboveVersion; ++y)
+        for (int x = left; x < right; ++x)
+            n += !lineRow[std::size_t(y)] && !barColumn[std::size_t(x)] && aboutInk(s.pixelAt(x, y));
+    return n;
+}
 
 void keepShot(ProgramSession& session, const char* name)
 {
@@ -154,6 +189,12 @@ TEST_F(ProgramHelpMenu, AboutNamesTheProgramAndZoomToLabelsItsBox)
         return dark > 300;
     });
     EXPECT_TRUE(named) << "the name stands across the top of the box";
+    // Under it the picture shows music: clefs at the staves' start, notes
+    // after them, not bare staff lines.
+    if (named) {
+        EXPECT_GT(musicInk(*named, 44, 85), 300) << "the clefs";
+        EXPECT_GT(musicInk(*named, 115, 270), 200) << "the notes";
+    }
     keepShot(*session, "help_about.png");
     session->key(win::kKeyEscape);
     ASSERT_TRUE(session->waitForWindow([&](const ProgramWindow&) {

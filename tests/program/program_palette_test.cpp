@@ -205,3 +205,43 @@ TEST(ProgramPalette, ScoreSetupRowDraggedOntoAGapMovesThePart)
 }
 
 }  // namespace
+
+// A click on a category pins its fly-out and dims the other headers: their
+// labels turn grey, with no box and no line across them.
+TEST(ProgramPalette, PinnedCategoryDimsTheOtherHeadersToGreyText)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->settledPicture());
+    ASSERT_TRUE(session->key('t', win::kControl));
+    auto setup = session->settledPicture();
+    ASSERT_TRUE(setup);
+    const int width = setup->width();
+    // The "Keyboards" header, the first row of the palette.
+    const int left = width - 325, right = width - 35, top = 232, bottom = 251;
+    const auto dark = [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    };
+    const auto inHeader = [&](platform::gfx::RasterSurface& s, auto&& test) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                n += test(s.pixelAt(x, y));
+        return n;
+    };
+    ASSERT_GT(inHeader(*setup, dark), 20) << "the header's label in dark text first";
+    session->click(width - 180, 271);  // "Basic"
+    session->moveTo(width - 180, 650);
+    const auto dimmed = [&](platform::gfx::RasterSurface& s) {
+        const int grey = inHeader(s, [](std::uint32_t p) { return ((p >> 8) & 0xFF) < 0xC0; });
+        return grey > 20 && inHeader(s, dark) == 0;
+    };
+    auto pinned = session->waitForPicture(dimmed);
+    ASSERT_TRUE(pinned) << "the other headers are not grey text alone";
+    EXPECT_EQ(inHeader(*pinned, [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; }), 0)
+        << "no white box under the label";
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_score_setup_pinned.png", kSetupShown, *setup));
+}

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ using test_support::ProgramSession;
 constexpr std::uint32_t kLaunchPlate = 0xFFE9EDF1u;
 constexpr std::uint32_t kBigButton = 0xFFC4D3E2u;
 constexpr std::uint32_t kStripFrame = 0xFF303030u;
+constexpr std::uint32_t kStoreBadge = 0xFF101010u;
+constexpr std::uint32_t kMakerInk = 0xFF2A3C5Au;
+// The help button's and the four network buttons' discs.
+constexpr std::uint32_t kRoundButtons[] = {0xFF3A7A3Au, 0xFF3B5998u, 0xFF1DA1F2u, 0xFFCC1010u, 0xFF1AB7EAu};
 
 struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;
@@ -53,6 +58,20 @@ Box boxOf(Surface& s, std::uint32_t colour)
             box.bottom = std::max(box.bottom, y);
         }
     return box;
+}
+
+int countIn(Surface& s, const Box& box, const std::function<bool(std::uint32_t)>& test)
+{
+    int n = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            n += test(s.pixelAt(x, y));
+    return n;
+}
+
+bool whiteMark(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 0xF0 && ((p >> 8) & 0xFF) > 0xF0 && (p & 0xFF) > 0xF0;
 }
 
 // The launch screen stands when its plate, between its bands, is 700
@@ -110,6 +129,20 @@ TEST(ProgramPanels, LaunchScreenNewScoreAndTheScoreSetupStrip)
     std::unique_ptr<Surface> shown;
     ASSERT_TRUE(program_tests::showsGolden(*session, "program_launch_screen.png", kPanelStep, *ground, &shown));
     EXPECT_FALSE(stripLine(*shown)) << "no strip on the launch screen";
+    // The small buttons show what they are: white lettering on the store
+    // badge, the maker's name, a white mark on each round button.
+    const Box badge = boxOf(*shown, kStoreBadge);
+    ASSERT_TRUE(badge.found()) << "no store badge";
+    EXPECT_GT(countIn(*shown, badge, whiteMark), 40) << "the badge's lettering";
+    // The plate's lower band, below its light middle.
+    const Box plate = boxOf(*shown, kLaunchPlate);
+    const Box band{plate.left, plate.bottom + 1, plate.right, std::min(plate.bottom + 70, shown->height() - 1)};
+    EXPECT_GT(countIn(*shown, band, [](std::uint32_t p) { return p == kMakerInk; }), 20) << "the maker's name";
+    for (const std::uint32_t disc : kRoundButtons) {
+        const Box button = boxOf(*shown, disc);
+        ASSERT_TRUE(button.found()) << std::hex << disc;
+        EXPECT_GT(countIn(*shown, button, whiteMark), 5) << "no mark on the button of " << std::hex << disc;
+    }
 
     // New Score, the first of the three big buttons.
     const Box buttons = boxOf(*shown, kBigButton);
@@ -194,7 +227,12 @@ constexpr int kPlaylistItemX = 275, kPlaylistItemY = 189;
 constexpr int kRowB_X = 60, kRowB_Y = 74 + program_tests::kToolbarStrip;
 constexpr int kCutB_X = 127, kCutB_Y = 74 + program_tests::kToolbarStrip;
 constexpr int kMarkA_X = 135, kMarkA_Y = 182 + program_tests::kToolbarStrip;
-constexpr int kBold_X = 752, kBold_Y = 72 + program_tests::kToolbarStrip;
+constexpr int kBold_X = 685, kBold_Y = 72 + program_tests::kToolbarStrip;
+// The text-format bar's lists: their middle row, their fields' frame, and
+// the first column of the view's scroll bar.
+constexpr int kListsRow = 87;
+constexpr std::uint32_t kFieldFrame = 0x303030u;
+constexpr int kViewRight = 988;
 
 // The playlist (450 x 450) covers some 190000 pixels of the view; a ticked
 // box some 40. The text-format bar (275 x 80) some 20000; Bold off changes
@@ -259,6 +297,20 @@ TEST_F(ProgramPlaylist, BoldOnASelectedMark)
     session.click(kMarkA_X, kMarkA_Y);
     std::unique_ptr<Surface> bar;
     ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_bar.png", kBarShown, *before, &bar));
+    // Both lists, font and size, lie whole inside the view: white fields
+    // framed on both sides on their middle row, left of the scroll bar.
+    int framedFields = 0;
+    for (int x = 400, fieldStart = -1; x < kViewRight; ++x) {
+        const std::uint32_t p = bar->pixelAt(x, kListsRow) & 0xFFFFFFu;
+        const std::uint32_t left = bar->pixelAt(x - 1, kListsRow) & 0xFFFFFFu;
+        if (p == 0xFFFFFFu && left == kFieldFrame)
+            fieldStart = x;
+        else if (p == kFieldFrame && left == 0xFFFFFFu && fieldStart >= 0) {
+            ++framedFields;
+            fieldStart = -1;
+        }
+    }
+    EXPECT_EQ(framedFields, 2) << "the size list is cut off by the view's edge";
     // The mark's style is bold: the box comes ticked, and a click takes it off.
     session.click(kBold_X, kBold_Y);
     ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_unbold.png", kBoldOff, *bar));

@@ -6,7 +6,9 @@
 // pickles to FILE (a seed of the layout fuzz target, made at build time).
 // make-demo --tutorials FOLDER: writes the Help menu's two tutorial scores
 // into FOLDER (resources/Tutorials/).
-// make-demo --about-picture FILE: writes the About box's picture.
+// make-demo --about-picture FILE: writes the About box's picture (FILE is
+// Images/About/about@2x.png of a data folder, whose Fonts/Bravura.otf
+// draws it).
 // make-demo --layout-bench FILE: writes the 16-part x 800-measure score that
 // bench/layout_pdf_bench.cpp lays out, for timing the tools on it.
 // The files are generated, never edited by hand.
@@ -16,6 +18,7 @@
 #include "tools/scrivo-dump/score_dump.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -35,7 +38,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "--about-picture") {
-        if (!writeAboutPicture(argv[2])) {
+        const std::filesystem::path file = argv[2];
+        const std::filesystem::path dataFolder = file.parent_path().parent_path().parent_path();
+        if (!writeAboutPicture(file, dataFolder / "Fonts" / "Bravura.otf")) {
             std::fprintf(stderr, "make-demo: could not write %s\n", argv[2]);
             return 1;
         }

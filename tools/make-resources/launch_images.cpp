@@ -1,12 +1,16 @@
-// Plain placeholders: a light plate with darker bands, framed blue-grey
-// buttons (lighter lit), small page icons, round network buttons in flat
-// colours, and a light frame for the mode strip.
+// A light plate with darker bands, framed blue-grey buttons (lighter lit),
+// small page icons, the round help and network buttons each with its white
+// mark, the store badge and the maker's name in lettering, and a light frame
+// for the mode strip. Lettering is drawn in DejaVu Sans Bold, read from its
+// file so that no font configuration changes the pixels.
 #include "tools/make-resources/launch_images.h"
 
 #include "platform/graphics/gfx_path.h"
+#include "platform/graphics/gfx_typeface.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/image_drawing.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace gfx = platform::gfx;
@@ -45,6 +49,13 @@ constexpr gfx::Argb kPage = 0xFFF4F4F4u;
 constexpr gfx::Argb kPageLit = 0xFFFFF0C8u;
 constexpr gfx::Argb kPagePressed = 0xFFC8D8F0u;
 constexpr gfx::Argb kStripGround = 0xE0F0F0F0u;
+constexpr gfx::Argb kMark = 0xFFFFFFFFu;
+constexpr gfx::Argb kBadge = 0xFF101010u;
+constexpr gfx::Argb kBadgeEdge = 0xFFA6A6A6u;
+constexpr gfx::Argb kMakerInk = 0xFF2A3C5Au;
+// Debian's fonts-dejavu-core (tools/packages.txt).
+constexpr const char* kLetteringFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr char16_t kMakerName[] = u"KORVANTA";
 
 void framed(gfx::Canvas& c, double x, double y, double w, double h, gfx::Argb ground)
 {
@@ -64,6 +75,79 @@ void disc(gfx::Canvas& c, int w, int h, gfx::Argb color)
     gfx::Paint paint;
     paint.color = color;
     c.drawPath(round, paint, gfx::PaintStyle::fill);
+}
+
+const gfx::Typeface* letteringFace()
+{
+    static const gfx::TypefacePtr face = gfx::typefaceFromFile(kLetteringFont);
+    return face.get();
+}
+
+// The text centred by its ink on (cx, cy), at most the size and at most
+// maxWidth wide.
+void drawCentred(gfx::Canvas& c, std::u16string_view text, double size, double maxWidth, double cx, double cy,
+                 gfx::Argb color)
+{
+    const gfx::Typeface* face = letteringFace();
+    if (face == nullptr)
+        return;
+    gfx::TextExtents ink = gfx::measureText(*face, size, text);
+    const double width = ink.ink.right - ink.ink.left;
+    if (width > maxWidth) {
+        size *= maxWidth / width;
+        ink = gfx::measureText(*face, size, text);
+    }
+    gfx::Paint paint;
+    paint.color = color;
+    c.drawText(*face, size, text, cx - (ink.ink.left + ink.ink.right) / 2, cy - (ink.ink.top + ink.ink.bottom) / 2,
+               paint);
+}
+
+// The white mark of a round button: the help's question mark, the
+// networks' letters, a play triangle for the video site.
+void drawMark(gfx::Canvas& c, const char* file, int w, int h)
+{
+    const double cx = w / 2.0, cy = h / 2.0;
+    if (hasWord(file, "youtube")) {
+        gfx::Path play;
+        play.moveTo(cx - w * 0.16, cy - h * 0.22);
+        play.lineTo(cx + w * 0.24, cy);
+        play.lineTo(cx - w * 0.16, cy + h * 0.22);
+        play.close();
+        gfx::Paint paint;
+        paint.color = kMark;
+        c.drawPath(play, paint, gfx::PaintStyle::fill);
+        return;
+    }
+    const char16_t* letter = hasWord(file, "help")       ? u"?"
+                             : hasWord(file, "facebook") ? u"f"
+                             : hasWord(file, "twitter")  ? u"t"
+                                                         : u"v";
+    drawCentred(c, letter, h * 0.62, w * 0.6, cx, cy, kMark);
+}
+
+// A black badge with a grey edge and its two lines of white lettering.
+void drawStoreBadge(gfx::Canvas& c, int w, int h)
+{
+    gfx::Path badge;
+    const double r = 5;
+    badge.moveTo(r + 0.5, 0.5);
+    badge.lineTo(w - r - 0.5, 0.5);
+    badge.quadTo(w - 0.5, 0.5, w - 0.5, r + 0.5);
+    badge.lineTo(w - 0.5, h - r - 0.5);
+    badge.quadTo(w - 0.5, h - 0.5, w - r - 0.5, h - 0.5);
+    badge.lineTo(r + 0.5, h - 0.5);
+    badge.quadTo(0.5, h - 0.5, 0.5, h - r - 0.5);
+    badge.lineTo(0.5, r + 0.5);
+    badge.quadTo(0.5, 0.5, r + 0.5, 0.5);
+    badge.close();
+    gfx::Paint fill;
+    fill.color = kBadge;
+    gfx::Paint edge;
+    edge.color = kBadgeEdge;
+    c.drawFilledAndStroked(badge, fill, edge);
+    drawCentred(c, u"Download on the", 7, w - 16, w / 2.0, h * 0.3, kMark);
+    drawCentred(c, u"App Store", 13, w - 12, w / 2.0, h * 0.66, kMark);
 }
 
 gfx::Argb networkColor(const char* file, bool lit)
@@ -132,8 +216,10 @@ std::unique_ptr<gfx::RasterSurface> drawLaunchImage(const Control_image& image)
         framed(c, 1, 0, w - 2, h, hasWord(file, "pressed") ? kPagePressed : lit ? kPageLit : kPage);
         for (int line = 0; line < 4; ++line)
             fillRect(c, 4, 5 + line * 4, w - 8, 1, kFrame);
-    } else if (hasWord(file, "badge") || hasWord(file, "logo")) {
-        framed(c, 0, 0, w, h, hasWord(file, "badge") ? 0xFF101010u : 0xFFE8E8E8u);
+    } else if (hasWord(file, "badge")) {
+        drawStoreBadge(c, w, h);
+    } else if (hasWord(file, "logo")) {
+        drawCentred(c, kMakerName, h * 0.6, w - 6, w / 2.0, h / 2.0, kMakerInk);
     } else if (hasWord(file, "instpal_exp")) {
         c.clear(kStripGround);
         if (hasWord(file, "top"))
@@ -146,11 +232,16 @@ std::unique_ptr<gfx::RasterSurface> drawLaunchImage(const Control_image& image)
             fillRect(c, w - 1, 0, 1, h, kFrame);
     } else {
         disc(c, w, h, networkColor(file, lit));
+        drawMark(c, file, w, h);
     }
     return surface;
 }
 
 bool writeLaunchImages(const std::filesystem::path& folder, ustring& error)
 {
+    if (letteringFace() == nullptr) {
+        error = utf8StringToWide(std::string(kLetteringFont) + ": no lettering font (tools/setup installs it)");
+        return false;
+    }
     return writeSet(folder / "Launch", kLaunch, error) && writeSet(folder / "InstrumentPalette", kStrip, error);
 }

@@ -97,7 +97,9 @@ std::shared_ptr<UI_interface_area> UI_instrument_palette::makeHeader(Canvas_outp
         item->m_shadow = false;
         item->m_shadow_offset = 0.8f;
         item->m_shadow_color = {0, 0, 0, 0.15f};
+        // Dimmed (selected) headers show grey text only, like highlighted ones.
         item->m_highlighted_box_stroke = item->m_highlighted_box_fill = false;
+        item->m_selected_box_stroke = item->m_selected_box_fill = false;
         item->setPaddings(0, 0, 0, 0);
         item->setShift(0, kHeaderTitleY);
         area->addItem(item);

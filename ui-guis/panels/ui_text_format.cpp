@@ -6,6 +6,7 @@
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -99,6 +100,25 @@ void UI_text_format::loadFont(const Score_layout& layout, const Core_packet& pac
 void UI_text_format::fontChanged()
 {
     requestCommand(kCommandApplyFont);
+}
+
+void UI_text_format::layout(Canvas_output* canvas)
+{
+    UI_interface::layout(canvas);
+    float right = 0;
+    const UI_interface_area* controls[] = {m_font_pulldown, m_size_pulldown, m_bold_checkbox, m_italic_checkbox};
+    for (const UI_interface_area* control : controls)
+        if (control != nullptr && !control->m_hidden) {
+            const UI_rect r = control->outerBounds(false);
+            right = std::max(right, r.x + r.width - m_origin_x);
+        }
+    // The same margin right of the controls as left of the font list.
+    const float needed = std::ceil(right + kFontListShiftX);
+    if (needed <= m_width)
+        return;
+    m_origin_x -= needed - m_width;
+    m_width = needed;
+    UI_interface::layout(canvas);
 }
 
 void UI_text_format::buildContents(const void*, Canvas_output* canvas)

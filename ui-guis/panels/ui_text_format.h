@@ -52,6 +52,9 @@ public:
     void setFamilies(std::vector<ustring> families) { m_families = std::move(families); }
 
     void buildContents(const void* context, Canvas_output* canvas) override;
+    // Lays the bar out at its frame, then widens it to the left when its
+    // controls reach past its right edge, so the size list stays inside.
+    void layout(Canvas_output* canvas) override;
     // No hover marks.
     void onPointerMove(float, float, float) override {}
 

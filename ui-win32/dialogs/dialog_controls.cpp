@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace win = platform::window;
 namespace gfx = platform::gfx;
@@ -193,13 +194,15 @@ void Button_control::paint(gfx::Canvas& canvas, bool focused)
     const ustring shown = withoutMnemonic(m_text);
     if (m_kind == Control_kind::check_box || m_kind == Control_kind::radio_button) {
         const win::Rect box{m_frame.x, m_frame.y + (m_frame.height - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize};
-        fillRect(canvas, box, m_pressed ? colors.face : colors.window);
-        strokeRect(canvas, box, colors.frame);
-        if (m_check == kChecked) {
-            if (m_kind == Control_kind::check_box)
+        const gfx::Argb field = m_pressed ? colors.face : colors.window;
+        if (m_kind == Control_kind::check_box) {
+            fillRect(canvas, box, field);
+            strokeRect(canvas, box, colors.frame);
+            if (m_check == kChecked)
                 drawCheckMark(canvas, {box.x + 1, box.y + 1, box.width - 2, box.height - 2}, textColor);
-            else
-                fillRect(canvas, {box.x + 4, box.y + 4, box.width - 8, box.height - 8}, textColor);
+        } else {
+            drawRadioCircle(canvas, box, field, m_enabled ? colors.frame : colors.grayText,
+                            m_check == kChecked ? std::optional<gfx::Argb>(textColor) : std::nullopt);
         }
         const win::Rect label{box.right() + 4, m_frame.y, m_frame.width - kCheckBoxSize - 4, m_frame.height};
         drawTextLine(canvas, shown, label, Text_align::left, textColor);

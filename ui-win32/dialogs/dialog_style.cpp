@@ -263,6 +263,28 @@ void drawCheckMark(gfx::Canvas& canvas, const Rect& box, gfx::Argb color)
     canvas.drawPath(path, paint, gfx::PaintStyle::stroke);
 }
 
+void drawRadioCircle(gfx::Canvas& canvas, const Rect& box, gfx::Argb field, gfx::Argb ring,
+                     std::optional<gfx::Argb> dot)
+{
+    const double cx = box.x + box.width / 2.0, cy = box.y + box.height / 2.0;
+    const double radius = std::min(box.width, box.height) / 2.0;
+    gfx::Path circle;
+    circle.addOval(cx - radius + 0.5, cy - radius + 0.5, 2 * radius - 1, 2 * radius - 1);
+    gfx::Paint fill;
+    fill.color = field;
+    gfx::Paint outline;
+    outline.color = ring;
+    canvas.drawFilledAndStroked(circle, fill, outline);
+    if (dot) {
+        const double r = radius * 0.42;
+        gfx::Path centre;
+        centre.addOval(cx - r, cy - r, 2 * r, 2 * r);
+        gfx::Paint paint;
+        paint.color = *dot;
+        canvas.drawPath(centre, paint, gfx::PaintStyle::fill);
+    }
+}
+
 void drawDownArrow(gfx::Canvas& canvas, const Rect& rect, int width, int height, gfx::Argb color)
 {
     const int x = rect.x + (rect.width - width) / 2;

@@ -8,6 +8,7 @@
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::gfx {
 class Canvas;
@@ -80,6 +81,10 @@ void drawRaisedFrame(platform::gfx::Canvas& canvas, const platform::window::Rect
 void drawFocusRect(platform::gfx::Canvas& canvas, const platform::window::Rect& rect);
 // A check mark in the box.
 void drawCheckMark(platform::gfx::Canvas& canvas, const platform::window::Rect& box, platform::gfx::Argb color);
+// A round radio button inscribed in the box: the field, a one-pixel ring
+// and, when chosen, the dot in its centre.
+void drawRadioCircle(platform::gfx::Canvas& canvas, const platform::window::Rect& box, platform::gfx::Argb field,
+                     platform::gfx::Argb ring, std::optional<platform::gfx::Argb> dot);
 // A small triangle pointing down, centred in the rectangle.
 void drawDownArrow(platform::gfx::Canvas& canvas, const platform::window::Rect& rect, int width, int height,
                    platform::gfx::Argb color);

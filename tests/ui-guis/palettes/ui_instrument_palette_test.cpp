@@ -226,3 +226,30 @@ TEST(UiInstrumentPalette, OnlyATriggerInstrumentMakesTheAddedPartTheTriggerPart)
 }
 
 }  // namespace
+
+// A click pins a category's fly-out and dims the other headers: their labels
+// turn grey, drawn without the selection box whose frame crossed them.
+TEST(UiInstrumentPalette, PinnedCategoryDimsTheOtherHeadersWithoutABox)
+{
+    Palette p(kLibraryKind, 200);
+    const UI_rect header = p.palette.m_headers[0]->outerBounds(false);
+    p.palette.onPointerMove(header.x + header.width / 2, header.y + header.height / 2, 1);
+    p.click(p.palette.m_headers[0]);
+    ASSERT_EQ(p.palette.m_open_category, 0);
+    std::size_t dimmed = 0;
+    for (std::size_t i = 1; i < p.palette.m_headers.size(); ++i) {
+        ASSERT_FALSE(p.palette.m_headers[i]->m_ui_items.empty());
+        UI_item& label = *p.palette.m_headers[i]->m_ui_items.front();
+        if (!label.m_selected)
+            continue;
+        ++dimmed;
+        p.canvas.m_calls.clear();
+        label.draw(&p.canvas);
+        std::vector<std::string> box;
+        for (const std::string& call : p.canvas.m_calls)
+            if (call.rfind("T ", 0) != 0)
+                box.push_back(call);
+        EXPECT_TRUE(box.empty()) << "header " << i << " draws a path (" << box.front() << ") besides its text";
+    }
+    EXPECT_EQ(dimmed, p.palette.m_headers.size() - 1) << "every other header is dimmed";
+}

@@ -148,3 +148,31 @@ TEST_F(TextFormatBarFixture, BoldTwiceRestoresInTwoUndoStepsOnTheFirstTargetOnly
 }
 
 }  // namespace
+
+// The bar is wide enough for its controls at the sizes of their pictures:
+// the size list, right of the font list, ends inside the bar, and the bar
+// inside the view.
+TEST_F(TextFormatBarFixture, EveryControlLiesInsideTheBarAndTheBarInsideTheView)
+{
+    m_canvas.addImage(u"UI/ui_pulldown_wide.png", 200, 22);
+    m_canvas.addImage(u"UI/ui_pulldown.png", 120, 22);
+    m_canvas.addImage(u"UI/ui_checkbox.png", 14, 14);
+    m_set.build(nullptr, &m_canvas);
+    m_set.setSize(1000, 600);
+    m_set.setViewTransform(0, 0, 1000, 600, 1);
+    m_set.layout();
+    Window w({{styledText(u"Beta", 12.0f, false)}});
+    UI_text_format& bar = showFor(w, packetOf(w.part(), PACKET_TEXT));
+    bar.layout(&m_canvas);
+    EXPECT_FLOAT_EQ(bar.m_origin_x + bar.m_width, 1000) << "at the view's right edge";
+    EXPECT_GE(bar.m_width, 275);
+    const UI_interface_area* controls[] = {bar.m_font_pulldown, bar.m_size_pulldown, bar.m_bold_checkbox,
+                                           bar.m_italic_checkbox};
+    for (const UI_interface_area* control : controls) {
+        const UI_rect r = control->outerBounds(false);
+        EXPECT_GE(r.x, bar.m_origin_x);
+        EXPECT_LE(r.x + r.width, bar.m_origin_x + bar.m_width) << "a control past the bar's right edge";
+    }
+    EXPECT_EQ(bar.m_size_pulldown->outerBounds(false).y, bar.m_font_pulldown->outerBounds(false).y)
+        << "the size list beside the font list";
+}

@@ -3,10 +3,12 @@
 // and drags, a trackbar drag, a combo box's drop-down list and Tab, made by
 // the test extension; a radio group's code exchanged in a modal dialog.
 #include "dialog_window_fixture.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/display_settle.h"
 
 #include "ui-win32/dialogs/dialog_driver.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
+#include "ui-win32/dialogs/dialog_style.h"
 
 #include <utility>
 #include <vector>
@@ -202,6 +204,45 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     input->tap('l');
     input->key(kKeyAltL, false);
     ASSERT_TRUE(display->runUntil([&] { return checkFromControl(dialog, kLoop); }, 3000));
+    dialog.destroyWindow();
+}
+
+// A radio button is a ring with a dot when chosen, not a square: the box's
+// corners show the dialog's face; a check box keeps its square frame.
+TEST_F(DialogWindowTest, RadioButtonsAreDrawnRoundAndCheckBoxesSquare)
+{
+    Controls_dialog dialog;
+    ASSERT_TRUE(dialog.create(*display, nullptr));
+    ASSERT_TRUE(display->runUntil([&] { return dialog.painted(); }, 3000));
+    test_support::settle(*display);
+    auto pixels = dialog.window()->readPixels();
+    ASSERT_TRUE(pixels);
+    const Dialog_colors& colors = dialogColors();
+    const auto rgb = [](std::uint32_t argb) { return argb & 0xFFFFFFu; };
+    const auto dark = [](std::uint32_t argb) {
+        return ((argb >> 16) & 0xFF) < 0x90 && ((argb >> 8) & 0xFF) < 0x90 && (argb & 0xFF) < 0x90;
+    };
+    struct Case {
+        std::int32_t id;
+        bool round;
+        bool chosen;
+    };
+    for (const Case c : {Case{kUp, true, true}, Case{kDown, true, false}, Case{kLoop, false, false}}) {
+        SCOPED_TRACE(c.id);
+        const Rect frame = dialog.control(c.id)->frame();
+        const int size = 13, x = frame.x, y = frame.y + (frame.height - size) / 2;
+        const int cx = x + size / 2, cy = y + size / 2;
+        for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + size - 1, y}, std::pair{x, y + size - 1},
+                                     std::pair{x + size - 1, y + size - 1}}) {
+            EXPECT_EQ(rgb(pixels->pixelAt(px, py)), rgb(c.round ? colors.face : colors.frame))
+                << "the corner at " << px << "," << py;
+        }
+        EXPECT_TRUE(dark(pixels->pixelAt(x, cy))) << "the ring's left edge";
+        EXPECT_TRUE(dark(pixels->pixelAt(cx, y))) << "the ring's top edge";
+        if (c.round) {
+            EXPECT_EQ(dark(pixels->pixelAt(cx, cy)), c.chosen) << "the dot shows the choice";
+        }
+    }
     dialog.destroyWindow();
 }
 
