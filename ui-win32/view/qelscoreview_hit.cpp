@@ -26,6 +26,7 @@
 #include "score_obj/score_con_barline.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui/entry/ui_entry_reads.h"
+#include "ui/geometry/ui_geometry.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"
 
@@ -124,7 +125,8 @@ bool QelScoreView::updatePointer(const win::Point* client)
 void QelScoreView::objectsAt(float x, float y, std::vector<Score_selection>& out)
 {
     Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr)
+    if (document() == nullptr || layout == nullptr ||
+        (m_ui_state != nullptr && inContinuousMargin(*layout, *m_ui_state, x)))
         return;
     const std::size_t before = out.size();
     std::vector<TBox_locator> boxes;
