@@ -407,13 +407,21 @@ bool QelScoreView::objectBounds(const Score_selection& selection, TBounds& bound
         return false;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     bool found = false;
-    Score_system* system = layout->systemAtRef(selection.m_lox);
-    Score_frame* frame = layout->frameAtRef(selection.m_lox);
-    Score_sys_staff* staff = layout->staffAtRef(selection.m_lox);
+    // The box the layout finds the object in, as findPlacedObject does: the
+    // record of an object just entered carries the locator of the entry
+    // point, not of the measure that now holds the object.
+    TBox_locator locator = selection.m_lox;
+    if ((selection.m_part_id != 0 || !locator.m_is_valid) &&
+        !layout->locateMeasure(selection.m_part_id, selection.m_staff_num,
+                               static_cast<std::int32_t>(selection.m_from_pos.m_marker), locator))
+        locator = selection.m_lox;
+    Score_system* system = layout->systemAtRef(locator);
+    Score_frame* frame = layout->frameAtRef(locator);
+    Score_sys_staff* staff = layout->staffAtRef(locator);
     if (Score_object* object = layout->findPlacedObject(selection);
         object != nullptr && system != nullptr && frame != nullptr && staff != nullptr) {
         Score_pasteup_ctx ctx =
-            system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(selection.m_lox.m_staff_idx));
+            system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(locator.m_staff_idx));
         object->getPartBounds(ctx, bounds, selection.m_screen_objsub);
         bounds.left += frame->m_x;
         bounds.right += frame->m_x;
