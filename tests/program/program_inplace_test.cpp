@@ -8,6 +8,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/program/program_score_from_nothing.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -16,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +64,12 @@ constexpr Point kTempoWords = program_tests::inScoreView(158, 178);
 // On the song: the chord symbol "C" above the first note and the lyric "do" below it.
 constexpr Point kChordName = program_tests::inScoreView(134, 177);
 constexpr Point kFirstLyric = program_tests::inScoreView(133, 218);
+// On the song: the whole note's head of the second measure.
+constexpr Point kWholeNote = program_tests::inScoreView(205, 189);
+// The band above the staff where a chord symbol's box opens, clear of the
+// staff and of the first note's selection column.
+constexpr int kChordBandTop = program_tests::inScoreView(0, 166).y;
+constexpr int kChordBandBottom = program_tests::inScoreView(0, 185).y;
 // The song's title, a page text that shows the score's title in each of its four layouts.
 constexpr Point kSongTitle = program_tests::inScoreView(302, 117);
 
@@ -74,6 +82,20 @@ const test_support::PixelTolerance kChordRetyped = program_tests::atMost(90);
 const test_support::PixelTolerance kLyricsTyped = program_tests::atMost(250);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
+
+// The leftmost column of the band in which two pictures differ; -1 when
+// they are the same there.
+int leftmostChange(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, int top, int bottom)
+{
+    for (int x = 0; x < a.width(); ++x)
+        for (int y = top; y < bottom; ++y) {
+            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            for (int shift = 0; shift <= 16; shift += 8)
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24)
+                    return x;
+        }
+    return -1;
+}
 
 std::size_t occurrences(const std::string& text, const std::string& word)
 {
@@ -207,6 +229,51 @@ TEST_F(ProgramInplaceSong, AChordSymbolThreeLyricsAndTheTitleAreTypedOverThePage
     for (const char* text : {"Lyric text: la\n", "Lyric text: li\n", "Lyric text: lo\n"})
         EXPECT_EQ(occurrences(saved, text), 1u) << text;
     EXPECT_EQ(occurrences(saved, "Lyric text: do"), 0u);
+}
+
+// A chord symbol entered with the palette's tool on the second measure's note: its
+// edit box opens over that note, not at the system's left, and the typed
+// name lands there.
+TEST_F(ProgramInplaceSong, AChordEnteredWithTheToolOpensItsBoxOverTheNote)
+{
+    namespace from_nothing = program_score_from_nothing_test;
+    ASSERT_TRUE(session->key(';', win::kControl));
+    now =
+        session->waitForPicture([](platform::gfx::RasterSurface& s) { return from_nothing::paletteCorner(s).x >= 0; });
+    ASSERT_TRUE(now) << "no palette";
+    const Point corner = from_nothing::paletteCorner(*now);
+    const int iconX = corner.x + from_nothing::kTextToolsIcon * 57 + 28;
+    const Point cell{from_nothing::kChordTypeInCellX, corner.y - 66};
+    session->moveTo(iconX, corner.y - 20);
+    session->moveTo(iconX, cell.y);
+    const program_tests::Window_box around{cell.x - 8, cell.y - 8, cell.x + 8, cell.y + 8};
+    now = session->waitForPicture(
+        [&](platform::gfx::RasterSurface& s) { return program_tests::changedIn(s, *now, around) > 20; });
+    ASSERT_TRUE(now) << "the text tools' popup opens";
+    session->moveTo(cell.x, cell.y);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    // The cell under the pointer already shows as chosen: the click arms
+    // the tool without a change to see.
+    session->click(cell.x, cell.y);
+    session->moveTo(kWholeNote.x, kWholeNote.y);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    const program_tests::Picture armed = now;
+    ASSERT_TRUE(step([&] { session->click(kWholeNote.x, kWholeNote.y); })) << "the chord's box opens";
+    if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+        now->writePng(std::filesystem::path(shots) / "inplace-new-chord-box.png");
+    const int boxLeft = leftmostChange(*now, *armed, kChordBandTop, kChordBandBottom);
+    EXPECT_GE(boxLeft, kWholeNote.x - 16) << "the box opens over the note at " << kWholeNote.x;
+    EXPECT_LE(boxLeft, kWholeNote.x + 4);
+    ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(U"F")); })) << "the name typed in the box";
+    ASSERT_TRUE(step([&] { session->key(win::kKeyReturn); })) << "the chord symbol shows";
+    if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+        now->writePng(std::filesystem::path(shots) / "inplace-new-chord-typed.png");
+    session->key(win::kKeyEscape);
+    const std::string saved = closeAndSave(*session);
+    EXPECT_EQ(occurrences(saved, "Chord symbol packet"), 2u) << saved;
+    EXPECT_EQ(occurrences(saved, "Chord root: f\n"), 1u) << saved;
 }
 
 }  // namespace program_inplace_test

@@ -1,7 +1,8 @@
 // The built program on the demo, on a private X server: Space plays on the
 // null destination and the play cursor moves over the score, Space again
 // stops; an edit and a dynamic's drag undone with Ctrl+Z and done again with
-// Ctrl+Y.
+// Ctrl+Y. Without a sound device the first Play says that playback is
+// silent, once.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
@@ -9,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 #include "tests/program/program_demo_fixture.h"
 
@@ -152,6 +159,88 @@ TEST_F(ProgramPlayback, DynamicDraggedUndoneWithCtrlZAndDoneAgainWithCtrlY)
     ASSERT_TRUE(session->key('y', win::kControl));
     EXPECT_TRUE(showsAgain(*dragged, *initial));
     EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The ALSA configuration of a machine without a sound card: the default
+// output names a card that does not exist, so opening it fails.
+class ProgramPlaybackWithoutSound : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(testing::TempDir()) / ("scrivo-no-sound-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "asound.conf") << "pcm.!default { type hw card 31 device 0 }\n";
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {test_support::demoScore()};
+        options.environment["ALSA_CONFIG_PATH"] = (folder / "asound.conf").string();
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+    }
+    void TearDown() override
+    {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    std::unique_ptr<ProgramSession> session;
+};
+
+std::size_t linesWith(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// Start-up tells that the device could not be opened; the first Play tells
+// again that playback is silent, in a box over the window, and a later Play
+// says nothing more.
+TEST_F(ProgramPlaybackWithoutSound, PlayTellsOnceThatPlaybackIsSilent)
+{
+    const std::string silent = "No sound device could be opened; playback is silent.";
+    const auto startup = program_tests::waitForDialog(*session, "Scrivo");
+    ASSERT_TRUE(startup) << "the start-up notice; " << session->errorOutput();
+    ASSERT_TRUE(session->waitForFocus(startup->id));
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(program_tests::waitForNoDialog(*session)) << "OK closes the start-up notice";
+    EXPECT_EQ(linesWith(session->errorOutput(), silent), 0u) << "nothing said before Play";
+
+    session->click(400, 400);
+    auto idle = session->settledPicture();
+    ASSERT_TRUE(idle);
+    ASSERT_TRUE(session->key(kKeySpace));
+    const auto notice = program_tests::waitForDialog(*session, "Scrivo");
+    ASSERT_TRUE(notice) << "Play tells that it is silent; " << session->errorOutput();
+    if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+        if (auto all = session->screenshotScreen())
+            all->writePng(std::filesystem::path(shots) / "playback-silent-notice.png");
+    EXPECT_EQ(linesWith(session->errorOutput(), silent), 1u) << session->errorOutput();
+    ASSERT_TRUE(session->waitForFocus(notice->id));
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(program_tests::waitForNoDialog(*session)) << "OK closes the notice";
+
+    // Stop, then Play again: the window goes into playing and out again,
+    // with no second notice.
+    session->useWindow(session->window());
+    auto playing = session->settledPicture();
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(session->key(kKeySpace));
+    auto stopped = session->waitForChange(*playing);
+    ASSERT_TRUE(stopped) << "Space stops";
+    ASSERT_TRUE(session->key(kKeySpace));
+    ASSERT_TRUE(session->waitForChange(*stopped)) << "Space plays again";
+    ASSERT_TRUE(session->key(kKeySpace));
+    ASSERT_TRUE(session->holdsStill(500)) << "and stops";
+    for (const test_support::ProgramWindow& w : session->windows())
+        EXPECT_TRUE(w.normal) << "a second notice: " << w.title;
+    EXPECT_EQ(linesWith(session->errorOutput(), silent), 1u) << session->errorOutput();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Rules...", "New..." in the Rules dialog; in the editor's window a rule is
 // inserted, a condition added and "Pitch is" chosen from its kind's pop-up
 // list. The saved score's "Rules" packet holds the pitch condition, and one
-// Ctrl+Z in the score window takes it back out of the packet and the editor.
+// Ctrl+Z in the score window takes it back out of the packet and the editor;
+// the editor's Close takes its window away.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/program_session.h"
@@ -26,6 +27,8 @@ constexpr win::Point kRowInsertRule{649, 425};
 constexpr win::Point kAddCondition{48, 543};
 constexpr win::Point kConditionKind{150, 538};
 constexpr win::Point kPitchIsItem{201, 603};
+// The Close button right of the name box.
+constexpr win::Point kCloseButton{497, 32};
 // Light in the pop-up list, the rule row's dark ground without it.
 constexpr win::Point kInsideTheList{290, 690};
 
@@ -103,6 +106,18 @@ TEST_F(ProgramRulesEditor, NewRuleSetRuleAndPitchConditionThenUndo)
     const std::string undone = savedRules(main);
     EXPECT_EQ(undone.find("pitch="), std::string::npos) << undone;
     EXPECT_NE(undone.find("<rule"), std::string::npos) << undone;
+
+    // Every change is saved as it is made: Close takes the window away and
+    // leaves the score as it was.
+    session->useWindow(editor->id);
+    session->click(kCloseButton.x, kCloseButton.y);
+    EXPECT_TRUE(session->waitForWindow([&](const ProgramWindow&) {
+        for (const ProgramWindow& w : session->windows())
+            if (w.id == editor->id)
+                return false;
+        return true;
+    })) << "Close closes the editor's window";
+    EXPECT_EQ(savedRules(main), undone);
 }
 
 }  // namespace

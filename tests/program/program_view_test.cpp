@@ -2,6 +2,8 @@
 // arrangements chosen with the mouse. Each arrangement is its own golden; a
 // display setting is no change of the document, so closing asks nothing.
 // Resting staves hidden over a Select All and shown again through the dialog.
+// In the continuous view the first measure shows and takes clicks right of
+// the fixed column of names.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
@@ -14,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +128,41 @@ TEST_F(ProgramView, ContinuousThenPagesAcrossFromTheViewMenu)
     EXPECT_EQ(session->title(), "long-duet - Scrivo");
     session->requestClose();
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+// Window pixels in the continuous view: the flute's whole note of the first
+// measure, right of the fixed column of names and clefs.
+constexpr platform::window::Point kFirstFluteNote{88, 107};
+
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// The first measure starts right of the fixed column: its note shows and a
+// click on it picks that note, which Delete then takes out.
+TEST_F(ProgramView, ContinuousFirstMeasureShowsRightOfTheNamesAndTakesClicks)
+{
+    Picture down = session->settledPicture();
+    ASSERT_TRUE(down);
+    chooseFromView(*down, kContinuousItem);
+    Picture continuous = shows("program_view_continuous.png", *down);
+    ASSERT_TRUE(continuous);
+    session->click(kFirstFluteNote.x, kFirstFluteNote.y);
+    ASSERT_TRUE(session->waitForChange(*continuous)) << "the note is selected";
+    session->key(platform::window::kKeyDelete);
+    ASSERT_TRUE(session->waitForTitle("long-duet* - Scrivo")) << "the delete changed the score";
+    if (const char* shots = std::getenv("SCRIVO_SHOTS_FOLDER"); shots != nullptr && *shots != 0)
+        if (auto shot = session->screenshotScreen())
+            shot->writePng(std::filesystem::path(shots) / "view-continuous-first-note-deleted.png");
+    const std::string saved = program_tests::closeSavingTheCopy(*session);
+    // D5 is the flute's note of measures 1, 8, 15 ... 92: fourteen of them.
+    EXPECT_EQ(occurrences(saved, "[Notes 1/1 D5]"), 13u) << saved;
+    EXPECT_EQ(occurrences(saved, "[Notes 1/1 E5]"), 14u) << "the second measure keeps its note";
+    EXPECT_EQ(occurrences(saved, "[Notes 1/1 D3]"), 14u) << "the cello keeps its notes";
 }
 
 }  // namespace

@@ -2,10 +2,19 @@
 // Internal to the rules editor: what building its layouts shares.
 
 #include "graphics/canvas_fontspec.h"
+#include "graphics/canvas_output.h"
 #include "text/ustring.h"
 #include "ui-guis/panels/ui_rules_editor.h"
 
 #include <memory>
+
+// The panel's dark ground (RGB 58, 66, 74).
+inline constexpr Canvas_color kRulesPanelColor{0.2275f, 0.2588f, 0.2902f, 1.0f};
+
+// The text colour when it reads on the ground (a contrast of 4.5 to 1 or
+// more); else near-white on a dark ground, black on a light one. The
+// themes' control label is dark for light dialogs.
+Canvas_color readableOn(const Canvas_color& text, const Canvas_color& ground);
 
 struct Rules_editor_build {
     Rules_editor_build(UI_rules_editor& editor, Canvas_output* canvas);

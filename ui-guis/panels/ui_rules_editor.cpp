@@ -11,7 +11,9 @@
 #include "ui-guis/panels/ui_rules_build.h"
 #include "ui-guis/panels/ui_rules_parameters.h"
 #include "ui-guis/panels/ui_rules_vocabulary.h"
+#include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_fonts.h"
+#include "ui-interface/ui_interface.h"
 #include "ui/state/ui_preset_list.h"
 
 #include <algorithm>
@@ -41,7 +43,9 @@ constexpr std::size_t kNameSampleLength = 29;  // characters the name box is siz
 constexpr std::int32_t kMapValueTruncation = 8;  // characters of a map pulldown's text
 constexpr std::size_t kMapLevels = std::size(kMapDefaults);
 constexpr std::int32_t kLastAnchorNote = 126;
-constexpr Canvas_color kPanelColor{0.2275f, 0.2588f, 0.2902f, 1.0f};
+constexpr const Canvas_color& kPanelColor = kRulesPanelColor;
+// The Close button's room after the name box.
+constexpr float kCloseButtonX = 40.0f;
 constexpr Canvas_color kErrorColor{1.0f, 0.55f, 0.45f, 1.0f};
 
 Core_packet deltaControl(std::int32_t property, std::uint32_t value)
@@ -210,6 +214,7 @@ void UI_rules_editor::buildContents(const void*, Canvas_output* canvas)
     m_layout = UI_interface_layout();
     m_panes.clear();
     m_name_box = nullptr;
+    m_close_button = nullptr;
     m_edge_fraction = {0.03f, 0, 0.05f, 0};
 
     auto background = std::make_shared<UI_interface_area>(canvas);
@@ -246,6 +251,12 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
     nameBox->setShift(kGridColumn, 0);
     m_name_box = nameBox.get();
     names.addArea(nameBox);
+    // Every change is saved as it is made, so the window needs no OK or
+    // Cancel; Close ends the editing where a musician looks for it.
+    auto close = std::make_shared<UI_control_button>(canvas, kCommandCloseWindow, tr(u"Close"), kButtonLong, 0.0f);
+    close->setShift(kCloseButtonX, 0);
+    m_close_button = close.get();
+    names.addArea(close);
     if (!m_read_error.empty()) {
         names.addBreak();
         build.gap(names, kErrorGap);

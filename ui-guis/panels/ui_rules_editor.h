@@ -201,6 +201,7 @@ public:
     // The text as loaded: what the editor cannot show is copied from it.
     ustring m_loaded_text;
     UI_text_box* m_name_box = nullptr;
+    UI_control_button* m_close_button = nullptr;
     std::vector<RuleRow> m_rows;
     std::size_t m_first_rule_layout = 0;
     // The summed heights of the shown row layouts at the last layout.

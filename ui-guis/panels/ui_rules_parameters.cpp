@@ -7,6 +7,7 @@
 #include "score_tools/score_expression.h"
 #include "score_tools/score_tables.h"
 #include "text/text_convert.h"
+#include "ui-guis/panels/ui_rules_build.h"
 #include "ui-guis/panels/ui_rules_vocabulary.h"
 #include "ui-interface/ui_interface_layout.h"
 #include "ui/state/ui_preset_list.h"
@@ -259,8 +260,8 @@ std::shared_ptr<UI_interface_area> makeGlyphButton(UI_interface_layout& parent, 
         glyph = ustring(1, kGlyphAdd);
     else if (command == ENUM_UI_COMMAND_DRCD || command == ENUM_UI_COMMAND_DRAC)
         glyph = ustring(1, kGlyphRemove);
-    const Canvas_color label =
-        canvas ? canvas->themeColorsForId(kElementControlLabel).m_stroke : Canvas_color{0, 0, 0, 1};
+    const Canvas_color label = readableOn(
+        canvas ? canvas->themeColorsForId(kElementControlLabel).m_stroke : Canvas_color{0, 0, 0, 1}, kRulesPanelColor);
     item->setText(canvas, font, label, label, {1, 1, 1, 1}, glyph);
     area->addItem(item);
     parent.addArea(area);

@@ -10,6 +10,7 @@
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_text_editing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -120,8 +121,37 @@ struct State_hash {
 
 // ---- build helpers
 
+namespace {
+
+constexpr float kLeastContrast = 4.5f;
+constexpr Canvas_color kLightLabel{0.9f, 0.9f, 0.9f, 1.0f};
+constexpr Canvas_color kDarkLabel{0.0f, 0.0f, 0.0f, 1.0f};
+
+// Relative luminance of an sRGB colour.
+float luminance(const Canvas_color& c)
+{
+    const auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.red) + 0.7152f * linear(c.green) + 0.0722f * linear(c.blue);
+}
+
+float contrast(const Canvas_color& a, const Canvas_color& b)
+{
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+}  // namespace
+
+Canvas_color readableOn(const Canvas_color& text, const Canvas_color& ground)
+{
+    if (contrast(text, ground) >= kLeastContrast)
+        return text;
+    return contrast(kLightLabel, ground) >= contrast(kDarkLabel, ground) ? kLightLabel : kDarkLabel;
+}
+
 Rules_editor_build::Rules_editor_build(UI_rules_editor& editor, Canvas_output* canvas)
-    : m_editor(editor), m_canvas(canvas), m_label_color(ui_controls::themeStroke(canvas, kElementControlLabel))
+    : m_editor(editor), m_canvas(canvas),
+      m_label_color(readableOn(ui_controls::themeStroke(canvas, kElementControlLabel), kRulesPanelColor))
 {}
 
 UI_interface_layout& Rules_editor_build::newLayout()
@@ -242,6 +272,9 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     auto enabled = std::make_shared<UI_control_checkbox>(canvas, 0, tr(u"Enabled"));
     enabled->setChecked(rule.m_is_enabled);
     enabled->setShift(kEnabledX, kEnabledY);
+    for (const auto& item : enabled->m_ui_items)
+        if (auto* text = dynamic_cast<UI_item_text*>(item.get()))
+            text->setColors(build.m_label_color);
     row.m_enabled_box = enabled.get();
     layout.addArea(enabled);
 

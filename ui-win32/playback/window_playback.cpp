@@ -18,6 +18,7 @@
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/document_playback.h"
+#include "ui-win32/playback/silent_play_notice.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
@@ -53,6 +54,17 @@ void QelWindowPlayback::playCommand()
     // shipped key maps bind none.
     m_window.uiState().modes().setTriggerActive(false);
     startPlayback(m_window.document()->model(), layout, m_window.uiState());
+    if (silentPlayNotice().takeNotice())
+        tellPlaybackIsSilent();
+}
+
+void QelWindowPlayback::tellPlaybackIsSilent()
+{
+    const ustring text = translate(u"No sound device could be opened; playback is silent.", kPlaybackSource);
+    logMessage(kLogErrors, u"%s", text.c_str());
+    if (screenshotRequested())
+        return;
+    m_notice_box = windowPrompts().showNotice(text, productTitle(), m_window.frameWindow());
 }
 
 void QelWindowPlayback::stopCommand()
@@ -262,8 +274,15 @@ void QelWindowPlayback::refreshPlayingParts()
         muteHiddenParts(m_window.document()->model(), *layout);
 }
 
+Silent_play_notice& silentPlayNotice()
+{
+    static Silent_play_notice notice;
+    return notice;
+}
+
 void QelWindowPlayback::reportAudioDeviceFailure(const QelEngineOpenResult& result)
 {
+    silentPlayNotice().outputOpened(false);
     ustring text = translate(u"The audio device could not be opened.", kPlaybackSource);
     text += u"\n\n";
     text += result.message;

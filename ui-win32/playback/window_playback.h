@@ -36,6 +36,8 @@ public:
     // Once the window shows: the failure in the program's words, in a box
     // that does not hold the window, and in the log.
     void reportAudioDeviceFailure(const QelEngineOpenResult& result);
+    // The first Play of the process while the audio output is closed.
+    void tellPlaybackIsSilent();
     // The "Locating samples..." box of an engine reset is up.
     bool locatingBoxShown() const;
 

@@ -26,6 +26,7 @@
 #include "score_obj/score_con_barline.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui/entry/ui_entry_reads.h"
+#include "ui/geometry/ui_geometry.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"
 
@@ -124,7 +125,8 @@ bool QelScoreView::updatePointer(const win::Point* client)
 void QelScoreView::objectsAt(float x, float y, std::vector<Score_selection>& out)
 {
     Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr)
+    if (document() == nullptr || layout == nullptr ||
+        (m_ui_state != nullptr && inContinuousMargin(*layout, *m_ui_state, x)))
         return;
     const std::size_t before = out.size();
     std::vector<TBox_locator> boxes;
@@ -405,13 +407,21 @@ bool QelScoreView::objectBounds(const Score_selection& selection, TBounds& bound
         return false;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     bool found = false;
-    Score_system* system = layout->systemAtRef(selection.m_lox);
-    Score_frame* frame = layout->frameAtRef(selection.m_lox);
-    Score_sys_staff* staff = layout->staffAtRef(selection.m_lox);
+    // The box the layout finds the object in, as findPlacedObject does: the
+    // record of an object just entered carries the locator of the entry
+    // point, not of the measure that now holds the object.
+    TBox_locator locator = selection.m_lox;
+    if ((selection.m_part_id != 0 || !locator.m_is_valid) &&
+        !layout->locateMeasure(selection.m_part_id, selection.m_staff_num,
+                               static_cast<std::int32_t>(selection.m_from_pos.m_marker), locator))
+        locator = selection.m_lox;
+    Score_system* system = layout->systemAtRef(locator);
+    Score_frame* frame = layout->frameAtRef(locator);
+    Score_sys_staff* staff = layout->staffAtRef(locator);
     if (Score_object* object = layout->findPlacedObject(selection);
         object != nullptr && system != nullptr && frame != nullptr && staff != nullptr) {
         Score_pasteup_ctx ctx =
-            system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(selection.m_lox.m_staff_idx));
+            system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(locator.m_staff_idx));
         object->getPartBounds(ctx, bounds, selection.m_screen_objsub);
         bounds.left += frame->m_x;
         bounds.right += frame->m_x;

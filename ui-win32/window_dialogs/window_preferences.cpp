@@ -10,6 +10,7 @@
 #include "playback/dispatcher/ply_playback_factory.h"
 #include "ui-win32/application/qelappctl.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
+#include "ui-win32/playback/silent_play_notice.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_farconnet_control.h"
@@ -50,7 +51,9 @@ public:
             return false;
         }
         App_error_info reason;
-        if (playback->openDestination(kind, name, &reason))
+        const bool opened = playback->openDestination(kind, name, &reason);
+        silentPlayNotice().outputOpened(opened);
+        if (opened)
             return true;
         error = !reason.message.empty() ? reason.message
                                         : translate(u"The device could not be started.", kPreferencesSource);

@@ -388,7 +388,7 @@ float drawContinuousMargin(Score_document* document, Score_layout& layout, Canva
                            const TRect& area, float strip_height, bool fill_background, bool draw_names)
 {
     const Score_layout_lock lock = layout.lock(kLockDrawContinuousMargin);
-    const float width = layout.continuousHeaderWidth() + layout.spaceSize();
+    const float width = layout.continuousHeaderInset();
     const float x1 = canvas.snapToPixelEnd(area.x + width) + canvas.defaultLineWidth();
     if (fill_background) {
         canvas.setElementColor(ENUM_OUTPUT_ELEMENT_CTBK);

@@ -77,10 +77,11 @@ float snapCentre(const Canvas_output* canvas, float v)
     return canvas != nullptr ? canvas->snapToPixelCenter(v) : v;
 }
 
-// The continuous view's margin: the header system's width and a space.
+// The continuous view's margin: the header system's width and a space, the
+// page's left margin in that view, so the first measure starts at its edge.
 float continuousMarginWidth(const Score_layout& layout)
 {
-    return layout.continuousHeaderWidth() + layout.spaceSize();
+    return layout.continuousHeaderInset();
 }
 
 // Largest top extent of the boxes at the staff index over the system's
@@ -322,6 +323,11 @@ bool rectInside(const TRect& inner, const TRect& outer)
 }
 
 }  // namespace
+
+bool inContinuousMargin(const Score_layout& layout, const UI_state& state, float x)
+{
+    return layout.isContinuous() && x < state.pointer().visibleRect().x + continuousMarginWidth(layout);
+}
 
 bool getPlaybackReposition(const Score_layout& layout, const UI_state& state, std::int32_t system_idx,
                            const UI_staff_id& staff_id, bool system_top, TPoint& origin)

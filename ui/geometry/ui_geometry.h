@@ -55,6 +55,9 @@ void stretchBounds(const Score_layout& layout, const UI_state& state, TRect& rec
 // staff are what systemAtRect found for the position in the visible area.
 bool getPlaybackReposition(const Score_layout& layout, const UI_state& state, std::int32_t system_idx,
                            const UI_staff_id& staff, bool system_top, TPoint& origin);
+// True in the continuous view when x lies under its fixed margin at the
+// state's visible area: the music there is hidden and hits nothing.
+bool inContinuousMargin(const Score_layout& layout, const UI_state& state, float x);
 // The staff to follow in the visible area; (0, 0) when none.
 UI_staff_id staffOfVisibleArea(const Score_layout& layout, const UI_state& state);
 // Sets m_first_visible_marker and m_last_visible_marker of the state.

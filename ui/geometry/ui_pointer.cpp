@@ -2,6 +2,7 @@
 #include "ui/geometry/ui_pointer.h"
 
 #include "score/layout/score_layout.h"
+#include "ui/geometry/ui_geometry.h"
 #include "ui/geometry/ui_point_hit.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -86,7 +87,7 @@ void setCursorInfo(UI_state& state, const Score_document* document, const Score_
     const bool note_entry = isNoteEntryMode(state.modes().mode());
     const std::uint8_t voice = note_entry && !state.entry().voices().empty() ? state.entry().voices().front() : 0;
     TPoint_info info;
-    state.pointer().setInfoFound(getPointInfo(*layout, x, y, voice, info));
+    state.pointer().setInfoFound(!inContinuousMargin(*layout, state, x) && getPointInfo(*layout, x, y, voice, info));
     logPosition(u"setCursorInfo: on=[%d/%d/%d/%d] prev=[%d/%d/%d/%d] next=[%d/%d/%d/%d]", info);
 
     const TPoint_info& old = state.pointer().pointerInfo();

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 using namespace rules_test;
 using namespace rules_vocabulary;
@@ -238,3 +241,48 @@ TEST(RuleClipboard, EditorsOnTwoThreadsCopyAndInsertAtOnce)
     second.join();
     EXPECT_TRUE(a && b);
 }
+
+namespace {
+
+float relativeLuminance(const Canvas_color& c)
+{
+    const auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.red) + 0.7152f * linear(c.green) + 0.0722f * linear(c.blue);
+}
+
+// The labels on the panel's dark ground read (a contrast of 4.5 to 1 or
+// more), and a Close button ends the editing: every change is already saved.
+TEST(RulesEditorLook, LabelsReadOnTheGroundAndCloseClosesTheWindow)
+{
+    Rules_panel panel;
+    panel.open(ruleSetText("<rule remark=\"one\"/>\n"));
+    const Canvas_color ground{0.2275f, 0.2588f, 0.2902f, 1.0f};
+    const float groundLight = relativeLuminance(ground);
+    const std::vector<ustring> labels = {u"Ruleset Name:", u"Velocity Map:",   u"Hairpin Map:",
+                                         u"pppp:",         u"Hairpin Anchor:", u"Keyswitches:",
+                                         u"Enabled",       u"Conditions",      u"Actions"};
+    std::vector<ustring> seen;
+    for (const UI_interface_layout& pane : panel.m_editor.m_panes)
+        for (const auto& area : pane.m_areas)
+            for (const auto& item : area->m_ui_items) {
+                const auto* text = dynamic_cast<const UI_item_text*>(item.get());
+                if (text == nullptr || std::find(labels.begin(), labels.end(), text->m_text) == labels.end())
+                    continue;
+                seen.push_back(text->m_text);
+                const float light = relativeLuminance(text->drawnColor());
+                const float ratio = (std::max(light, groundLight) + 0.05f) / (std::min(light, groundLight) + 0.05f);
+                EXPECT_GE(ratio, 4.5f) << toUtf8(text->m_text);
+            }
+    for (const ustring& label : labels)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), label), seen.end()) << "no label " << toUtf8(label);
+
+    ASSERT_NE(panel.m_editor.m_close_button, nullptr);
+    EXPECT_EQ(panel.m_editor.m_close_button->m_uicmd, kCommandCloseWindow);
+    bool named = false;
+    for (const auto& item : panel.m_editor.m_close_button->m_ui_items)
+        if (const auto* text = dynamic_cast<const UI_item_text*>(item.get()))
+            named = named || text->m_text == u"Close";
+    EXPECT_TRUE(named) << "the button says Close";
+}
+
+}  // namespace

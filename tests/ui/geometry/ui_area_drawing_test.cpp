@@ -3,6 +3,7 @@
 // continuous strip's measure numbers.
 #include "ui/geometry/ui_area_screen.h"
 #include "ui/geometry/ui_cursor_draw.h"
+#include "ui/geometry/ui_geometry.h"
 #include "ui/screen/ui_screen.h"
 #include "ui/state/ui_state.h"
 
@@ -24,6 +25,7 @@
 #include "text/text_convert.h"
 
 #include "score/document/score_sys_staff.h"
+#include "score/layout/score_frame.h"
 #include "score/layout/score_system.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +433,41 @@ TEST(AreaContinuous, MarginNamesTheInstrumentAndTheTempo)
     const std::string bare = margin(false);
     EXPECT_EQ(occurrences(bare, name), 0u);
     EXPECT_EQ(occurrences(bare, mark), 0u);
+}
+
+// At scroll 0 the margin ends where the strip's first measure begins, so
+// that no measure starts under it; a point in it hits nothing of the strip.
+TEST(AreaContinuous, MarginEndsWhereTheFirstMeasureBegins)
+{
+    Score_model model;
+    buildModel(model, true);
+    ustring error;
+    ASSERT_TRUE(pasteupViewOnDumpSurface(model, 0, error));
+    Score_layout& layout = *model.layoutAt(0);
+    ASSERT_TRUE(layout.isContinuous());
+    ASSERT_FALSE(layout.m_systems.empty());
+    const Score_frame* first = nullptr;
+    for (const Score_frame& frame : layout.m_systems.front().m_frames)
+        if (frame.m_marker > 0 && first == nullptr)
+            first = &frame;
+    ASSERT_NE(first, nullptr);
+    const Score_rect_bounds& header = layout.continuousHeaderSystem().m_bounds;
+    ASSERT_GT(header.right, header.left) << "the header holds the clef";
+    float right = 0.0f;
+    float line = 0.0f;
+    UI_state state;
+    dumped(true, [&](Canvas_output& canvas) {
+        line = canvas.defaultLineWidth();
+        right = drawContinuousMargin(&model, layout, canvas, state, TRect{0.0f, -400.0f, 800.0f, 400.0f}, 23.0f, true);
+    });
+    EXPECT_GE(right, header.right) << "the margin covers its header";
+    EXPECT_LE(right, first->m_x + line) << "the first measure at " << first->m_x << " starts right of the margin";
+
+    state.pointer().setVisibleRect(TRect{0.0f, -400.0f, 800.0f, 400.0f});
+    EXPECT_TRUE(inContinuousMargin(layout, state, header.right - 1.0f));
+    EXPECT_FALSE(inContinuousMargin(layout, state, first->m_x + 1.0f));
+    state.pointer().setVisibleRect(TRect{first->m_x, -400.0f, 800.0f, 400.0f});
+    EXPECT_TRUE(inContinuousMargin(layout, state, first->m_x + 1.0f)) << "scrolled, the first measure is under it";
 }
 
 TEST(AreaContinuous, MeasureNumbersAtLowZoomLabelFirstAndEveryFifth)
