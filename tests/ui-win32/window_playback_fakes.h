@@ -169,6 +169,8 @@ class Fake_interface_view final : public QelDockedInterfaceView {
 public:
     UI_interface* panel() override { return nullptr; }
     void serviceRequests() override { ++services; }
+    void tick() override { ++services; }
+    void refreshPanel() override { ++services; }
     bool isVisible() const override { return visible; }
     void setVisible(bool on) override { visible = on; }
     bool hasFocusedItem() const override { return focused; }
