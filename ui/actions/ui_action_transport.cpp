@@ -173,7 +173,7 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
     case ENUM_UI_COMMAND_STPC:
         state.markChanged(UI_change::redraw);
         dispatcher.requestStop();
-        if (state.modes().mode() == kModeRecord && state.modes().midiInput() != nullptr)
+        if (state.modes().isRecordMode() && state.modes().midiInput() != nullptr)
             return state.modes().midiInput()->finishRecord(document, state);
         if (state.modes().isVelocityDubMode() && state.modes().midiInput() != nullptr)
             return state.modes().midiInput()->finishVelocityDub(document, state);

@@ -218,7 +218,7 @@ std::int32_t UI_midi_input::receiveRecord(Score_model& document, UI_state& state
             return noteEntryOff(document, state, record);
         return 0;
     }
-    if (state.modes().mode() == kModeRecord)
+    if (state.modes().isRecordMode())
         return recordMessage(document, state, record);
     if (state.modes().mode() == kModeVelocityDub) {
         if (isNoteOn(m))
