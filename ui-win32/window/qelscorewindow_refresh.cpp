@@ -124,9 +124,6 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
         return servedChanges;
     }
     Score_model& model = m_doc->model();
-    // The selection belongs to the document's undo state: an edit stores it
-    // under the new number, undo and redo bring back the one of theirs.
-    state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId()));
     Score_layout* layout = currentLayout();
     state.modes().setScoreEmpty(model.partCount() == 0);
     bool panelsChanged = false;

@@ -298,36 +298,6 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     EXPECT_EQ(model.undoCount(), 1u);
 }
 
-TEST_F(WindowActionsTest, UndoAndRedoBringBackTheSelectionOfTheirStep)
-{
-    Test_window window;
-    open(window);
-    Score_model& model = window.document()->model();
-    UI_state& state = window.uiState();
-    const auto select = [&](std::uint32_t object) {
-        state.clearSelection();
-        Score_selection record;
-        record.m_sel_type = 1;
-        record.m_packet_objnum = object;
-        state.addSelectedObject(record);
-        window.updateFromState();
-    };
-    const auto selected = [&]() -> std::uint32_t {
-        const auto& objects = state.selection().objects();
-        return objects.size() == 1 ? objects[0].m_packet_objnum : 0;
-    };
-    select(5);
-    ASSERT_TRUE(model.setDebuggingFlags(3));
-    window.documentChanged();
-    EXPECT_EQ(selected(), 5u) << "an edit keeps the selection";
-    select(9);
-
-    window.undoCommand();
-    EXPECT_EQ(selected(), 5u) << "the selection made before the edit";
-    window.redoCommand();
-    EXPECT_EQ(selected(), 9u) << "the selection made after it";
-}
-
 TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInput)
 {
     Test_window window;
