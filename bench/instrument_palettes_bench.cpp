@@ -10,7 +10,7 @@
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/qelscorewindow_panel_set.h"
 #include "ui-win32/window/qelscorewindow.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -108,8 +108,8 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         return;
     }
     UI_state& ui = w.window.uiState();
-    auto controller = std::make_unique<UI_midi_entry>([]() -> Ply_midi_in* { return nullptr; });
-    UI_midi_entry& steps = *controller;
+    auto controller = std::make_unique<UI_midi_input>([]() -> Ply_midi_in* { return nullptr; });
+    UI_midi_input& steps = *controller;
     ui.modes().setMidiInput(std::move(controller));
     Score_model& model = w.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());

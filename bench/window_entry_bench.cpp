@@ -22,7 +22,7 @@
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 
 #include "bench/bench_scale.h"
@@ -199,8 +199,8 @@ void BM_StepNoteToRepaint(benchmark::State& state)
         return;
     }
     test_support::Queued_midi_input midi;
-    auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
-    UI_midi_entry& steps = *controller;
+    auto controller = std::make_unique<UI_midi_input>([&midi]() -> Ply_midi_in* { return &midi; });
+    UI_midi_input& steps = *controller;
     UI_state& ui = entry.window.uiState();
     ui.modes().setMidiInput(std::move(controller));
     Score_model& model = entry.window.document()->model();

@@ -174,12 +174,6 @@ UI_pixel_rect UI_scroll_window::verticalThumbRect() const
     return {bar.left, bar.top + kScrollBarSize + start, bar.right, bar.top + kScrollBarSize + start + length};
 }
 
-bool UI_scroll_window::onBars(std::int32_t x, std::int32_t y) const
-{
-    return horizontalBarRect().contains(x, y) || verticalBarRect().contains(x, y) ||
-           (horizontalBarShown() && verticalBarShown() && x >= viewWidth() && y >= viewHeight());
-}
-
 bool UI_scroll_window::pressAt(std::int32_t x, std::int32_t y)
 {
     const auto press = [&](bool horizontal, const UI_pixel_rect& bar, const UI_pixel_rect& thumb) {

@@ -69,7 +69,6 @@ public:
     bool dragTo(std::int32_t x, std::int32_t y);
     void release() { m_dragging = 0; }
     bool dragging() const { return m_dragging != 0; }
-    bool onBars(std::int32_t x, std::int32_t y) const;
 
     // The bars over the client area, in client pixels.
     void drawBars(platform::gfx::Canvas& canvas) const;

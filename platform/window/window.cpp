@@ -220,11 +220,6 @@ WindowListener* Window::listener() const
     return m_impl->listener;
 }
 
-void Window::setListener(WindowListener* listener)
-{
-    m_impl->listener = listener;
-}
-
 WindowKind Window::kind() const
 {
     return m_impl->kind;
@@ -426,11 +421,6 @@ void Window::setMinimizable(bool on)
         xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, hints, hints, 32, 5, values);
     }
     xcb_flush(d.conn);
-}
-
-bool Window::minimizable() const
-{
-    return m_impl->minimizable;
 }
 
 bool Window::isFullScreen() const

@@ -139,7 +139,6 @@ public:
     WindowId id() const;
     Display& display() const;
     WindowListener* listener() const;
-    void setListener(WindowListener* listener);
     WindowKind kind() const;
 
     void setTitle(std::string_view utf8);
@@ -185,7 +184,6 @@ public:
     // for no minimise box or function, and a window it minimises anyway
     // (unmaps while we want it shown) is shown again.
     void setMinimizable(bool on);
-    bool minimizable() const;
     // Top-level windows: files dragged from other programs may be dropped
     // here (the XDND protocol); the listener's onFileDrop hears of them.
     void acceptFileDrops(bool accept);

@@ -9,7 +9,7 @@
 #include "score/model/score_model.h"
 #include "tests/support/queued_midi_input.h"
 #include "tests/support/score_packets_builder.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
 
     Queue_input input;
-    UI_midi_entry entry([&input]() -> Ply_midi_in* { return &input; });
+    UI_midi_input entry([&input]() -> Ply_midi_in* { return &input; });
     UI_state state;
     state.entry().setDuration({1, static_cast<std::uint32_t>(1u << (data[1] % 6))});
     state.entry().setDots(data[1] / 64);

@@ -12,7 +12,7 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <functional>
@@ -169,6 +169,8 @@ class Fake_interface_view final : public QelDockedInterfaceView {
 public:
     UI_interface* panel() override { return nullptr; }
     void serviceRequests() override { ++services; }
+    void tick() override { ++services; }
+    void refreshPanel() override { ++services; }
     bool isVisible() const override { return visible; }
     void setVisible(bool on) override { visible = on; }
     bool hasFocusedItem() const override { return focused; }
@@ -183,7 +185,7 @@ public:
 };
 
 // Applies its queue unless the driver's thread holds the lock.
-class Fake_midi_input final : public UI_midi_input {
+class Fake_midi_input final : public UI_midi_ctl {
 public:
     bool processQueuedInput(Score_model&, Score_layout&, UI_state&, std::vector<std::int32_t>& out) override
     {

@@ -10,7 +10,7 @@
 #include "score/storage/score_storage.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "ui-interface/ui_fonts.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/cstring_text.h"

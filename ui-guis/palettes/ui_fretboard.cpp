@@ -5,7 +5,7 @@
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "score/values/score_pitch.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 

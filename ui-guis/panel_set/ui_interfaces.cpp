@@ -90,9 +90,7 @@ constexpr std::int32_t kInstrumentPaletteKinds[] = {
 
 bool hudShown(const UI_state& state)
 {
-    return (state.modes().performanceDisplay() == kPerformanceDisplayInPerformMode &&
-            state.modes().mode() == kModePerform) ||
-           (state.modes().performanceDisplay() == kPerformanceDisplayWhilePlaying && state.modes().isPlaying());
+    return state.modes().showsPerformanceDisplay();
 }
 
 // Hidden, then shown when asked; redrawn when that changed anything.

@@ -13,7 +13,7 @@
 #include "ui-guis/palettes/ui_fretboard.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_piano.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

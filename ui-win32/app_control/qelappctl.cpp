@@ -26,7 +26,7 @@
 #include "ui-win32/video/qelvideothread.h"
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_screenshot.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/app_messages.h"
 #include "util/log.h"
@@ -190,7 +190,7 @@ QelAppCtl::QelAppCtl()
 {
     recentDocuments().locked()->setMaxEntries(kRecentDocumentsAtConstruction);
     // Every editing state made from now on gets the note-entry controller.
-    registerMidiEntryMaker();
+    registerMidiInputMaker();
 }
 
 QelAppCtl::~QelAppCtl()

@@ -35,7 +35,6 @@ public:
     void setUpMainMenu();
     // The command bar's menu, or null before the frame has one.
     Flat_menu* windowMenu() const;
-    void setWindowMenu(std::shared_ptr<Flat_menu> menu);
     Command_states& commandStates();
     // The bar, its states, the run-time lists' files and the pop-up slot.
     QelWindowMenus& menus() const { return *m_menus; }

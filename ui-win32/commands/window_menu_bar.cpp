@@ -67,13 +67,6 @@ Flat_menu* QelWindowCommands::windowMenu() const
     return m_menus->bar.get();
 }
 
-void QelWindowCommands::setWindowMenu(std::shared_ptr<Flat_menu> menu)
-{
-    m_menus->bar = std::move(menu);
-    if (CCommandBarXPCtrl* bar = m_window.frame().commandBar())
-        bar->setMenu(m_menus->bar);
-}
-
 Command_states& QelWindowCommands::commandStates()
 {
     return m_menus->states;

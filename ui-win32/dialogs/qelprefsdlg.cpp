@@ -318,23 +318,17 @@ void QelPrefsDlg::onCloseCmd(std::int32_t id)
         // Without its page the Debugging values stay as they were loaded.
         if (m_showDebugPage)
             m_debug.readControls();
-        ustring inputBefore, themeBefore;
-        QelAppPrefs stored;
-        {
-            Locked_preferences prefs = lockedAppPreferences();
-            inputBefore = prefs->m_midi_input_a;
-            themeBefore = prefs->m_theme;
-            storeTo(*prefs);
-            stored = *prefs;
-        }
+        const QelAppPrefs before = appPreferencesCopy();
+        storeToPreferences();
+        const QelAppPrefs stored = appPreferencesCopy();
         setLogCategoryMask(std::int32_t(stored.m_app_log_mask));
-        if (stored.m_midi_input_a != inputBefore)
+        if (stored.m_midi_input_a != before.m_midi_input_a)
             m_host.openInputDevices();
         m_host.savePreferences(stored);
         m_host.setStempoSensitivity(stored.m_stempo_sensitivity);
         m_host.setGlobalTuning(stored.m_global_tuning);
         m_host.postToAllWindows(kPrefsChangedMessage);
-        if (stored.m_theme != themeBefore)
+        if (stored.m_theme != before.m_theme)
             m_host.postToAllWindows(kPrefsThemeChangedMessage);
     }
     {

@@ -103,6 +103,8 @@ public:
     QelHandwritingInterfaceView& view() { return m_view; }
     UI_interface* panel() override { return m_view.panel(); }
     void serviceRequests() override { m_view.processRequests(); }
+    void tick() override { m_view.tick(); }
+    void refreshPanel() override { m_view.refreshPanel(); }
     bool isVisible() const override { return m_visible; }
     void setVisible(bool visible) override
     {

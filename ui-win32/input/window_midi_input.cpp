@@ -15,7 +15,7 @@
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/geometry/ui_pointer.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 #include "util/app_messages.h"
 #include "util/util_localization.h"

@@ -91,6 +91,8 @@ public:
 
     UI_interface* panel() override { return m_view.panel(); }
     void serviceRequests() override { m_view.processRequests(); }
+    void tick() override { m_view.tick(); }
+    void refreshPanel() override { m_view.refreshPanel(); }
     bool isVisible() const override { return m_visible; }
     void setVisible(bool visible) override
     {

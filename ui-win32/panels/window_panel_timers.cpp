@@ -40,11 +40,8 @@ void QelWindowPanels::onTimer(std::uint32_t timerId)
     QelDockedInterfaceView* toolbar = m_window.toolbarView();
     QelWindowInterfaces* interfaces = m_window.interfaces();
     if (timerId == kWindowSlowTimer) {
-        if (toolbar != nullptr) {
-            if (UI_interface* panel = toolbar->panel())
-                panel->onTimer();
-            toolbar->serviceRequests();
-        }
+        if (toolbar != nullptr)
+            toolbar->tick();
         if (interfaces != nullptr) {
             interfaces->onTimer();
             m_window.serviceInterfaces();
@@ -60,11 +57,8 @@ void QelWindowPanels::onTimer(std::uint32_t timerId)
             interfaces->refreshVisible(m_window.uiState());
             m_window.serviceInterfaces();
         }
-        if (toolbar != nullptr) {
-            if (UI_interface* panel = toolbar->panel())
-                panel->refresh();
-            toolbar->serviceRequests();
-        }
+        if (toolbar != nullptr)
+            toolbar->refreshPanel();
         refreshPanelWindows();
         refreshMixerMeters();
     }

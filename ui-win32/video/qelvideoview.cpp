@@ -49,15 +49,6 @@ bool QelVideoView::create(win::Window& parent, const win::Rect& frame, std::func
     return true;
 }
 
-void QelVideoView::setSession(std::unique_ptr<video::VideoSession> session)
-{
-    m_session = std::move(session);
-    if (m_session && m_window) {
-        m_session->attachWindow(this);
-        m_last_state = m_session->getState();
-    }
-}
-
 void QelVideoView::destroy()
 {
     // The session first: its player stops posting to a window that goes.

@@ -29,8 +29,6 @@ public:
 
     platform::window::Window* window() const { return m_window.get(); }
     video::VideoSession* session() const { return m_session.get(); }
-    // Tests: a session of their own in place of the engine's.
-    void setSession(std::unique_ptr<video::VideoSession> session);
 
     // ---- video::PlayerWindow
     bool post(std::uint32_t message, std::intptr_t first, std::intptr_t second) override;

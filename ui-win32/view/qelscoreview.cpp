@@ -349,8 +349,7 @@ void QelScoreView::updateVisibleRect()
     if (m_ui_state == nullptr)
         return;
     const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
-    m_ui_state->pointer().setVisibleRect(visible);
-    m_ui_state->pointer().setVisibleScale(m_zoom);
+    m_ui_state->pointer().setVisibleRect(visible, m_zoom);
     if (m_panels != nullptr)
         m_panels->setViewTransform(visible, m_zoom);
 }

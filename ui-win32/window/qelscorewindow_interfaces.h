@@ -99,6 +99,10 @@ public:
     virtual UI_interface* panel() = 0;
     // The panel's requests: repaint, layout, the command it asked for.
     virtual void serviceRequests() = 0;
+    // The window's timers: the panel's timer, and its refresh, each
+    // followed by serving the panel's requests.
+    virtual void tick() = 0;
+    virtual void refreshPanel() = 0;
     virtual bool isVisible() const = 0;
     virtual void setVisible(bool visible) = 0;
     // An item of the panel has the keyboard focus.

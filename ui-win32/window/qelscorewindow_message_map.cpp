@@ -57,7 +57,6 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
     Handled_scope scope(m_msg_handled);
     m_msg_handled = 1;
     result = 0;
-    const std::int32_t documentId = m_doc != nullptr ? m_doc->model().documentId() : -1;
     try {
         switch (message) {
         case kMsgFrameClose:
@@ -65,7 +64,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgCloseDocument:
             return onWindowMessage(message, std::uint64_t(wParam), lParam);
         case kMsgDocumentChangedElsewhere:
-            if (wParam == documentId)
+            if (showsDocument(std::int32_t(wParam)))
                 refreshLayoutAndView();
             return true;
         case kMsgPlayPosition:
@@ -105,11 +104,11 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             m_playback->stopCommand();
             return true;
         case kMsgBringDocumentToFront:
-            if (wParam == documentId)
+            if (showsDocument(std::int32_t(wParam)))
                 m_frame->bringToFront();
             return true;
         case kMsgUpdateDocumentTitle:
-            if (wParam == documentId)
+            if (showsDocument(std::int32_t(wParam)))
                 updateWindowTitle();
             return true;
         case kMsgPanelClosing: {

@@ -30,7 +30,7 @@
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/prefs/app_preferences.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 void QelScoreWindow::undoCommand()

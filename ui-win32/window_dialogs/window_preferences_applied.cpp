@@ -13,7 +13,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>

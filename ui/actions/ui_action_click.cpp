@@ -15,7 +15,7 @@
 #include "ui/actions/ui_action_handles.h"
 #include "ui/actions/ui_action_items.h"
 #include "ui/geometry/ui_point_hit.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
@@ -316,7 +316,7 @@ void clickRealtimeEntry(Score_model& document, Score_layout& layout, UI_state& s
     if (!getPointInfo(layout, x, y, 0, info))
         return;
     state.clearSelection();
-    if (UI_midi_input* input = state.modes().midiInput().get())
+    if (UI_midi_ctl* input = state.modes().midiInput().get())
         input->engageRecord(document, layout, state, static_cast<std::int32_t>(info.m_part_id), info.m_data_staff_num,
                             clickPosition(info), input->overdubFlag());
 }

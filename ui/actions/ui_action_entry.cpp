@@ -11,7 +11,7 @@
 #include "score/records/score_tab_tuning.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_expression.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 

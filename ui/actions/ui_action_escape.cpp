@@ -9,7 +9,7 @@
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/actions/ui_panel_set.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 namespace {
@@ -57,7 +57,7 @@ bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_stat
 // The notes still held for step entry are entered.
 bool escapeFlushStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
 {
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     return input != nullptr && layout != nullptr && input->flushPending(document, *layout, state);
 }
 
@@ -67,7 +67,7 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
 {
     escapeEntryLook(state);
     escapeAllNotesOff(state);
-    if (UI_midi_input* input = state.modes().midiInput().get())
+    if (UI_midi_ctl* input = state.modes().midiInput().get())
         input->setEntryTemplate(Core_packet(PACKET_NOTES));
     state.markChanged(UI_change::instrument_panels);
     escapeResetWhenIdle(state);

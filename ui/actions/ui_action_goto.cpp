@@ -13,7 +13,7 @@
 #include "text/text_convert.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_routines.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <regex>

@@ -9,7 +9,7 @@
 #include "score/queries/score_part_queries.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/geometry/ui_point_hit.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>

@@ -20,7 +20,7 @@
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_entry_reads.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>
@@ -139,7 +139,7 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
 {
     if (action < ENUM_UI_COMMAND_SEPA || action >= ENUM_UI_COMMAND_SEPA + std::size(kLetterCodes))
         return false;
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     const Score_pos position = input->stepPosition();
@@ -155,7 +155,7 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
 
 bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     Score_part* part = input != nullptr ? document.findPart(input->stepPartId()) : nullptr;
     if (part == nullptr)
         return false;
@@ -200,7 +200,7 @@ bool actStepEntryLetter(UI_action_call& call)
 bool actStepEntry(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     switch (call.m_action) {

@@ -8,7 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_handlers.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -117,7 +117,7 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
 // entry, the gathered chord written and entry left.
 bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
 {
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     if (state.modes().isStepMode()) {
@@ -144,7 +144,7 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
 // once.
 bool engageRecording(Score_model& document, Score_layout* layout, UI_state& state, bool overdub)
 {
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr || layout == nullptr || state.selection().partId() == 0)
         return false;
     input->engageRecord(document, *layout, state, state.selection().partId(), state.selection().staffNum(),
@@ -173,7 +173,7 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
     case ENUM_UI_COMMAND_STPC:
         state.markChanged(UI_change::redraw);
         dispatcher.requestStop();
-        if (state.modes().mode() == kModeRecord && state.modes().midiInput() != nullptr)
+        if (state.modes().isRecordMode() && state.modes().midiInput() != nullptr)
             return state.modes().midiInput()->finishRecord(document, state);
         if (state.modes().isVelocityDubMode() && state.modes().midiInput() != nullptr)
             return state.modes().midiInput()->finishVelocityDub(document, state);

@@ -14,7 +14,7 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_channel.h"
 #include "ui/edit/ui_edit_command.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>
@@ -59,7 +59,7 @@ void soundClickedNote(Score_model& document, UI_state& state, Score_part& part)
 // The clicked note added to the entry template, or taken out of it.
 void toggleTemplateNote(Score_model& document, UI_state& state)
 {
-    UI_midi_input* input = state.modes().midiInput().get();
+    UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return;
     Core_packet chord(PACKET_NOTES);
@@ -169,7 +169,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
     if (state.entry().echoEntry() && part != nullptr)
         soundClickedNote(document, state, *part);
 
-    if (UI_midi_input* input = state.modes().midiInput().get()) {
+    if (UI_midi_ctl* input = state.modes().midiInput().get()) {
         if (single) {
             input->setEntryTemplate(Core_packet(PACKET_NOTES));
         } else {

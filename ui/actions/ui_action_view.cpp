@@ -16,7 +16,7 @@
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_channel.h"
 #include "score_tools/score_timecode.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // The velocity and tempo overdubs: playing along with the score in trigger
 // playback, each stroke setting the loudness of the next notes, or the
 // dispatcher's tempo taps written as "Replay" packets.
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_entry_reads.h"
@@ -114,7 +114,7 @@ std::uint32_t markerPointIndex(const Score_part& part, std::uint32_t marker, boo
 
 }  // namespace
 
-bool UI_midi_entry::startVelocityDub(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+bool UI_midi_input::startVelocityDub(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                                      std::int32_t part_id, std::uint8_t staff_num, const Score_pos& position)
 {
     Ply_control* dispatcher = getDispatcher();
@@ -131,7 +131,7 @@ bool UI_midi_entry::startVelocityDub(Score_model& document, Score_layout& /*layo
     return true;
 }
 
-void UI_midi_entry::velocityTap(const Ply_midi_in_record& record, UI_state& state, std::vector<std::int32_t>& actions)
+void UI_midi_input::velocityTap(const Ply_midi_in_record& record, UI_state& state, std::vector<std::int32_t>& actions)
 {
     const Ply_control* dispatcher = getDispatcher();
     Velocity_tap tap;
@@ -149,7 +149,7 @@ void UI_midi_entry::velocityTap(const Ply_midi_in_record& record, UI_state& stat
     actions.push_back(ENUM_UI_COMMAND_TRNX);
 }
 
-bool UI_midi_entry::finishVelocityDub(Score_model& document, UI_state& state)
+bool UI_midi_input::finishVelocityDub(Score_model& document, UI_state& state)
 {
     stopAndSilence(getDispatcher());
     if (m_dub_taps.empty()) {
@@ -199,7 +199,7 @@ bool UI_midi_entry::finishVelocityDub(Score_model& document, UI_state& state)
     return changed;
 }
 
-bool UI_midi_entry::startTempoDub(Score_model& document, Score_layout& layout, UI_state& state,
+bool UI_midi_input::startTempoDub(Score_model& document, Score_layout& layout, UI_state& state,
                                   const Score_pos& position)
 {
     Ply_control* dispatcher = getDispatcher();
@@ -215,7 +215,7 @@ bool UI_midi_entry::startTempoDub(Score_model& document, Score_layout& layout, U
     return true;
 }
 
-bool UI_midi_entry::finishTempoDub(Score_model& document, UI_state& state)
+bool UI_midi_input::finishTempoDub(Score_model& document, UI_state& state)
 {
     Ply_control* dispatcher = getDispatcher();
     stopAndSilence(dispatcher);

@@ -1,6 +1,6 @@
 // Real-time recording: the take collected while the score plays, turned
 // into score time over the dispatcher's time pairs and written into the part.
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_seq_notation.h"
@@ -156,7 +156,7 @@ bool replaced(const Core_packet& packet, const Recorded_kinds& kinds)
 
 }  // namespace
 
-void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t part_id,
+void UI_midi_input::engageRecord(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t part_id,
                                  std::uint8_t staff_num, const Score_pos& position, bool overdub)
 {
     if (part_id == 0 || document.findPart(part_id) == nullptr)
@@ -190,7 +190,7 @@ void UI_midi_entry::engageRecord(Score_model& document, Score_layout& layout, UI
     state.markChanged(UI_change::redraw);
 }
 
-bool UI_midi_entry::startRecord(Score_model& document, UI_state& state)
+bool UI_midi_input::startRecord(Score_model& document, UI_state& state)
 {
     const Score_part& meta = document.metapart();
     const Score_pos end(meta.lastMarker(), kMeasureEndCount, 1, 0);
@@ -226,12 +226,12 @@ bool UI_midi_entry::startRecord(Score_model& document, UI_state& state)
     return true;
 }
 
-bool UI_midi_entry::isRecordingAt(std::uint32_t part_id, std::uint32_t marker) const
+bool UI_midi_input::isRecordingAt(std::uint32_t part_id, std::uint32_t marker) const
 {
     return part_id == m_part_id && marker >= m_record_start.m_marker;
 }
 
-std::int32_t UI_midi_entry::recordMessage(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+std::int32_t UI_midi_input::recordMessage(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
 {
     const Ply_midi_message& m = record.message;
     if (isNoteOn(m)) {
@@ -285,7 +285,7 @@ std::int32_t UI_midi_entry::recordMessage(Score_model& document, UI_state& state
     return 0;
 }
 
-void UI_midi_entry::recordInput(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+void UI_midi_input::recordInput(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
 {
     const Ply_midi_message& m = record.message;
     if (m.data2 < m_min_velocity) {
@@ -322,7 +322,7 @@ void UI_midi_entry::recordInput(Score_model& document, UI_state& state, const Pl
     m_record_notes.push_back(note);
 }
 
-void UI_midi_entry::recordNoteOff(Score_model& document, const Ply_midi_in_record& record)
+void UI_midi_input::recordNoteOff(Score_model& document, const Ply_midi_in_record& record)
 {
     const Ply_midi_message& m = record.message;
     const double rtime = currentRtime(getDispatcher());
@@ -346,7 +346,7 @@ void UI_midi_entry::recordNoteOff(Score_model& document, const Ply_midi_in_recor
     m_record_notes.erase(it);
 }
 
-bool UI_midi_entry::finishRecord(Score_model& document, UI_state& state)
+bool UI_midi_input::finishRecord(Score_model& document, UI_state& state)
 {
     Ply_control* dispatcher = getDispatcher();
     const double r = currentRtime(dispatcher);
@@ -413,7 +413,7 @@ bool UI_midi_entry::finishRecord(Score_model& document, UI_state& state)
     return finish(true);
 }
 
-bool UI_midi_entry::hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window,
+bool UI_midi_input::hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window,
                                     double time, double& rtime)
 {
     if (pairs.size() < 2 || window + 1 >= pairs.size())
@@ -443,7 +443,7 @@ bool UI_midi_entry::hostTimeToRTime(const std::vector<std::pair<double, double>>
     return true;
 }
 
-bool UI_midi_entry::replaceRecordedRange(Score_model& document, Score_part& part,
+bool UI_midi_input::replaceRecordedRange(Score_model& document, Score_part& part,
                                          const std::vector<Score_seq_item>& items, double from, double to)
 {
     const Recorded_kinds kinds = kindsOf(items);
@@ -468,7 +468,7 @@ bool UI_midi_entry::replaceRecordedRange(Score_model& document, Score_part& part
     return true;
 }
 
-bool UI_midi_entry::appendRecordedItems(Score_model& document, Score_part& part,
+bool UI_midi_input::appendRecordedItems(Score_model& document, Score_part& part,
                                         const std::vector<Score_seq_item>& items, bool merge)
 {
     Core_packet_list delta;

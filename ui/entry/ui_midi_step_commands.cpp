@@ -1,6 +1,6 @@
 // The step-entry commands: a rest, a letter's pitch, a tie and the delete of
 // the last entry.
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
@@ -32,19 +32,19 @@ constexpr std::int32_t kLogError = 1;
 
 }  // namespace
 
-bool UI_midi_entry::stepRest(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+bool UI_midi_input::stepRest(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                              const Score_dur& duration)
 {
     // The actions hand over the duration as it is to be entered.
     return enterRest(document, state, duration, false);
 }
 
-bool UI_midi_entry::stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration)
+bool UI_midi_input::stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration)
 {
     return enterRest(document, state, duration, true);
 }
 
-bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool with_dots)
+bool UI_midi_input::enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool with_dots)
 {
     if (m_entry_pos.m_marker == 0)
         return false;
@@ -132,13 +132,13 @@ const Core_packet* packetAtIndex(Score_part& part, std::size_t index)
 
 }  // namespace
 
-bool UI_midi_entry::enterStepLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+bool UI_midi_input::enterStepLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                                     std::int32_t letter, Score_pitch& pitch)
 {
     return stepInputPitch(document, state, letter, pitch);
 }
 
-bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index,
+bool UI_midi_input::stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index,
                                    Score_pitch& entered)
 {
     Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
@@ -245,7 +245,7 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
     return true;
 }
 
-bool UI_midi_entry::stepInputTie(Score_model& document, UI_state& /*state*/)
+bool UI_midi_input::stepInputTie(Score_model& document, UI_state& /*state*/)
 {
     Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
     if (part == nullptr || m_part_id == 0) {
@@ -273,7 +273,7 @@ bool UI_midi_entry::stepInputTie(Score_model& document, UI_state& /*state*/)
     return addTiesAt(document, *part, at, m_voice, codes, false);
 }
 
-bool UI_midi_entry::stepInputDelete(Score_model& document, UI_state& state)
+bool UI_midi_input::stepInputDelete(Score_model& document, UI_state& state)
 {
     if (m_entry_pos.m_marker == 0 || positionsEqual(m_entry_pos, m_entry_start))
         return false;

@@ -300,7 +300,7 @@ void drawConnectorPreview(Score_document* document, Score_layout& layout, Canvas
     Score_pos start;
     Score_pos end;
     state.twoClickRange(start, end);
-    const bool as_text = state.modes().mode() == kModeHairpinSecond && state.entry().hairpinAsText();
+    const bool as_text = state.modes().isHairpinSecondClick() && state.entry().hairpinAsText();
     if (kind->needs_range && !as_text && !(start < end) && !(end < start))
         return;
     const TPoint_info& from = state.entry().stretchStart();

@@ -107,7 +107,7 @@ void drawVoiceLabel(Area_painter& painter, const UI_state& state)
     const std::vector<std::uint8_t>& voices = state.entry().voices();
     if (voices.empty() || (voices.size() == 1 && voices.front() == 1))
         return;
-    if (!uiModeIn(state.modes().mode(), {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}))
+    if (!state.modes().isDurationCursorMode())
         return;
     const Score_sys_staff* staff = hitStaff(*painter.layout, state);
     if (staff == nullptr)

@@ -54,11 +54,6 @@ void MessageAttributes::setUrl(const char* url)
     getOrAdd("url")->setString(url);
 }
 
-void MessageAttributes::setSrc(const char* src)
-{
-    getOrAdd("src")->setString(src);
-}
-
 bool MessageAttributes::decode(const MessageHeader& message, std::string& error)
 {
     removeAll();

@@ -33,7 +33,6 @@ public:
     const char* url() const { return getString("url"); }
     void setUrl(const char* url);
     const char* src() const { return getString("src"); }
-    void setSrc(const char* src);
 
     // Clears the set, copies the ids and reads the payload. False with
     // error set when the payload could not be read whole.

@@ -5,7 +5,7 @@
 #include "core/core_enum_codes.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score_tools/instruments/ui_instrument_list.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_shared_interface_preferences.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void UI_modes::reset()
     adoptInterfacePreferences();
 }
 
-void UI_modes::setMidiInput(std::unique_ptr<UI_midi_input> value)
+void UI_modes::setMidiInput(std::unique_ptr<UI_midi_ctl> value)
 {
     m_midi_input = std::move(value);
 }

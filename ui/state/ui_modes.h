@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-class UI_midi_input;
+class UI_midi_ctl;
 struct UI_state_archive_members;
 
 // Whether the mode is one of the codes.
@@ -194,8 +194,8 @@ public:
     const UI_load_report& loadReport() const { return m_load_report; }
     void setLoadReport(UI_load_report value) { m_load_report = std::move(value); }
     UI_load_report& mutableLoadReport() { return m_load_report; }
-    const std::unique_ptr<UI_midi_input>& midiInput() const { return m_midi_input; }
-    void setMidiInput(std::unique_ptr<UI_midi_input> value);
+    const std::unique_ptr<UI_midi_ctl>& midiInput() const { return m_midi_input; }
+    void setMidiInput(std::unique_ptr<UI_midi_ctl> value);
     std::int32_t countInMeasures() const { return m_count_in_measures; }
     void setCountInMeasures(std::int32_t value) { m_count_in_measures = value; }
     bool preroll() const { return m_preroll; }
@@ -277,7 +277,7 @@ private:
     // What the last playback load found missing; reset keeps it.
     UI_load_report m_load_report;
     // None until the window's MIDI entry is set up.
-    std::unique_ptr<UI_midi_input> m_midi_input;
+    std::unique_ptr<UI_midi_ctl> m_midi_input;
     // Copies of the recording preferences.
     std::int32_t m_count_in_measures = 0;
     bool m_preroll = false;

@@ -75,7 +75,6 @@ public:
     void setVisibleRect(const TRect& rect) { m_visible_rect = rect; }
     void setVisibleRect(const TRect& rect, float scale);
     float visibleScale() const { return m_visible_scale; }
-    void setVisibleScale(float scale) { m_visible_scale = scale; }
     std::uint32_t firstVisibleMarker() const { return m_first_visible_marker; }
     void setFirstVisibleMarker(std::uint32_t marker) { m_first_visible_marker = marker; }
     std::uint32_t lastVisibleMarker() const { return m_last_visible_marker; }

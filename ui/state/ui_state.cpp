@@ -1,7 +1,7 @@
 #include "ui/state/ui_state.h"
 
 #include "score/layout/score_object.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_shared_interface_preferences.h"
 
 #include <atomic>
@@ -15,18 +15,18 @@ constexpr Score_pos kUnsetPosition{};
 
 namespace {
 
-std::atomic<UI_midi_input_maker> g_midi_input_maker{nullptr};
+std::atomic<UI_midi_ctl_maker> g_midi_input_maker{nullptr};
 
 }  // namespace
 
-void setMidiInputMaker(UI_midi_input_maker maker)
+void setMidiInputMaker(UI_midi_ctl_maker maker)
 {
     g_midi_input_maker.store(maker);
 }
 
-std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner)
+std::unique_ptr<UI_midi_ctl> makeMidiInput(UI_state& owner)
 {
-    const UI_midi_input_maker maker = g_midi_input_maker.load();
+    const UI_midi_ctl_maker maker = g_midi_input_maker.load();
     return maker != nullptr ? maker(owner) : nullptr;
 }
 

@@ -55,7 +55,7 @@ class Score_model;
 class Score_object;
 class UI_interface;
 struct Ply_display;
-class UI_midi_input;
+class UI_midi_ctl;
 struct Score_system;
 
 class UI_state {

@@ -5,7 +5,7 @@
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "util/log.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "platform/threads.h"
 #include "score/document/score_sys_staff.h"
 #include "text/text_convert.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "util/app_data_folder.h"
 #include "util/log.h"
 
@@ -299,7 +299,7 @@ void UI_state::setEntryVoices(Score_document& document, std::int32_t command)
     // Step entry goes on in the new voice from where it stands, so that
     // the next letter lands in that voice, not in the one left.
     if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr) {
-        UI_midi_input& input = *m_modes.midiInput();
+        UI_midi_ctl& input = *m_modes.midiInput();
         input.setStepPosition(document, input.stepPartId(), m_entry.voices(), input.stepStaff(), input.stepPosition());
     }
 }

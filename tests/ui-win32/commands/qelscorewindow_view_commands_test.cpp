@@ -22,7 +22,7 @@
 #include "ui-win32/window_dialogs/window_dialogs.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/prefs/app_preferences.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +318,7 @@ TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
 namespace {
 
 // Records where the window starts MIDI entry.
-class Entry_recording_input final : public UI_midi_input {
+class Entry_recording_input final : public UI_midi_ctl {
 public:
     struct Start {
         std::int32_t part_id;

@@ -9,7 +9,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/queued_midi_input.h"
 #include "ui-win32/input/window_input.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 
 #include <gtest/gtest.h>
 
@@ -678,8 +678,8 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     constexpr std::int32_t kActionQuarterNoteTool = 415;
     constexpr std::int32_t kActionForceSystemBreak = 147;
     test_support::Queued_midi_input midi;
-    auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
-    UI_midi_entry& steps = *controller;
+    auto controller = std::make_unique<UI_midi_input>([&midi]() -> Ply_midi_in* { return &midi; });
+    UI_midi_input& steps = *controller;
     UI_state& ui = window.uiState();
     ui.modes().setMidiInput(std::move(controller));
     const auto firstSystemRest = [&]() -> std::optional<Score_pos> {

@@ -26,7 +26,7 @@
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "ui/edit/ui_edit_deltas.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -418,13 +418,13 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
 {
     resetLaunchScreenShown(true);
     Recording_presenter presenter;
-    registerMidiEntryMaker();
+    registerMidiInputMaker();
     Command_recording_window window;
     setMidiInputMaker(nullptr);
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     UI_state& state = window.uiState();
-    auto* entry = dynamic_cast<UI_midi_entry*>(state.modes().midiInput().get());
+    auto* entry = dynamic_cast<UI_midi_input*>(state.modes().midiInput().get());
     ASSERT_NE(entry, nullptr) << "the window's state takes the registered controller";
     Score_model& model = window.document()->model();
     Score_part& part = *model.partAt(0);
@@ -504,7 +504,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
 {
     resetLaunchScreenShown(true);
     Recording_presenter presenter;
-    registerMidiEntryMaker();
+    registerMidiInputMaker();
     Playing_at_control control;
     Command_recording_window window;
     setMidiInputMaker(nullptr);
@@ -577,7 +577,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     playAt(from, 0x90, 62, 100);
     playAt(from + 0.25, 0x80, 62, 0);
     control.rtime = from + 0.5;
-    auto* entry = dynamic_cast<UI_midi_entry*>(state.modes().midiInput().get());
+    auto* entry = dynamic_cast<UI_midi_input*>(state.modes().midiInput().get());
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->recordedTake().size(), 1u) << "the note is taken";
     window.performAction(ENUM_UI_COMMAND_STPC, true);

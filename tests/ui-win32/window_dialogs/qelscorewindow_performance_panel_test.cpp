@@ -17,7 +17,7 @@
 #include "ui-win32/application/qelappctl.h"
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/setup/ui_performance_commands.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
@@ -121,7 +121,7 @@ protected:
     {
         DialogWindowTest::SetUp();
         resetLaunchScreenShown(true);
-        registerMidiEntryMaker();
+        registerMidiInputMaker();
         owned = std::make_unique<Action_recording_window>();
         w = owned.get();
         ASSERT_TRUE(w->onCreate(*display));

@@ -8,7 +8,7 @@
 #include "tests/ui/ui_edit_support.h"
 #include "ui/actions/ui_action_modes.h"
 #include "ui/actions/ui_actions.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ struct Recording_placement {
 };
 
 // Step entry that records what the actions ask of it.
-class Step_entry_double : public UI_midi_input {
+class Step_entry_double : public UI_midi_ctl {
 public:
     void setStepPosition(Score_document& /*document*/, std::int32_t part_id, const std::vector<std::uint8_t>& voices,
                          std::uint8_t staff_num, const Score_pos& position) override

@@ -9,7 +9,7 @@
 #include "tests/ui/actions/ui_recording_control.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/actions/ui_actions.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +206,7 @@ TEST_F(TransportTest, RequestedStartAndShownPartsOnly)
 
 TEST_F(TransportTest, StepEntryEndsAtTheCaretForEveryTransportKeyButEngageStep)
 {
-    struct Counting_input final : UI_midi_input {
+    struct Counting_input final : UI_midi_ctl {
         bool startStepEntry(Score_document&, UI_state& s, std::int32_t, std::vector<std::uint8_t>, std::uint8_t,
                             const Score_pos&) override
         {

@@ -16,7 +16,7 @@
 #include "score/layout/score_layout.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -110,7 +110,7 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     state.selection().setPartId(static_cast<std::int32_t>(part.partId()));
     state.selection().setStaffNum(1);
     Stamped_midi_in midi;
-    UI_midi_entry entry{[&] { return static_cast<Ply_midi_in*>(&midi); }};
+    UI_midi_input entry{[&] { return static_cast<Ply_midi_in*>(&midi); }};
     const Score_pos start(model->metapart().firstMarker(), 0, 1, 0);
     entry.engageRecord(*model, layout, state, state.selection().partId(), 1, start, false);
     ASSERT_EQ(state.modes().mode(), kModeRecordEngaged);

@@ -15,7 +15,7 @@
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_transport.h"
 #include "ui/edit/ui_edit_deltas.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -192,7 +192,7 @@ protected:
 
     Timed_control control;
     Record_midi_in midi;
-    UI_midi_entry entry{[this] { return static_cast<Ply_midi_in*>(&midi); }};
+    UI_midi_input entry{[this] { return static_cast<Ply_midi_in*>(&midi); }};
     std::unique_ptr<Score_model> model;
     Score_part* part = nullptr;
     Score_layout layout;
@@ -508,7 +508,7 @@ TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlace
 
 TEST_F(OverdubTest, AStrokeAfterTheEndStopsTheDub)
 {
-    state.modes().setMidiInput(std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); }));
+    state.modes().setMidiInput(std::make_unique<UI_midi_input>([this] { return static_cast<Ply_midi_in*>(&midi); }));
     state.selection().setStart(beat(2));
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENVD);
     ASSERT_EQ(state.modes().mode(), kModeVelocityDub);
@@ -638,22 +638,22 @@ TEST(HostTimeToRTime, InterpolatesWithinTheWindowAndFailsPastTheLastPair)
     for (const Case c : {Case{150.0, true, 0.5}, Case{50.0, true, 0.0}, Case{300.0, true, 1.5}, Case{100.0, true, 0.0},
                          Case{400.0, false, 0.0}, Case{500.0, false, 0.0}}) {
         double rtime = -1.0;
-        EXPECT_EQ(UI_midi_entry::hostTimeToRTime(pairs, window, c.time, rtime), c.ok) << c.time;
+        EXPECT_EQ(UI_midi_input::hostTimeToRTime(pairs, window, c.time, rtime), c.ok) << c.time;
         if (c.ok) {
             EXPECT_DOUBLE_EQ(rtime, c.rtime) << c.time;
         }
     }
     std::size_t fresh = 0;
     double rtime = 0.0;
-    EXPECT_FALSE(UI_midi_entry::hostTimeToRTime({{1.0, 1.0}}, fresh, 1.0, rtime));
+    EXPECT_FALSE(UI_midi_input::hostTimeToRTime({{1.0, 1.0}}, fresh, 1.0, rtime));
 }
 
 TEST_F(MidiControllerTest, TransportEngagesStartsAndStopsARecording)
 {
     makeSequence(*part);
     state.selection().setStart(measureStart(2));
-    state.modes().setMidiInput(std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); }));
-    auto& input = static_cast<UI_midi_entry&>(*state.modes().midiInput());
+    state.modes().setMidiInput(std::make_unique<UI_midi_input>([this] { return static_cast<Ply_midi_in*>(&midi); }));
+    auto& input = static_cast<UI_midi_input&>(*state.modes().midiInput());
     performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENGC);
     EXPECT_EQ(state.modes().mode(), kModeRecordEngaged);
     EXPECT_EQ(control.callsStartingWith("requestReposition"),

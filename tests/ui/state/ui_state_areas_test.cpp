@@ -6,7 +6,7 @@
 #include "platform/crash_log.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,7 @@ TEST(UiStateAreas, ClickOrDragByHowFarThePointerMoved)
     EXPECT_FLOAT_EQ(rect.height, 7.0f);
 }
 
-struct Recording_input : UI_midi_input {
+struct Recording_input : UI_midi_ctl {
     Score_pos recordingStart() const override { return Score_pos(3, 1, 4); }
 };
 

@@ -12,7 +12,7 @@
 #include "score/layout/score_layout.h"
 #include "tests/ui/temp_data_folder.h"
 #include "text/text_convert.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +281,7 @@ TEST(UiStateEntry, NoteheadsSlashesGhostsAndTuplets)
 }
 
 // Step entry standing in part 7, staff 1, at measure 3's second beat.
-struct Step_position_input : UI_midi_input {
+struct Step_position_input : UI_midi_ctl {
     void setStepPosition(Score_document&, std::int32_t part_id, const std::vector<std::uint8_t>& voices,
                          std::uint8_t staff_num, const Score_pos& position) override
     {

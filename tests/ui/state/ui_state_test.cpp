@@ -4,7 +4,7 @@
 #include "ui/state/ui_state.h"
 
 #include "score/model/score_model.h"
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +284,7 @@ TEST(UiState, ChangesAreTakenOnceAndResetKeepsTheHeldNotes)
 // The state owns its MIDI input and deletes it through the interface.
 TEST(UiState, DeletesItsMidiInput)
 {
-    struct Counting_input : UI_midi_input {
+    struct Counting_input : UI_midi_ctl {
         explicit Counting_input(int& deleted) : m_deleted(deleted) {}
         ~Counting_input() override { ++m_deleted; }
         int& m_deleted;

@@ -10,7 +10,7 @@
 #include "tests/ui/ui_edit_support.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/entry/ui_entry_reads.h"
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -162,7 +162,7 @@ protected:
     }
 
     Fake_midi_in midi;
-    UI_midi_entry entry{[this] { return static_cast<Ply_midi_in*>(&midi); }};
+    UI_midi_input entry{[this] { return static_cast<Ply_midi_in*>(&midi); }};
     std::unique_ptr<Score_model> model;
     UI_state state;
 };
@@ -262,7 +262,7 @@ TEST(StepEntryChordRoot, KnownChordsGiveTheirRoot)
             pitches.push_back(p);
         }
         std::int32_t root = 0;
-        EXPECT_EQ(UI_midi_entry::recogniseChordRoot(pitches, ENUM_TONIC_C, ENUM_TONIC_MODE_MAJOR, root), c.known)
+        EXPECT_EQ(UI_midi_input::recogniseChordRoot(pitches, ENUM_TONIC_C, ENUM_TONIC_MODE_MAJOR, root), c.known)
             << c.names.size();
         if (c.known) {
             EXPECT_EQ(root, c.root);
@@ -745,8 +745,8 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     Score_layout layout;
     UI_state state;
     state.modes().setScoreEmpty(false);
-    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
-    UI_midi_entry& entry = *owned;
+    auto owned = std::make_unique<UI_midi_input>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_input& entry = *owned;
     state.modes().setMidiInput(std::move(owned));
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
     state.selection().setPartId(part_id);
@@ -792,8 +792,8 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     Score_layout layout;
     UI_state state;
     state.modes().setScoreEmpty(false);
-    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
-    UI_midi_entry& entry = *owned;
+    auto owned = std::make_unique<UI_midi_input>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_input& entry = *owned;
     state.modes().setMidiInput(std::move(owned));
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
     state.selection().setPartId(part_id);
@@ -851,8 +851,8 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
         UI_state state;
         state.modes().setScoreEmpty(false);
         Fake_midi_in midi;
-        auto owned = std::make_unique<UI_midi_entry>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
-        UI_midi_entry& entry = *owned;
+        auto owned = std::make_unique<UI_midi_input>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
+        UI_midi_input& entry = *owned;
         state.modes().setMidiInput(std::move(owned));
         state.selection().setPartId(upper);
         state.selection().setStaffNum(1);
@@ -892,12 +892,12 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
     }
 }
 
-TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
+TEST(MidiInputMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
-    registerMidiEntryMaker();
+    registerMidiInputMaker();
     UI_state with;
     setMidiInputMaker(nullptr);
-    auto* entry = dynamic_cast<UI_midi_entry*>(with.modes().midiInput().get());
+    auto* entry = dynamic_cast<UI_midi_input*>(with.modes().midiInput().get());
     ASSERT_NE(entry, nullptr);
     const UI_state without;
     EXPECT_EQ(without.modes().midiInput(), nullptr);

@@ -1,6 +1,6 @@
 // Step-time entry from the MIDI input: the drain, chords and their writing,
 // the entry position.
-#include "ui/entry/ui_midi_entry.h"
+#include "ui/entry/ui_midi_input.h"
 
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
@@ -109,42 +109,42 @@ bool passesEnd(const Score_part& part, const Score_pos& pos, const Score_dur& du
 
 }  // namespace
 
-UI_midi_entry::UI_midi_entry(Source source) : m_source(std::move(source))
+UI_midi_input::UI_midi_input(Source source) : m_source(std::move(source))
 {
     if (!m_source)
         m_source = [] { return getMidiInput(); };
 }
 
-UI_midi_entry::~UI_midi_entry() = default;
+UI_midi_input::~UI_midi_input() = default;
 
-void registerMidiEntryMaker()
+void registerMidiInputMaker()
 {
-    setMidiInputMaker([](UI_state& owner) -> std::unique_ptr<UI_midi_input> {
-        auto entry = std::make_unique<UI_midi_entry>();
+    setMidiInputMaker([](UI_state& owner) -> std::unique_ptr<UI_midi_ctl> {
+        auto entry = std::make_unique<UI_midi_input>();
         entry->setOwner(&owner);
         return entry;
     });
 }
 
-void UI_midi_entry::onUndo()
+void UI_midi_input::onUndo()
 {
     if (m_owner != nullptr)
         followUndo(*m_owner);
 }
 
-void UI_midi_entry::onRedo()
+void UI_midi_input::onRedo()
 {
     if (m_owner != nullptr)
         followUndo(*m_owner);
 }
 
-bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+bool UI_midi_input::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                                        std::vector<std::int32_t>& actions)
 {
     return receiveMidi(document, state, actions);
 }
 
-bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions)
+bool UI_midi_input::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions)
 {
     std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
     if (!guard.owns_lock())
@@ -180,7 +180,7 @@ bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vec
     return edits > 0;
 }
 
-std::int32_t UI_midi_entry::addControllerNote(const Core_packet& packet)
+std::int32_t UI_midi_input::addControllerNote(const Core_packet& packet)
 {
     std::uint16_t command = 0;
     std::int32_t status = packet.getEnumCode(PROP_UI_COMMAND, command);
@@ -196,13 +196,13 @@ std::int32_t UI_midi_entry::addControllerNote(const Core_packet& packet)
     return 0;
 }
 
-std::int32_t UI_midi_entry::controllerCommand(std::uint8_t note) const
+std::int32_t UI_midi_input::controllerCommand(std::uint8_t note) const
 {
     const auto it = m_controller_notes.find(note);
     return it == m_controller_notes.end() ? 0 : it->second;
 }
 
-std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record,
+std::int32_t UI_midi_input::receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record,
                                           std::vector<std::int32_t>& actions)
 {
     const Ply_midi_message& m = record.message;
@@ -218,7 +218,7 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
             return noteEntryOff(document, state, record);
         return 0;
     }
-    if (state.modes().mode() == kModeRecord)
+    if (state.modes().isRecordMode())
         return recordMessage(document, state, record);
     if (state.modes().mode() == kModeVelocityDub) {
         if (isNoteOn(m))
@@ -237,7 +237,7 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
     return 0;
 }
 
-void UI_midi_entry::setStepPosition(Score_document& document, std::int32_t part_id,
+void UI_midi_input::setStepPosition(Score_document& document, std::int32_t part_id,
                                     const std::vector<std::uint8_t>& voices, std::uint8_t staff_num,
                                     const Score_pos& position)
 {
@@ -256,7 +256,7 @@ void UI_midi_entry::setStepPosition(Score_document& document, std::int32_t part_
     m_entry_start = m_entry_pos;
 }
 
-bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
+bool UI_midi_input::startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
                                    std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position)
 {
     Score_part* part = document.findPart(part_id);
@@ -283,7 +283,7 @@ bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, st
     return true;
 }
 
-std::int32_t UI_midi_entry::stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+std::int32_t UI_midi_input::stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
 {
     const Ply_midi_message& m = record.message;
     if (m.data2 < m_min_velocity) {
@@ -319,7 +319,7 @@ std::int32_t UI_midi_entry::stepNoteOn(Score_model& document, UI_state& state, c
     return result;
 }
 
-std::int32_t UI_midi_entry::applyChordGap(Score_model& document, UI_state& state, std::uint32_t t)
+std::int32_t UI_midi_input::applyChordGap(Score_model& document, UI_state& state, std::uint32_t t)
 {
     if (m_chord_notes.size() < 2)
         return 0;
@@ -357,7 +357,7 @@ std::int32_t UI_midi_entry::applyChordGap(Score_model& document, UI_state& state
     return 0;
 }
 
-std::int32_t UI_midi_entry::noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+std::int32_t UI_midi_input::noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
 {
     const Ply_midi_message& m = record.message;
     const std::uint32_t key = std::uint32_t(m.channel) * 256u + m.data1;
@@ -373,7 +373,7 @@ std::int32_t UI_midi_entry::noteEntryOff(Score_model& document, UI_state& state,
     return insertChord(document, state, chord) ? 1 : 0;
 }
 
-bool UI_midi_entry::flushStepChord(Score_model& document, UI_state& state)
+bool UI_midi_input::flushStepChord(Score_model& document, UI_state& state)
 {
     if (m_chord_notes.empty())
         return false;
@@ -383,12 +383,12 @@ bool UI_midi_entry::flushStepChord(Score_model& document, UI_state& state)
     return insertChord(document, state, chord);
 }
 
-bool UI_midi_entry::flushPending(Score_model& document, Score_layout& /*layout*/, UI_state& state)
+bool UI_midi_input::flushPending(Score_model& document, Score_layout& /*layout*/, UI_state& state)
 {
     return flushStepChord(document, state);
 }
 
-std::vector<Score_pitch> UI_midi_entry::stepChordPitches() const
+std::vector<Score_pitch> UI_midi_input::stepChordPitches() const
 {
     std::vector<Score_pitch> out;
     for (const UI_midi_note& n : m_chord_notes)
@@ -396,7 +396,7 @@ std::vector<Score_pitch> UI_midi_entry::stepChordPitches() const
     return out;
 }
 
-bool UI_midi_entry::recogniseChordRoot(const std::vector<Score_pitch>& pitches, std::int32_t tonic, std::int32_t mode,
+bool UI_midi_input::recogniseChordRoot(const std::vector<Score_pitch>& pitches, std::int32_t tonic, std::int32_t mode,
                                        std::int32_t& root_index)
 {
     std::vector<std::int32_t> classes;
@@ -441,7 +441,7 @@ bool UI_midi_entry::recogniseChordRoot(const std::vector<Score_pitch>& pitches, 
     return true;
 }
 
-Score_dur UI_midi_entry::newEntryDuration(const UI_state& state, Core_packet& packet) const
+Score_dur UI_midi_input::newEntryDuration(const UI_state& state, Core_packet& packet) const
 {
     const Score_dur base = state.entry().duration().m_divis == 0 ? Score_dur{1, 4} : state.entry().duration();
     const std::uint32_t fits = state.entry().tupletFits();
@@ -460,7 +460,7 @@ Score_dur UI_midi_entry::newEntryDuration(const UI_state& state, Core_packet& pa
     return reduced(std::uint64_t(base.m_count) * into, std::uint64_t(base.m_divis) * fits);
 }
 
-bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes)
+bool UI_midi_input::insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes)
 {
     if (notes.empty())
         return false;
@@ -521,7 +521,7 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
     return true;
 }
 
-bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Score_part& part,
+bool UI_midi_input::writeEntryNotes(Score_model& document, UI_state& state, Score_part& part,
                                     const Score_note_items& items, Entry_write& how)
 {
     std::size_t index = 0;
@@ -639,7 +639,7 @@ bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Scor
     return true;
 }
 
-bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Score_note_items& items,
+bool UI_midi_input::stepInsertNotes(Score_model& document, UI_state& state, Score_note_items& items,
                                     bool show_as_rhythm, bool hide_stem)
 {
     Score_note_items written = std::move(items);
@@ -677,12 +677,12 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
     return true;
 }
 
-void UI_midi_entry::setEntryTemplate(const Core_packet& notes)
+void UI_midi_input::setEntryTemplate(const Core_packet& notes)
 {
     m_entry_template = notes;
 }
 
-bool UI_midi_entry::stepInputTemplate(Score_model& document, UI_state& state)
+bool UI_midi_input::stepInputTemplate(Score_model& document, UI_state& state)
 {
     Score_note_items items;
     items.readFromPacket(m_entry_template);
@@ -695,17 +695,17 @@ bool UI_midi_entry::stepInputTemplate(Score_model& document, UI_state& state)
     return stepInsertNotes(document, state, items, show_as_rhythm, hide_stem);
 }
 
-void UI_midi_entry::advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration)
+void UI_midi_input::advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration)
 {
     advanceEntryFrom(document, state, duration, passesEnd(document.metapart(), m_entry_pos, duration));
 }
 
-bool UI_midi_entry::passesScoreEnd(Score_document& document, const Score_dur& duration) const
+bool UI_midi_input::passesScoreEnd(Score_document& document, const Score_dur& duration) const
 {
     return passesEnd(document.metapart(), m_entry_pos, duration);
 }
 
-void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past)
+void UI_midi_input::advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past)
 {
     state.markChanged(UI_change::cursor);
     Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
@@ -729,7 +729,7 @@ void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, con
     state.selection().setEnd(next);
 }
 
-bool UI_midi_entry::followUndo(UI_state& state)
+bool UI_midi_input::followUndo(UI_state& state)
 {
     if (m_entry_pos.m_marker == 0 || state.selection().start().m_marker == 0 ||
         positionsEqual(state.selection().start(), m_entry_pos))
@@ -739,7 +739,7 @@ bool UI_midi_entry::followUndo(UI_state& state)
     return true;
 }
 
-Score_pos UI_midi_entry::lastStepChordPosition() const
+Score_pos UI_midi_input::lastStepChordPosition() const
 {
     return m_entry_history.empty() ? Score_pos(0, 0, 1, 0) : m_entry_history.back();
 }

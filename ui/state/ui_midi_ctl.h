@@ -1,7 +1,9 @@
 #pragma once
-// UI_midi_input: MIDI step and real-time note entry of one window. The
-// editing state owns one and deletes it through this interface; it guards its
-// own data with its own lock.
+// UI_midi_ctl: the note-entry controller of one window, as the editing state
+// sees it: MIDI step and real-time entry, recording and overdubs. The state
+// owns one and deletes it through this interface; its one implementation,
+// UI_midi_input (ui/entry), sits above the state and registers its maker at
+// start-up. It guards its own data with its own lock.
 
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
@@ -17,9 +19,9 @@ class Score_model;
 class UI_state;
 struct Score_pitch;
 
-class UI_midi_input {
+class UI_midi_ctl {
 public:
-    virtual ~UI_midi_input() = default;
+    virtual ~UI_midi_ctl() = default;
 
     // Where the recording being made started; marker 0 while none is.
     virtual Score_pos recordingStart() const { return {}; }
@@ -135,14 +137,14 @@ public:
     virtual std::uint8_t stepStaff() const { return 1; }
 
 protected:
-    UI_midi_input() = default;
-    UI_midi_input(const UI_midi_input&) = delete;
-    UI_midi_input& operator=(const UI_midi_input&) = delete;
+    UI_midi_ctl() = default;
+    UI_midi_ctl(const UI_midi_ctl&) = delete;
+    UI_midi_ctl& operator=(const UI_midi_ctl&) = delete;
 };
 
 // What every new editing state takes as its controller; the shell registers
 // the engine at start-up. None registered gives states without one.
 // The maker is handed the state that will own the controller.
-using UI_midi_input_maker = std::unique_ptr<UI_midi_input> (*)(UI_state& owner);
-void setMidiInputMaker(UI_midi_input_maker maker);
-std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner);
+using UI_midi_ctl_maker = std::unique_ptr<UI_midi_ctl> (*)(UI_state& owner);
+void setMidiInputMaker(UI_midi_ctl_maker maker);
+std::unique_ptr<UI_midi_ctl> makeMidiInput(UI_state& owner);

@@ -1,10 +1,10 @@
 #pragma once
-// UI_midi_entry: the note-entry controller of one window. It drains the MIDI
+// UI_midi_input: the note-entry controller of one window. It drains the MIDI
 // input on the window's thread, turns played notes into step-entry chords at
 // the entry position and enters rests and lettered notes there. Window
 // thread only, except the drain's own try-lock.
 
-#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_midi_ctl.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -38,12 +38,12 @@ struct UI_midi_note {
     float velocity = 0.0f;
 };
 
-class UI_midi_entry final : public UI_midi_input {
+class UI_midi_input final : public UI_midi_ctl {
 public:
     // The queue the drain reads; empty takes the process's MIDI input.
     using Source = std::function<Ply_midi_in*()>;
-    explicit UI_midi_entry(Source source = {});
-    ~UI_midi_entry() override;
+    explicit UI_midi_input(Source source = {});
+    ~UI_midi_input() override;
 
     // ---- the window's interface
     bool processQueuedInput(Score_model& document, Score_layout& layout, UI_state& state,
@@ -232,5 +232,5 @@ private:
     Core_packet m_entry_template{PACKET_NOTES};
 };
 
-// Registers UI_midi_entry as the controller of every new editing state.
-void registerMidiEntryMaker();
+// Registers UI_midi_input as the controller of every new editing state.
+void registerMidiInputMaker();
