@@ -438,8 +438,9 @@ void Ply_mixer::outputStage(std::uint32_t frames) noexcept
 
 void Ply_mixer::countSilence(std::uint32_t channels, std::uint32_t frames) noexcept
 {
-    // Before the output level and mute: a muted note still rings.
-    bool silent = !m_output_woken.exchange(false);
+    // Before the output level and mute: a muted note still rings. The batch
+    // after a wake, and every batch while playing, count as sound.
+    bool silent = !m_output_woken.exchange(false) && !m_playing.load(std::memory_order_relaxed);
     for (std::uint32_t c = 0; silent && c < channels && c < m_device_output.channelCount(); ++c) {
         const float* samples = m_device_output.channel(c);
         silent = std::all_of(samples, samples + frames, [](float sample) { return sample == 0.0f; });
