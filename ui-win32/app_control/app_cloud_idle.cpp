@@ -71,7 +71,8 @@ void App_cloud_idle::request(std::int32_t delayMs)
         delay = std::max(delay, m_first_tick - since);
     const std::uint32_t due = now + delay;
     // An armed timer that fires no later serves this request too.
-    if (m_armed && static_cast<std::int32_t>(m_armed_due - now) > 0 && static_cast<std::int32_t>(m_armed_due - due) <= 0)
+    if (m_armed && static_cast<std::int32_t>(m_armed_due - now) > 0 &&
+        static_cast<std::int32_t>(m_armed_due - due) <= 0)
         return;
     if (delay == 0) {
         m_timer.cancel();
