@@ -49,12 +49,15 @@ std::uint32_t Ply_loader::runOnce()
 {
     // Set before the cycle takes the queue: a request pushed after that
     // finds it set and wakes the thread.
+    m_waiting.store(false);
     m_resting.store(true);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     cycle();
     const std::uint32_t delay = nextCycleDelay();
     if (delay <= kLoaderIntervalMs)
         m_resting.store(false);
+    else
+        m_waiting.store(true);
     return delay;
 }
 

@@ -93,8 +93,9 @@ public:
     // After a cycle: milliseconds to the next one that has work, or
     // kLoaderRestMs when only a request or a load will bring work.
     std::uint32_t nextCycleDelay() const;
-    // Whether the thread waits longer than a cycle (a request wakes it).
-    bool isResting() const { return m_resting.load(); }
+    // Whether the thread, between cycles, waits longer than a cycle (a
+    // request wakes it).
+    bool isResting() const { return m_waiting.load(); }
     void logStatus();
 
     // Inspection (tests, status lines); any thread while playback is stopped.
@@ -156,7 +157,9 @@ private:
     std::uint32_t m_trim_counter = 0;
     std::uint32_t m_last_pushed = 0;
     Outstanding_report m_report;
+    // Set from the start of a cycle that may end in a rest until the rest.
     std::atomic<bool> m_resting{false};
+    std::atomic<bool> m_waiting{false};
 };
 
 // The one sample memory of the program. startSampleMemory creates it for a
