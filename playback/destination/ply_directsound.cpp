@@ -186,6 +186,14 @@ void Ply_directsound::cleanup()
 
 std::uint32_t Ply_directsound::runOnce()
 {
+    m_waiting.store(false);
+    const std::uint32_t next = fillPass();
+    m_waiting.store(next == kRestMs);
+    return next;
+}
+
+std::uint32_t Ply_directsound::fillPass()
+{
     if (m_manual_fill)
         return kRestMs;
     const Ply_device_gate::Step step(m_gate);

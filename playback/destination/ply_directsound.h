@@ -68,12 +68,16 @@ public:
     std::uint32_t batchCounter() const { return m_batch_counter; }
     // Whether the device rests for an idle output. Any thread.
     bool isResting() const { return m_resting.load(); }
+    // Whether the thread waits, with no pass due, for start or resume
+    // (stopped, or resting). Any thread.
+    bool isWaiting() const { return m_waiting.load(); }
 
 private:
     bool onThreadStart() override;
     bool run() override;
     void cleanup() override;
     std::uint32_t runOnce() override;
+    std::uint32_t fillPass();
 
     bool openDevice();
     // The two texts joined, as an open failure; logged and kept for open.
@@ -101,6 +105,7 @@ private:
     std::atomic<bool> m_resting{false};
     // A resume not yet seen by the thread.
     std::atomic<bool> m_resume{false};
+    std::atomic<bool> m_waiting{false};
     // Open between start and stop.
     Ply_device_gate m_gate;
     std::uint32_t m_batch_counter = 0;

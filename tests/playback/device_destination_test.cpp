@@ -228,7 +228,8 @@ TEST(DirectSoundDestination, RestsWhileIdleAndFirstFillAfterResumeSounds)
     App_error_info error;
     ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f), u"", error)) << toUtf8(error.message);
     destination.start();
-    ASSERT_TRUE(waitUntil([&] { return destination.isResting(); })) << "an idle output never rested";
+    ASSERT_TRUE(waitUntil([&] { return destination.isResting() && destination.isWaiting(); }))
+        << "an idle output never rested";
     EXPECT_FALSE(pcm.isRunning());
     EXPECT_EQ(pcm.writes(), 1);
 
@@ -263,7 +264,8 @@ TEST(DirectSoundDestination, RestsWhileIdleAndFirstFillAfterResumeSounds)
     destination.stop();
     mixer.idle = true;
     pcm.autoPlay = 0;
-    ASSERT_TRUE(waitUntil([&] { return !pcm.isRunning(); }));
+    EXPECT_FALSE(pcm.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return destination.isWaiting(); })) << "a stopped output's thread never waited";
     mixer.setLevels(0.25f, 0.125f);
     ASSERT_TRUE(pcm.cursors(play, cursor));
     writes = pcm.writes();
