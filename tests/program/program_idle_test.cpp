@@ -37,6 +37,14 @@ constexpr double kWakesPerSecond = 2.0;
 // Threads that must run for the count to cover them: those that sleep on
 // other processes' descriptors, the audio output and the sample loader.
 const char* const kCountedThreads[] = {"RemoteControl", "HandOff", "DirectSound", "Loader"};
+#ifdef SCRIVO_TSAN
+// The thread sanitizer's runtime starts a thread of its own before main (the
+// first after the main thread, with the program's name) that wakes ten times
+// a second: not the program's.
+constexpr bool kSanitizerThread = true;
+#else
+constexpr bool kSanitizerThread = false;
+#endif
 // The cloud library gets no idle call before this much of the run.
 constexpr auto kCloudFirstIdle = std::chrono::seconds(5);
 constexpr char kWindowThread[] = "ScoreWindow";
@@ -157,13 +165,22 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
     const auto after = threadFigures(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    int sanitizerTid = 0;
+    if (kSanitizerThread && after.count(pid) != 0)
+        for (const auto& [tid, thread] : after)
+            if (tid != pid && thread.name == after.at(pid).name) {
+                sanitizerTid = tid;
+                break;
+            }
     std::ostringstream all;
     std::map<std::string, std::uint64_t> wakes;
     for (const auto& [tid, thread] : after) {
         const auto earlier = before.find(tid);
         const std::uint64_t count = thread.voluntary - (earlier != before.end() ? earlier->second.voluntary : 0);
-        all << thread.name << " (" << tid << "): " << count << "\n";
-        wakes[tid == pid ? std::string("main") : thread.name] += count;
+        all << thread.name << " (" << tid << "): " << count << (tid == sanitizerTid ? " (sanitizer, left out)" : "")
+            << "\n";
+        if (tid != sanitizerTid)
+            wakes[tid == pid ? std::string("main") : thread.name] += count;
     }
     std::uint64_t total = 0;
     for (const auto& [name, count] : wakes)
