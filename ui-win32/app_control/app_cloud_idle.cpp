@@ -11,15 +11,17 @@ App_cloud_idle::~App_cloud_idle()
     stop();
 }
 
-App_cloud_idle::Request_setter App_cloud_idle::findSetter(const std::filesystem::path& libraryFile)
+bool App_cloud_idle::findSetter(const std::filesystem::path& libraryFile, Request_setter& setter)
 {
     // The library is loaded already; this takes the same handle.
     platform::System_library library;
     std::string error;
-    Request_setter setter = nullptr;
-    if (!library.open(libraryFile.c_str(), error) || !library.find(kCloudLibraryIdleRequestEntry, setter, error))
-        return nullptr;
-    return setter;
+    setter = nullptr;
+    if (!library.open(libraryFile.c_str(), error))
+        return false;
+    if (!library.find(kCloudLibraryIdleRequestEntry, setter, error))
+        setter = nullptr;
+    return true;
 }
 
 bool App_cloud_idle::start(Request_setter setter, std::uint32_t firstTickMs, std::uint32_t tickMs)

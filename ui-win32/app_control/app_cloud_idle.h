@@ -26,8 +26,9 @@ public:
     // the fixed tick when it is null. False when the fixed tick could not be
     // armed.
     bool start(Request_setter setter, std::uint32_t firstTickMs, std::uint32_t tickMs);
-    // The setter of the library file, or null when it has none.
-    static Request_setter findSetter(const std::filesystem::path& libraryFile);
+    // False when the library file cannot be loaded (no idle call is then
+    // due at all); else setter is its request entry, or null when it has none.
+    static bool findSetter(const std::filesystem::path& libraryFile, Request_setter& setter);
     // Main thread: no more ticks; a request that comes later is ignored.
     void stop();
     // Set when the idle call is due; the main loop waits on it.

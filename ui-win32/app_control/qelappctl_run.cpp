@@ -279,8 +279,10 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
 
     // The cloud library, given time on this thread when it asks for it.
     CloudLibraryClient::start(reinterpret_cast<void*>(platform::hostModuleHandle()));
-    if (!shell.cloudIdle.start(App_cloud_idle::findSetter(CloudLibraryClient::libraryFile()), kCloudLibraryFirstTickMs,
-                               kCloudLibraryTickMs))
+    // A library that could not be loaded needs no idle call.
+    App_cloud_idle::Request_setter cloudIdleRequest = nullptr;
+    if (App_cloud_idle::findSetter(CloudLibraryClient::libraryFile(), cloudIdleRequest) &&
+        !shell.cloudIdle.start(cloudIdleRequest, kCloudLibraryFirstTickMs, kCloudLibraryTickMs))
         logMessage(kLogErrors, u"The CloudLib timer could not be created.");
     Sound_update_settings sounds = soundUpdateSettings();
     sounds.feedAddress = toUtf8(soundsUpdateFeedAddress());
