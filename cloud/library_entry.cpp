@@ -1,6 +1,7 @@
-// KorvantaCloud's own file: the load hook and the one exported function.
+// KorvantaCloud's own file: the load hook and the exported functions.
 #include "cloud/api/cloud_library_api.h"
 #include "cloud/base/interning.h"
+#include "cloud/base/signal_handler.h"
 #include "cloud/class_registrations.h"
 #include "cloud/service/cloud_library_manager.h"
 
@@ -25,4 +26,11 @@ struct LoadHook {
 extern "C" [[gnu::visibility("default")]] Korvanta::ICloudLibraryManager* GetCloudLibraryManager()
 {
     return &Zyn::CloudLibraryManager::instance();
+}
+
+// The deferred queue tells the host when idle is wanted.
+extern "C" [[gnu::visibility("default")]] void SetCloudLibraryIdleRequest(CloudLibraryIdleRequest request,
+                                                                          void* context)
+{
+    Zyn::SignalHandler::instance().setIdleRequest(request, context);
 }

@@ -55,5 +55,13 @@ protected:
 // The process-wide cloud library manager (never null).
 extern "C" Korvanta::ICloudLibraryManager* GetCloudLibraryManager();
 
-// The entry point's name, for the dynamic loader.
+// The host's side of the idle call. The library calls request, from any of
+// its threads, whenever it wants idle called within delayMs (0: at once): a
+// deferred message queued, or one still waiting after an idle. A host that
+// sets it may call idle only when asked; null takes the request back.
+using CloudLibraryIdleRequest = void (*)(void* context, std::int32_t delayMs);
+extern "C" void SetCloudLibraryIdleRequest(CloudLibraryIdleRequest request, void* context);
+
+// The entry points' names, for the dynamic loader.
 extern const char kCloudLibraryManagerEntry[];
+extern const char kCloudLibraryIdleRequestEntry[];

@@ -7,6 +7,7 @@
 #include "platform/crash_log.h"
 #include "platform/threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -240,8 +241,60 @@ SignalHandler::SubjectRecord* SignalHandler::findRecord(ISubject* subject) const
 
 void SignalHandler::append(Entry* entry)
 {
-    const Hold hold(*this);
-    pushBack(m_queue, entry);
+    std::int64_t due = 0;
+    {
+        const Hold hold(*this);
+        // Read here: once in the queue, the main thread may deliver it.
+        due = entry->due;
+        pushBack(m_queue, entry);
+    }
+    requestIdle(due);
+}
+
+void SignalHandler::setIdleRequest(IdleRequest request, void* context)
+{
+    m_idleContext.store(context);
+    m_idleRequest.store(request);
+    std::int64_t due = -1;
+    {
+        const Hold hold(*this);
+        due = firstDueLocked();
+    }
+    if (due >= 0)
+        requestIdle(due);
+}
+
+std::int32_t SignalHandler::nextDueDelay()
+{
+    std::int64_t due = -1;
+    {
+        const Hold hold(*this);
+        due = firstDueLocked();
+    }
+    if (due <= 0)
+        return static_cast<std::int32_t>(due);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(due - now(), 0, INT32_MAX));
+}
+
+std::int64_t SignalHandler::firstDueLocked() const
+{
+    std::int64_t first = -1;
+    for (const Entry* entry = m_queue.first; entry != nullptr; entry = entry->next) {
+        if (entry->due <= 0)
+            return 0;
+        if (first < 0 || entry->due < first)
+            first = entry->due;
+    }
+    return first;
+}
+
+void SignalHandler::requestIdle(std::int64_t due)
+{
+    const IdleRequest request = m_idleRequest.load();
+    if (request == nullptr || due < 0)
+        return;
+    const std::int64_t delay = due == 0 ? 0 : std::clamp<std::int64_t>(due - now(), 0, INT32_MAX);
+    request(m_idleContext.load(), static_cast<std::int32_t>(delay));
 }
 
 void SignalHandler::discard(Entry* entry, std::int32_t flagValue)
@@ -348,23 +401,26 @@ Result SignalHandler::deferSignal(ISubject* subject, Message* message)
         releaseInterface(message);
         return kResultInvalidPointer;
     }
-    const Hold hold(*this);
-    SubjectRecord* record = findRecord(subject);
-    if (record == nullptr) {
-        message->release();
-        return kResultOk;
+    {
+        const Hold hold(*this);
+        SubjectRecord* record = findRecord(subject);
+        if (record == nullptr) {
+            message->release();
+            return kResultOk;
+        }
+        if (Entry* queued = findEntry(m_queue, EntryKind::subject, record, message, true)) {
+            releaseInterface(queued->message);
+            queued->message = message;
+            return kResultOk;
+        }
+        auto* entry = new (std::nothrow) Entry{EntryKind::subject, record, message, 0, nullptr};
+        if (entry == nullptr) {
+            message->release();
+            return kResultOutOfMemory;
+        }
+        pushBack(m_queue, entry);
     }
-    if (Entry* queued = findEntry(m_queue, EntryKind::subject, record, message, true)) {
-        releaseInterface(queued->message);
-        queued->message = message;
-        return kResultOk;
-    }
-    auto* entry = new (std::nothrow) Entry{EntryKind::subject, record, message, 0, nullptr};
-    if (entry == nullptr) {
-        message->release();
-        return kResultOutOfMemory;
-    }
-    pushBack(m_queue, entry);
+    requestIdle(0);
     return kResultOk;
 }
 
@@ -372,14 +428,17 @@ Result SignalHandler::deferChanged(ISubject* subject)
 {
     if (subject == nullptr)
         return kResultInvalidPointer;
-    const Hold hold(*this);
-    SubjectRecord* record = findRecord(subject);
-    if (record == nullptr || findEntry(m_queue, EntryKind::changed, record, nullptr, false) != nullptr)
-        return kResultOk;
-    auto* entry = new (std::nothrow) Entry{EntryKind::changed, record, nullptr, 0, nullptr};
-    if (entry == nullptr)
-        return kResultOutOfMemory;
-    pushBack(m_queue, entry);
+    {
+        const Hold hold(*this);
+        SubjectRecord* record = findRecord(subject);
+        if (record == nullptr || findEntry(m_queue, EntryKind::changed, record, nullptr, false) != nullptr)
+            return kResultOk;
+        auto* entry = new (std::nothrow) Entry{EntryKind::changed, record, nullptr, 0, nullptr};
+        if (entry == nullptr)
+            return kResultOutOfMemory;
+        pushBack(m_queue, entry);
+    }
+    requestIdle(0);
     return kResultOk;
 }
 
@@ -429,14 +488,21 @@ Result SignalHandler::postMessage(IObserver* observer, Message* message, std::in
     std::int64_t due = 0;
     if (delayMs != 0) {
         due = now() + delayMs;
-        const Hold hold(*this);
-        Entry* queued = findEntry(m_queue, EntryKind::observer, observer, message, true);
-        for (Pass* pass = m_passes; queued == nullptr && pass != nullptr; pass = pass->next)
-            queued = findEntry(pass->keptBack, EntryKind::observer, observer, message, true);
-        if (queued != nullptr) {
-            queued->due = due;
-            releaseInterface(queued->message);
-            queued->message = message;
+        bool moved = false;
+        {
+            const Hold hold(*this);
+            Entry* queued = findEntry(m_queue, EntryKind::observer, observer, message, true);
+            for (Pass* pass = m_passes; queued == nullptr && pass != nullptr; pass = pass->next)
+                queued = findEntry(pass->keptBack, EntryKind::observer, observer, message, true);
+            if (queued != nullptr) {
+                queued->due = due;
+                releaseInterface(queued->message);
+                queued->message = message;
+                moved = true;
+            }
+        }
+        if (moved) {
+            requestIdle(due);
             return kResultOk;
         }
     }
@@ -525,6 +591,7 @@ Result SignalHandler::flush(IObserver* target)
         run(entry);
         ++delivered;
     }
+    std::int64_t left = -1;
     {
         const Hold hold(*this);
         // Kept-back entries came off the queue before what a capped flush leaves in it.
@@ -534,7 +601,9 @@ Result SignalHandler::flush(IObserver* target)
             link = &(*link)->next;
         if (*link != nullptr)
             *link = pass.next;
+        left = firstDueLocked();
     }
+    requestIdle(left);
     if (capped && !m_capLogged) {
         m_capLogged = true;
         logCapOnce();

@@ -5,6 +5,7 @@
 
 #include "cloud/base/unknown.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Zyn {
@@ -87,6 +88,17 @@ public:
     bool hasObservers(ISubject* subject) override;
     bool hasPendingMessages(IObserver* observer) override;
 
+    // Told, from any thread and outside the lock, that a flush is wanted
+    // within delayMs (0: now): when the queue gains an entry, when an entry's
+    // due time moves, and after a flush that leaves entries. Null (the
+    // default) tells no one.
+    using IdleRequest = void (*)(void* context, std::int32_t delayMs);
+    // An entry already queued is told at once.
+    void setIdleRequest(IdleRequest request, void* context);
+    // Milliseconds until the first queued entry is due (0: due now), -1 for
+    // an empty queue.
+    std::int32_t nextDueDelay();
+
     // Null restores the performance counter.
     void setClock(Clock clock);
     std::int64_t now() const;
@@ -112,6 +124,11 @@ private:
     // Under the lock: every entry for the target leaves the queue and the keep-back lists.
     void removeEntries(const void* target);
     static void discard(Entry* entry, std::int32_t flagValue);
+    // Under the lock: the earliest due time in the queue, 0 for one due now,
+    // -1 for none.
+    std::int64_t firstDueLocked() const;
+    // Outside the lock: tells the idle request of an entry due then.
+    void requestIdle(std::int64_t due);
 
     ISyncObject* m_lock;
     SubjectRecord* m_buckets[kBucketCount] = {};
@@ -120,6 +137,8 @@ private:
     Message* m_changed;
     Clock m_clock = nullptr;
     bool m_capLogged = false;
+    std::atomic<IdleRequest> m_idleRequest{nullptr};
+    std::atomic<void*> m_idleContext{nullptr};
 };
 
 // The handler's interface; not retained, it lives to the end of the process.

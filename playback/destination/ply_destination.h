@@ -39,6 +39,9 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual void submit(const AudioBuffer& buffer, int frames) = 0;
+    // Dispatcher thread: sound is due. A destination that stopped pulling
+    // while the mixer's output was idle pulls again at once.
+    virtual void resume() noexcept {}
     // Only a destination under a controlling host does anything here.
     virtual void requestHostStart(double /*wholeNotes*/) {}
     virtual void requestHostStop() {}

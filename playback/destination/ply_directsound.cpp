@@ -63,8 +63,17 @@ void Ply_directsound::start()
     logMessage(kLogAudioDevice, u"DirectSound: starting device");
     if (m_device_open && m_pcm->start()) {
         m_first_fill.store(true, std::memory_order_release);
+        m_resting.store(false);
         m_gate.open();
+        // The thread rests while the gate is closed.
+        App_thread_win::wake();
     }
+}
+
+void Ply_directsound::resume() noexcept
+{
+    m_resume.store(true);
+    App_thread_win::wake();
 }
 
 void Ply_directsound::stop()
@@ -177,12 +186,38 @@ void Ply_directsound::cleanup()
 
 std::uint32_t Ply_directsound::runOnce()
 {
-    if (!m_manual_fill) {
-        const Ply_device_gate::Step step(m_gate);
-        if (step)
-            fillStep();
+    m_waiting.store(false);
+    const std::uint32_t next = fillPass();
+    m_waiting.store(next == kRestMs);
+    return next;
+}
+
+std::uint32_t Ply_directsound::fillPass()
+{
+    if (m_manual_fill)
+        return kRestMs;
+    const Ply_device_gate::Step step(m_gate);
+    if (!step)
+        return kRestMs;
+    if (m_resting.load()) {
+        if (!m_pcm->start()) {
+            char16_t line[kRealtimeLogTextUnits];
+            formatWide(line, kRealtimeLogTextUnits, kFormatTruncate, u"DirectSound: Play() failed, %S",
+                       m_pcm->errorText());
+            postRealtimeLogText(kLogErrors, line);
+            // The next resume or start tries again.
+            return kRestMs;
+        }
+        m_first_fill.store(true, std::memory_order_release);
+        m_resting.store(false);
     }
-    return kFillIntervalMs;
+    fillStep();
+    // A resume after this exchange sets the wake event, which ends the rest.
+    if (m_resume.exchange(false) || !m_owner->outputIdle())
+        return kFillIntervalMs;
+    m_pcm->stop();
+    m_resting.store(true);
+    return kRestMs;
 }
 
 void Ply_directsound::fillStep() noexcept

@@ -5,8 +5,11 @@
 // queued, renders a batch through the mixer's renderNow, converts it to
 // 32-bit integers and writes it at its write position, which walks the
 // buffer a batch at a time and wraps to 0 after the last one. Stereo only.
+// While stopped, and while the mixer's output is idle, the device stops and
+// the thread waits, with no timer, for start or resume.
 
 #include "dsp/audio_buffer.h"
+#include "platform/threads.h"
 #include "playback/destination/ply_destination.h"
 #include "playback/destination/ply_device_gate.h"
 #include "util/app_error_info.h"
@@ -25,6 +28,8 @@ class Ply_directsound : public Ply_destination, private App_thread_win {
 public:
     static constexpr std::uint32_t kBytesPerFrame = 8;
     static constexpr std::uint32_t kFillIntervalMs = 5;
+    // A pass's answer when no pass is due: the run loop waits for a wake.
+    static constexpr std::uint32_t kRestMs = platform::kWaitForever;
 
     // Over the system's PCMs, or over pcm (tests).
     explicit Ply_directsound(std::unique_ptr<platform::PcmOutput> pcm = {});
@@ -43,6 +48,7 @@ public:
     void stop() override;
     // DirectSound thread, inside renderNow.
     void submit(const AudioBuffer& buffer, int frames) override;
+    void resume() noexcept override;
 
     // Whether a batch is rendered with queuedBytes ahead of the play cursor.
     static bool wantsBatch(std::uint32_t queuedBytes, std::uint32_t paddingFrames)
@@ -60,12 +66,18 @@ public:
     std::uint32_t bufferBytes() const { return m_buffer_bytes; }
     std::uint32_t writePosition() const { return m_write_position; }
     std::uint32_t batchCounter() const { return m_batch_counter; }
+    // Whether the device rests for an idle output. Any thread.
+    bool isResting() const { return m_resting.load(); }
+    // Whether the thread waits, with no pass due, for start or resume
+    // (stopped, or resting). Any thread.
+    bool isWaiting() const { return m_waiting.load(); }
 
 private:
     bool onThreadStart() override;
     bool run() override;
     void cleanup() override;
     std::uint32_t runOnce() override;
+    std::uint32_t fillPass();
 
     bool openDevice();
     // The two texts joined, as an open failure; logged and kept for open.
@@ -89,6 +101,11 @@ private:
     std::uint32_t m_buffer_bytes = 0;
     std::uint32_t m_write_position = 0;
     std::atomic<bool> m_first_fill{false};
+    // The device stopped for an idle output; cleared by the next step.
+    std::atomic<bool> m_resting{false};
+    // A resume not yet seen by the thread.
+    std::atomic<bool> m_resume{false};
+    std::atomic<bool> m_waiting{false};
     // Open between start and stop.
     Ply_device_gate m_gate;
     std::uint32_t m_batch_counter = 0;

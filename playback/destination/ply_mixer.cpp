@@ -344,6 +344,24 @@ void Ply_mixer::setTransport(bool playing, double whole_note_seconds, double pos
     m_elapsed.store(elapsed, std::memory_order_relaxed);
     m_position_limit.store(position + kTransportLookAhead, std::memory_order_relaxed);
     m_elapsed_limit.store(elapsed + kTransportLookAhead, std::memory_order_relaxed);
+    if (playing)
+        wakeOutput();
+}
+
+void Ply_mixer::wakeOutput() noexcept
+{
+    m_output_woken.store(true);
+    if (m_destination)
+        m_destination->resume();
+}
+
+bool Ply_mixer::outputIdle() const noexcept
+{
+    if (m_output_woken.load() || m_playing.load(std::memory_order_relaxed) ||
+        m_rewire_host_open.load(std::memory_order_relaxed) || fadeState() != kFadeSteady)
+        return false;
+    const float rate = effectiveRate();
+    return rate > 0.0f && double(m_silent_frames.load(std::memory_order_relaxed)) >= rate * kOutputRestSeconds;
 }
 
 bool Ply_mixer::anySoloActive() const
@@ -372,6 +390,7 @@ void Ply_mixer::startFade(std::int32_t state, float seconds)
     const double step = batches > 0.0 ? full / batches : full;
     m_fade_step.store(step, std::memory_order_relaxed);
     m_fade_state.store(state, std::memory_order_relaxed);
+    wakeOutput();
 }
 
 bool Ply_mixer::isFading() const
@@ -399,7 +418,18 @@ void Ply_mixer::requestPosition(double value, const ustring& /*text*/, std::int3
 
 bool Ply_mixer::openReWireHost(ustring& error, std::uint32_t block_size)
 {
-    return m_rewire.open(static_cast<std::int32_t>(effectiveRate()), std::int32_t(block_size), error);
+    const bool opened = m_rewire.open(static_cast<std::int32_t>(effectiveRate()), std::int32_t(block_size), error);
+    m_rewire_host_open.store(m_rewire.isOpen(), std::memory_order_relaxed);
+    if (opened)
+        wakeOutput();
+    return opened;
+}
+
+bool Ply_mixer::closeReWireHost()
+{
+    const bool closed = m_rewire.close();
+    m_rewire_host_open.store(m_rewire.isOpen(), std::memory_order_relaxed);
+    return closed;
 }
 
 // ---------------------------------------------------------------- meters

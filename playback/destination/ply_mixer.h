@@ -89,6 +89,10 @@ inline constexpr std::size_t kMixerMeters = 512;
 inline constexpr float kMeterHoldLevel = 0.7f;
 inline constexpr float kMeterClipLevel = 1.0f;
 
+// Seconds of silent output, while stopped, after which the destination may
+// stop pulling.
+inline constexpr double kOutputRestSeconds = 1.0;
+
 // Whole notes the positions may run past the last ones the dispatcher set.
 inline constexpr double kTransportLookAhead = 0.25;
 
@@ -116,6 +120,8 @@ public:
     // Audio thread, inside a render.
     void route(const AudioBuffer& buffer, const Score_track& track, std::uint32_t frames) override;
     bool trackLevelsBypassed() const override { return m_track_levels_bypassed.load(std::memory_order_relaxed); }
+    // After kOutputRestSeconds of silent batches, while stopped.
+    bool outputIdle() const noexcept override;
 
     // -- dispatcher thread -------------------------------------------------
     void applySettings(const PlaybackSettings& settings);
@@ -136,6 +142,9 @@ public:
     // While no render runs. The ReWire host's prepare result.
     bool allocateBatches(std::uint32_t output_channels, std::uint32_t frames);
     void setTransport(bool playing, double whole_note_seconds, double position, double elapsed);
+    // Sound is due (a request carried out, Play, a fade): the output counts
+    // its silence anew and a destination that rests resumes.
+    void wakeOutput() noexcept;
     // Build new tracks and publish them; wait only for a render that began
     // before the swap.
     void setTracks(const std::vector<Score_channel>& channels);
@@ -177,7 +186,7 @@ public:
 
     // -- ReWire host --------------------------------------------------------
     bool openReWireHost(ustring& error, std::uint32_t block_size);
-    bool closeReWireHost() { return m_rewire.close(); }
+    bool closeReWireHost();
     bool canCloseReWireHost(ustring& error) { return m_rewire.isCloseOK(error); }
     bool reWireHostOpen() const { return m_rewire.isOpen(); }
     bool reWireRealTimeExport() const { return false; }
@@ -229,6 +238,8 @@ private:
     void processMaster(std::uint32_t frames) noexcept;
     void outputStage(std::uint32_t frames) noexcept;
     void advanceTime(std::uint32_t frames) noexcept;
+    // The device output's channels, before its level: silent frames add up.
+    void countSilence(std::uint32_t channels, std::uint32_t frames) noexcept;
     void fillTaps(std::uint32_t frames) noexcept;
     void applyLevels(AudioBuffer& buffer, const Score_track& track, std::uint32_t frames) noexcept;
     bool clipProtectionOn() const noexcept;
@@ -256,6 +267,12 @@ private:
     std::uint64_t m_tap_frames = 0;
     std::atomic<bool> m_raise_priority{false};
     std::atomic<bool> m_track_levels_bypassed{false};
+    // Set by wakeOutput, taken by the next batch.
+    std::atomic<bool> m_output_woken{false};
+    // Frames of silent output since the last sound or wake.
+    std::atomic<std::uint64_t> m_silent_frames{0};
+    // A ReWire host's devices sound on their own: the output keeps pulling.
+    std::atomic<bool> m_rewire_host_open{false};
 
     std::unique_ptr<Ply_destination> m_destination;
     std::array<std::atomic<Ply_link*>, kMixerLinks> m_links{};

@@ -421,6 +421,8 @@ void Ply_mixer::outputStage(std::uint32_t frames) noexcept
     m_device_output.addChannelFrom(m_master_output, 0, paired ? master.m_audio_outputs[0] : 0, frames);
     m_device_output.addChannelFrom(m_master_output, 1, paired ? master.m_audio_outputs[1] : 1, frames);
 
+    countSilence(n, frames);
+
     const float level = m_output_level.load(std::memory_order_relaxed);
     const auto fade = static_cast<float>(m_fade_level.load(std::memory_order_relaxed));
     const float total = std::min(level + fade, kOutputCeilingDb);
@@ -432,6 +434,19 @@ void Ply_mixer::outputStage(std::uint32_t frames) noexcept
     }
     if (m_destination)
         m_destination->submit(m_device_output, static_cast<int>(frames));
+}
+
+void Ply_mixer::countSilence(std::uint32_t channels, std::uint32_t frames) noexcept
+{
+    // Before the output level and mute: a muted note still rings. The batch
+    // after a wake, and every batch while playing, count as sound.
+    bool silent = !m_output_woken.exchange(false) && !m_playing.load(std::memory_order_relaxed);
+    for (std::uint32_t c = 0; silent && c < channels && c < m_device_output.channelCount(); ++c) {
+        const float* samples = m_device_output.channel(c);
+        silent = std::all_of(samples, samples + frames, [](float sample) { return sample == 0.0f; });
+    }
+    m_silent_frames.store(silent ? m_silent_frames.load(std::memory_order_relaxed) + frames : 0,
+                          std::memory_order_relaxed);
 }
 
 void Ply_mixer::advanceTime(std::uint32_t frames) noexcept

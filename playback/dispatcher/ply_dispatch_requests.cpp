@@ -24,6 +24,9 @@ void Ply_dispatcher::processDispatcherRequests()
     takePending(m_work);
     for (Ply_dispatcher_msg& msg : m_work)
         carryOut(msg);
+    // After the requests: a resting output's first batch has their notes.
+    if (!m_work.empty())
+        m_mixer.wakeOutput();
 }
 
 void Ply_dispatcher::stopPlayback() noexcept

@@ -32,6 +32,10 @@ public:
     virtual void route(const AudioBuffer& buffer, const Score_track& track, std::uint32_t frames) = 0;
     // While set, links leave their tracks' gain and pan out.
     virtual bool trackLevelsBypassed() const = 0;
+    // A destination thread, after a batch: the output has been silent for a
+    // while and nothing is due to sound (transport stopped, no ReWire host,
+    // no resume since), so the destination may stop pulling until resume.
+    virtual bool outputIdle() const noexcept { return false; }
 
 protected:
     Ply_mixer_interface() = default;

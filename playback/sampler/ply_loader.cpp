@@ -47,8 +47,49 @@ void Ply_loader::cleanup()
 
 std::uint32_t Ply_loader::runOnce()
 {
+    // Set before the cycle takes the queue: a request pushed after that
+    // finds it set and wakes the thread.
+    m_waiting.store(false);
+    m_resting.store(true);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     cycle();
-    return kLoaderIntervalMs;
+    const std::uint32_t delay = nextCycleDelay();
+    if (delay <= kLoaderIntervalMs)
+        m_resting.store(false);
+    else
+        m_waiting.store(true);
+    return delay;
+}
+
+std::uint32_t Ply_loader::nextCycleDelay() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
+    if (!m_busy.empty() || m_last_pushed != 0)
+        return kLoaderIntervalMs;
+    const std::uint32_t now = platform::millisecondClock();
+    std::uint32_t delay = kLoaderRestMs;
+    for (const std::unique_ptr<Entry>& slot : m_entries) {
+        if (!slot)
+            continue;
+        const Entry& entry = *slot;
+        const std::uint32_t since = now - entry.last_use.load(std::memory_order_relaxed);
+        if (entry.last_use.load(std::memory_order_relaxed) != 0 && since < kLoaderPlayingUseMs)
+            return kLoaderIntervalMs;
+        if (entry.held.load(std::memory_order_acquire) <= entry.keep.load(std::memory_order_relaxed))
+            continue;
+        // Trimmed at the first cycle past the idle time, which may be the
+        // one after (trims run every other cycle).
+        const std::uint32_t due = since <= kLoaderIdleBeforeTrimMs ? kLoaderIdleBeforeTrimMs - since + 1 : 0;
+        delay = std::min(delay, std::max(due, kLoaderIntervalMs));
+    }
+    return delay;
+}
+
+void Ply_loader::wakeIfResting() noexcept
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_resting.load())
+        wake();
 }
 
 Ply_loader::Entry* Ply_loader::entryFor(std::uint32_t id, bool realtime) const noexcept
@@ -84,8 +125,11 @@ bool Ply_loader::blocksFor(const Entry& entry, std::uint64_t frames, std::uint32
 
 void Ply_loader::setOutstandingReport(Outstanding_report report)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
-    m_report = std::move(report);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_loader_lock);
+        m_report = std::move(report);
+    }
+    wakeIfResting();
 }
 
 void Ply_loader::registerSample(const Ply_sample_entry& info)
@@ -233,6 +277,8 @@ bool Ply_loader::ensureLoaded(std::uint32_t id, std::uint32_t frames, bool pin)
     if (pin)
         entry->raiseKeep(n);
     entry->release();
+    // Blocks past the entry's keep: the resting loader learns of the trim.
+    wakeIfResting();
     return true;
 }
 
@@ -253,8 +299,11 @@ void Ply_loader::requestLoad(std::uint32_t id, std::uint32_t frames, bool pin) n
         return;
     if (pin)
         entry->raiseKeep(n);
-    if (!m_queue.push(Load_request{id, std::uint64_t{n} * kLoaderBlockBytes}))
+    if (!m_queue.push(Load_request{id, std::uint64_t{n} * kLoaderBlockBytes})) {
         entry->release();
+        return;
+    }
+    wakeIfResting();
 }
 
 bool Ply_loader::readFrames(std::uint32_t id, std::uint32_t first, std::uint32_t count, Ply_frame_pieces& out) noexcept

@@ -4,7 +4,9 @@
 // sample at a time, as playback needs it. Blocks come from 128-MiB silos
 // allocated on demand up to a limit from the user's setting. The "Loader"
 // thread fills blocks with background reads (at most eight in flight) and
-// trims samples unused for a minute back to the blocks they keep.
+// trims samples unused for a minute back to the blocks they keep. It cycles
+// while reads are in flight or samples play; otherwise it waits for the next
+// trim, a request or a load, with no timer when nothing will need a trim.
 //
 // Threads: registerSample and releaseAll on the library thread while playback
 // is stopped; ensureLoaded on the dispatcher's thread (or the mixer's when it
@@ -35,6 +37,11 @@ inline constexpr std::uint32_t kLoaderIntervalMs = 125;
 inline constexpr std::size_t kLoaderMaxBusyReads = 8;
 inline constexpr std::uint32_t kLoaderIdleBeforeTrimMs = 60000;
 inline constexpr std::uint32_t kLoaderTrimPeriod = 1;
+// A sample read this recently keeps the loader cycling (its cycle also drains
+// the real-time log that the render threads write).
+inline constexpr std::uint32_t kLoaderPlayingUseMs = 1000;
+// runOnce's answer when nothing will be due: the loop waits for a wake.
+inline constexpr std::uint32_t kLoaderRestMs = 0xFFFFFFFFu;
 // Requests waiting for the loader; one more while the queue is full is
 // dropped and its sample asked for again by the next render.
 inline constexpr std::size_t kLoaderQueueCapacity = 1024;
@@ -75,13 +82,20 @@ public:
     void registerSample(const Ply_sample_entry& entry);
     bool ensureLoaded(std::uint32_t id, std::uint32_t frames, bool pin);
     // Mixer or dispatcher thread; never blocks, never allocates. The loader
-    // takes the request at its next cycle (every 125 ms).
+    // takes the request at its next cycle (every 125 ms), woken for it when
+    // it rests.
     void requestLoad(std::uint32_t id, std::uint32_t frames, bool pin) noexcept;
     // Mixer thread; never blocks on the loader, never allocates.
     bool readFrames(std::uint32_t id, std::uint32_t first, std::uint32_t count, Ply_frame_pieces& out) noexcept;
     void releaseAll();
     // Loader thread (tests call it directly on a loader not started).
     void cycle();
+    // After a cycle: milliseconds to the next one that has work, or
+    // kLoaderRestMs when only a request or a load will bring work.
+    std::uint32_t nextCycleDelay() const;
+    // Whether the thread, between cycles, waits longer than a cycle (a
+    // request wakes it).
+    bool isResting() const { return m_waiting.load(); }
     void logStatus();
 
     // Inspection (tests, status lines); any thread while playback is stopped.
@@ -124,6 +138,8 @@ private:
     // Publishes blocks already filled as the entry's next ones.
     void appendBlocks(Entry& entry, const std::vector<Ply_block>& blocks);
     void logStatusLocked(std::size_t entries);
+    // Any thread: a request or a load came while the thread may rest.
+    void wakeIfResting() noexcept;
 
     Lockfree_fifo<Load_request, kLoaderQueueCapacity> m_queue;
     std::vector<Load_request> m_work;
@@ -141,6 +157,9 @@ private:
     std::uint32_t m_trim_counter = 0;
     std::uint32_t m_last_pushed = 0;
     Outstanding_report m_report;
+    // Set from the start of a cycle that may end in a rest until the rest.
+    std::atomic<bool> m_resting{false};
+    std::atomic<bool> m_waiting{false};
 };
 
 // The one sample memory of the program. startSampleMemory creates it for a

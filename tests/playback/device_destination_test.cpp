@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -211,6 +212,68 @@ TEST(DirectSoundDestination, StoppedOrStalledDeviceIsNotFilled)
     rig.stepEmpty();
     EXPECT_EQ(rig.mixer.renderNowCalls.load(), 1);
     rig.destination.close();
+}
+
+// The device thread itself: it stops the device and waits once the mixer's
+// output is idle (or the destination is stopped), and a resume or a start
+// brings it back with the next batch in its first fill.
+TEST(DirectSoundDestination, RestsWhileIdleAndFirstFillAfterResumeSounds)
+{
+    Fake_mixer mixer(0.0f, 0.0f);
+    auto fake = std::make_unique<platform::FakePcm>();
+    platform::FakePcm& pcm = *fake;
+    Ply_directsound destination(std::move(fake));
+    mixer.attach(destination, 512);
+    mixer.idle = true;
+    App_error_info error;
+    ASSERT_TRUE(destination.open(mixer, stereoSettings(44100.0f), u"", error)) << toUtf8(error.message);
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return destination.isResting() && destination.isWaiting(); }))
+        << "an idle output never rested";
+    EXPECT_FALSE(pcm.isRunning());
+    EXPECT_EQ(pcm.writes(), 1);
+
+    // The frame at the write cursor, where the first fill goes, as 32-bit
+    // samples of left and right.
+    std::uint32_t play = 0;
+    std::uint32_t cursor = 0;
+    const auto frameAt = [&](std::uint32_t frame) {
+        const std::vector<std::uint8_t> bytes = pcm.ringBytes();
+        const std::size_t at = std::size_t{frame} * Ply_directsound::kBytesPerFrame;
+        return std::make_pair(readLittle(bytes, at, 4), readLittle(bytes, at + 4, 4));
+    };
+    // A note while resting: what the mixer renders now is in the first fill.
+    mixer.setLevels(0.5f, -0.25f);
+    ASSERT_TRUE(pcm.cursors(play, cursor));
+    int writes = pcm.writes();
+    destination.resume();
+    ASSERT_TRUE(waitUntil([&] { return pcm.writes() > writes; })) << "a resume did not fill";
+    EXPECT_EQ(frameAt(cursor), std::make_pair(1073741823, -536870911));
+    ASSERT_TRUE(waitUntil([&] { return destination.isResting(); })) << "the output did not rest again";
+
+    // Output that is not idle keeps the device running, batch after batch.
+    mixer.idle = false;
+    writes = pcm.writes();
+    destination.resume();
+    pcm.autoPlay = 256;
+    ASSERT_TRUE(waitUntil([&] { return pcm.writes() > writes + 3; })) << "a busy output stopped filling";
+    EXPECT_FALSE(destination.isResting());
+    EXPECT_TRUE(pcm.isRunning());
+
+    // Stopped, it waits too; a start wakes it at once.
+    destination.stop();
+    mixer.idle = true;
+    pcm.autoPlay = 0;
+    EXPECT_FALSE(pcm.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return destination.isWaiting(); })) << "a stopped output's thread never waited";
+    mixer.setLevels(0.25f, 0.125f);
+    ASSERT_TRUE(pcm.cursors(play, cursor));
+    writes = pcm.writes();
+    destination.start();
+    ASSERT_TRUE(waitUntil([&] { return pcm.writes() > writes; })) << "a start did not fill";
+    EXPECT_EQ(frameAt(cursor), std::make_pair(536870911, 268435455));
+    destination.close();
+    mixer.stopServing();
 }
 
 TEST(DirectSoundDestination, OpenFailuresCarryTheirMessages)

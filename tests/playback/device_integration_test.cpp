@@ -65,9 +65,11 @@ TEST(AlsaNullPcm, PcmTypesOpenStartRenderStopAndClose)
         ASSERT_GT(destination->blockFrames(), 0);
         mixer.attach(*destination, static_cast<std::uint32_t>(destination->blockFrames()));
         const auto batches = [&] { return mixer.renderNowCalls.load() + mixer.mixerRenders.load(); };
-        // Passes of the device's thread, and no batch asked for still to come.
+        // Passes of the device's thread (or, for a thread that waits while
+        // stopped, its wait), and no batch asked for still to come.
+        const auto* direct = dynamic_cast<const Ply_directsound*>(destination.get());
         const auto settled = [&] {
-            return clock.waitForPasses(2) &&
+            return (direct != nullptr ? waitUntil([&] { return direct->isWaiting(); }) : clock.waitForPasses(2)) &&
                    waitUntil([&] { return mixer.readyCalls.load() == mixer.mixerRenders.load(); });
         };
         ASSERT_TRUE(settled()) << c.type;

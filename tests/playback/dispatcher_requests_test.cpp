@@ -1,6 +1,7 @@
 // The dispatcher's request queue and handlers, driven without its thread.
 
 #include "dispatcher_fixture.h"
+#include "mixer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,27 @@ TEST(DispatcherRequests, ThreeRequestsRunInOneDrainInPostingOrder)
     EXPECT_EQ(rig.link->calls[1].track_ref, 8u);
     EXPECT_EQ(rig.link->calls[2].track_ref, 9u);
     EXPECT_EQ(rig.dispatcher->pendingCount(), 0u);
+}
+
+// A drain that carried out requests wakes a resting output, after the link
+// took their notes: its first batch then holds them. An empty one does not.
+TEST(DispatcherRequests, RequestsWakeTheOutputOnceTheirNotesAreQueued)
+{
+    Dispatcher_rig rig;
+    std::vector<std::size_t> notesAtResume;
+    struct Waking_destination : Test_destination {
+        explicit Waking_destination(std::function<void()> onResume) : m_on_resume(std::move(onResume)) {}
+        void resume() noexcept override { m_on_resume(); }
+        std::function<void()> m_on_resume;
+    };
+    rig.dispatcher->mixer().setDestination(
+        std::make_unique<Waking_destination>([&] { notesAtResume.push_back(rig.link->count('p')); }));
+    rig.dispatcher->processDispatcherRequests();
+    EXPECT_TRUE(notesAtResume.empty()) << "nothing to carry out";
+    rig.dispatcher->startPitch(pitchEvent(1));
+    rig.dispatcher->processDispatcherRequests();
+    EXPECT_EQ(notesAtResume, (std::vector<std::size_t>{1}));
+    rig.dispatcher->mixer().releaseDestination();
 }
 
 TEST(DispatcherRequests, PitchOffStopsOnlyTheFirstEntryOfAnId)

@@ -24,14 +24,19 @@ public:
     explicit Fake_mixer(float left = 0.5f, float right = -0.25f)
     {
         allocAudioBuffer(m_buffer, 2, kCapacity);
-        for (std::uint32_t k = 0; k < kCapacity; ++k) {
-            m_buffer.channel(0)[k] = left;
-            m_buffer.channel(1)[k] = right;
-        }
+        setLevels(left, right);
         m_thread = std::thread([this] { serve(); });
     }
     ~Fake_mixer() override { stopServing(); }
 
+    // The samples of every batch from now on; while no render runs.
+    void setLevels(float left, float right)
+    {
+        for (std::uint32_t k = 0; k < kCapacity; ++k) {
+            m_buffer.channel(0)[k] = left;
+            m_buffer.channel(1)[k] = right;
+        }
+    }
     // Ends the mixer thread, a submit it is making included; a destination
     // declared after the mixer is destroyed first, so its owner calls this.
     void stopServing()
@@ -76,12 +81,15 @@ public:
     void findReWireChannels(const std::string&, std::vector<const Score_channel*>&) override {}
     void route(const AudioBuffer&, const Score_track&, std::uint32_t) override {}
     bool trackLevelsBypassed() const override { return false; }
+    bool outputIdle() const noexcept override { return idle.load(); }
 
     std::thread::id mixerThread() const { return m_thread.get_id(); }
 
     std::atomic<int> renderNowCalls{0};
     std::atomic<int> readyCalls{0};
     std::atomic<int> mixerRenders{0};
+    // What outputIdle answers.
+    std::atomic<bool> idle{false};
     // Called on the calling thread before the batch; set before opening.
     std::function<void()> onRenderNow;
     std::function<void()> onReady;

@@ -2,6 +2,7 @@
 
 #include "log_capture.h"
 #include "platform/threads.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <thread>
 
 namespace {
+
+using test_support::waitUntil;
 
 constexpr std::uint32_t kStereo16 = 32;
 
@@ -282,6 +285,57 @@ TEST_F(LoaderTest, ReportReplacedWhileTheThreadCyclesIsCalled)
     }
     loader.stop();
     EXPECT_GE(calls.load(), 3) << "three cycles of a loader with nothing to load";
+}
+
+// After a cycle the loader waits one more cycle only for reads in flight and
+// samples that play; else until the next trim falls due, or for good.
+TEST_F(LoaderTest, NextCycleOnlyForReadsPlayingSamplesOrTheNextTrim)
+{
+    {
+        Ply_loader loader(100, [] { return std::make_shared<Pending_reader>(); });
+        loader.cycle();
+        EXPECT_EQ(loader.nextCycleDelay(), kLoaderRestMs) << "nothing registered";
+        loader.registerSample(entry(1, 2 * kLoaderBlockBytes));
+        loader.requestLoad(1, 1, false);
+        g_now += 5000;
+        loader.cycle();
+        EXPECT_EQ(loader.nextCycleDelay(), kLoaderIntervalMs) << "a read in flight";
+    }
+    Ply_loader loader(100);
+    loader.registerSample(entry(1, 10 * kLoaderBlockBytes));
+    loader.registerSample(entry(2, 10 * kLoaderBlockBytes));
+    ASSERT_TRUE(loader.ensureLoaded(1, 2 * 32768, true));  // all it holds is kept
+    loader.cycle();
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderIntervalMs) << "a sample just used";
+    g_now += kLoaderPlayingUseMs;
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderRestMs) << "kept blocks are never trimmed";
+
+    ASSERT_TRUE(loader.ensureLoaded(2, 4 * 32768, false));
+    g_now += 2000;
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderIdleBeforeTrimMs - 2000 + 1) << "the trim of sample 2";
+    Ply_frame_pieces pieces;
+    ASSERT_TRUE(loader.readFrames(2, 0, 16, pieces));
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderIntervalMs) << "sample 2 plays";
+    g_now += kLoaderIdleBeforeTrimMs + 1;
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderIntervalMs) << "the trim is due";
+    loader.cycle();
+    loader.cycle();
+    EXPECT_EQ(loader.heldBlocks(2), 0u);
+    EXPECT_EQ(loader.nextCycleDelay(), kLoaderRestMs) << "nothing left to trim";
+}
+
+// The thread rests with nothing to do, and a request from the render thread
+// wakes it: the blocks arrive without a cycle on a clock.
+TEST_F(LoaderTest, RestingThreadWakesForARequest)
+{
+    platform::setMillisecondSource(nullptr);
+    Ply_loader loader(100);
+    loader.registerSample(entry(1, 4 * kLoaderBlockBytes));
+    ASSERT_TRUE(loader.start(u"Loader"));
+    EXPECT_TRUE(waitUntil([&] { return loader.isResting(); })) << "an idle loader never rested";
+    loader.requestLoad(1, 2 * 32768, false);
+    EXPECT_TRUE(waitUntil([&] { return loader.heldBlocks(1) == 2; })) << "a resting loader never took a request";
+    loader.stop();
 }
 
 TEST_F(LoaderTest, ReRegisteringReturnsTheOldBlocks)

@@ -86,6 +86,7 @@ public:
     void start() override {}
     void stop() override {}
     void showControlPanel() override { ++panels; }
+    void resume() noexcept override { resumes.fetch_add(1); }
     void submit(const AudioBuffer& buffer, int frames) override
     {
         last.copyFrom(buffer, static_cast<std::uint32_t>(frames));
@@ -96,6 +97,7 @@ public:
 
     AudioBuffer last;
     std::atomic<int> submits{0};
+    std::atomic<int> resumes{0};
     int panels = 0;
     std::function<void()> onSubmit;
 

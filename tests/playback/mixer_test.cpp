@@ -356,6 +356,47 @@ TEST(MixerOutput, OutputLevelMuteAndTheMastersOutputPair)
     EXPECT_EQ(rig.out(2), 0.0f);
 }
 
+// Batches of 441 frames at 44100: a second of silence is 100 of them.
+TEST(MixerOutput, IdleAfterASecondOfSilenceWhileStoppedUntilSoundOrAWake)
+{
+    const auto batchesUntilIdle = [](Mixer_rig& rig) {
+        for (int batch = 1; batch <= 300; ++batch) {
+            rig.batch();
+            if (rig.mixer.outputIdle())
+                return batch;
+        }
+        return 0;
+    };
+    Mixer_rig rig({}, {master()}, 441, 44100.0f);
+    EXPECT_FALSE(rig.mixer.outputIdle());
+    EXPECT_EQ(batchesUntilIdle(rig), 100);
+
+    // A wake counts anew from the batch after the next (which may hold the
+    // note it was for), and the resting destination hears of it.
+    rig.mixer.wakeOutput();
+    EXPECT_EQ(rig.destination->resumes.load(), 1);
+    EXPECT_FALSE(rig.mixer.outputIdle());
+    EXPECT_EQ(batchesUntilIdle(rig), 101);
+
+    // Playing is never idle, silent or not; stopped, the count starts again.
+    rig.mixer.setTransport(true, 1.0, 0.0, 0.0);
+    EXPECT_EQ(rig.destination->resumes.load(), 2);
+    EXPECT_EQ(batchesUntilIdle(rig), 0);
+    rig.mixer.setTransport(false, 1.0, 0.0, 0.0);
+    EXPECT_EQ(batchesUntilIdle(rig), 100);
+
+    // A fade is sound on its way.
+    rig.mixer.startFade(kFadeIn, 1.0f);
+    EXPECT_EQ(rig.destination->resumes.load(), 3);
+    EXPECT_FALSE(rig.mixer.outputIdle());
+
+    // A track that sounds keeps the output awake, muted output included.
+    Mixer_rig sounding({trackA()}, {master()}, 441, 44100.0f);
+    EXPECT_EQ(batchesUntilIdle(sounding), 0);
+    sounding.mixer.setOutputMute(true);
+    EXPECT_EQ(batchesUntilIdle(sounding), 0);
+}
+
 TEST(MixerDrivers, ReadyCountOfTwoWarnsOnceAndRendersTwoBatches)
 {
     Mixer_rig rig({trackA()}, {master()});

@@ -1,9 +1,9 @@
-// The program on the demo, left alone, sleeps: its main thread, its window's
-// thread once the window has rested, and the threads that wait for other
-// processes wake only for work, counted as voluntary context switches in
-// /proc over two idle seconds. A remote-control
-// peer that starts later, and one that connects, are still taken at once, with
-// no poll on a clock to wait for.
+// The program on the demo, left alone, sleeps: every thread (the main one, the
+// window's once it has rested, the audio output and its clock, the sample
+// loader, the threads that wait for other processes) wakes only for work,
+// counted as voluntary context switches in /proc over two idle seconds. A
+// remote-control peer that starts later, and one that connects, are still
+// taken at once, with no poll on a clock to wait for.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/local_socket.h"
 #include "tests/support/wait_until.h"
@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace program_idle_test {
 
@@ -28,14 +31,22 @@ using test_support::ProgramSession;
 
 // The window over which wake-ups are counted.
 constexpr auto kIdleWindow = std::chrono::seconds(2);
-// The cloud library is given time on the main thread ten times a second: its
-// interface says nothing of whether an operation is under way.
-constexpr double kCloudTicksPerSecond = 10.0;
-// Anything else that wakes an idle program's main thread (a late paint
-// request, a log flush), and the peer threads' wakes, per second.
-constexpr double kSpareWakesPerSecond = 2.0;
-// Threads that sleep on other processes' descriptors.
-const char* const kPeerThreads[] = {"RemoteControl", "HandOff"};
+// What the whole idle program may wake, across all its threads, per second
+// (a late paint request, a log flush).
+constexpr double kWakesPerSecond = 2.0;
+// Threads that must run for the count to cover them: those that sleep on
+// other processes' descriptors, the audio output and the sample loader.
+const char* const kCountedThreads[] = {"RemoteControl", "HandOff", "DirectSound", "Loader"};
+#ifdef SCRIVO_TSAN
+// The thread sanitizer's runtime starts a thread of its own before main (the
+// first after the main thread, with the program's name) that wakes ten times
+// a second: not the program's.
+constexpr bool kSanitizerThread = true;
+#else
+constexpr bool kSanitizerThread = false;
+#endif
+// The cloud library gets no idle call before this much of the run.
+constexpr auto kCloudFirstIdle = std::chrono::seconds(5);
 constexpr char kWindowThread[] = "ScoreWindow";
 
 struct Thread_figures {
@@ -59,6 +70,21 @@ std::map<int, Thread_figures> threadFigures(int pid)
         figures[std::stoi(task.path().filename().string())] = thread;
     }
     return figures;
+}
+
+// How long the process has run, from its start time in /proc.
+std::chrono::duration<double> processAge(int pid)
+{
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis; start time is the 22nd.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+    }
+    double uptime = 0.0;
+    std::ifstream("/proc/uptime") >> uptime;
+    return std::chrono::duration<double>(uptime - std::stod(field) / double(sysconf(_SC_CLK_TCK)));
 }
 
 // The program's listening socket in the remote-control folder.
@@ -128,6 +154,9 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
         return quiet;
     });
     EXPECT_TRUE(rested) << "the window's thread never stopped waking while the program was idle";
+    // Counted past the time the cloud library's idle call would begin.
+    ASSERT_TRUE(test_support::waitUntil([&] { return processAge(pid) > kCloudFirstIdle; }))
+        << "the program has not run for " << kCloudFirstIdle.count() << " s";
 
     // The peers stay connected and silent: an idle connection is no work.
     const auto before = threadFigures(pid);
@@ -136,25 +165,29 @@ TEST(ProgramIdle, SleepsWhenIdleAndStillTakesPeersAtOnce)
     const auto after = threadFigures(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    int sanitizerTid = 0;
+    if (kSanitizerThread && after.count(pid) != 0)
+        for (const auto& [tid, thread] : after)
+            if (tid != pid && thread.name == after.at(pid).name) {
+                sanitizerTid = tid;
+                break;
+            }
     std::ostringstream all;
     std::map<std::string, std::uint64_t> wakes;
     for (const auto& [tid, thread] : after) {
         const auto earlier = before.find(tid);
         const std::uint64_t count = thread.voluntary - (earlier != before.end() ? earlier->second.voluntary : 0);
-        all << thread.name << " (" << tid << "): " << count << "\n";
-        wakes[tid == pid ? std::string("main") : thread.name] += count;
+        all << thread.name << " (" << tid << "): " << count << (tid == sanitizerTid ? " (sanitizer, left out)" : "")
+            << "\n";
+        if (tid != sanitizerTid)
+            wakes[tid == pid ? std::string("main") : thread.name] += count;
     }
-    EXPECT_LE(double(wakes["main"]), (kCloudTicksPerSecond + kSpareWakesPerSecond) * seconds)
-        << "wake-ups over " << seconds << " s:\n"
-        << all.str();
-    EXPECT_LE(double(wakes[kWindowThread]), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n"
-                                                                            << all.str();
-    std::uint64_t peerWakes = 0;
-    for (const char* name : kPeerThreads) {
+    std::uint64_t total = 0;
+    for (const auto& [name, count] : wakes)
+        total += count;
+    EXPECT_LE(double(total), kWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n" << all.str();
+    for (const char* name : kCountedThreads)
         EXPECT_TRUE(wakes.count(name) != 0) << name << " does not run:\n" << all.str();
-        peerWakes += wakes[name];
-    }
-    EXPECT_LE(double(peerWakes), kSpareWakesPerSecond * seconds) << "wake-ups over " << seconds << " s:\n" << all.str();
 }
 
 }  // namespace program_idle_test

@@ -194,7 +194,7 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             handles.push_back(event.get());
         handles.push_back(&m_remote_control->due());
         // Never set when the timer could not be armed.
-        handles.push_back(&shell.cloudLibraryTick);
+        handles.push_back(&shell.cloudIdle.due());
         handles.push_back(&m_queue->signal());
         m_window_threads->appendEndEvents(handles);
         const int result = platform::waitAny(handles.data(), handles.size(), platform::kWaitForever);

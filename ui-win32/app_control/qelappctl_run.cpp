@@ -59,7 +59,8 @@ namespace {
 
 constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
 constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
-// The cloud library's timer: first due 5 s after start-up, then every 100 ms.
+// The cloud library's idle call: never before 5 s after start-up; then when
+// the library asks, or every 100 ms for a library that cannot ask.
 constexpr std::uint32_t kCloudLibraryFirstTickMs = 5000;
 constexpr std::uint32_t kCloudLibraryTickMs = 100;
 constexpr char kScreenshotOption[] = "--screenshot";
@@ -276,9 +277,12 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
     loadBuiltinTables(shell.dataFolder, paths.userDataDir);
 
-    // The cloud library, given time on this thread by its timer.
+    // The cloud library, given time on this thread when it asks for it.
     CloudLibraryClient::start(reinterpret_cast<void*>(platform::hostModuleHandle()));
-    if (!shell.cloudLibraryTimer.armPeriodic(kCloudLibraryFirstTickMs, kCloudLibraryTickMs, shell.cloudLibraryTick))
+    // A library that could not be loaded needs no idle call.
+    App_cloud_idle::Request_setter cloudIdleRequest = nullptr;
+    if (App_cloud_idle::findSetter(CloudLibraryClient::libraryFile(), cloudIdleRequest) &&
+        !shell.cloudIdle.start(cloudIdleRequest, kCloudLibraryFirstTickMs, kCloudLibraryTickMs))
         logMessage(kLogErrors, u"The CloudLib timer could not be created.");
     Sound_update_settings sounds = soundUpdateSettings();
     sounds.feedAddress = toUtf8(soundsUpdateFeedAddress());
@@ -330,7 +334,7 @@ void QelAppCtl::shutdownApplication()
     closeInstanceMutex();
     m_remote_control->stopTimer();
     destroyFarconControl();
-    shell.cloudLibraryTimer.cancel();
+    shell.cloudIdle.stop();
     CloudLibraryClient::stop();
 
     float volume = 0.0f;

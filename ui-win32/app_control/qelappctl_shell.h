@@ -9,6 +9,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "text/ustring.h"
 #include "ui-products/app_version_info.h"
+#include "ui-win32/app_control/app_cloud_idle.h"
 #include "ui-win32/application/qelappctl.h"
 #include "util/app_services.h"
 
@@ -130,10 +131,9 @@ struct QelAppCtl::Shell {
     // What playback raises reaches the application object.
     std::unique_ptr<Ply_app_signals> signals;
 
-    // The "CloudLib" timer: its ticks set the event of the main loop's
-    // cloud-library slot. Main thread only.
-    platform::OneShotTimer cloudLibraryTimer;
-    platform::Event cloudLibraryTick;
+    // When the cloud library's idle call is due: its event is the main
+    // loop's cloud-library slot.
+    App_cloud_idle cloudIdle;
 
     // The thread of the video windows; null when it could not be made.
     std::unique_ptr<QelVideoThread> videoThread;

@@ -202,6 +202,47 @@ TEST_F(CloudSignalHandler, DelayedPostIsDueAtItsTimeAndARepostMovesAndReplacesIt
     EXPECT_EQ(handler->postMessage(nullptr, new Message("lost"), 0), kResultInvalidPointer);
 }
 
+// The host hears when a flush is wanted: at once for what is due now, at the
+// time of a delayed message, again after a flush that leaves one, and never
+// for an empty queue.
+TEST_F(CloudSignalHandler, IdleRequestsSayWhenAFlushIsWanted)
+{
+    using Requests = std::vector<std::int32_t>;
+    Requests requests;
+    const auto record = [](void* context, std::int32_t delayMs) {
+        static_cast<Requests*>(context)->push_back(delayMs);
+    };
+    handler->addObserver(subject.asSubject(), &first);
+    EXPECT_EQ(handler->nextDueDelay(), -1);
+    handler->postMessage(&first, numbered("early", 1), 0);
+    handler->setIdleRequest(record, &requests);
+    EXPECT_EQ(requests, (Requests{0})) << "what was queued before";
+    handler->flush(nullptr);
+    EXPECT_EQ(requests, (Requests{0})) << "a flush that empties the queue asks nothing";
+
+    handler->postMessage(&first, numbered("tick", 1), 500);
+    gNow = 200;
+    handler->postMessage(&first, numbered("tick", 2), 500);  // moved to 700
+    gNow = 300;
+    EXPECT_EQ(handler->nextDueDelay(), 400);
+    handler->flush(nullptr);
+    EXPECT_EQ(first.calls, (Calls{"early:1"}));
+    EXPECT_EQ(requests, (Requests{0, 500, 500, 400})) << "posted, moved, left by a flush";
+
+    handler->deferChanged(subject.asSubject());
+    onWorker([&] { handler->deferSignal(subject.asSubject(), new Message("pong")); });
+    EXPECT_EQ(requests, (Requests{0, 500, 500, 400, 0, 0})) << "deferred on the main thread and a worker";
+    EXPECT_EQ(handler->nextDueDelay(), 0);
+    gNow = 700;
+    handler->flush(nullptr);
+    EXPECT_EQ(first.calls, (Calls{"early:1", "tick:2", "changed", "pong"}));
+    EXPECT_EQ(requests.size(), 6u);
+
+    handler->setIdleRequest(nullptr, nullptr);
+    handler->postMessage(&first, numbered("late", 1), 0);
+    EXPECT_EQ(requests.size(), 6u) << "a request taken back";
+}
+
 TEST_F(CloudSignalHandler, FlushOfATargetRunsItsEntriesAtOnceAndKeepsTheOthersInOrder)
 {
     handler->postMessage(&second, numbered("b", 1), 300);

@@ -230,13 +230,15 @@ TEST_F(ShellRun, SecondEngineStartSharesTheFirstWindowsStart)
     EXPECT_EQ(getDispatcher(), nullptr);
 }
 
-// The run binds the recording stand-in in place of the cloud library.
+// The run binds the recording stand-in in place of the cloud library: one
+// that cannot ask for its idle calls, or one that can.
 class ShellCloudLibrary : public ShellRun {
 protected:
+    explicit ShellCloudLibrary(const char* stub = CLOUD_STUB_LIBRARY) : m_stub(stub) {}
     void SetUp() override
     {
         ShellRun::SetUp();
-        CloudLibraryClient::setLibraryFile(CLOUD_STUB_LIBRARY);
+        CloudLibraryClient::setLibraryFile(m_stub);
         takeCalls();
     }
     void TearDown() override
@@ -246,7 +248,8 @@ protected:
         takeCalls();
         ShellRun::TearDown();
     }
-    static std::string takeCalls() { return cloud_stub::takeCalls(CLOUD_STUB_LIBRARY); }
+    std::string takeCalls() const { return cloud_stub::takeCalls(m_stub); }
+    bool requestIdle(std::int32_t delayMs) const { return cloud_stub::requestIdle(m_stub, delayMs); }
     static std::size_t count(const std::string& calls, const std::string& call)
     {
         std::size_t found = 0;
@@ -254,6 +257,14 @@ protected:
             ++found;
         return found;
     }
+
+private:
+    const char* m_stub;
+};
+
+class ShellAskingCloudLibrary : public ShellCloudLibrary {
+protected:
+    ShellAskingCloudLibrary() : ShellCloudLibrary(CLOUD_STUB_IDLE_REQUEST_LIBRARY) {}
 };
 
 TEST_F(ShellCloudLibrary, StartsWithTheProgramsHandleIdlesOnItsMessageAndStopsAtShutDown)
@@ -316,6 +327,44 @@ TEST_F(ShellCloudLibrary, TheMainLoopIdlesOnTheTimerFromFiveSecondsOn)
     EXPECT_GE(thirdIdle, milliseconds(5200));
     app.shutdownApplication();
     EXPECT_EQ(takeCalls(), "terminate;");
+}
+
+// A library that asks gets its idle call when it asks, never before five
+// seconds after the start, and no tick in between.
+TEST_F(ShellAskingCloudLibrary, TheMainLoopIdlesWhenTheLibraryAsksFromFiveSecondsOn)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    const auto armed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    EXPECT_EQ(count(takeCalls(), "idleRequest set;"), 1u);
+    ASSERT_TRUE(requestIdle(0));
+    std::chrono::steady_clock::duration firstIdle{};
+    std::chrono::steady_clock::duration askedLater{};
+    std::chrono::steady_clock::duration secondIdle{};
+    std::string calls;
+    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+        const auto idleCount = [&] {
+            calls += takeCalls();
+            return count(calls, "idle;");
+        };
+        if (!test_support::waitUntil([&] { return idleCount() >= 1; }, 60.0))
+            return 0;
+        firstIdle = std::chrono::steady_clock::now() - armed;
+        askedLater = std::chrono::steady_clock::now() - armed;
+        requestIdle(300);
+        if (test_support::waitUntil([&] { return idleCount() >= 2; }, 60.0))
+            secondIdle = std::chrono::steady_clock::now() - armed;
+        return 0;
+    });
+    EXPECT_EQ(app.runMainLoop(), 0);
+    using std::chrono::milliseconds;
+    EXPECT_GE(firstIdle, milliseconds(5000)) << calls;
+    EXPECT_GE(secondIdle - askedLater, milliseconds(300)) << calls;
+    // One idle call for each request: no tick of its own.
+    EXPECT_EQ(count(calls, "idle;"), 2u) << calls;
+    app.shutdownApplication();
+    EXPECT_EQ(takeCalls(), "idleRequest null;terminate;");
 }
 
 TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)

@@ -1,5 +1,6 @@
 // A stand-in for KorvantaCloud that records the calls the program makes;
-// built once with the entry point and once without it.
+// built once with the entry point, once without it, and once with the idle
+// request entry too, which a test drives through stubRequestIdle.
 #include "cloud/api/cloud_library_api.h"
 
 #include <cstdio>
@@ -100,6 +101,38 @@ STUB_EXPORT const char* stubTakeCalls()
     g_calls.clear();
     return taken.c_str();
 }
+
+#ifdef STUB_WITH_IDLE_REQUEST
+namespace {
+CloudLibraryIdleRequest g_idle_request = nullptr;
+void* g_idle_context = nullptr;
+}  // namespace
+
+STUB_EXPORT void SetCloudLibraryIdleRequest(CloudLibraryIdleRequest request, void* context)
+{
+    record(request != nullptr ? "idleRequest set" : "idleRequest null");
+    const std::lock_guard<std::mutex> hold(g_calls_lock);
+    g_idle_request = request;
+    g_idle_context = context;
+}
+
+// As the library would from any of its threads: asks for idle within delayMs.
+// False when no request is set.
+STUB_EXPORT bool stubRequestIdle(std::int32_t delayMs)
+{
+    CloudLibraryIdleRequest request = nullptr;
+    void* context = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(g_calls_lock);
+        request = g_idle_request;
+        context = g_idle_context;
+    }
+    if (request == nullptr)
+        return false;
+    request(context, delayMs);
+    return true;
+}
+#endif
 
 #ifndef STUB_WITHOUT_ENTRY
 STUB_EXPORT Korvanta::ICloudLibraryManager* GetCloudLibraryManager()
