@@ -324,13 +324,14 @@ void UI_palette::requestOwnLayout()
     invalidateOwn();
 }
 
-void (*UI_palette::s_drawn_observer)(const UI_palette&) = nullptr;
+std::atomic<void (*)(const UI_palette&)> UI_palette::s_drawn_observer{nullptr};
 
 void UI_palette::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
 {
     UI_interface::draw(canvas, rect, overlayPass);
-    if (s_drawn_observer != nullptr && !overlayPass)
-        s_drawn_observer(*this);
+    const auto observer = s_drawn_observer.load(std::memory_order_acquire);
+    if (observer != nullptr && !overlayPass)
+        observer(*this);
 }
 
 std::vector<UI_palette_cell_box> UI_palette::shownCells() const

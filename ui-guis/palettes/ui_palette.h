@@ -8,6 +8,7 @@
 #include "text/ustring.h"
 #include "ui-interface/ui_interface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,8 +66,8 @@ public:
     // The first-tier icons, then the cells of the open popup, as laid out.
     std::vector<UI_palette_cell_box> shownCells() const;
     // Told after each draw; the test suite's hook that lists the cells a
-    // person sees. None in a normal run.
-    static void (*s_drawn_observer)(const UI_palette& palette);
+    // person sees. None in a normal run. Each window thread reads it.
+    static std::atomic<void (*)(const UI_palette& palette)> s_drawn_observer;
 
     bool m_secondary;
     bool m_pinned = false;

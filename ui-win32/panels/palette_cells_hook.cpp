@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace {
 
 constexpr char kCellsFileVariable[] = "SCRIVO_PALETTE_CELLS";
 
+// Every window thread draws its palette; one at a time writes the list.
+std::mutex s_lock;
 const UI_interfaces* s_watched = nullptr;
 std::string s_last_written;
 
@@ -37,6 +40,7 @@ std::string tooltipTitle(const UI_palette& palette, std::int32_t command)
 void writeCells(const UI_palette& palette)
 {
     const char* path = std::getenv(kCellsFileVariable);
+    const std::lock_guard<std::mutex> hold(s_lock);
     if (path == nullptr || *path == 0 || s_watched == nullptr)
         return;
     if (palette.m_hidden || s_watched->m_palette != &palette)
@@ -69,12 +73,14 @@ void writeCells(const UI_palette& palette)
 
 void watchPaletteCells(const UI_interfaces& set)
 {
+    const std::lock_guard<std::mutex> hold(s_lock);
     s_watched = &set;
-    UI_palette::s_drawn_observer = writeCells;
+    UI_palette::s_drawn_observer.store(writeCells, std::memory_order_release);
 }
 
 void unwatchPaletteCells(const UI_interfaces& set)
 {
+    const std::lock_guard<std::mutex> hold(s_lock);
     if (s_watched == &set)
         s_watched = nullptr;
 }
