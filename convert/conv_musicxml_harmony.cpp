@@ -1,11 +1,13 @@
 // MusicXML chord symbols: "harmony" elements with root, kind, bass and an
 // optional fretboard frame, as one "Chord symbol" packet each.
+#include "convert/conv_musicxml_chord_spelling.h"
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
 #include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_chord_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 
@@ -72,6 +74,36 @@ constexpr std::pair<const char16_t*, const char16_t*> kLabelKinds[] = {
     {u"none", u"N.C."},        {u"Neapolitan", u"N"},     {u"Italian", u"It"},       {u"French", u"Fr"},
     {u"German", u"Ger"},       {u"Tristan", u"Tristan"},  {u"other", u""},
 };
+
+// A suspended or half-diminished kind whose text, typed as a chord's
+// suffix, spells the kind and the added degrees the file gives is the chord
+// as it was typed: its flavor and extensions are taken from the text
+// ("7sus4" is a seventh chord shown suspended, written suspended-fourth with
+// an added seventh; "m7b5" a minor seventh with a flat fifth). Other texts
+// stay labels only.
+void adoptTypedChord(const Conv_chord_spelling& file, Core_packet& packet)
+{
+    if (file.m_kind != "suspended-fourth" && file.m_kind != "suspended-second" && file.m_kind != "half-diminished")
+        return;
+    ustring label;
+    if (packet.getString(PROP_CHORD_LABEL, label) != kPacketOk || label.empty())
+        return;
+    TChord_diagram typed;
+    if (!parseChordSymbol(u"C" + label, typed))
+        return;
+    Core_packet spelled;
+    writeChordSymbolPacket(spelled, typed);
+    if (convChordSpelling(spelled) != file)
+        return;
+    std::uint16_t flavor = 0;
+    if (spelled.getEnumCode(PROP_CHORD_FLAVOR, flavor) != kPacketOk)
+        return;
+    std::vector<std::uint8_t> extensions;
+    if (spelled.hasProperty(PROP_CHORD_EXTENSIONS))
+        spelled.getUInt8Vector(PROP_CHORD_EXTENSIONS, extensions);
+    packet.setEnumCode(PROP_CHORD_FLAVOR, flavor);
+    packet.setUInt8List(PROP_CHORD_EXTENSIONS, extensions.data(), std::uint32_t(extensions.size()));
+}
 
 // The extension code of a "degree": its value, alteration and type.
 std::int32_t degreeCode(std::int32_t value, std::int32_t alter, const ustring& type)
@@ -285,6 +317,21 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
         }
     }
     readChordDegrees(markup, elem, packet);
+    if (kind != 0 && !no_chord && !xml.attr(kind, u"text").empty()) {
+        Conv_chord_spelling file{toUtf8(convTrim(xml.text(kind))), {}};
+        bool added_only = true;
+        for (std::int32_t d = xml.child(elem, u"degree"); d != 0; d = xml.child(elem, u"degree", d)) {
+            std::int32_t value = 0;
+            std::int32_t alter = 0;
+            added_only = added_only && convTrim(xml.childText(d, u"degree-type")) == u"add" &&
+                         parseIntInRange(convTrim(xml.childText(d, u"degree-value")), value, 1, kMaxDegree);
+            if (!parseIntInRange(convTrim(xml.childText(d, u"degree-alter")), alter, -2, 2))
+                alter = 0;
+            file.m_degrees.push_back({value, alter});
+        }
+        if (added_only)
+            adoptTypedChord(file, packet);
+    }
 
     const std::int32_t bass = xml.child(elem, u"bass");
     if (const std::int32_t bass_step = xml.child(bass, u"bass-step")) {

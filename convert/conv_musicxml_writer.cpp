@@ -114,6 +114,17 @@ bool startsAt(const Score_rhythm_table& table, const Score_pos& at)
     return false;
 }
 
+// Whether a clef packet enters the part's clef map of its staff: the
+// measure's attributes write such a clef when it starts the measure.
+bool opensMeasureClef(Score_part& part, const Core_packet& packet)
+{
+    std::uint16_t type = 0;
+    if (!packet.canHaveProperty(PROP_CLEF_TYPE) || packet.getEnumCode(PROP_CLEF_TYPE, type) != kPacketOk)
+        return false;
+    const std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
+    return staff >= 1 && staff <= part.staffCount() && std::size_t(staff) <= part.maps().clef_maps.size();
+}
+
 // The instrument the part opens with; false when it uses none.
 bool openingInstrument(const Score_document& document, const Score_part& part, Score_instrument& out)
 {
@@ -682,6 +693,9 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                     add(measure.m_attachments, at, packet);
             } else if (isFingeringText(packet)) {
                 add(measure.m_attachments, at, packet);
+            } else if (type == PACKET_CLEF && at.m_count == 0 && opensMeasureClef(part, packet)) {
+                // The measure's attributes already write a clef at its start.
+                continue;
             } else if (type == PACKET_CHORD_SYMBOL || type == PACKET_CLEF || type == PACKET_TEXT ||
                        type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE ||
                        type == PACKET_HARP_TUNING) {

@@ -3,6 +3,7 @@
 // marks, octave shifts, clef changes and chord symbols with their diagrams.
 #include "convert/conv_musicxml_writer.h"
 
+#include "convert/conv_musicxml_chord_spelling.h"
 #include "convert/conv_musicxml_records.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
@@ -45,111 +46,6 @@ const char* directionPlacement(const Core_packet& packet)
     if (side == convFourCc("belo"))
         return " placement='below'";
     return "";
-}
-
-struct Chord_extension {
-    std::int32_t m_code;
-    std::int32_t m_value;
-    std::int32_t m_alter;
-};
-
-constexpr Chord_extension kDegrees[] = {
-    {2, 2, 0},  {50, 5, -1},  {51, 5, 1},   {90, 9, -1},   {91, 9, 1},
-    {92, 9, 0}, {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
-};
-
-bool hasCode(const std::vector<std::uint8_t>& codes, std::uint8_t code)
-{
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-bool isSuspended(std::uint32_t flavor)
-{
-    return flavor == convFourCc("cfss") || flavor == convFourCc("cfs2");
-}
-
-// A ninth (code 9, no eleventh or thirteenth) that no kind can spell: over a
-// sixth (6/9), a suspended, augmented, diminished or half-diminished chord.
-// It is written as an added ninth over the kind.
-bool ninthIsADegree(std::uint32_t flavor, const std::vector<std::uint8_t>& codes)
-{
-    if (!hasCode(codes, 9) || hasCode(codes, 11) || hasCode(codes, 13))
-        return false;
-    const bool plain = flavor == convFourCc("cfno") || flavor == convFourCc("cfmj") || flavor == convFourCc("cfmn");
-    if (plain)
-        return hasCode(codes, 6) && !hasCode(codes, 7);
-    return isSuspended(flavor) || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm") ||
-           flavor == convFourCc("cfHd");
-}
-
-std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& codes)
-{
-    const bool has6 = hasCode(codes, 6);
-    const bool has7 = hasCode(codes, 7);
-    const bool has9 = hasCode(codes, 9);
-    const bool has11 = hasCode(codes, 11);
-    const bool has13 = hasCode(codes, 13);
-    const bool hasMaj7 = hasCode(codes, 71);
-    const bool has93 = hasCode(codes, 93);
-    const bool top11 = has11 && !has13;
-    const bool top9 = has9 && !has11 && !has13;
-    const bool top7 = has7 && !has9 && !has11 && !has13;
-    const bool plain = flavor == convFourCc("cfno") || flavor == convFourCc("cfmj");
-    const bool minor = flavor == convFourCc("cfmn");
-    // A 6/9 chord is a sixth chord with an added ninth, no seventh in it.
-    const bool ninth_added = ninthIsADegree(flavor, codes);
-    const bool sixth = has6 && !has7 && (!has9 || ninth_added) && !has11 && !has13;
-    // An augmented or diminished ninth holds the seventh.
-    const bool seventh = top7 || (ninth_added && !plain && !minor);
-    std::string text;
-    if (plain)
-        text = "major";
-    else if (minor)
-        text = "minor";
-    else if (flavor == convFourCc("cfag"))
-        text = "augmented";
-    else if (flavor == convFourCc("cfdm"))
-        text = "diminished";
-    else if (flavor == convFourCc("cfss"))
-        text = "suspended-fourth";
-    else if (flavor == convFourCc("cfs2"))
-        text = "suspended-second";
-    else if (flavor == convFourCc("cfp5"))
-        text = "power";
-    else if (flavor == convFourCc("cfHd"))
-        text = "half-diminished";
-    if ((plain || minor) && sixth)
-        text += "-sixth";
-    if ((minor || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm")) && seventh)
-        text += "-seventh";
-    if (plain) {
-        if (top7)
-            text = "dominant";
-        else if (hasMaj7)
-            text += "-seventh";
-    } else if (minor && hasMaj7) {
-        text = "major-minor";
-    }
-    // A chord of no quality is major: its ninth, eleventh and thirteenth too.
-    if (plain && !ninth_added) {
-        if (top9)
-            text = hasMaj7 ? "major-ninth" : "dominant-ninth";
-        else if (has93)
-            text += "-ninth";
-        else if (top11)
-            text = hasMaj7 ? "major-11th" : "dominant-11th";
-        else if (has13)
-            text = hasMaj7 ? "major-13th" : "dominant-13th";
-    }
-    if (minor) {
-        if (top9 && !ninth_added)
-            text += "-ninth";
-        if (top11)
-            text += "-11th";
-        if (has13)
-            text += "-13th";
-    }
-    return text;
 }
 
 }  // namespace
@@ -513,8 +409,8 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
     std::vector<std::uint8_t> codes;
     if (packet.canHaveProperty(PROP_CHORD_EXTENSIONS))
         packet.getUInt8Vector(PROP_CHORD_EXTENSIONS, codes);
-    const std::uint32_t flavor = convEnumOr(packet, PROP_CHORD_FLAVOR, convFourCc("cfmj"));
     const bool symbols = convEnumOr(packet, PROP_CHORD_DISPLAY_OPTIONS, 0) == convFourCc("cdsy");
+    const Conv_chord_spelling spelling = convChordSpelling(packet);
     // A label is the kind's text; a chord with a label alone is of kind "other".
     std::string label = convUtf8(packet, PROP_CHORD_LABEL);
     const bool label_only = !label.empty() && convEnumOr(packet, PROP_CHORD_FLAVOR, 0) == 0 && codes.empty();
@@ -522,8 +418,7 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
     for (std::size_t quote = label.find('\''); quote != std::string::npos; quote = label.find('\'', quote))
         label.replace(quote, 1, "&apos;");
     writeLine("<kind%s%s>%s</kind>", symbols ? " use-symbols='yes'" : "",
-              label.empty() ? "" : (" text='" + label + "'").c_str(),
-              label_only ? "other" : kindText(flavor, codes).c_str());
+              label.empty() ? "" : (" text='" + label + "'").c_str(), label_only ? "other" : spelling.m_kind.c_str());
     std::uint16_t over = 0;
     if (packet.canHaveProperty(PROP_CHORD_OVER) && packet.getEnumCode(PROP_CHORD_OVER, over) == 0 && over >= 1 &&
         over <= 21) {
@@ -535,24 +430,8 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
         --m_indent;
         writeLine("</bass>");
     }
-    const bool ninth_added = ninthIsADegree(flavor, codes);
-    // A suspended kind holds no seventh: it is an added degree, also the one
-    // that a ninth stands on.
-    if (isSuspended(flavor)) {
-        const bool major_seventh = hasCode(codes, 71);
-        if (hasCode(codes, 7) || (ninth_added && !major_seventh))
-            writeAddedDegree(7, 0);
-        if (major_seventh)
-            writeAddedDegree(7, 1);
-    }
-    for (const std::uint8_t code : codes) {
-        for (const Chord_extension& degree : kDegrees) {
-            if (degree.m_code == code)
-                writeAddedDegree(degree.m_value, degree.m_alter);
-        }
-    }
-    if (ninth_added && !hasCode(codes, 92))
-        writeAddedDegree(9, 0);
+    for (const Conv_chord_degree& degree : spelling.m_degrees)
+        writeAddedDegree(degree.m_value, degree.m_alter);
     if (convBoolOr(packet, PROP_SHOW_DIAGRAM, false)) {
         TChord_diagram chord;
         readChordSymbol(chord, packet, tuning);

@@ -599,11 +599,13 @@ TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
     };
     const Row rows[] = {
         {u"Csus4", "suspended-fourth", "", true},
-        {u"C7sus4", "dominant", "", true},
+        {u"C7sus4", "suspended-fourth", "7/0", true},
+        {u"C7sus2", "suspended-second", "7/0", true},
         {u"Cmaj7sus4", "suspended-fourth", "7/1", true},
         {u"C9sus4", "suspended-fourth", "7/0 9/0", true},
         {u"Csus2add9", "suspended-second", "9/0", true},
-        {u"Cm7b5", "minor-seventh", "5/-1", true},
+        {u"Cm7b5", "half-diminished", "", true},
+        {u"Cm7b5b9", "half-diminished", "9/-1", true},
         {u"Cadd9", "major", "9/0", true},
         {u"C7b9", "dominant", "9/-1", true},
         {u"C9", "dominant-ninth", "", true},

@@ -38,6 +38,14 @@ void expectGolden(const std::string& name, const std::string& text)
     EXPECT_EQ(text, readFile(golden)) << "export differs from " << golden;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 Score_pitch pitch(std::int8_t diatone, std::int8_t chromat = 0, std::int8_t quarter = 0)
 {
     return Score_pitch(diatone, chromat, quarter);
@@ -299,6 +307,41 @@ TEST(MusicXmlWriter, TransposedKeysAreWrittenAsTheirStavesShowThem)
         const std::string text = exportText(score.finish());
         EXPECT_NE(text.find(c.written), std::string::npos) << text.substr(text.find("<key>"), 60);
     }
+}
+
+// A clef change at a measure's start is written once, in the measure's
+// attributes, for the staff it stands on; one later in the measure keeps
+// its own attributes at its place.
+TEST(MusicXmlWriter, ClefChangeAtAMeasureStartIsWrittenOnce)
+{
+    auto lower = [](std::uint32_t count, std::uint32_t divis, Score_pitch p) {
+        Core_packet packet = notes(0, count, divis, {p}, 5);
+        packet.setUInt8(PROP_STAFF, 2);
+        return packet;
+    };
+    Core_packet treble_below = entered(clef(ENUM_CLEF_TYPE_TREBLE, 2), 0, 1);
+    Core_packet bass_above = entered(at(PACKET_CLEF, 2), 2, 4);
+    bass_above.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_BASS);
+    bass_above.setUInt8(PROP_STAFF, 1);
+    Score_builder score;
+    score.measure({meter(4, 4)});
+    score.measure();
+    score.addPart(
+        u"Piano",
+        {{notes(0, 1, 1, {pitch(2)}), lower(1, 1, pitch(-12))},
+         {treble_below, notes(0, 1, 2, {pitch(2)}), bass_above, notes(2, 1, 2, {pitch(-10)}), lower(1, 1, pitch(-3))}},
+        ENUM_CLEF_TYPE_TREBLE, 2, {entered(clef(ENUM_CLEF_TYPE_BASS, 2), 0, 1)});
+    const std::string text = exportText(score.finish());
+    const std::size_t second = text.find("<measure number='2'");
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string measure = text.substr(second, text.find("</measure>", second) - second);
+    EXPECT_EQ(occurrences(measure, "<clef number='2'>"), 1u) << measure;
+    EXPECT_EQ(occurrences(measure, "<clef number='1'>"), 1u) << measure;
+    const std::size_t treble = measure.find("<clef number='2'>");
+    EXPECT_LT(treble, measure.find("<note")) << "the treble clef opens the measure";
+    EXPECT_GT(measure.find("<clef number='1'>"), measure.find("<note")) << "the bass clef follows the first half";
+    EXPECT_NE(measure.substr(treble, measure.find("</clef>", treble) - treble).find("<sign>G</sign>"),
+              std::string::npos);
 }
 
 // A part with a notation staff and a tablature staff is written in two

@@ -842,7 +842,6 @@ inline std::string musicXmlItems(const std::string& xml)
     const auto has = [](const std::string& text, const std::string& element) {
         return std::regex_search(text, std::regex("<" + element + "[ />]"));
     };
-    std::map<std::string, std::string> clefs;
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
         const std::string text = it->str();
         std::string said;
@@ -902,13 +901,9 @@ inline std::string musicXmlItems(const std::string& xml)
         } else if (text.rfind("<time", 0) == 0) {
             said = "time " + first(text, "beats") + "/" + first(text, "beat-type");
         } else if (text.rfind("<clef", 0) == 0) {
-            // A clef that restates the one in force changes nothing for a
-            // reader: left out.
+            // Every clef element is listed: one written twice is a fault.
             const std::string number = xmlAttribute(text, "clef", "number");
             const std::string clef = first(text, "sign") + first(text, "line");
-            if (clefs[number] == clef)
-                continue;
-            clefs[number] = clef;
             said = "clef " + clef;
             if (!number.empty())
                 said += " staff" + number;

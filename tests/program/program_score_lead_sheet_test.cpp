@@ -214,8 +214,8 @@ std::string leadSheetXml()
     const std::string bars[] = {
         "chord D major,%s D5 quarter \"Eve\"/begin, Eb5 quarter \"ning\"/end, F#5 half \"comes\"/single,",
         "chord G major/B, A5 half dot \"home\"/single, rest quarter,",
-        "chord A dominant(7sus4), G5 quarter tied-start \"now\"/single/extend, G5 half tied-stop, "
-        "chord B minor-seventh(m7b5) degree-add5(-1), A5 quarter \"the\"/single,",
+        "chord A suspended-fourth(7sus4) degree-add7, G5 quarter tied-start \"now\"/single/extend, G5 half tied-stop, "
+        "chord B half-diminished(m7b5), A5 quarter \"the\"/single,",
         "rest quarter, chord E minor(m(add9)) degree-add9, D6 quarter \"end\"/single, B5 half,"};
     std::string out = "title Evening Tune\ncomposer A. Tester\n";
     for (int m = 1; m <= 8; ++m) {
@@ -459,7 +459,6 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     // reads it back, hold what was entered.
     for (const fs::path& file : {saved, readBack}) {
         SCOPED_TRACE(file.filename().string());
-        const bool fromTheExport = file == readBack;
         const std::string dump = program_tests::dumpScore(file);
         EXPECT_EQ(occurrences(dump, "\nPart "), 1u) << dump;
         EXPECT_EQ(occurrences(dump, "Part 1 \"Flute\""), 1u);
@@ -485,12 +484,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(endingsIn(dump), "m7");
         EXPECT_EQ(repeatsIn(dump), "rpng - m7, rpen - m8") << "the ending and the repeat's end closing it";
         EXPECT_EQ(occurrences(dump, "Final bar: True\n"), 1u) << "the new score's final barline";
-        // The export's chord symbols come back without their labels (sus4,
-        // m7b5, add9): their roots, basses and notes are compared.
-        EXPECT_EQ(chordSymbolsOn(dump, !fromTheExport),
-                  repeated(fromTheExport ? "D on D5, G/B on A5, A on G5, B on A5, E on D6"
-                                         : "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D6",
-                           2, ", "));
+        // The export's chord symbols come back with their labels, as typed.
+        EXPECT_EQ(chordSymbolsOn(dump),
+                  repeated("D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D6", 2, ", "));
     }
 }
 

@@ -216,8 +216,13 @@ bool placeClefAtPointer(Score_model& document, Score_layout& layout, UI_state& s
     if (document.findPart(static_cast<std::int32_t>(info.m_part_id)) == nullptr)
         return false;
     Score_pos t = info.m_upcoming_pos;
-    if (info.m_prev_pos.m_marker == 0 && positionsEqual(info.m_next_pos, info.m_bound_pos))
-        t = info.m_bound_pos;
+    // With nothing left of the pointer, a click at or over the column that
+    // opens the measure puts the clef before it. The bound's count is the
+    // measure's end, so the start is compared, never the bound itself.
+    const Score_pos start = measureStart(info);
+    const bool at_start = positionsEqual(info.m_over_pos, start) || positionsEqual(info.m_next_pos, start);
+    if (info.m_prev_pos.m_marker == 0 && at_start)
+        t = start;
     if (t.m_marker == document.metapart().firstMarker() && t.m_count == 0)
         t = kOpening;
     Core_packet packet(PACKET_CLEF);

@@ -94,25 +94,42 @@ TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
     });
 }
 
+// The hit test's bound holds the measure's end (count 4 of 4 here); the
+// clef still goes to the start when the pointer is left of or over the
+// column that opens the measure, and after a column left of the pointer.
 TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
 {
+    const Score_pos end_of_measure(3, kMeasureEndCount, 1, 0);
     const struct {
         const char* name;
+        Score_pos prev;
+        Score_pos over;
         Score_pos next;
+        Score_pos upcoming;
         const char* expected;
     } cases[] = {
-        {"over the first column: the upcoming position", Score_pos(3, 1, 4, 0), "3:1/4g0"},
-        {"left of the first column: the measure start", Score_pos(3, 0, 4, 0), "3:0/4g0"},
+        {"right of the whole note: after it", Score_pos(3, 0, 4, 0), Score_pos(), end_of_measure, Score_pos(3, 4, 4, 0),
+         "3:4/4g0"},
+        {"left of the whole note: the measure start", Score_pos(), Score_pos(), Score_pos(3, 0, 4, 0),
+         Score_pos(3, 0, 4, 0), "3:0/4g0"},
+        {"over the whole note opening the measure: its start, not its end", Score_pos(), Score_pos(3, 0, 4, 0),
+         end_of_measure, Score_pos(3, 4, 4, 0), "3:0/4g0"},
+        {"over a grace note before the whole note: the measure start", Score_pos(), Score_pos(3, 0, 4, 801),
+         Score_pos(3, 0, 4, 0), Score_pos(3, 0, 4, 802), "3:0/4g0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Score_plan plan;
         plan.metapart = {{}, {}, {}};
-        plan.part = {{}, {}, {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"})}};
+        plan.part = {{}, {}, {chord(1, 1, {u"C4"})}};
         Place_window window(plan);
         window.pointAt(3, Score_pos(), Score_pos());
-        window.state.pointer().pointerInfoForUpdate().m_next_pos = c.next;
-        window.state.pointer().pointerInfoForUpdate().m_upcoming_pos = Score_pos(3, 1, 4, 0);
+        TPoint_info& info = window.state.pointer().pointerInfoForUpdate();
+        info.m_bound_pos = Score_pos(3, 4, 4, 0);
+        info.m_prev_pos = c.prev;
+        info.m_over_pos = c.over;
+        info.m_next_pos = c.next;
+        info.m_upcoming_pos = c.upcoming;
         window.state.modes().setMode(kModeClef);
         window.state.entry().setClefType(3);
         window.expectPlacedAndUndone(true,
