@@ -99,6 +99,8 @@ void appendDebugMenu(Flat_menu& bar)
     auto debug = std::make_shared<Flat_menu>();
     debug->append(u"Packet Editor", kCommandPacketEditor);
     debug->append(u"Rebuild Score", kCommandRebuildScore);
+    debug->append(u"Pickle Layout View", kCommandPickleLayoutView);
+    debug->append(u"Unpickle Layout View", kCommandUnpickleLayoutView);
     debug->appendSeparator();
     debug->append(u"Batch Process Files...", kCommandMergeScoreFile);
     debug->appendSeparator();

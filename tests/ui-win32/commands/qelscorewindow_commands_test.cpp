@@ -304,6 +304,8 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     const Flat_menu& debug = *bar.items().back().submenu;
     EXPECT_EQ(debug.items().front().command, 32781);
     EXPECT_EQ(debug.items().back().command, 32849);
+    EXPECT_EQ(debug.items().at(2).command, 32826) << "after Rebuild Score";
+    EXPECT_EQ(debug.items().at(3).command, 32827);
     EXPECT_EQ(findMenuItemByText(nullptr, u"&File"), -1);
 }
 
@@ -325,6 +327,8 @@ TEST_F(CommandMapTest, MenuBarHasNoDebugMenuWithoutTheDevelopersPreference)
         for (const Flat_menu::Item& item : menus[i]->items()) {
             EXPECT_NE(item.command, 32781) << "Packet Editor";
             EXPECT_NE(item.command, 32849) << "Flash Screen Updates";
+            EXPECT_NE(item.command, 32826) << "Pickle Layout View";
+            EXPECT_NE(item.command, 32827) << "Unpickle Layout View";
             if (item.submenu)
                 menus.push_back(item.submenu.get());
         }
