@@ -93,8 +93,9 @@ std::int32_t probeInChild(const std::filesystem::path& program, const ustring& m
     std::string module_path;
     if (!wideToUtf8(module, module_path))
         return ply_vst_load::kNotFound;
-    char folder_template[] = "/tmp/scrivo-probe-XXXXXX";
-    const char* folder = ::mkdtemp(folder_template);
+    std::error_code temp_error;
+    std::string folder_template = (std::filesystem::temp_directory_path(temp_error) / "scrivo-probe-XXXXXX").string();
+    const char* folder = temp_error ? nullptr : ::mkdtemp(folder_template.data());
     if (folder == nullptr) {
         logMessage(kLogErrors, u"VST: no folder for the probe's result");
         return ply_vst_load::kSystemError;
