@@ -99,8 +99,6 @@ void appendDebugMenu(Flat_menu& bar)
     auto debug = std::make_shared<Flat_menu>();
     debug->append(u"Packet Editor", kCommandPacketEditor);
     debug->append(u"Rebuild Score", kCommandRebuildScore);
-    debug->append(u"Pickle Layout View", kCommandPickleLayoutView);
-    debug->append(u"Unpickle Layout View", kCommandUnpickleLayoutView);
     debug->appendSeparator();
     debug->append(u"Batch Process Files...", kCommandMergeScoreFile);
     debug->appendSeparator();
@@ -117,6 +115,9 @@ void appendDebugMenu(Flat_menu& bar)
     debug->append(u"Set As Document Default", std::int32_t(kDebugSetAsDocumentDefault));
     debug->appendSeparator();
     debug->append(u"Flash Screen Updates", kCommandFlashScreenUpdates);
+    debug->appendSeparator();
+    debug->append(u"Pickle Layout View", kCommandPickleLayoutView);
+    debug->append(u"Unpickle Layout View", kCommandUnpickleLayoutView);
     bar.appendSubmenu(u"Debug", std::move(debug));
 }
 

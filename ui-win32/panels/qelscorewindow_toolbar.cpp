@@ -109,8 +109,9 @@ public:
         updatePartName();
         const UI_state& state = m_window.uiState();
         bar->syncFromState(&m_window.uiState());
-        // The record's position leads the state's while the score plays.
-        if (display.display_position.m_marker != 0)
+        // The record's position leads the state's while the score plays;
+        // stopped, the state's play position stands.
+        if (state.modes().isPlaying() && display.display_position.m_marker != 0)
             bar->setTimelinePositions(std::int32_t(display.display_position.m_marker),
                                       std::int32_t(state.pointer().firstVisibleMarker()),
                                       std::int32_t(state.pointer().lastVisibleMarker()));

@@ -303,9 +303,11 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
 
     const Flat_menu& debug = *bar.items().back().submenu;
     EXPECT_EQ(debug.items().front().command, 32781);
-    EXPECT_EQ(debug.items().back().command, 32849);
-    EXPECT_EQ(debug.items().at(2).command, 32826) << "after Rebuild Score";
-    EXPECT_EQ(debug.items().at(3).command, 32827);
+    const std::size_t last = debug.itemCount() - 1;
+    EXPECT_EQ(debug.items().at(last - 3).command, 32849);
+    EXPECT_TRUE(debug.items().at(last - 2).separator);
+    EXPECT_EQ(debug.items().at(last - 1).command, 32826) << "the pickle commands close the menu";
+    EXPECT_EQ(debug.items().at(last).command, 32827);
     EXPECT_EQ(findMenuItemByText(nullptr, u"&File"), -1);
 }
 

@@ -262,8 +262,8 @@ TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
 }
 
 // What the playback found missing reaches the toolbar as its information
-// text with the next transport refresh, and the needle follows the record's
-// position; a document with nothing missing shows no text.
+// text with the next transport refresh, and while playing the needle follows
+// the record's position; a document with nothing missing shows no text.
 TEST_F(ScoreWindowXTest, ToolbarShowsWhatThePlaybackFoundMissing)
 {
     resetLaunchScreenShown(true);
@@ -301,7 +301,11 @@ TEST_F(ScoreWindowXTest, ToolbarShowsWhatThePlaybackFoundMissing)
     ASSERT_GE(markers.size(), 2u);
     record.display_position.m_marker = std::next(markers.begin())->first;
     window.toolbarView()->showTransport(record, true);
+    EXPECT_EQ(bar->m_timeline->m_current_x, atCaret) << "stopped: the state's position";
+    window.uiState().modes().setPlaying(true);
+    window.toolbarView()->showTransport(record, true);
     EXPECT_GT(bar->m_timeline->m_current_x, atCaret);
+    window.uiState().modes().setPlaying(false);
 }
 
 TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
