@@ -1,6 +1,5 @@
 // The control interface's locked, direct and forwarding operations; the
-// posting ones are beside the request queue. Operations whose subsystem is
-// not built yet keep their default result and say what they wait for.
+// posting ones are beside the request queue.
 
 #include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_app_signals.h"
@@ -398,7 +397,7 @@ double Ply_dispatcher::scoreToTime(double score_time) const
     return 0.0;
 }
 
-// -- waiting for their subsystems ----------------------------------------------------
+// -- the driver panel, the ReWire mixer, missing sounds ------------------------------
 
 // The three values are the window's; the destination's panel takes none.
 void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/)

@@ -25,7 +25,7 @@ std::vector<Score_part*> pauseParts(Score_document& document)
     return silent.empty() ? all : silent;
 }
 
-const Score_pos& later(const Score_pos& a, const Score_pos& b)
+const Score_pos& laterPosition(const Score_pos& a, const Score_pos& b)
 {
     return positionBefore(a, b) ? b : a;
 }
@@ -100,8 +100,8 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
         for (Ply_pause_mark& record : pending) {
             if (!positionAtOrBefore(at, record.position))
                 continue;
-            record.last_note_start = later(record.last_note_start, at);
-            record.last_note_end = later(record.last_note_end, end);
+            record.last_note_start = laterPosition(record.last_note_start, at);
+            record.last_note_end = laterPosition(record.last_note_end, end);
             if (positionsEqual(at, record.position) && Ply_rational::of(record.longest) < Ply_rational::of(length))
                 record.longest = length;
         }

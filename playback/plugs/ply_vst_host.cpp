@@ -178,9 +178,10 @@ Ply_vst_instance Ply_vst_host::loadInstance(std::uint32_t pluginId)
     const Ply_plugin_info* plugin = m_plugin_list.findAvailable(pluginId);
     if (plugin == nullptr)
         return instance;
-    // The cache is untrusted: only a regular file inside a plug-in folder.
-    if (!m_plugin_list.isInsideFolders(plugin->m_path)) {
-        logMessage(kLogErrors, u"VST: '%s' is not inside a plug-in folder", plugin->m_path.c_str());
+    // The cache is untrusted: only a regular file inside a plug-in folder or
+    // one the user picked.
+    if (!m_plugin_list.mayLoad(plugin->m_path)) {
+        logMessage(kLogErrors, u"VST: '%s' is neither inside a plug-in folder nor picked", plugin->m_path.c_str());
         return instance;
     }
     // A shell asks for this ID while its entry point runs.

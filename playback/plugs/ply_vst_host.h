@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -77,7 +78,8 @@ public:
     // Result code; the module is freed on every failure after loading it.
     std::int32_t loadPluginModule(const ustring& path, Ply_vst_instance& instance);
     // The available plug-in with the ID, loaded but not opened; an empty
-    // record when it is not available or its path lies outside the folders.
+    // record when it is not available or its path lies outside the folders
+    // and was not picked.
     Ply_vst_instance loadInstance(std::uint32_t pluginId);
     bool openInstance(Ply_vst_instance& instance);
     // Appends a copy and gives its key an event queue.
@@ -126,9 +128,23 @@ public:
     void getFoundPlugins(std::vector<Ply_plugin_info>& out) const { m_plugin_list.getFoundPlugins(out); }
     bool removePlugin(std::uint32_t id) { return m_plugin_list.removePlugin(id); }
     bool writePluginCache() const { return m_plugin_list.writePluginCache(); }
-    // Probes the module and adds what it holds; writes the cache whatever
-    // the result. The module is never opened.
+    // Probes the module in a child process (the probe program), so that a
+    // module that crashes or hangs takes only the child down, and adds what
+    // it holds; writes the cache whatever the result. kNotFound for a path
+    // neither inside the folders nor picked; kException when the probe
+    // could not run or did not answer.
     std::int32_t addPlugin(const Ply_plugin_info& plugin);
+    // A file the user picked anywhere: remembered as picked, then added as
+    // addPlugin does; a file that does not probe well is forgotten again.
+    std::int32_t addPickedPlugin(const Ply_plugin_info& plugin);
+    // The probe's work, in this process: loads the module (never opening its
+    // effect), checks it and lists what it holds into found. The probe
+    // program runs it; nothing else should.
+    std::int32_t probeModule(const Ply_plugin_info& plugin, std::vector<Ply_plugin_info>& found);
+    // The probe program; by default "scrivo-plugin-probe" beside the
+    // running executable.
+    void setProbeProgram(std::filesystem::path program) { m_probe_program = std::move(program); }
+    const std::filesystem::path& probeProgram() const;
 
     // -- the mixer, once per mix call (render thread)
     void setTransport(bool playing, double secondsPerWholeNote, double positionInWholeNotes) noexcept;
@@ -221,6 +237,7 @@ private:
     std::vector<Ply_chain_key> m_failed_keys;
     std::vector<std::unique_ptr<Ply_vst_event_queue>> m_queues;
     Ply_vst_plugin_list m_plugin_list;
+    mutable std::filesystem::path m_probe_program;
     std::vector<std::unique_ptr<Ply_builtin_effect>> m_builtin_effects;
     AudioBuffer m_scratch_input;
     AudioBuffer m_scratch_output;

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 constexpr int kMaxFolderDepth = 16;
 // A cache larger than this is not a cache of ours.
 constexpr std::uintmax_t kMaxCacheBytes = 16u << 20;
+// Nor a list of picked files larger than this.
+constexpr std::uintmax_t kMaxPickedBytes = 1u << 20;
 
 std::string escaped(std::string_view text)
 {
@@ -175,9 +177,83 @@ bool readPluginCacheBytes(const std::string& bytes, std::vector<Ply_plugin_info>
     return true;
 }
 
+fs::path Ply_vst_plugin_list::pickedPath()
+{
+    const fs::path folder = platform::supportFolder();
+    return folder.empty() ? fs::path() : folder / kPickedPluginsFileName;
+}
+
+void Ply_vst_plugin_list::readPickedPaths()
+{
+    m_picked.clear();
+    const fs::path path = pickedPath();
+    std::error_code error;
+    if (path.empty() || fs::file_size(path, error) > kMaxPickedBytes || error)
+        return;
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        ustring wide;
+        // Only absolute paths in valid UTF-8 are kept.
+        if (!line.empty() && line[0] == '/' && utf8ToWide(line, wide) &&
+            std::find(m_picked.begin(), m_picked.end(), wide) == m_picked.end())
+            m_picked.push_back(std::move(wide));
+    }
+}
+
+bool Ply_vst_plugin_list::writePickedPaths() const
+{
+    const fs::path path = pickedPath();
+    if (path.empty())
+        return false;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::string text;
+    for (const ustring& picked : m_picked)
+        text += toUtf8(picked) + "\n";
+    if (!platform::replaceFileContents(path, text.data(), text.size())) {
+        logMessage(kLogErrors, u"VST: could not write to '%S'", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Ply_vst_plugin_list::addPickedPath(const ustring& path)
+{
+    if (isPickedPath(path))
+        return true;
+    // One path a line.
+    if (path.find(u'\n') != ustring::npos)
+        return false;
+    m_picked.push_back(path);
+    return writePickedPaths();
+}
+
+bool Ply_vst_plugin_list::removePickedPath(const ustring& path)
+{
+    if (std::erase(m_picked, path) == 0)
+        return true;
+    return writePickedPaths();
+}
+
+bool Ply_vst_plugin_list::isPickedPath(const ustring& path) const
+{
+    return std::find(m_picked.begin(), m_picked.end(), path) != m_picked.end();
+}
+
+bool Ply_vst_plugin_list::mayLoad(const ustring& path) const
+{
+    if (isInsideFolders(path))
+        return true;
+    std::error_code error;
+    const fs::path given = toPath(path);
+    return isPickedPath(path) && given.is_absolute() && fs::is_regular_file(given, error) && !error;
+}
+
 bool Ply_vst_plugin_list::readPluginCache()
 {
     m_available.clear();
+    readPickedPaths();
     const fs::path path = cachePath();
     if (path.empty())
         return false;
@@ -301,6 +377,10 @@ bool Ply_vst_plugin_list::removePlugin(std::uint32_t id)
         return false;
     std::erase_if(m_available, [id](const Ply_plugin_info& plugin) { return plugin.m_plugin_id == id; });
     writePluginCache();
+    const std::size_t picked = m_picked.size();
+    std::erase_if(m_picked, [this](const ustring& path) { return !hasAvailablePath(path); });
+    if (m_picked.size() != picked)
+        writePickedPaths();
     return true;
 }
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 inline constexpr char kPluginCacheFileName[] = "PlugInsAvailable64.cache";
+// The module files the user picked outside the plug-in folders, one UTF-8
+// path a line, beside the cache.
+inline constexpr char kPickedPluginsFileName[] = "PlugInsPicked64.list";
 // The extension of a plug-in module file, compared in lower case.
 inline constexpr char kPluginModuleExtension[] = ".so";
 
@@ -39,8 +42,9 @@ public:
     void setFolders(std::vector<ustring> folders) { m_folders = std::move(folders); }
     const std::vector<ustring>& folders() const { return m_folders; }
 
-    // Empties the available list and reads the cache into it; false when the
-    // support folder is unknown, the file is missing or has no root element.
+    // Empties the available list and reads the cache into it, and the picked
+    // files; false when the support folder is unknown, the cache is missing
+    // or has no root element.
     bool readPluginCache();
     // False when the support folder is unknown or the file cannot be
     // replaced (written to a temporary file, then renamed over the old one).
@@ -50,8 +54,8 @@ public:
     // Sorted by subdir, then name (UTF-16 units; a prefix first), stable.
     void getAvailablePlugins(std::vector<Ply_plugin_info>& out) const;
     void getFoundPlugins(std::vector<Ply_plugin_info>& out) const { out = m_found; }
-    // Removes every available plug-in with the ID and writes the cache;
-    // false for ID 0.
+    // Removes every available plug-in with the ID and writes the cache; a
+    // picked file no entry names any more is forgotten. False for ID 0.
     bool removePlugin(std::uint32_t id);
 
     const std::vector<Ply_plugin_info>& available() const { return m_available; }
@@ -62,17 +66,31 @@ public:
     // one of the folders: by its absolute name (a link the user put into a
     // folder counts), or, for a name with "." or "..", by where it leads.
     bool isInsideFolders(const ustring& path) const;
+    // A file the user picked (the manager's Browse) may load from anywhere.
+    // The picks are kept in their own file, so that the cache, which only
+    // repeats what probes found, never widens where modules load from.
+    // Each change writes the file; false when it could not be written.
+    bool addPickedPath(const ustring& path);
+    bool removePickedPath(const ustring& path);
+    bool isPickedPath(const ustring& path) const;
+    const std::vector<ustring>& pickedPaths() const { return m_picked; }
+    // isInsideFolders, or a picked path that names a regular file.
+    bool mayLoad(const ustring& path) const;
 
     static std::filesystem::path cachePath();
+    static std::filesystem::path pickedPath();
 
 private:
     void listFolder(const std::filesystem::path& directory, const std::filesystem::path& root, int depth);
     void addFoundFile(const std::filesystem::path& file, const std::filesystem::path& root);
+    void readPickedPaths();
+    bool writePickedPaths() const;
 
     std::int32_t m_sequence = 1;
     std::vector<ustring> m_folders;
     std::vector<Ply_plugin_info> m_available;
     std::vector<Ply_plugin_info> m_found;
+    std::vector<ustring> m_picked;
 };
 
 // The cache's text for the entries, line by line as the file holds it.

@@ -180,9 +180,9 @@ public:
     // without data; a read is all or nothing.
     bool pickleScoreMaps();
     bool unpickleScoreMaps();
-    bool pickleLayout(std::uint32_t view_index);
+    bool pickleLayoutView(std::uint32_t view_index);
     void pickleAllLayouts();
-    bool unpickleLayout(std::uint32_t view_index);
+    bool unpickleLayoutView(std::uint32_t view_index);
     void unpickleAllLayouts();
     // Drops every pickle's version and data, renumbers and rebuilds every
     // map from the packets, and empties the views for the paste-up.

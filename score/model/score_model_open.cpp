@@ -38,7 +38,7 @@ bool openScoreModel(Core_storage& context, const std::filesystem::path& path, Sc
     announce(Score_open_step::unpacking_layouts);
     if (kept) {
         for (std::uint32_t i = 0; i < model.viewCount(); ++i)
-            from_pickle[i] = model.unpickleLayout(i) && !model.layoutAt(i)->m_systems.empty();
+            from_pickle[i] = model.unpickleLayoutView(i) && !model.layoutAt(i)->m_systems.empty();
     }
     if (canvas != nullptr)
         announce(Score_open_step::creating_systems);

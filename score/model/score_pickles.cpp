@@ -114,7 +114,7 @@ bool Score_model::unpickleScoreMaps()
     return true;
 }
 
-bool Score_model::pickleLayout(std::uint32_t view_index)
+bool Score_model::pickleLayoutView(std::uint32_t view_index)
 {
     Score_layout* view = layoutAt(view_index);
     if (view == nullptr)
@@ -138,10 +138,10 @@ bool Score_model::pickleLayout(std::uint32_t view_index)
 void Score_model::pickleAllLayouts()
 {
     for (std::uint32_t i = 0; i < viewCount(); ++i)
-        pickleLayout(i);
+        pickleLayoutView(i);
 }
 
-bool Score_model::unpickleLayout(std::uint32_t view_index)
+bool Score_model::unpickleLayoutView(std::uint32_t view_index)
 {
     Score_layout* view = layoutAt(view_index);
     if (view == nullptr)
@@ -170,7 +170,7 @@ bool Score_model::unpickleLayout(std::uint32_t view_index)
 void Score_model::unpickleAllLayouts()
 {
     for (std::uint32_t i = 0; i < viewCount(); ++i)
-        unpickleLayout(i);
+        unpickleLayoutView(i);
 }
 
 void Score_model::invalidatePickles()

@@ -129,6 +129,7 @@ protected:
         host = getVstHost();
         host->setSampleRate(44100.0f);
         host->setBlockSize(64);
+        host->setProbeProgram(SCRIVO_PLUGIN_PROBE);
     }
     void TearDown() override
     {

@@ -188,6 +188,8 @@ TEST_F(Host_test, ProbingChecksEachModule)
         {"test_unnamed", ply_vst_load::kOk, 1},
         {"test_bad_magic", ply_vst_load::kNotCreated, 0},
         {"test_no_entry", ply_vst_load::kNoEntryPoint, 0},
+        // Probed in a child process, which its entry point kills.
+        {"test_crash", ply_vst_load::kException, 0},
         {"test_fx_chunks", ply_vst_load::kOk, 0},  // its path is already available
     };
     for (const Case& c : cases) {
@@ -220,6 +222,55 @@ TEST_F(Host_test, ProbingChecksEachModule)
     EXPECT_EQ(host->addPlugin(outside), ply_vst_load::kNotFound);
     EXPECT_TRUE(host->removePlugin(available[0].m_plugin_id));
     EXPECT_EQ(host->pluginList().available().size(), 3u);  // every entry with that ID
+}
+
+}  // namespace
+
+namespace {
+
+// A file the user picked outside the folders loads from where it lies; the
+// pick is kept in its own file (a cache entry alone does not make a path
+// loadable), read back with the cache, and forgotten once disabled or when
+// its probe fails.
+TEST_F(Host_test, APickedFileOutsideTheFoldersLoadsWhereItLies)
+{
+    const fs::path inside = m_folder / "plugins";
+    const fs::path elsewhere = m_folder / "elsewhere";
+    fs::create_directories(inside);
+    fs::create_directories(elsewhere);
+    fs::copy_file(moduleFolder() / "test_synth.so", elsewhere / "synth.so");
+    fs::copy_file(moduleFolder() / "test_crash.so", elsewhere / "crash.so");
+    host->setFolders({utf8StringToWide(inside.string())});
+    Ply_plugin_info synth;
+    synth.m_path = utf8StringToWide((elsewhere / "synth.so").string());
+    EXPECT_EQ(host->addPlugin(synth), ply_vst_load::kNotFound) << "not picked: not run";
+    EXPECT_EQ(host->addPickedPlugin(synth), ply_vst_load::kOk);
+    ASSERT_EQ(host->pluginList().available().size(), 1u);
+    const std::uint32_t id = host->pluginList().available()[0].m_plugin_id;
+    Ply_vst_instance instance = host->loadInstance(id);
+    EXPECT_TRUE(instance.isLive());
+    releasePlugin(instance);
+
+    Ply_plugin_info crash;
+    crash.m_path = utf8StringToWide((elsewhere / "crash.so").string());
+    EXPECT_EQ(host->addPickedPlugin(crash), ply_vst_load::kException);
+    Ply_plugin_info absent;
+    absent.m_path = utf8StringToWide((elsewhere / "absent.so").string());
+    EXPECT_EQ(host->addPickedPlugin(absent), ply_vst_load::kNotFound);
+    EXPECT_EQ(readFile(Ply_vst_plugin_list::pickedPath()), toUtf8(synth.m_path) + "\n");
+
+    // Read back at the next start; without the pick the cache's entry does
+    // not load.
+    ASSERT_TRUE(host->readPluginCache());
+    instance = host->loadInstance(id);
+    EXPECT_TRUE(instance.isLive());
+    releasePlugin(instance);
+    ASSERT_TRUE(host->pluginList().removePickedPath(synth.m_path));
+    EXPECT_FALSE(host->loadInstance(id).isLive());
+    ASSERT_TRUE(host->pluginList().addPickedPath(synth.m_path));
+    EXPECT_TRUE(host->removePlugin(id));
+    EXPECT_TRUE(host->pluginList().pickedPaths().empty());
+    EXPECT_EQ(readFile(Ply_vst_plugin_list::pickedPath()), "");
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ constexpr std::size_t kTitleTail = 27;
 constexpr std::uint32_t kCommaFrameRateKind = 5;
 constexpr Canvas_color kCounterGrey{162 / 255.0f, 166 / 255.0f, 166 / 255.0f, 1.0f};
 constexpr float kCounterTextSize = 11.0f;
+// The information text's badge: white letters on the red of a warning,
+// whatever the theme.
+constexpr float kInfoTextSize = 10.0f;
+constexpr float kInfoTextMargin = 4.0f;
+constexpr float kInfoTextPadding = 3.0f;
+constexpr Canvas_color kInfoBadgeColor{0.75f, 0.12f, 0.1f, 1.0f};
+constexpr Canvas_color kInfoLetterColor{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::int32_t kTimelinePaneTheme = 71;
 constexpr std::int32_t kCounterFieldTheme = 95;
 constexpr float kTransportHeight = 40;
@@ -137,8 +144,12 @@ void UI_toolbar::setTitle(const ustring& title)
 
 void UI_toolbar::setInfoText(const ustring& text)
 {
+    // Pushed with every transport refresh: an equal text draws nothing anew.
+    if (text == m_info_text)
+        return;
     m_info_text = text;
     requestAreaUpdate();
+    invalidate();
 }
 
 void UI_toolbar::setViewInfo(const Ply_display& record, bool force)
@@ -463,6 +474,46 @@ void UI_toolbar::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPa
 {
     prepareCanvas(canvas);
     UI_interface::draw(canvas, rect, overlayPass);
+    if (!overlayPass)
+        drawInfoText(canvas);
+}
+
+// The information text as a red badge with white letters, right-aligned in
+// the timeline pane and ending before the transport pane, its text cut with
+// an ellipsis to the room there; nothing when not even the ellipsis fits.
+void UI_toolbar::drawInfoText(Canvas_output* canvas)
+{
+    if (!canvas || m_info_text.empty() || m_panes.empty() || !m_timeline)
+        return;
+    Canvas_fontspec font;
+    font.m_font_family = uiFontForLanguage();
+    font.m_font_size = kInfoTextSize;
+    Canvas_style_ref* style = canvas->getStyleRef(font);
+    if (!style)
+        return;
+    const UI_rect& timeline = m_panes[0].m_frame;
+    float right = timeline.x + timeline.width - kInfoTextMargin;
+    if (m_transport_pane >= 0 && std::size_t(m_transport_pane) < m_panes.size())
+        right = std::min(right, m_panes[std::size_t(m_transport_pane)].m_frame.x - kPaneGap);
+    const float room = right - (timeline.x + kInfoTextMargin) - 2 * kInfoTextPadding;
+    ustring text = m_info_text;
+    Canvas_text_bounds ink = canvas->measureTextImage(style, text);
+    while (ink.right - ink.left > room && !text.empty()) {
+        text.pop_back();
+        ink = canvas->measureTextImage(style, text + u"\u2026");
+    }
+    if (ink.right - ink.left > room)
+        return;
+    if (text != m_info_text)
+        text += u"\u2026";
+    const float width = ink.right - ink.left + 2 * kInfoTextPadding;
+    const float height = kInfoTextSize + 2 * kInfoTextPadding;
+    const float top = timeline.y + (timeline.height - height) / 2;
+    canvas->setFillColorRGBA(kInfoBadgeColor);
+    canvas->fillRect(right - width, top, width, height);
+    canvas->setFillColorRGBA(kInfoLetterColor);
+    canvas->textPos(right - width + kInfoTextPadding - ink.left, top + kInfoTextPadding, 1.0f);
+    canvas->showTextWithFont(font, text);
 }
 
 // ---- pointer

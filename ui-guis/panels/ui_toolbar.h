@@ -71,6 +71,7 @@ public:
     void setLoadReport(const UI_load_report& report) { m_load_report = report; }
     const UI_load_report& loadReport() const { return m_load_report; }
     void setTitle(const ustring& title);
+    // Shown over the timeline pane while not empty.
     void setInfoText(const ustring& text);
     // A record with both tempos 0 is ignored.
     void setViewInfo(const Ply_display& record, bool force);
@@ -85,6 +86,9 @@ public:
     void refresh() override;
     void buildContents(const void* context, Canvas_output* canvas) override;
     void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass) override;
+    // The information text as a badge over the timeline pane, before the
+    // transport; part of draw.
+    void drawInfoText(Canvas_output* canvas);
     void onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode) override;
     void onPointerUp(float x, float y, float scale) override;
     // The clicked timeline marker into the state.

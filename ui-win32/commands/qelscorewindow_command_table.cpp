@@ -42,10 +42,6 @@ constexpr Window_command runRange(std::int32_t first, std::int32_t last, H handl
 {
     return {first, last, Command_effect::handler, value, step, doc, handler};
 }
-constexpr Window_command later(std::int32_t first, std::int32_t last = 0, bool doc = false)
-{
-    return {first, last == 0 ? first : last, Command_effect::handler, 0, 0, doc, H::later};
-}
 
 // The page-text placement commands' value: vertical * 10 + horizontal anchor.
 constexpr std::int32_t placement(std::int32_t vertical, std::int32_t horizontal)
@@ -178,6 +174,8 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     // Debug
     run(kCommandPacketEditor, H::packet_editor, true),
     run(kCommandRebuildScore, H::rebuild_score, true),
+    run(kCommandPickleLayoutView, H::pickle_layout_view, true),
+    run(kCommandUnpickleLayoutView, H::unpickle_layout_view, true),
     run(kCommandMergeScoreFile, H::merge_score_file),
     run(kCommandCreateSamplerFile, H::create_sampler_file),
     run(kCommandShowObjectBounds, H::debug_switch, true),
@@ -269,7 +267,6 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(kCommandStartPlayback, ENUM_UI_COMMAND_STRP, false),
     act(kCommandStopPlayback, ENUM_UI_COMMAND_STOP, false),
     act(kCommandHitPoint, ENUM_UI_COMMAND_OPHP, false),
-    later(kCommandReservedFirst, kCommandReservedLast, true),
 });
 
 constexpr auto sortedCommands()
@@ -501,8 +498,8 @@ constexpr auto kUpdateUiCommands = std::to_array<std::int32_t>({
     kCommandShowVideo,
     kCommandPacketEditor,
     kCommandRebuildScore,
-    kCommandReservedFirst,
-    kCommandReservedLast,
+    kCommandPickleLayoutView,
+    kCommandUnpickleLayoutView,
     kCommandShowBoundsOf,
     kCommandShowObjectBounds,
     kCommandShowStaffBounds,
@@ -632,8 +629,8 @@ constexpr auto kDocumentCommands = std::to_array<std::int32_t>({
     kCommandShowVideo,
     kCommandPacketEditor,
     kCommandRebuildScore,
-    kCommandReservedFirst,
-    kCommandReservedLast,
+    kCommandPickleLayoutView,
+    kCommandUnpickleLayoutView,
     kCommandShowBoundsOf,
     kCommandShowObjectBounds,
     kCommandShowStaffBounds,
@@ -675,7 +672,7 @@ const Window_command* findWindowCommand(std::int32_t id)
 bool isCommandBound(std::int32_t id)
 {
     const Window_command* entry = findWindowCommand(id);
-    if (entry == nullptr || !entry->bound())
+    if (entry == nullptr)
         return false;
     // An action counts once the dispatcher has its routine.
     const bool runsAction = entry->effect == Command_effect::action || entry->handler == H::midi_input_action;
@@ -700,7 +697,6 @@ bool windowRunsAction(std::int32_t action)
     switch (windowActionOf(action)) {
     case Window_action::none:
     case Window_action::nothing:
-    case Window_action::later:
     case Window_action::parts_control_escape:
         return false;
     default:

@@ -99,14 +99,15 @@ enum class Command_handler : std::uint8_t {
     toggle_video,
     packet_editor,  // the Debug menu (panels/, commands/, documents/)
     rebuild_score,
+    pickle_layout_view,
+    unpickle_layout_view,
     merge_score_file,
     create_sampler_file,
     debug_switch,
     store_debug_flags,
     rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
     show_mixer,  // the mixer console window (panels/window_mixer_console.cpp)
-    toggle_mixer,
-    later  // built with the handler's own Part: unbound
+    toggle_mixer
 };
 
 // One entry of the command table: an id or a range of ids. The action or
@@ -121,7 +122,6 @@ struct Window_command {
     bool needs_document = false;
     Command_handler handler = Command_handler::none;
 
-    bool bound() const { return effect != Command_effect::handler || handler != Command_handler::later; }
     std::int32_t valueFor(std::int32_t id) const { return value + step * (id - first); }
 };
 
@@ -186,15 +186,13 @@ enum class Window_action : std::uint8_t {
     mixer_errors,
     mixer_insert_slot,
     mixer_track_outputs,
-    nothing,  // does nothing
-    later  // its handler is not built yet: does nothing
+    nothing  // does nothing
 };
 
 // none for an action that is not the window's.
 Window_action windowActionOf(std::int32_t action);
-// True when a handler of the window runs the action (not nothing, later or
-// none); the commands sending the others are greyed unless the dispatcher
-// runs them.
+// True when a handler of the window runs the action (not nothing or none); the commands sending the others are greyed
+// unless the dispatcher runs them.
 bool windowRunsAction(std::int32_t action);
 
 // Every entry, ids ascending, no two overlapping.

@@ -115,6 +115,9 @@ void appendDebugMenu(Flat_menu& bar)
     debug->append(u"Set As Document Default", std::int32_t(kDebugSetAsDocumentDefault));
     debug->appendSeparator();
     debug->append(u"Flash Screen Updates", kCommandFlashScreenUpdates);
+    debug->appendSeparator();
+    debug->append(u"Pickle Layout View", kCommandPickleLayoutView);
+    debug->append(u"Unpickle Layout View", kCommandUnpickleLayoutView);
     bar.appendSubmenu(u"Debug", std::move(debug));
 }
 

@@ -394,6 +394,12 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
     case Command_handler::rebuild_score:
         rebuildScoreCommand();
         return true;
+    case Command_handler::pickle_layout_view:
+        pickleLayoutViewCommand();
+        return true;
+    case Command_handler::unpickle_layout_view:
+        unpickleLayoutViewCommand();
+        return true;
     case Command_handler::merge_score_file:
         m_window.documents().mergeScoreFileCommand();
         return true;
@@ -415,8 +421,6 @@ bool QelWindowCommands::runCommandHandler(const Window_command& entry, std::int3
         return true;
     case Command_handler::toggle_mixer:
         m_window.panels().toggleMixerCommand();
-        return true;
-    case Command_handler::later:
         return true;
     }
     return true;

@@ -101,6 +101,10 @@ public:
     // ---- the Debug menu (window_debug_commands.cpp)
     // kCommandRebuildScore: the stored pickles dropped, the layout redone; no undo step.
     void rebuildScoreCommand();
+    // kCommandPickleLayoutView, kCommandUnpickleLayoutView: the first layout
+    // view's pages and systems into its pickle packet, and read back from it.
+    void pickleLayoutViewCommand();
+    void unpickleLayoutViewCommand();
     // A switch of the Debug menu, then a repaint or a relayout.
     void toggleDebugFlagCommand(std::int32_t command);
     // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",

@@ -1,5 +1,6 @@
 // The commands of the score window's Debug menu: the score laid out again
-// from scratch and the debug switches, shown or kept as the document's own.
+// from scratch, the first layout view pickled and read back, and the debug
+// switches, shown or kept as the document's own.
 #include "ui-win32/commands/window_commands.h"
 
 #include "score/model/score_model.h"
@@ -9,6 +10,7 @@
 #include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"
+#include "util/log.h"
 
 namespace {
 
@@ -26,6 +28,28 @@ void QelWindowCommands::rebuildScoreCommand()
     if (m_window.document() == nullptr)
         return;
     m_window.document()->model().invalidatePickles();
+    m_window.relayoutAndRedraw();
+}
+
+void QelWindowCommands::pickleLayoutViewCommand()
+{
+    if (m_window.document() == nullptr)
+        return;
+    // A document without the view's pickle packet has nothing to write into.
+    if (!m_window.document()->model().pickleLayoutView(0))
+        logMessage(1, u"Debug: the first layout view was not pickled");
+}
+
+void QelWindowCommands::unpickleLayoutViewCommand()
+{
+    if (m_window.document() == nullptr)
+        return;
+    // A pickle that fails to read leaves the view to be laid out again.
+    if (m_window.document()->model().unpickleLayoutView(0)) {
+        m_window.invalidateView();
+        return;
+    }
+    logMessage(1, u"Debug: the first layout view's pickle did not read; laid out again");
     m_window.relayoutAndRedraw();
 }
 

@@ -198,7 +198,8 @@ void QelEditVstEnableDlg::browse()
             Ply_plugin_info plugin;
             plugin.setName(pluginFileStem(path));
             plugin.m_path = path;
-            const std::int32_t status = m_host->addPlugin(plugin);
+            // Picked anywhere: it may load from where it lies.
+            const std::int32_t status = m_host->addPickedPlugin(plugin);
             if (status != ply_vst_load::kOk)
                 message += Ply_vst_host::loadErrorText(status, plugin);
         }

@@ -109,7 +109,15 @@ public:
             return;
         updateTimeline();
         updatePartName();
+        const UI_state& state = m_window.uiState();
         bar->syncFromState(&m_window.uiState());
+        // The record's position leads the state's while the score plays;
+        // stopped, the state's play position stands.
+        if (state.modes().isPlaying() && display.display_position.m_marker != 0)
+            bar->setTimelinePositions(std::int32_t(display.display_position.m_marker),
+                                      std::int32_t(state.pointer().firstVisibleMarker()),
+                                      std::int32_t(state.pointer().lastVisibleMarker()));
+        updateInfoText();
         bar->setViewInfo(display, force);
     }
     void takeTheme(Canvas_resources&) override
@@ -144,6 +152,14 @@ public:
             part =
                 state->modes().isPartsControlMode() ? &model->metapart() : model->findPart(state->selection().partId());
         bar->setPartName(part != nullptr ? part->partName() : ustring());
+    }
+
+    // What the window wants the user to know beyond the buttons: the load
+    // report's headline while instruments or plug-ins are missing.
+    void updateInfoText()
+    {
+        if (UI_toolbar* bar = toolbar())
+            bar->setInfoText(m_window.uiState().modes().loadReport().m_headline);
     }
 
 private:
@@ -206,6 +222,7 @@ void QelScoreWindow::setUpToolbar()
     bar->setMasterVolume(dispatcher != nullptr ? dispatcher->masterVolume() : lockedAppPreferences()->m_volume);
     bar->setTitle(m_toolbar_title);
     bar->setLoadReport(m_ui_state->modes().loadReport());
+    host->updateInfoText();
     if (QelScoreView* v = view())
         m_toolbar_view->takeTheme(v->screenResources());
     m_toolbar_view->serviceRequests();

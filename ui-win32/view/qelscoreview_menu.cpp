@@ -199,7 +199,8 @@ void sectionMeasure(Flat_menu& root, const Context_measure_facts& m)
     root.appendSubmenu(fillPlaceholder(tr(u"Measure %1%"), m.number_text), menu);
 }
 
-// A command whose handler is not built yet is offered greyed.
+// A command that runs nothing here (an action the dispatcher lacks) is offered
+// greyed.
 void greyUnboundCommands(Flat_menu& menu)
 {
     for (Flat_menu::Item& item : menu.items()) {

@@ -370,7 +370,6 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         m_panels->mixerTrackOutputsCommand();
         return true;
     case Window_action::nothing:
-    case Window_action::later:
         return true;
     }
     return false;

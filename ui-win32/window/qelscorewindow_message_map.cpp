@@ -8,6 +8,7 @@
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
+#include "ui-interface/ui_interface.h"
 #include "ui-win32/application/qelappctl.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"
@@ -21,6 +22,7 @@
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/popups/window_popups.h"
 #include "ui-win32/video/qelvideowindow.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
 #include "util/log.h"
 
@@ -45,6 +47,21 @@ private:
 
 // The source of a command an accelerator key sends.
 constexpr std::int32_t kAcceleratorSource = 1;
+
+// A sound pack was installed: what the panels list (instruments, sounds) may
+// have changed, so every panel of the set is built again on a measuring
+// surface in its own frame and the set placed again, through the pump.
+void rebuildForInstalledSounds(QelScoreWindow& window)
+{
+    if (QelWindowInterfaces* set = window.interfaces()) {
+        set->rebuildInstrumentPalettes();
+        for (UI_interface* panel : set->panels()) {
+            if (panel != nullptr)
+                panel->requestHostRelayout();
+        }
+    }
+    window.serviceInterfaces();
+}
 
 }  // namespace
 
@@ -97,8 +114,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             vstEditorsResizeRequest();
             return true;
         case kMsgSoundsInstalled:
-            // Its handler comes with the sounds; the map consumes it
-            // meanwhile.
+            rebuildForInstalledSounds(*this);
             return true;
         case kMsgStopPlaying:
             m_playback->stopCommand();

@@ -72,7 +72,7 @@ Score_pos emptyClickCursor(const TPoint_info& info)
     return withCountZero(info.m_bound_pos);
 }
 
-Score_pos later(const Score_pos& a, const Score_pos& b)
+Score_pos laterPosition(const Score_pos& a, const Score_pos& b)
 {
     if (!hasMarker(a))
         return b;
@@ -264,7 +264,7 @@ void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, c
                 Score_pos sel_start = state.selection().start();
                 sel_start.keepEarlier(start);
                 state.selection().setStart(sel_start);
-                state.selection().setEnd(later(state.selection().end(), end));
+                state.selection().setEnd(laterPosition(state.selection().end(), end));
             } else {
                 state.clearSelection();
                 state.setPlayPos(start);
@@ -369,7 +369,7 @@ void finishDragSelect(Score_model& document, Score_layout& layout, UI_state& sta
         if (!hasMarker(p))
             return;
         earliest.keepEarlier(p);
-        latest = later(latest, p);
+        latest = laterPosition(latest, p);
     };
     const float left = rect.x;
     const float right = rect.x + rect.width;

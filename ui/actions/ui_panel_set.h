@@ -3,7 +3,7 @@
 // fretboard, instrument palettes, parts control, chord library, playlink
 // palette), built when the window opens. The actions reach the panels
 // through it; the window owns it. The defaults answer as a set without that
-// panel: a window whose panels are not built yet passes none, tests a fake.
+// panel: a window without a panel set passes none, tests a fake.
 // Interface thread only.
 
 #include "text/ustring.h"

@@ -140,6 +140,9 @@ inline constexpr std::int32_t kCommandScoreLibrary = 33647;
 
 // Debug:
 inline constexpr std::int32_t kCommandRebuildScore = 32776;
+// The first layout view's maps into its pickle packet, and back.
+inline constexpr std::int32_t kCommandPickleLayoutView = 32826;
+inline constexpr std::int32_t kCommandUnpickleLayoutView = 32827;
 inline constexpr std::int32_t kCommandMergeScoreFile = 32780;
 inline constexpr std::int32_t kCommandPacketEditor = 32781;
 inline constexpr std::int32_t kCommandShowObjectBounds = 32787;
@@ -245,8 +248,6 @@ inline constexpr std::int32_t kCommandContextSelectPartMeasure = 32816;
 inline constexpr std::int32_t kCommandContextSelectSystemMeasure = 32817;
 inline constexpr std::int32_t kCommandContextSelectPart = 32818;
 inline constexpr std::int32_t kCommandContextSelectStaffMeasure = 32821;
-inline constexpr std::int32_t kCommandReservedFirst = 32826;
-inline constexpr std::int32_t kCommandReservedLast = 32827;
 inline constexpr std::int32_t kCommandEntryVoice1 = 32841;
 inline constexpr std::int32_t kCommandEntryVoice2 = 32842;
 inline constexpr std::int32_t kCommandEntryVoice3 = 32843;

@@ -2,11 +2,13 @@
 // TEST_KIND 1 an effect with chunks, 2 an instrument with parameters, 3 a
 // shell, 4 an entry point that returns a wrong magic; TEST_OUTPUTS its
 // output count, TEST_NAME its effect name, TEST_SHELL_VERSION the shell's
-// answer to effGetVstVersion, TEST_NO_ENTRY a module without entry point.
+// answer to effGetVstVersion, TEST_NO_ENTRY a module without entry point,
+// TEST_CRASH_AT_ENTRY one whose entry point kills its process.
 // Written from the interface's published records, through our own layer.
 #include "platform/plugins/vst_abi.h"
 #include "tests/playback/plugins/test_plugin_state.h"
 
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -154,6 +156,10 @@ extern "C" __attribute__((visibility("default"))) Test_plugin_state* testPluginS
 #ifndef TEST_NO_ENTRY
 extern "C" __attribute__((visibility("default"))) vst::Effect* VSTPluginMain(vst::HostCallback host)
 {
+#ifdef TEST_CRASH_AT_ENTRY
+    // Takes its process down at once, as a faulty module can.
+    std::raise(SIGKILL);
+#endif
     g_host = host;
     g_state.current_id_at_entry = host(nullptr, vst::audioMasterCurrentId, 0, 0, nullptr, 0.0f);
     for (int i = 0; i < kParameters; ++i)

@@ -342,18 +342,18 @@ TEST_F(Pickles, AFailedPickleWriteStoresNoBytes)
     Score_model model;
     Score_model_open_result result;
     ASSERT_TRUE(open(kDemo, model, result));
-    ASSERT_TRUE(model.pickleLayout(0));
+    ASSERT_TRUE(model.pickleLayoutView(0));
     ASSERT_FALSE(pickleData(model, ENUM_PICKLE_TYPE_LAYOUT, 0).empty());
 
     Score_layout& view = *model.layoutAt(0);
     view.m_pages.resize(1);
     view.m_pages[0].m_objects.push_back(std::make_shared<Unregistered_mark>());
-    EXPECT_FALSE(model.pickleLayout(0));
+    EXPECT_FALSE(model.pickleLayoutView(0));
     const Core_packet* packet = findPickle(model, ENUM_PICKLE_TYPE_LAYOUT, 0);
     ASSERT_NE(packet, nullptr);
     EXPECT_FALSE(packet->hasProperty(PROP_PICKLE_DATA)) << "neither the part written nor the last save's";
     EXPECT_FALSE(packet->hasProperty(PROP_PICKLE_VERSION));
-    EXPECT_TRUE(model.unpickleLayout(0)) << "no pickle: the view waits for the paste-up";
+    EXPECT_TRUE(model.unpickleLayoutView(0)) << "no pickle: the view waits for the paste-up";
 }
 
 TEST_F(Pickles, ADocumentWithoutPicklePacketsStoresNone)
@@ -362,10 +362,10 @@ TEST_F(Pickles, ADocumentWithoutPicklePacketsStoresNone)
     model.addPart(1);
     model.rebuildLayouts();
     EXPECT_FALSE(model.pickleScoreMaps());
-    EXPECT_FALSE(model.pickleLayout(0));
-    EXPECT_FALSE(model.pickleLayout(1)) << "no such view";
-    EXPECT_FALSE(model.unpickleLayout(1));
-    EXPECT_TRUE(model.unpickleLayout(0));
+    EXPECT_FALSE(model.pickleLayoutView(0));
+    EXPECT_FALSE(model.pickleLayoutView(1)) << "no such view";
+    EXPECT_FALSE(model.unpickleLayoutView(1));
+    EXPECT_TRUE(model.unpickleLayoutView(0));
     EXPECT_TRUE(model.layoutAt(0)->m_systems.empty());
     EXPECT_TRUE(model.headerPackets().empty());
 }

@@ -2,8 +2,10 @@
 // timeline clicks and the buttons' looks from the editing state.
 #include "ui-guis/panels/ui_toolbar.h"
 
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/model/score_model.h"
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "tests/ui-interface/ui_view_fakes.h"
 #include "ui-guis/panels/ui_timeline.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -91,6 +93,63 @@ TEST_F(Toolbar, TitleAsksForDisplayUpdate)
 {
     m_toolbar.setTitle(u"A title of thirty-one chars..!");
     EXPECT_TRUE(m_toolbar.m_want_area_update);
+}
+
+// A new information text asks for a repaint; the same text pushed again, as
+// every transport refresh does, asks for nothing.
+TEST_F(Toolbar, InfoTextRepaintsOnlyWhenItChanges)
+{
+    m_toolbar.setInfoText(u"Plug-ins/Instruments missing or disabled.");
+    EXPECT_EQ(m_toolbar.infoText(), u"Plug-ins/Instruments missing or disabled.");
+    EXPECT_TRUE(m_toolbar.m_full_redraw);
+    m_toolbar.clearRequests();
+    m_toolbar.setInfoText(u"Plug-ins/Instruments missing or disabled.");
+    EXPECT_FALSE(m_toolbar.m_full_redraw);
+    EXPECT_FALSE(m_toolbar.m_want_area_update);
+    m_toolbar.setInfoText(u"");
+    EXPECT_TRUE(m_toolbar.m_full_redraw);
+}
+
+// Painted through a host view on a raster surface: the information text's
+// red badge appears over the timeline pane, before the transport, and goes
+// with the text.
+TEST(ToolbarPaint, InfoTextShowsOverTheTimeline)
+{
+    Fake_view_window window;
+    Fake_view_owner owner;
+    QelBaseInterfaceView view(std::make_unique<UI_toolbar>());
+    view.setOwner(&owner);
+    view.setWindow(&window);
+    view.buildPanel();
+    constexpr int kWidth = 1200, kHeight = 50;
+    view.onSize(kWidth, kHeight);
+    auto& bar = static_cast<UI_toolbar&>(*view.panel());
+    const auto redPixels = [&] {
+        auto surface = platform::gfx::RasterSurface::create(kWidth, kHeight);
+        view.paint(surface->canvas(), {0, 0, kWidth, kHeight});
+        std::size_t red = 0;
+        int rightmost = -1;
+        const UI_pixel_rect timeline = view.toPixels(bar.m_panes.at(0).m_frame);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = timeline.left; x < timeline.right; ++x) {
+                const std::uint32_t p = surface->pixelAt(x, y);
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                if (r > 150 && g < 90 && b < 90) {
+                    ++red;
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        return std::pair<std::size_t, int>(red, rightmost);
+    };
+    EXPECT_EQ(redPixels().first, 0u) << "no text, no badge";
+    bar.setInfoText(u"Plug-ins/Instruments missing or disabled.");
+    const auto [red, rightmost] = redPixels();
+    EXPECT_GT(red, 300u) << "the badge is drawn";
+    ASSERT_GE(bar.m_transport_pane, 0);
+    const UI_pixel_rect transport = view.toPixels(bar.m_panes.at(std::size_t(bar.m_transport_pane)).m_frame);
+    EXPECT_LT(rightmost, transport.left) << "it ends before the transport";
+    bar.setInfoText(u"");
+    EXPECT_EQ(redPixels().first, 0u);
 }
 
 TEST_F(Toolbar, RecordWithoutTempoIsIgnored)

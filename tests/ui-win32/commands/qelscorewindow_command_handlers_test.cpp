@@ -417,6 +417,8 @@ TEST(CommandTableTest, HandlersBoundSoFar)
         32780,
         32781,
         32787,
+        32826,
+        32827,
         32791,
         32798,
         32800,
@@ -455,7 +457,7 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())
-        if (entry.effect == Command_effect::handler && entry.bound())
+        if (entry.effect == Command_effect::handler)
             for (std::int32_t id = entry.first; id <= entry.last; ++id)
                 bound.push_back(id);
     EXPECT_EQ(bound, expected);

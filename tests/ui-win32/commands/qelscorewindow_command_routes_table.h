@@ -179,6 +179,8 @@ inline constexpr Command_route kCommandRoutes[] = {
     // Debug (built at run time)
     runs(32781, H::packet_editor),
     runs(32776, H::rebuild_score),
+    runs(32826, H::pickle_layout_view),
+    runs(32827, H::unpickle_layout_view),
     runs(32780, H::merge_score_file),
     runs(32839, H::create_sampler_file),
     runs(32787, H::debug_switch),
@@ -278,7 +280,6 @@ inline constexpr Command_route kCommandRoutes[] = {
     action(33620, ENUM_UI_COMMAND_STRP),
     action(33621, ENUM_UI_COMMAND_STOP),
     action(33622, ENUM_UI_COMMAND_OPHP),
-    runsRange(32826, 32827, H::later, 0, 0),
 };
 
 inline const Command_route* routeOf(std::int32_t id)

@@ -126,7 +126,7 @@ W expectedWindowAction(std::int32_t action)
 
 bool builtHandler(W handler)
 {
-    return handler != W::none && handler != W::later && handler != W::nothing && handler != W::parts_control_escape;
+    return handler != W::none && handler != W::nothing && handler != W::parts_control_escape;
 }
 
 const char* nameOf(W handler)
@@ -242,8 +242,6 @@ const char* nameOf(W handler)
         return "mixer track outputs";
     case W::nothing:
         return "nothing";
-    case W::later:
-        return "later";
     }
     return "?";
 }
@@ -552,6 +550,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     // rebuild show nothing a test sees.
     {H::packet_editor, fixed("")},
     {H::rebuild_score, fixed("")},
+    {H::pickle_layout_view, fixed("")},
+    {H::unpickle_layout_view, fixed("")},
     {H::merge_score_file, fixed("open dialog Scrivo Files")},
     {H::create_sampler_file, fixed("folder dialog")},
     {H::debug_switch, fixed("")},
@@ -561,7 +561,6 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     // This window has no frame: no mixer window opens.
     {H::show_mixer, fixed("")},
     {H::toggle_mixer, fixed("")},
-    {H::later, fixed("")},
 };
 
 std::string joined(const std::vector<std::string>& items)
@@ -731,7 +730,7 @@ protected:
             if (runsAction) {
                 EXPECT_EQ(bound, actionRuns(value)) << "bound exactly when its action runs";
             } else {
-                EXPECT_EQ(bound, route->handler != H::later);
+                EXPECT_TRUE(bound) << "every handler of the window runs";
             }
         }
         if (!bound) {

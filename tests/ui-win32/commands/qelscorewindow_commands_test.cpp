@@ -303,7 +303,11 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
 
     const Flat_menu& debug = *bar.items().back().submenu;
     EXPECT_EQ(debug.items().front().command, 32781);
-    EXPECT_EQ(debug.items().back().command, 32849);
+    const std::size_t last = debug.itemCount() - 1;
+    EXPECT_EQ(debug.items().at(last - 3).command, 32849);
+    EXPECT_TRUE(debug.items().at(last - 2).separator);
+    EXPECT_EQ(debug.items().at(last - 1).command, 32826) << "the pickle commands close the menu";
+    EXPECT_EQ(debug.items().at(last).command, 32827);
     EXPECT_EQ(findMenuItemByText(nullptr, u"&File"), -1);
 }
 
@@ -325,6 +329,8 @@ TEST_F(CommandMapTest, MenuBarHasNoDebugMenuWithoutTheDevelopersPreference)
         for (const Flat_menu::Item& item : menus[i]->items()) {
             EXPECT_NE(item.command, 32781) << "Packet Editor";
             EXPECT_NE(item.command, 32849) << "Flash Screen Updates";
+            EXPECT_NE(item.command, 32826) << "Pickle Layout View";
+            EXPECT_NE(item.command, 32827) << "Unpickle Layout View";
             if (item.submenu)
                 menus.push_back(item.submenu.get());
         }

@@ -37,6 +37,7 @@ protected:
         std::ofstream(folder / "plugins" / "broken.so") << "no module";
         std::ofstream(folder / "plugins" / "Ampvolta Mk II (built-in).so") << "no module";
         host = std::make_unique<Ply_vst_host>();
+        host->setProbeProgram(SCRIVO_PLUGIN_PROBE);
         host->setFolders({utf8StringToWide((folder / "plugins").string())});
     }
     void TearDown() override
@@ -157,6 +158,59 @@ TEST_F(PluginManagerTest, BrowseEnablesTheChosenFilesAndCancelOnlyFocusesTheList
     EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
 }
 
+// Files picked outside the plug-in folders: a good one is probed, enabled
+// and listed where it lies, and loads; one whose entry point kills its
+// process and one that is no module are refused in one message, while the
+// dialog goes on, and neither is listed.
+TEST_F(PluginManagerTest, BrowseEnablesAFileOutsideTheFoldersAndRefusesBadOnes)
+{
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(fs::path(SCRIVO_TEST_PLUGIN_DIR) / "test_synth.so", elsewhere / "picked.so");
+    fs::copy_file(fs::path(SCRIVO_TEST_PLUGIN_DIR) / "test_crash.so", elsewhere / "crash.so");
+    std::ofstream(elsewhere / "text.so") << "no module";
+    QelEditVstEnableDlg dialog(host.get());
+    dialog.m_show_message = [&](const ustring& text) { messages.push_back(text); };
+    std::vector<fs::path> picks = {elsewhere / "crash.so", elsewhere / "text.so"};
+    dialog.m_choose_files = [&](std::vector<fs::path>& paths) {
+        paths = picks;
+        return true;
+    };
+    const ustring picked = utf8StringToWide((elsewhere / "picked.so").string());
+    const auto pickedRow = [&] {
+        for (std::int32_t i = 0; i < rows(dialog).count(); ++i)
+            if (rows(dialog).item(i)->sub_texts.at(1) == picked + u" ")
+                return i;
+        return -1;
+    };
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        dialog.controlAs<Button_control>(kVstEnableBrowse)->click();
+        EXPECT_EQ(messages, (std::vector<ustring>{u"crash: A system error stopped the plug-in from loading."
+                                                  u"text: The plug-in could not be loaded."}));
+        EXPECT_EQ(rows(dialog).count(), 3) << "neither refused file is listed";
+        picks = {elsewhere / "picked.so"};
+        dialog.controlAs<Button_control>(kVstEnableBrowse)->click();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(rows(dialog).count(), 4);
+        const std::int32_t row = pickedRow();
+        EXPECT_GE(row, 0);
+        if (row >= 0) {
+            EXPECT_EQ(rows(dialog).item(row)->sub_texts.at(0), u"Enabled instrument");
+        }
+        dialog.controlAs<Button_control>(kIdOk)->click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+    std::vector<Ply_plugin_info> enabled;
+    host->getAvailablePlugins(enabled);
+    ASSERT_EQ(enabled.size(), 1u);
+    EXPECT_EQ(enabled[0].m_path, picked);
+    Ply_vst_instance instance = host->loadInstance(enabled[0].m_plugin_id);
+    EXPECT_TRUE(instance.isLive()) << "a picked file loads from where it lies";
+    releasePlugin(instance);
+}
+
 TEST_F(PluginManagerTest, TheGripGrowsTheListAndMovesTheButtonsWithTheCorner)
 {
     using platform::window::Button;
@@ -216,6 +270,7 @@ TEST_F(PluginManagerTest, TheGripGrowsTheListAndMovesTheButtonsWithTheCorner)
 TEST_F(PluginManagerTest, StaffSettingsListsAnInstrumentEnabledInTheManagerAfterClose)
 {
     Ply_vst_host* process = getVstHost();
+    process->setProbeProgram(SCRIVO_PLUGIN_PROBE);
     process->setFolders({utf8StringToWide((folder / "plugins").string())});
     rescanVstInstruments();
     part_dialogs_test::Shipped_data data;

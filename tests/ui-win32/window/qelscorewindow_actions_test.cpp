@@ -528,6 +528,44 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     EXPECT_EQ(window.log.size(), 1u);
 }
 
+// An installed sound pack: every panel is built again where it stands, the
+// instrument palettes too, the set placed once; a window without panels
+// takes the message as well.
+TEST_F(WindowActionsTest, SoundsInstalledRebuildsEveryPanelInItsFrame)
+{
+    Test_window window;
+    open(window);
+    std::intptr_t result = 0;
+    EXPECT_TRUE(window.ProcessWindowMessage(0, kMsgSoundsInstalled, 0, 0, result));
+
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& set = *interfaces;
+    window.setInterfaces(std::move(interfaces));
+    Fake_panel& first = set.add();
+    Fake_panel& second = set.add();
+    first.setFrame(10, 20, 300, 40);
+    second.setFrame(0, 500, 120, 80);
+    const int layouts = set.layouts;
+    const int invalidations = window.wholeInvalidations;
+    EXPECT_TRUE(window.ProcessWindowMessage(0, kMsgSoundsInstalled, 0, 0, result));
+
+    EXPECT_EQ(set.instrumentRebuilds, 1);
+    EXPECT_EQ(set.layouts, layouts + 1);
+    EXPECT_EQ(window.wholeInvalidations, invalidations + 1);
+    const struct {
+        Fake_panel* panel;
+        float x, y, width, height;
+    } frames[] = {{&first, 10, 20, 300, 40}, {&second, 0, 500, 120, 80}};
+    for (const auto& f : frames) {
+        EXPECT_EQ(f.panel->builds, 1);
+        EXPECT_FALSE(f.panel->m_want_host_relayout);
+        EXPECT_FLOAT_EQ(f.panel->m_origin_x, f.x);
+        EXPECT_FLOAT_EQ(f.panel->m_origin_y, f.y);
+        EXPECT_FLOAT_EQ(f.panel->m_width, f.width);
+        EXPECT_FLOAT_EQ(f.panel->m_height, f.height);
+    }
+}
+
 TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
 {
     Test_window window;

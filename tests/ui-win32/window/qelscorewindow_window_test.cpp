@@ -12,13 +12,17 @@
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "playback/dispatcher/ply_display.h"
+#include "playback/dispatcher/ply_play_options.h"
 #include "score/model/score_model.h"
+#include "score/tracks/score_instruments.h"
 #include "tests/support/alsa_null_default.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-guis/panels/ui_timeline.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -255,6 +259,53 @@ TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
     state.selection().setPartId(9999);
     window.updateToolbarFromState();
     EXPECT_EQ(bar->partName(), u"") << "no part, no name";
+}
+
+// What the playback found missing reaches the toolbar as its information
+// text with the next transport refresh, and while playing the needle follows
+// the record's position; a document with nothing missing shows no text.
+TEST_F(ScoreWindowXTest, ToolbarShowsWhatThePlaybackFoundMissing)
+{
+    resetLaunchScreenShown(true);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Parts.scrivo"), false, false));
+    ASSERT_NE(window.toolbarView(), nullptr);
+    auto* bar = dynamic_cast<UI_toolbar*>(window.toolbarView()->panel());
+    ASSERT_NE(bar, nullptr);
+    window.updateToolbarFromState();
+    EXPECT_EQ(bar->infoText(), u"");
+
+    const auto& instruments = window.document()->model().trackTables().m_instruments;
+    ASSERT_FALSE(instruments.empty());
+    Ply_play_options options;
+    options.missing_tracks.insert(std::int32_t(instruments.front().m_track_ref));
+    window.panels().noteMissingInstruments(options);
+    window.updateToolbarFromState();
+    EXPECT_EQ(toUtf8(bar->infoText()), "Plug-ins/Instruments missing or disabled.");
+
+    // Playing: the needle stands at the record's measure, not the caret's.
+    ASSERT_NE(bar->m_timeline, nullptr);
+    // Laid out as the frame would, at a width that gives every measure a tick.
+    const std::unique_ptr<Canvas_output> canvas = window.makeMeasuringCanvas();
+    ASSERT_NE(canvas, nullptr);
+    bar->setFrame(0, -50, 1200, 50);
+    bar->layout(canvas.get());
+    window.updateToolbarFromState();
+    ASSERT_GE(bar->m_timeline->m_tick_positions.size(), 2u);
+    const float atCaret = bar->m_timeline->m_current_x;
+    Ply_display record;
+    record.tempo = 120;
+    record.display_position = window.uiState().selection().start();
+    const auto& markers = window.document()->model().metapart().markerCache();
+    ASSERT_GE(markers.size(), 2u);
+    record.display_position.m_marker = std::next(markers.begin())->first;
+    window.toolbarView()->showTransport(record, true);
+    EXPECT_EQ(bar->m_timeline->m_current_x, atCaret) << "stopped: the state's position";
+    window.uiState().modes().setPlaying(true);
+    window.toolbarView()->showTransport(record, true);
+    EXPECT_GT(bar->m_timeline->m_current_x, atCaret);
+    window.uiState().modes().setPlaying(false);
 }
 
 TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
