@@ -259,6 +259,12 @@ bool parseChordSymbol(ustring_view text, TChord_diagram& chord)
                 if (!letter_then_add || (step.token[0] == suffix[0] && step.token[1] == 0 && !step.any_case))
                     applyStep(step, suffix, chord);
             }
+        } else {
+            // A suspension after the seventh or ninth ("7sus4", "9sus") still
+            // suspends the chord.
+            for (const Quality_step& step : kQualitySteps)
+                if (step.flavor == kChordFlavorSus4 || step.flavor == kChordFlavorSus2)
+                    applyStep(step, suffix, chord);
         }
         for (const Quality_step& step : kExtensionSteps)
             applyStep(step, suffix, chord);
