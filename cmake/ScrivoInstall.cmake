@@ -19,6 +19,10 @@ file(RELATIVE_PATH scrivo_private_library_from_bin "/${CMAKE_INSTALL_BINDIR}" "/
 # The program loads the cloud library from there at run time.
 target_compile_definitions(ui_services PRIVATE
   SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
+# The plug-in probe program is installed there too, and looked for there.
+target_compile_definitions(playback_plugs PRIVATE
+  SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
+install(TARGETS scrivo-plugin-probe RUNTIME DESTINATION ${SCRIVO_PRIVATE_LIBRARY_DIR})
 set(scrivo_package_sources "${PROJECT_SOURCE_DIR}/resources/package")
 set(scrivo_package_build "${PROJECT_BINARY_DIR}/package")
 

@@ -29,6 +29,7 @@ constexpr std::size_t kShellNameBytes = 74;
 constexpr std::intptr_t kShellVstVersion = 2300;
 constexpr std::int32_t kMaxOutputs = 128;
 constexpr char kProbeProgramName[] = "scrivo-plugin-probe";
+constexpr char kInstalledProbeFolder[] = SCRIVO_PRIVATE_LIBRARY_FROM_BIN;
 // A probe that has not ended by then is taken for hung and ended.
 constexpr std::uint32_t kProbeTimeoutMillis = 20000;
 constexpr std::uintmax_t kMaxProbeResultBytes = 1u << 20;
@@ -210,8 +211,13 @@ std::int32_t Ply_vst_host::probeModule(const Ply_plugin_info& plugin, std::vecto
 
 const std::filesystem::path& Ply_vst_host::probeProgram() const
 {
-    if (m_probe_program.empty())
-        m_probe_program = platform::executableFolder() / kProbeProgramName;
+    if (m_probe_program.empty()) {
+        // Installed beside the private libraries; in a build, beside the program.
+        const std::filesystem::path folder = platform::executableFolder();
+        const std::filesystem::path installed = (folder / kInstalledProbeFolder / kProbeProgramName).lexically_normal();
+        std::error_code error;
+        m_probe_program = std::filesystem::exists(installed, error) ? installed : folder / kProbeProgramName;
+    }
     return m_probe_program;
 }
 

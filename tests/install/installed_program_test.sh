@@ -16,7 +16,7 @@ prefix=/opt/scrivo-test
 DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 installed="$root$prefix"
 
-for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump lib/scrivo/libKorvantaCloud.so \
+for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump lib/scrivo/libKorvantaCloud.so lib/scrivo/scrivo-plugin-probe \
     share/scrivo/demo/etude-for-two.scrivo share/scrivo/Fonts/Bravura.otf share/scrivo/Lists/BuiltinInstruments.tpk \
     share/scrivo/Sounds/_samplesets.pdef share/scrivo/Metronome \
     share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
