@@ -145,7 +145,7 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
             break;
         if (reported) {
             const auto limit = changed ? quiet - (now - *changed) : wait - (now - start);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit);
             if (!screen->waitForDrawing(static_cast<int>(std::max<std::int64_t>(left.count(), 1)))) {
                 if (changed)
                     break;
@@ -161,6 +161,7 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
         changed = end;
         last.assign(screen->pixels(), screen->pixels() + screen->byteCount());
     }
+    // A quiet wait ends no earlier than kQuietMs after the last change.
     if (!changed || Clock::now() - *changed < quiet || last == frames.before)
         return std::nullopt;
     frames.finishedMs = std::chrono::duration<double, std::milli>(*changed - start).count();
