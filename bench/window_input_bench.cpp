@@ -479,8 +479,8 @@ void closeSaving(ProgramSession& session)
 // the pages out of sight may still be laid out. Then, at once after the
 // click's finished frame, Ctrl+Z as the second edit (its median and maximum
 // as counters): the box about the rest is again as before the click. Ctrl+Y
-// (untimed) puts the note back, and the program saves the session's copy as
-// it closes.
+// (untimed) puts the note back as the click's finished frame showed it, and
+// the program saves the session's copy as it closes.
 void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
 {
     std::vector<double> finished, firstChange, second;
@@ -515,15 +515,23 @@ void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
                 state.SkipWithError("the click changed no score");
                 return;
             }
+            // Sent at once, the click's picture before may lack the note
+            // tool's note at the pointer: the undo then differs from the
+            // click's finished frame about the rest.
             const std::optional<Input_frames> undone = inputFrames(
                 *session, [&] { session->key('z', win::kControl); }, false);
-            if (!undone ||
-                boxOf(*session, undone->finished, kFirstRest) != boxOf(*session, frames->before, kFirstRest)) {
+            const Picture clickedBox = boxOf(*session, frames->finished, kFirstRest);
+            if (!undone || (firstWaitsForQuiet ? boxOf(*session, undone->finished, kFirstRest) !=
+                                                     boxOf(*session, frames->before, kFirstRest)
+                                               : boxOf(*session, undone->finished, kFirstRest) == clickedBox)) {
                 state.SkipWithError("Ctrl+Z after the first edit did not take it back");
                 return;
             }
-            if (!changesPicture(*session, [&] { session->key('y', win::kControl); })) {
-                state.SkipWithError("Ctrl+Y did not put the note back");
+            // Put back, the note shows as the click's finished frame showed it.
+            const std::optional<Input_frames> redone =
+                changesPicture(*session, [&] { session->key('y', win::kControl); });
+            if (!redone || boxOf(*session, redone->finished, kFirstRest) != clickedBox) {
+                state.SkipWithError("Ctrl+Y did not put the note back as the click's frame showed it");
                 return;
             }
             finished.push_back(frames->finishedMs);
