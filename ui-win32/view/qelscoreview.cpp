@@ -45,10 +45,6 @@ constexpr std::int32_t kLineStep = 20;
 // The first paint lays out what the client shows at 4 / kFirstPaintReach of
 // the zoom: at four fifths.
 constexpr std::int32_t kFirstPaintReach = 5;
-// Each step of the rest of the paste-up lays out this many clients further:
-// a step also builds again the last systems before it, so short steps cost
-// that many times over.
-constexpr float kFinishStepClients = 4.0f;
 constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 6.0f;
 // Theme elements of the score's background: page view, continuous view,
@@ -378,11 +374,11 @@ void QelScoreView::finishPasteup()
 {
     Score_layout* layout = currentLayout();
     while (layout != nullptr && layout->m_pasteup_unfinished) {
-        // A few clients further than what is laid out, each step; a hosted
+        // One client further than what is laid out, each step; a hosted
         // view takes its input between the steps.
         const float k = pixelsPerUnit();
-        const float width = layout->m_total_width + kFinishStepClients * static_cast<float>(clientWidth()) / k;
-        const float height = layout->m_total_height + kFinishStepClients * static_cast<float>(clientHeight()) / k;
+        const float width = layout->m_total_width + static_cast<float>(clientWidth()) / k;
+        const float height = layout->m_total_height + static_cast<float>(clientHeight()) / k;
         const TRect shown{0.0f, -height, width, height};
         const std::size_t pages = layout->m_pages.size();
         pasteUp(&shown, true);
