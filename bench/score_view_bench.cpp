@@ -117,6 +117,30 @@ void BM_OpenToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same open through its first paint and on to the whole layout, the
+// pages out of sight laid out after the paint as the window does.
+void BM_OpenFirstPaintToWholeLayout(benchmark::State& state)
+{
+    const ustring& path = scoreOf(state.range(0));
+    auto surface = gfx::RasterSurface::create(kWidth, kHeight);
+    for (auto _ : state) {
+        Bench_view open;
+        if (!open.open(path, kWidth, kHeight, 0.9f, true)) {
+            state.SkipWithError("the score did not open");
+            return;
+        }
+        open.paintClient(surface->canvas());
+        benchmark::DoNotOptimize(surface->pixels());
+        open.view->finishPasteup();
+        if (open.view->currentLayout() == nullptr || open.view->currentLayout()->m_pasteup_unfinished) {
+            state.SkipWithError("the layout was left unfinished");
+            return;
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "demo" : "16 x 200");
+}
+BENCHMARK(BM_OpenFirstPaintToWholeLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The same open with the whole layout laid out before the first paint.
 void BM_OpenToWholeLayoutPaint(benchmark::State& state)
 {

@@ -3,8 +3,8 @@
 // dragged (its offset written through a delta with an undo step, counted,
 // laid out again, the view repainted), its undo and its redo through the
 // window;
-// against a full repaint of the same view as the baseline. The target is a
-// frame: 16 ms.
+// each to the frame that shows it and the idle step after it; against a
+// full repaint of the same view as the baseline. The target: 8 ms.
 #include "app/app_startup.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -147,6 +148,14 @@ struct Edit_window : Bench_view {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // The frame that shows a finished edit and the idle step after it,
+    // which the program runs before it takes the next input.
+    void frame()
+    {
+        repaint();
+        idle();
+    }
 };
 
 void BM_DragDynamicToRepaint(benchmark::State& state)
@@ -162,7 +171,7 @@ void BM_DragDynamicToRepaint(benchmark::State& state)
     for (auto _ : state) {
         offset = offset == 1.0f ? 2.0f : 1.0f;
         edit.drag(offset);
-        edit.repaint();
+        edit.frame();
     }
 }
 BENCHMARK(BM_DragDynamicToRepaint)->Unit(benchmark::kMillisecond);
@@ -206,7 +215,7 @@ void BM_UndoDragToRepaint(benchmark::State& state)
         state.ResumeTiming();
         edit.window.undoCommand();
         edit.view->createSystems();
-        edit.repaint();
+        edit.frame();
     }
 }
 BENCHMARK(BM_UndoDragToRepaint)->Unit(benchmark::kMillisecond);
@@ -229,7 +238,7 @@ void BM_RedoDragToRepaint(benchmark::State& state)
         state.ResumeTiming();
         edit.window.redoCommand();
         edit.view->createSystems();
-        edit.repaint();
+        edit.frame();
     }
 }
 BENCHMARK(BM_RedoDragToRepaint)->Unit(benchmark::kMillisecond);
@@ -251,15 +260,12 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t undo_before = model.undoCount();
         edit.window.performAction(up ? kActionBumpUp : kActionBumpDown, true);
-        edit.repaint();
+        edit.frame();
         if (model.undoCount() != undo_before + 1) {
             state.SkipWithError("the nudge changed nothing");
             return;
         }
         up = !up;
-        state.PauseTiming();
-        edit.idle();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_NudgePitchToRepaint)->Unit(benchmark::kMillisecond);
@@ -290,15 +296,12 @@ void BM_NudgePitchToNewDrawingRepaint(benchmark::State& state)
         state.ResumeTiming();
         const std::size_t undo_before = model.undoCount();
         edit.window.performAction(step % 4 < 2 ? kActionBumpUp : kActionBumpDown, true);
-        edit.repaint();
+        edit.frame();
         if (model.undoCount() != undo_before + 1) {
             state.SkipWithError("the nudge changed nothing");
             return;
         }
         ++step;
-        state.PauseTiming();
-        edit.idle();
-        state.ResumeTiming();
     }
     state.counters["pictures_taken"] = static_cast<double>(edit.view->earlierPicturesTaken());
 }
@@ -325,29 +328,38 @@ void BM_SignShownSystems(benchmark::State& state)
 }
 BENCHMARK(BM_SignShownSystems)->Unit(benchmark::kMillisecond);
 
-// The first edit after the score is opened and first painted: each
-// iteration opens the score again, untimed, so that whatever the first edit
-// does once (tables, caches, hit pictures made on demand) is timed every time.
-void BM_FirstDragAfterOpenToRepaint(benchmark::State& state)
+// The first edit after the score is opened and first painted, and a
+// second at once after the first's frame: each iteration opens the score
+// again, untimed, so that whatever the first edit does once (tables, caches,
+// hit pictures made on demand) is timed every time. The first's time
+// includes the idle step its first paint left for the program to run before
+// the input. The first's as the time, the second's mean as a counter.
+void BM_FirstDragsAfterOpenToFrame(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    double secondTotal = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto edit = std::make_unique<Edit_window>();
         if (!edit->open()) {
             state.SkipWithError("no dynamic to drag");
             return;
         }
         edit->repaint();
+        const auto start = Clock::now();
         edit->idle();
-        state.ResumeTiming();
         edit->drag(2.0f);
-        edit->repaint();
-        state.PauseTiming();
+        edit->frame();
+        const auto first = Clock::now();
+        edit->drag(1.0f);
+        edit->frame();
+        const auto second = Clock::now();
+        secondTotal += std::chrono::duration<double, std::milli>(second - first).count();
+        state.SetIterationTime(std::chrono::duration<double>(first - start).count());
         edit.reset();
-        state.ResumeTiming();
     }
+    state.counters["second_ms"] = secondTotal / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FirstDragAfterOpenToRepaint)->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
+BENCHMARK(BM_FirstDragsAfterOpenToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
 
 // Baseline: the whole view repainted with nothing changed.
 void BM_FullRepaint(benchmark::State& state)

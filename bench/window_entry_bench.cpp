@@ -3,10 +3,10 @@
 // quarter-note tool chosen as its key does, then a press and a release on the
 // first part's quarter rest in the first system (the view's pointer path: the
 // pitch at the pointer, the entry's delta and undo step, the recount, the
-// layout of the changed system), then the whole view repainted. Each
-// iteration undoes its entry untimed, so every click meets the same rest.
-// The baseline is a full repaint of the same view in the same run. The
-// target is a frame: 16 ms.
+// layout of the changed system), then the view repainted and the idle step
+// after the paint. Each iteration undoes its entry untimed, so every click
+// meets the same rest. The baseline is a full repaint of the same view in
+// the same run. The target: 8 ms.
 #include "app/app_startup.h"
 #include "core/core_storage.h"
 #include "platform/graphics/gfx_surfaces.h"
@@ -58,9 +58,10 @@ struct Entry_window : Bench_view {
     ~Entry_window() { window.setFramelessView(nullptr); }
 
     // The window refreshes and repaints the view as a frame's.
-    bool open()
+    // firstPaintOnly: the pages out of sight are left to lay out.
+    bool open(bool firstPaintOnly = false)
     {
-        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
+        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f, firstPaintOnly))
             return false;
         window.setFramelessView(view.get());
         window.performAction(kActionQuarterNoteTool, true);
@@ -116,6 +117,14 @@ struct Entry_window : Bench_view {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // The frame that shows a finished edit and the idle step after it,
+    // which the program runs before it takes the next input.
+    void frame()
+    {
+        repaint();
+        idle();
+    }
 };
 
 void BM_ClickNoteToRepaint(benchmark::State& state)
@@ -132,7 +141,7 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
             state.SkipWithError("the click entered no note");
             return;
         }
-        entry.repaint();
+        entry.frame();
         state.PauseTiming();
         entry.window.undoCommand();
         entry.repaint();
@@ -143,30 +152,39 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
 BENCHMARK(BM_ClickNoteToRepaint)->Unit(benchmark::kMillisecond);
 
 // The first click after the score is opened and first painted: each
-// iteration opens the score again, untimed.
-void BM_FirstClickNoteAfterOpenToRepaint(benchmark::State& state)
+// iteration opens the score again, untimed. The time includes the idle step
+// the first paint left for the program to run before the input. With 1, the
+// open lays out only what the first paint shows and the click comes before
+// the rest of the layout.
+void BM_FirstClickNoteAfterOpenToFrame(benchmark::State& state)
 {
+    const bool duringLayout = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto entry = std::make_unique<Entry_window>();
-        if (!entry->open()) {
+        if (!entry->open(duringLayout)) {
             state.SkipWithError("no rest to click in the first system");
             return;
         }
         entry->repaint();
-        entry->idle();
         state.ResumeTiming();
+        entry->idle();
         if (!entry->click()) {
             state.SkipWithError("the click entered no note");
             return;
         }
-        entry->repaint();
+        entry->frame();
         state.PauseTiming();
         entry.reset();
         state.ResumeTiming();
     }
+    state.SetLabel(duringLayout ? "during the rest of the layout" : "laid out whole");
 }
-BENCHMARK(BM_FirstClickNoteAfterOpenToRepaint)->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
+BENCHMARK(BM_FirstClickNoteAfterOpenToFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchSize(10, 1));
 
 // Baseline: the whole view repainted with nothing changed, in the note tool.
 void BM_EntryViewRepaint(benchmark::State& state)
@@ -227,7 +245,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
             return;
         }
         entry.window.input().processMidiInput();
-        entry.repaint();
+        entry.frame();
         state.PauseTiming();
         if (model.undoCount() != undo_before + 1) {
             state.SkipWithError("the played note entered nothing");

@@ -1,18 +1,21 @@
 // The real program on the generated 16-part x 200-measure score under a
 // private X server, driven through the test extension as a user drives it:
 // each input timed from its sending to the first read-back of the window's
-// rectangle of the screen that differs from the picture before it (the X
-// server's pixels, so the figure includes the program's event handling,
-// paste-up, drawing and the copy to the screen). The read-backs go through
-// shared memory, each well under a millisecond, one each time the server
-// reports drawing on the screen (back to back where it cannot report): the
-// figure is late by at most one of them, and the watch does not fill the
-// memory bus that the program's paste-up shares. The inputs: a wheel notch,
-// a note entered by a click of the note tool, its Ctrl+Z and Ctrl+Y, a note
-// head's drag and a dynamic's drag released, and the click as the first edit
-// of a program just started. Twenty inputs each; the counters give the
-// median, the maximum and the first. The target: a frame, 16 ms. Skipped
-// without Xvfb.
+// rectangle of the screen that shows the finished edit: the picture that
+// then holds still (the X server's pixels, so the figure includes the
+// program's event handling, paste-up, drawing, its idle steps and the copy to
+// the screen), checked against what the input was to do. The read-backs go
+// through shared memory, each well under a millisecond, one each time the
+// server reports drawing on the screen (back to back where it cannot
+// report): the figure is late by at most one of them, and the watch does not
+// fill the memory bus that the program's paste-up shares. The inputs: a wheel
+// notch, a note entered by a click of the note tool, its Ctrl+Z and Ctrl+Y, a
+// note head's and a dynamic's drag (press, moves, release), and the click as
+// the first edit of a program just started (then Ctrl+Z at once as the
+// second), once the picture holds still and at once after the first paint.
+// Twenty inputs each; the counters give the median, the maximum, the first
+// and the median time to the first changed read-back. The target: a frame,
+// 16 ms. Skipped without Xvfb.
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
@@ -98,49 +101,103 @@ bool canReadBack(benchmark::State& state, ProgramSession& session)
     return false;
 }
 
-// The time from input() to the first read-back that differs from the still
-// picture before it, in milliseconds; nullopt when there was no picture or
-// it did not change within the session's wait.
-std::optional<double> msToChangedFrame(ProgramSession& session, const std::function<void()>& input)
+// A picture of the window's rectangle, as read back.
+using Picture = std::vector<std::uint8_t>;
+
+// What an input did to the window: the time to the first read-back that
+// differs from the still picture before it, and to the first read-back of
+// the picture that then holds still for kQuietMs (the finished frame, which
+// a user waits for), in milliseconds; both pictures.
+struct Input_frames {
+    double firstChangeMs = 0;
+    double finishedMs = 0;
+    Picture before;
+    Picture finished;
+};
+
+// The input's frames; nullopt when there was no picture, it did not change
+// within the session's wait, or it kept changing. waitForQuiet: the still
+// picture is waited for before the input (false for an input sent at once
+// after another's finished frame).
+std::optional<Input_frames> inputFrames(ProgramSession& session, const std::function<void()>& input,
+                                        bool waitForQuiet = true)
 {
-    if (!session.holdsStill(kQuietMs))
+    if (waitForQuiet && !session.holdsStill(kQuietMs))
         return std::nullopt;
     std::string error;
     const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
     if (!screen || !screen->read())
         return std::nullopt;
-    const std::vector<std::uint8_t> before(screen->pixels(), screen->pixels() + screen->byteCount());
+    Input_frames frames;
+    frames.before.assign(screen->pixels(), screen->pixels() + screen->byteCount());
+    Picture last = frames.before;
     const bool reported = screen->watchDrawing();
     // Reports of what was drawn before the input.
     screen->waitForDrawing(0);
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     input();
-    auto end = start;
     const auto wait = std::chrono::milliseconds(ProgramSession::kWaitMs);
-    while (end - start < wait) {
+    const auto quiet = std::chrono::milliseconds(kQuietMs);
+    std::optional<Clock::time_point> changed;
+    for (auto now = start; now - start < wait; now = Clock::now()) {
+        if (changed && now - *changed >= quiet)
+            break;
         if (reported) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wait - (end - start));
-            if (!screen->waitForDrawing(static_cast<int>(left.count())))
+            const auto limit = changed ? quiet - (now - *changed) : wait - (now - start);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit);
+            if (!screen->waitForDrawing(static_cast<int>(std::max<std::int64_t>(left.count(), 1)))) {
+                if (changed)
+                    break;
                 return std::nullopt;
+            }
         }
         const bool read = screen->read();
-        end = std::chrono::steady_clock::now();
-        if (read && std::memcmp(screen->pixels(), before.data(), before.size()) != 0)
-            return std::chrono::duration<double, std::milli>(end - start).count();
+        const auto end = Clock::now();
+        if (!read || std::memcmp(screen->pixels(), last.data(), last.size()) == 0)
+            continue;
+        if (!changed)
+            frames.firstChangeMs = std::chrono::duration<double, std::milli>(end - start).count();
+        changed = end;
+        last.assign(screen->pixels(), screen->pixels() + screen->byteCount());
     }
-    return std::nullopt;
+    // A quiet wait ends no earlier than kQuietMs after the last change.
+    if (!changed || Clock::now() - *changed < quiet || last == frames.before)
+        return std::nullopt;
+    frames.finishedMs = std::chrono::duration<double, std::milli>(*changed - start).count();
+    frames.finished = std::move(last);
+    return frames;
 }
 
-// The median as the iteration's time; the median, the maximum and the
-// first as counters.
-void reportTimes(benchmark::State& state, const std::vector<double>& times)
+// The box of `half` pixels about `at` in a picture of the window, row by
+// row: what an edit at that point changes.
+Picture boxOf(ProgramSession& session, const Picture& picture, win::Point at, int half = 60)
 {
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    state.SetIterationTime(sorted[sorted.size() / 2] / 1000.0);
-    state.counters["median_ms"] = sorted[sorted.size() / 2];
-    state.counters["max_ms"] = sorted.back();
-    state.counters["first_ms"] = times.front();
+    const win::Rect frame = session.frame();
+    Picture box;
+    for (int y = std::max(0, at.y - half); y < std::min(frame.height, at.y + half); ++y) {
+        const int left = std::max(0, at.x - half), right = std::min(frame.width, at.x + half);
+        const std::size_t from =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(left)) * 4;
+        box.insert(box.end(), picture.begin() + static_cast<std::ptrdiff_t>(from),
+                   picture.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(right - left) * 4));
+    }
+    return box;
+}
+
+// The median of the finished frames as the iteration's time; their median,
+// maximum and first, and the median of the first changes, as counters.
+void reportTimes(benchmark::State& state, const std::vector<double>& finished, const std::vector<double>& firstChange)
+{
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    state.SetIterationTime(median(finished) / 1000.0);
+    state.counters["median_ms"] = median(finished);
+    state.counters["max_ms"] = *std::max_element(finished.begin(), finished.end());
+    state.counters["first_ms"] = finished.front();
+    state.counters["first_change_median_ms"] = median(firstChange);
 }
 
 // The median time of one read-back of the window's rectangle: what every
@@ -161,20 +218,24 @@ double msPerReadBack(ProgramSession& session)
     return times[times.size() / 2];
 }
 
-// An untimed step that changes the picture, such as an undo: true once it
-// did.
-bool changesPicture(ProgramSession& session, const std::function<void()>& input)
+// An untimed step that changes the picture, such as an undo: its frames
+// once it did.
+std::optional<Input_frames> changesPicture(ProgramSession& session, const std::function<void()>& input)
 {
-    return msToChangedFrame(session, input).has_value();
+    return inputFrames(session, input);
 }
 
 // One input of a series: prepare(session, i) readies the i-th untimed
-// (false when it could not), input(session, i) sends it, and restore(session,
-// i), untimed again, undoes what it changed.
+// (false when it could not), input(session, i) sends it, check(session,
+// frames, i) says whether its finished frame shows what it was to do, and
+// restore(session, frames, i), untimed again, undoes what it changed.
 struct Input_series {
     std::function<bool(ProgramSession&, int)> prepare = [](ProgramSession&, int) { return true; };
     std::function<void(ProgramSession&, int)> input;
-    std::function<bool(ProgramSession&, int)> restore = [](ProgramSession&, int) { return true; };
+    std::function<bool(ProgramSession&, const Input_frames&, int)> check = [](ProgramSession&, const Input_frames&,
+                                                                              int) { return true; };
+    std::function<bool(ProgramSession&, const Input_frames&, int)> restore = [](ProgramSession&, const Input_frames&,
+                                                                                int) { return true; };
 };
 
 // Times kInputs inputs of the series in the shared session.
@@ -188,63 +249,94 @@ void timeInputs(benchmark::State& state, const Input_series& series)
     }
     if (!canReadBack(state, *session))
         return;
-    std::vector<double> times;
+    std::vector<double> finished, firstChange;
     for (auto _ : state) {
-        times.clear();
+        finished.clear();
+        firstChange.clear();
         for (int i = 0; i < kInputs; ++i) {
             if (!series.prepare(*session, i)) {
                 state.SkipWithError("the input could not be readied");
                 return;
             }
-            const std::optional<double> ms = msToChangedFrame(*session, [&] { series.input(*session, i); });
-            if (!ms) {
-                state.SkipWithError("the picture never changed");
+            const std::optional<Input_frames> frames = inputFrames(*session, [&] { series.input(*session, i); });
+            if (!frames) {
+                state.SkipWithError("the picture never changed, or never held still");
                 return;
             }
-            times.push_back(*ms);
-            if (!series.restore(*session, i)) {
+            if (!series.check(*session, *frames, i)) {
+                state.SkipWithError("the finished frame does not show what the input was to do");
+                return;
+            }
+            finished.push_back(frames->finishedMs);
+            firstChange.push_back(frames->firstChangeMs);
+            if (!series.restore(*session, *frames, i)) {
                 state.SkipWithError("what the input changed could not be undone");
                 return;
             }
         }
-        reportTimes(state, times);
+        reportTimes(state, finished, firstChange);
         state.counters["readback_ms"] = msPerReadBack(*session);
     }
 }
 
+// Notches down and up in turn: each up notch's finished frame is the picture
+// from before the down notch.
 void BM_WheelNotchToFrame(benchmark::State& state)
 {
+    auto beforeDown = std::make_shared<Picture>();
     Input_series series;
     series.input = [](ProgramSession& session, int i) {
         session.wheel(kOverTheScore.x, kOverTheScore.y, i % 2 == 0 ? -1 : 1);
+    };
+    series.check = [beforeDown](ProgramSession&, const Input_frames& frames, int i) {
+        if (i % 2 == 0) {
+            *beforeDown = frames.before;
+            return true;
+        }
+        return frames.finished == *beforeDown;
     };
     timeInputs(state, series);
 }
 BENCHMARK(BM_WheelNotchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Ctrl+Z, to the picture it changed.
-bool undo(ProgramSession& session)
+// Ctrl+Z, to its finished frame.
+std::optional<Input_frames> undo(ProgramSession& session)
 {
     return changesPicture(session, [&] { session.key('z', win::kControl); });
 }
 
-// A drag series: the press at `from` and moves of two pixels at a time to
-// dy pixels below it (above when negative), untimed: the press selects what
-// is there and the moves draw it where it goes; then the release that writes
-// the new place, timed; Ctrl+Z (untimed) takes it back.
+// Ctrl+Z (untimed) taking back the input whose frames are given: the box
+// about `at` is again as it was before it.
+bool undoesAt(ProgramSession& session, const Input_frames& frames, win::Point at)
+{
+    const std::optional<Input_frames> undone = undo(session);
+    return undone && boxOf(session, undone->finished, at) == boxOf(session, frames.before, at);
+}
+
+// A drag: the press at `from`, moves of two pixels at a time to dy pixels
+// below it (above when negative) and the release that writes the new place,
+// the whole gesture timed from the press; the box about `from` has changed.
+// Ctrl+Z (untimed) takes it back.
 Input_series dragSeries(win::Point from, int dy)
 {
     Input_series series;
-    series.prepare = [from, dy](ProgramSession& session, int) {
+    series.prepare = [](ProgramSession& session, int) {
         session.outlastDoubleClick();
+        return true;
+    };
+    series.input = [from, dy](ProgramSession& session, int) {
         session.press(from.x, from.y);
         const int step = dy < 0 ? -2 : 2;
         for (int moved = step; moved * step <= dy * step; moved += step)
             session.moveTo(from.x, from.y + moved);
-        return session.holdsStill(kQuietMs);
+        session.release();
     };
-    series.input = [](ProgramSession& session, int) { session.release(); };
-    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    series.check = [from](ProgramSession& session, const Input_frames& frames, int) {
+        return boxOf(session, frames.finished, from) != boxOf(session, frames.before, from);
+    };
+    series.restore = [from](ProgramSession& session, const Input_frames& frames, int) {
+        return undoesAt(session, frames, from);
+    };
     return series;
 }
 
@@ -287,6 +379,13 @@ bool chooseNoteTool(ProgramSession& session, int i)
     return i > 0 || session.key(kQuarterNoteKey);
 }
 
+// True when the box about the rest differs between the frames' pictures:
+// the click entered a note there.
+bool changedAtRest(ProgramSession& session, const Input_frames& frames)
+{
+    return boxOf(session, frames.finished, kFirstRest) != boxOf(session, frames.before, kFirstRest);
+}
+
 // A click of the note tool on the first part's rest enters a note; Ctrl+Z
 // (untimed) takes it back.
 void BM_ClickNoteToFrame(benchmark::State& state)
@@ -296,47 +395,99 @@ void BM_ClickNoteToFrame(benchmark::State& state)
         return chooseNoteTool(session, i) && readyNoteClick(session);
     };
     series.input = [](ProgramSession& session, int) { clickRest(session); };
-    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    series.check = [](ProgramSession& session, const Input_frames& frames, int) {
+        return changedAtRest(session, frames);
+    };
+    series.restore = [](ProgramSession& session, const Input_frames& frames, int) {
+        return undoesAt(session, frames, kFirstRest);
+    };
     timeInputs(state, series);
 }
 BENCHMARK(BM_ClickNoteToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Ctrl+Z taking back the note the note tool entered (untimed) on the rest.
+// The note the note tool entered (untimed) on the rest, readied for an undo
+// or a redo: the frames of its click.
+std::optional<Input_frames> enterNote(ProgramSession& session, int i)
+{
+    if (!chooseNoteTool(session, i) || !readyNoteClick(session))
+        return std::nullopt;
+    std::optional<Input_frames> clicked = changesPicture(session, [&] { clickRest(session); });
+    if (!clicked || !changedAtRest(session, *clicked))
+        return std::nullopt;
+    return clicked;
+}
+
+// Ctrl+Z taking back the note the note tool entered (untimed) on the rest:
+// the box about the rest is again as before the click.
 void BM_UndoToFrame(benchmark::State& state)
 {
+    auto clicked = std::make_shared<Input_frames>();
     Input_series series;
-    series.prepare = [](ProgramSession& session, int i) {
-        return chooseNoteTool(session, i) && readyNoteClick(session) &&
-               changesPicture(session, [&] { clickRest(session); });
+    series.prepare = [clicked](ProgramSession& session, int i) {
+        std::optional<Input_frames> frames = enterNote(session, i);
+        if (frames)
+            *clicked = std::move(*frames);
+        return frames.has_value();
     };
     series.input = [](ProgramSession& session, int) { session.key('z', win::kControl); };
+    series.check = [clicked](ProgramSession& session, const Input_frames& frames, int) {
+        return boxOf(session, frames.finished, kFirstRest) == boxOf(session, clicked->before, kFirstRest);
+    };
     timeInputs(state, series);
 }
 BENCHMARK(BM_UndoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ctrl+Y putting back the note that the note tool entered on the rest and
-// Ctrl+Z took back (both untimed); Ctrl+Z (untimed) takes it back again.
+// Ctrl+Z took back (both untimed): the box about the rest is again as the
+// click left it. Ctrl+Z (untimed) takes it back again.
 void BM_RedoToFrame(benchmark::State& state)
 {
+    auto clicked = std::make_shared<Input_frames>();
     Input_series series;
-    series.prepare = [](ProgramSession& session, int i) {
-        return chooseNoteTool(session, i) && readyNoteClick(session) &&
-               changesPicture(session, [&] { clickRest(session); }) && undo(session);
+    series.prepare = [clicked](ProgramSession& session, int i) {
+        std::optional<Input_frames> frames = enterNote(session, i);
+        if (!frames || !undoesAt(session, *frames, kFirstRest))
+            return false;
+        *clicked = std::move(*frames);
+        return true;
     };
     series.input = [](ProgramSession& session, int) { session.key('y', win::kControl); };
-    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    series.check = [clicked](ProgramSession& session, const Input_frames& frames, int) {
+        return boxOf(session, frames.finished, kFirstRest) == boxOf(session, clicked->finished, kFirstRest);
+    };
+    series.restore = [](ProgramSession& session, const Input_frames&, int) { return undo(session).has_value(); };
     timeInputs(state, series);
 }
 BENCHMARK(BM_RedoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The program started anew for each input (untimed, to its first paint,
-// with the note tool chosen), then its first edit: the click on the rest
-// above. The program then saves the session's copy as it closes.
-void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
+// Closes the session's program, saving its changed score when it asks.
+void closeSaving(ProgramSession& session)
 {
-    std::vector<double> times;
+    // Closing asks about the change; Return saves it. (Should the question
+    // not come, the session ends the program itself.)
+    session.requestClose();
+    const auto question = session.waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    if (question && session.waitForFocus(question->id)) {
+        session.key(win::kKeyReturn);
+        session.waitForExit();
+    }
+}
+
+// The program started anew for each input (untimed, to its first paint),
+// then its first edit: the click on the rest above, timed once the picture
+// holds still (firstWaitsForQuiet) or at once after the first paint, while
+// the pages out of sight may still be laid out. Then, at once after the
+// click's finished frame, Ctrl+Z as the second edit (its median and maximum
+// as counters): the box about the rest is again as before the click. Ctrl+Y
+// (untimed) puts the note back as the click's finished frame showed it, and
+// the program saves the session's copy as it closes.
+void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
+{
+    std::vector<double> finished, firstChange, second;
     for (auto _ : state) {
-        times.clear();
+        finished.clear();
+        firstChange.clear();
+        second.clear();
         for (int i = 0; i < kInputs; ++i) {
             std::string error;
             std::unique_ptr<ProgramSession> session = ProgramSession::start(benchOptions(), error);
@@ -347,33 +498,66 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
             }
             if (!canReadBack(state, *session))
                 return;
-            if (!chooseNoteTool(*session, 0) || !readyNoteClick(*session)) {
+            if (firstWaitsForQuiet ? !chooseNoteTool(*session, 0) || !readyNoteClick(*session)
+                                   : !session->key(kQuarterNoteKey)) {
                 state.SkipWithError("the note tool could not be readied");
                 return;
             }
-            const std::optional<double> ms = msToChangedFrame(*session, [&] { clickRest(*session); });
-            if (!ms) {
-                state.SkipWithError("the picture never changed");
+            if (!firstWaitsForQuiet)
+                session->moveTo(kFirstRest.x, kFirstRest.y);
+            const std::optional<Input_frames> frames = inputFrames(
+                *session, [&] { clickRest(*session); }, firstWaitsForQuiet);
+            if (!frames || !changedAtRest(*session, *frames)) {
+                state.SkipWithError("the click changed nothing at the rest, or the picture never held still");
                 return;
             }
             if (!session->waitForTitle("generated* - Scrivo")) {
                 state.SkipWithError("the click changed no score");
                 return;
             }
-            times.push_back(*ms);
-            // Closing asks about the change; Return saves it. (Should the
-            // question not come, the session ends the program itself.)
-            session->requestClose();
-            const auto question =
-                session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
-            if (question && session->waitForFocus(question->id)) {
-                session->key(win::kKeyReturn);
-                session->waitForExit();
+            // Sent at once, the click's picture before may lack the note
+            // tool's note at the pointer: the undo then differs from the
+            // click's finished frame about the rest.
+            const std::optional<Input_frames> undone = inputFrames(
+                *session, [&] { session->key('z', win::kControl); }, false);
+            const Picture clickedBox = boxOf(*session, frames->finished, kFirstRest);
+            if (!undone || (firstWaitsForQuiet ? boxOf(*session, undone->finished, kFirstRest) !=
+                                                     boxOf(*session, frames->before, kFirstRest)
+                                               : boxOf(*session, undone->finished, kFirstRest) == clickedBox)) {
+                state.SkipWithError("Ctrl+Z after the first edit did not take it back");
+                return;
             }
+            // Put back, the note shows as the click's finished frame showed it.
+            const std::optional<Input_frames> redone =
+                changesPicture(*session, [&] { session->key('y', win::kControl); });
+            if (!redone || boxOf(*session, redone->finished, kFirstRest) != clickedBox) {
+                state.SkipWithError("Ctrl+Y did not put the note back as the click's frame showed it");
+                return;
+            }
+            finished.push_back(frames->finishedMs);
+            firstChange.push_back(frames->firstChangeMs);
+            second.push_back(undone->finishedMs);
+            closeSaving(*session);
         }
-        reportTimes(state, times);
+        reportTimes(state, finished, firstChange);
+        std::sort(second.begin(), second.end());
+        state.counters["second_median_ms"] = second[second.size() / 2];
+        state.counters["second_max_ms"] = second.back();
     }
 }
+
+void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
+{
+    timeFirstEdits(state, true);
+}
 BENCHMARK(BM_FirstEditAfterOpenToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The note tool's key, the pointer's move and the click sent at once after
+// the first paint: the pages out of sight are laid out meanwhile.
+void BM_ClickAtFirstPaintToFrame(benchmark::State& state)
+{
+    timeFirstEdits(state, false);
+}
+BENCHMARK(BM_ClickAtFirstPaintToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
