@@ -215,11 +215,9 @@ TEST(ProgramPalette, PinnedCategoryDimsTheOtherHeadersToGreyText)
     options.scores = {test_support::demoScore()};
     auto session = ProgramSession::start(options, error);
     ASSERT_TRUE(session) << error;
-    ASSERT_TRUE(session->settledPicture());
-    ASSERT_TRUE(session->key('t', win::kControl));
-    auto setup = session->settledPicture();
-    ASSERT_TRUE(setup);
-    const int width = setup->width();
+    const auto before = session->settledPicture();
+    ASSERT_TRUE(before);
+    const int width = before->width();
     // The "Keyboards" header, the first row of the palette.
     const int left = width - 325, right = width - 35, top = 232, bottom = 251;
     const auto dark = [](std::uint32_t p) {
@@ -232,7 +230,9 @@ TEST(ProgramPalette, PinnedCategoryDimsTheOtherHeadersToGreyText)
                 n += test(s.pixelAt(x, y));
         return n;
     };
-    ASSERT_GT(inHeader(*setup, dark), 20) << "the header's label in dark text first";
+    ASSERT_TRUE(session->key('t', win::kControl));
+    auto setup = session->waitForPicture([&](platform::gfx::RasterSurface& s) { return inHeader(s, dark) > 20; });
+    ASSERT_TRUE(setup) << "the header's label in dark text first";
     session->click(width - 180, 271);  // "Basic"
     session->moveTo(width - 180, 650);
     const auto dimmed = [&](platform::gfx::RasterSurface& s) {
