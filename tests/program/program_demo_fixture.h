@@ -15,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace program_tests {
 
@@ -311,5 +315,37 @@ protected:
     std::unique_ptr<test_support::ProgramSession> session;
     Picture now;
 };
+
+// A cell the docked palette shows, as the program's test hook lists it (a
+// line each in the file SCRIVO_PALETTE_CELLS names): its tier (the icon's
+// family), its command (0 for an icon), its centre in window pixels and its
+// tooltip's title.
+struct Palette_cell {
+    int tier = 0;
+    int command = 0;
+    platform::window::Point centre;
+    std::string tooltip;
+};
+
+// The cells listed in the file; their rows count from viewTop, the score
+// view's top in the window.
+inline std::vector<Palette_cell> readPaletteCells(const std::filesystem::path& file, int viewTop)
+{
+    std::vector<Palette_cell> cells;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Palette_cell cell;
+        float x = 0, y = 0;
+        if (!(fields >> cell.tier >> cell.command >> x >> y))
+            continue;
+        std::getline(fields, cell.tooltip);
+        if (!cell.tooltip.empty() && cell.tooltip.front() == ' ')
+            cell.tooltip.erase(0, 1);
+        cell.centre = {int(x + 0.5F), int(y + 0.5F) + viewTop};
+        cells.push_back(cell);
+    }
+    return cells;
+}
 
 }  // namespace program_tests

@@ -40,34 +40,7 @@ constexpr Point kAwayFromTheScore{800, 400};
 // the toolbar's strip.
 constexpr int kMenuBar = 22;
 
-// A cell as the program shows it: its tier (the icon's family), its
-// command, its centre in window pixels and its tooltip's title.
-struct Shown_cell {
-    int tier = 0;
-    int command = 0;
-    Point centre;
-    std::string tooltip;
-};
-
-std::vector<Shown_cell> readCells(const fs::path& file, int viewTop)
-{
-    std::vector<Shown_cell> cells;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Shown_cell cell;
-        float x = 0, y = 0;
-        if (!(fields >> cell.tier >> cell.command >> x >> y))
-            continue;
-        std::getline(fields, cell.tooltip);
-        if (!cell.tooltip.empty() && cell.tooltip.front() == ' ')
-            cell.tooltip.erase(0, 1);
-        cell.centre = {int(x + 0.5F), int(y + 0.5F) + viewTop};
-        cells.push_back(cell);
-    }
-    return cells;
-}
+using program_tests::Palette_cell;
 
 class ProgramPaletteCells : public testing::Test {
 protected:
@@ -95,13 +68,16 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    std::vector<Shown_cell> cells() const { return readCells(m_cells_file, kMenuBar + program_tests::kToolbarStrip); }
+    std::vector<Palette_cell> cells() const
+    {
+        return program_tests::readPaletteCells(m_cells_file, kMenuBar + program_tests::kToolbarStrip);
+    }
 
     // The popup cells the palette shows now.
-    std::vector<Shown_cell> popupCells() const
+    std::vector<Palette_cell> popupCells() const
     {
-        std::vector<Shown_cell> out;
-        for (const Shown_cell& cell : cells())
+        std::vector<Palette_cell> out;
+        for (const Palette_cell& cell : cells())
             if (cell.command != 0)
                 out.push_back(cell);
         return out;
@@ -112,19 +88,19 @@ protected:
     // a cell; then that cell is clicked.
     testing::AssertionResult clickCellNamed(const std::string& title)
     {
-        std::vector<Shown_cell> icons;
-        for (const Shown_cell& cell : cells())
+        std::vector<Palette_cell> icons;
+        for (const Palette_cell& cell : cells())
             if (cell.command == 0)
                 icons.push_back(cell);
         if (icons.empty())
             return testing::AssertionFailure() << "no palette icons";
-        for (const Shown_cell& icon : icons) {
-            std::optional<Shown_cell> found;
+        for (const Palette_cell& icon : icons) {
+            std::optional<Palette_cell> found;
             const auto opened = [&] {
-                const std::vector<Shown_cell> shown = popupCells();
+                const std::vector<Palette_cell> shown = popupCells();
                 if (shown.empty() || shown.front().tier != icon.tier)
                     return false;
-                for (const Shown_cell& cell : shown)
+                for (const Palette_cell& cell : shown)
                     if (cell.tooltip == title)
                         found = cell;
                 return true;
@@ -140,13 +116,13 @@ protected:
             // Up from the icon into its popup, then onto the cell.
             session->moveTo(icon.centre.x, found->centre.y);
             session->moveTo(found->centre.x, found->centre.y);
-            const std::vector<Shown_cell> before = popupCells();
+            const std::vector<Palette_cell> before = popupCells();
             session->click(found->centre.x, found->centre.y);
             m_last_cell = *found;
             // The family stays where it opened while the musician clicks: the
             // cells where they were once the click's marks are drawn.
             session->settledPicture();
-            const std::vector<Shown_cell> after = popupCells();
+            const std::vector<Palette_cell> after = popupCells();
             if (after.size() != before.size())
                 return testing::AssertionFailure() << "the family changed on a click on " << title;
             for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
@@ -200,7 +176,7 @@ protected:
 
     fs::path m_folder, m_cells_file;
     std::unique_ptr<ProgramSession> session;
-    Shown_cell m_last_cell;
+    Palette_cell m_last_cell;
 };
 
 bool holds(const std::string& xml, const char* pattern)
@@ -211,17 +187,17 @@ bool holds(const std::string& xml, const char* pattern)
 TEST_F(ProgramPaletteCells, PedalGraceNoteAndFirstEndingFromCellsFoundByTheirTooltips)
 {
     // Every cell the palette shows has a tooltip.
-    for (const Shown_cell& icon : cells()) {
+    for (const Palette_cell& icon : cells()) {
         if (icon.command != 0)
             continue;
         session->moveTo(icon.centre.x, icon.centre.y);
         session->click(icon.centre.x, icon.centre.y);
         ASSERT_TRUE(test_support::waitUntil([&] {
-            const std::vector<Shown_cell> shown = popupCells();
+            const std::vector<Palette_cell> shown = popupCells();
             return !shown.empty() && shown.front().tier == icon.tier;
         })) << "tier "
             << icon.tier;
-        for (const Shown_cell& cell : popupCells())
+        for (const Palette_cell& cell : popupCells())
             EXPECT_FALSE(cell.tooltip.empty()) << "tier " << cell.tier << ", command " << cell.command;
         keep("tier-" + std::to_string(icon.tier));
     }

@@ -244,35 +244,7 @@ inline win::Point playCursorIn(Surface& picture)
         }
     return {-1, -1};
 }
-// A cell the docked palette shows, as the program lists it: its tier (the
-// icon's family), its command (0 for an icon), its centre in window pixels
-// and its tooltip's title.
-struct Palette_cell {
-    int tier = 0;
-    int command = 0;
-    win::Point centre;
-    std::string tooltip;
-};
-
-// The cells listed in the file, their rows from the score view's top.
-inline std::vector<Palette_cell> readPaletteCells(const fs::path& file)
-{
-    std::vector<Palette_cell> cells;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        Palette_cell cell;
-        float x = 0, y = 0;
-        if (!(fields >> cell.tier >> cell.command >> x >> y))
-            continue;
-        std::getline(fields, cell.tooltip);
-        if (!cell.tooltip.empty() && cell.tooltip.front() == ' ')
-            cell.tooltip.erase(0, 1);
-        cell.centre = {int(x + 0.5F), int(y + 0.5F) + kScoreViewTop};
-        cells.push_back(cell);
-    }
-    return cells;
-}
+using program_tests::Palette_cell;
 
 struct Finishing {
     std::string title;
@@ -550,7 +522,7 @@ protected:
         return step(name, [&] { session->click(cellX, corner.y - 66); });
     }
     // The cells the palette shows now, and those of its open popup.
-    std::vector<Palette_cell> paletteCells() const { return readPaletteCells(cellsFile); }
+    std::vector<Palette_cell> paletteCells() const { return program_tests::readPaletteCells(cellsFile, kScoreViewTop); }
     std::vector<Palette_cell> popupCells() const
     {
         std::vector<Palette_cell> out;
