@@ -38,7 +38,7 @@ void expectGolden(const std::string& name, const std::string& text)
     EXPECT_EQ(text, readFile(golden)) << "export differs from " << golden;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& what)
+std::size_t timesWritten(const std::string& text, const std::string& what)
 {
     std::size_t count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
@@ -335,8 +335,8 @@ TEST(MusicXmlWriter, ClefChangeAtAMeasureStartIsWrittenOnce)
     const std::size_t second = text.find("<measure number='2'");
     ASSERT_NE(second, std::string::npos) << text;
     const std::string measure = text.substr(second, text.find("</measure>", second) - second);
-    EXPECT_EQ(occurrences(measure, "<clef number='2'>"), 1u) << measure;
-    EXPECT_EQ(occurrences(measure, "<clef number='1'>"), 1u) << measure;
+    EXPECT_EQ(timesWritten(measure, "<clef number='2'>"), 1u) << measure;
+    EXPECT_EQ(timesWritten(measure, "<clef number='1'>"), 1u) << measure;
     const std::size_t treble = measure.find("<clef number='2'>");
     EXPECT_LT(treble, measure.find("<note")) << "the treble clef opens the measure";
     EXPECT_GT(measure.find("<clef number='1'>"), measure.find("<note")) << "the bass clef follows the first half";

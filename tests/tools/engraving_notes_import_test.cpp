@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::filesystem::path kGallery = std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
+const std::filesystem::path kGalleryFolder = std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving";
 
 struct Imported {
     Score_document document;
@@ -34,7 +34,7 @@ void importGallery(const std::string& name, Imported& out)
 {
     useToolDataFolder();
     Conv_import_result result;
-    ASSERT_TRUE(convert(Temp_folder::widePath(kGallery / (name + ".musicxml")), out.document, result))
+    ASSERT_TRUE(convert(Temp_folder::widePath(kGalleryFolder / (name + ".musicxml")), out.document, result))
         << toUtf8(result.m_message);
     out.warnings = result.m_warnings;
     std::vector<ustring> messages;
