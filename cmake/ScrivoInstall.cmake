@@ -3,8 +3,8 @@
 #   bin/                      scrivo, scrivo-convert, scrivo-dump
 #   lib/<triplet>/scrivo/     the private shared libraries (run path $ORIGIN;
 #                             lib/scrivo/ under a prefix other than /usr)
-#   share/scrivo/             the data folder: resources/ with what the build
-#                             made there (sound library, packet-list chunks)
+#   share/scrivo/             the data folder: the build's (resources/ and what
+#                             the build made: sound library, chunks, images)
 #   share/applications/, share/mime/packages/, share/icons/hicolor/
 #                             the desktop entry, MIME package and icons
 #   share/metainfo/, share/man/man1/, share/doc/scrivo/
@@ -47,7 +47,8 @@ endfunction()
 
 # The data folder. The build's own work files, the packaging sources and
 # the program's resource table (compiled in) stay behind.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTALL_DATADIR}/scrivo"
+install(DIRECTORY "${SCRIVO_DATA_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/scrivo"
+  PATTERN ".copied-files" EXCLUDE
   PATTERN ".make-sounds.lock" EXCLUDE
   PATTERN ".make-sounds-stamp" EXCLUDE
   PATTERN ".gitignore" EXCLUDE

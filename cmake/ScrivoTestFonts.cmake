@@ -3,7 +3,7 @@
 # test-fonts.conf.in) lists the program's own fonts folder and the font
 # packages of tools/packages.txt, with its cache in the build folder. Tests
 # get it as FONTCONFIG_FILE; the program itself keeps the machine's fonts.
-set(SCRIVO_TEST_PROGRAM_FONTS "${PROJECT_SOURCE_DIR}/resources/Fonts")
+set(SCRIVO_TEST_PROGRAM_FONTS "${SCRIVO_DATA_DIR}/Fonts")
 set(SCRIVO_TEST_FONT_CACHE "${PROJECT_BINARY_DIR}/fontconfig-cache")
 set(SCRIVO_TEST_FONTCONFIG "${PROJECT_BINARY_DIR}/fonts.conf")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/test-fonts.conf.in" "${SCRIVO_TEST_FONTCONFIG}" @ONLY)

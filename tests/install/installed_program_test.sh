@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# installed_program_test.sh BUILD SOURCE: installs the build with DESTDIR into
+# installed_program_test.sh BUILD SOURCE PRIVATE_LIBRARIES: installs the build with DESTDIR into
 # a temporary prefix and runs the programs from there, as a user would, with
 # none of the SCRIVO_ variables and no test font configuration: the demo to
 # PDF, MusicXML and WAV, a batch, the dump, and the program's screenshot under
 # a private Xvfb, which must match the build tree's own screenshot. Every
 # file those runs open is traced; none may lie in the source or build tree.
+# PRIVATE_LIBRARIES is the build's private library folder below the prefix,
+# which the programs reach through $ORIGIN.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
+private="$3"
 # shellcheck source=../support/shell_test.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/shell_test.sh"
 
@@ -16,7 +19,7 @@ prefix=/opt/scrivo-test
 DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 installed="$root$prefix"
 
-for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump lib/scrivo/libKorvantaCloud.so lib/scrivo/scrivo-plugin-probe \
+for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump "$private/libKorvantaCloud.so" "$private/scrivo-plugin-probe" \
     share/scrivo/demo/etude-for-two.scrivo share/scrivo/Fonts/Bravura.otf share/scrivo/Lists/BuiltinInstruments.tpk \
     share/scrivo/Sounds/_samplesets.pdef share/scrivo/Metronome \
     share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
@@ -28,6 +31,12 @@ for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump lib/scrivo/libKorvanta
   [ -e "$installed/$file" ] || fail "not installed: $file"
 done
 [ ! -e "$installed/share/scrivo/package" ] || fail "the packaging sources were installed as data"
+# Each program's run path reaches the private libraries from its own folder.
+from_bin="$(realpath -m --relative-to="/bin" "/$private")"
+for program in scrivo scrivo-convert scrivo-dump; do
+  runpath="$(readelf -d "$installed/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
+  [ "$runpath" = "\$ORIGIN/$from_bin" ] || fail "bin/$program has run path '$runpath', not \$ORIGIN/$from_bin"
+done
 grep -qx 'Exec=scrivo %F' "$installed/share/applications/scrivo-music-scrivo-0.desktop" ||
   fail "the desktop entry does not start scrivo %F"
 
@@ -73,7 +82,7 @@ preset=$'[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.deskt
 printf '%s' "$preset" >"$work/home/config/mimeapps.list"
 traced screenshot DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
   "$demo" || fail "installed screenshot"
-grep -qF "\"$installed/lib/scrivo/libKorvantaCloud.so\"" "$work/screenshot.trace" ||
+grep -qF "\"$installed/$private/libKorvantaCloud.so\"" "$work/screenshot.trace" ||
   fail "the installed program did not load its cloud library"
 [ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
   fail "the installed program wrote a registration of its own"
