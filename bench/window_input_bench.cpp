@@ -57,9 +57,19 @@ constexpr int kPitchDragPixels = 4;
 // far down a drag takes it.
 constexpr win::Point kFirstDynamic{556, 273};
 constexpr int kDynamicDragPixels = 6;
-// How long the picture holds still before an input is sent: the repaints
-// of what came before it are done.
-constexpr int kQuietMs = 200;
+// How long the picture holds still before an input is sent (the repaints
+// of what came before it are done), and after it (its finished frame):
+// 200 ms, or SCRIVO_BENCH_QUIET_MS. The suite's single runs share a busy
+// machine, where one edit's frames may lie further apart.
+int quietMs()
+{
+    static const int ms = [] {
+        const char* given = std::getenv("SCRIVO_BENCH_QUIET_MS");
+        const int value = given != nullptr ? std::atoi(given) : 0;
+        return value > 0 ? value : 200;
+    }();
+    return ms;
+}
 
 // The score the inputs meet, the same for every session: the full size
 // always, as the inputs' points are on its layout.
@@ -106,7 +116,7 @@ using Picture = std::vector<std::uint8_t>;
 
 // What an input did to the window: the time to the first read-back that
 // differs from the still picture before it, and to the first read-back of
-// the picture that then holds still for kQuietMs (the finished frame, which
+// the picture that then holds still for quietMs() (the finished frame, which
 // a user waits for), in milliseconds; both pictures.
 struct Input_frames {
     double firstChangeMs = 0;
@@ -122,7 +132,7 @@ struct Input_frames {
 std::optional<Input_frames> inputFrames(ProgramSession& session, const std::function<void()>& input,
                                         bool waitForQuiet = true)
 {
-    if (waitForQuiet && !session.holdsStill(kQuietMs))
+    if (waitForQuiet && !session.holdsStill(quietMs()))
         return std::nullopt;
     std::string error;
     const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
@@ -138,7 +148,7 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
     const auto start = Clock::now();
     input();
     const auto wait = std::chrono::milliseconds(ProgramSession::kWaitMs);
-    const auto quiet = std::chrono::milliseconds(kQuietMs);
+    const auto quiet = std::chrono::milliseconds(quietMs());
     std::optional<Clock::time_point> changed;
     for (auto now = start; now - start < wait; now = Clock::now()) {
         if (changed && now - *changed >= quiet)
@@ -161,7 +171,7 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
         changed = end;
         last.assign(screen->pixels(), screen->pixels() + screen->byteCount());
     }
-    // A quiet wait ends no earlier than kQuietMs after the last change.
+    // A quiet wait ends no earlier than quietMs() after the last change.
     if (!changed || Clock::now() - *changed < quiet || last == frames.before)
         return std::nullopt;
     frames.finishedMs = std::chrono::duration<double, std::milli>(*changed - start).count();
@@ -365,7 +375,7 @@ bool readyNoteClick(ProgramSession& session)
 {
     session.moveTo(kFirstRest.x, kFirstRest.y);
     session.outlastDoubleClick();
-    return session.holdsStill(kQuietMs);
+    return session.holdsStill(quietMs());
 }
 
 void clickRest(ProgramSession& session)
