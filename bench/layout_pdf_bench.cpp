@@ -17,6 +17,7 @@
 #include "tools/scrivo-dump/score_dump.h"
 
 #include "bench/bench_file.h"
+#include "bench/bench_layout_score.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
@@ -50,13 +51,7 @@ struct Bench_files {
         score = folder / "generated.scrivo";
         pdf = folder / "generated.pdf";
         useToolDataFolder();
-        Score_document document;
-        buildLayoutBenchScore(document, kParts, kMeasures);
-        Core_storage context;
-        if (!writeScoreFileDirect(context, utf8StringToWide(score.string()), kStorageFormatBinary, document)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", score.c_str(), toUtf8(context.errorText()).c_str());
-            std::abort();
-        }
+        writeLayoutBenchScore(score, kParts, kMeasures);
     }
 };
 

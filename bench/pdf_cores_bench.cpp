@@ -6,6 +6,7 @@
 // the tool was given (fewer than asked on a smaller machine); cpu_s its
 // processor time, all threads. The least of the iterations counts.
 #include "bench/bench_file.h"
+#include "bench/bench_layout_score.h"
 #include "bench/bench_scale.h"
 #include "bench/convert_runs.h"
 #include "core/core_storage.h"
@@ -41,13 +42,7 @@ struct Bench_files {
     Bench_files()
     {
         useToolDataFolder();
-        Score_document document;
-        buildLayoutBenchScore(document, kParts, kMeasures);
-        Core_storage context;
-        if (!writeScoreFileDirect(context, utf8StringToWide(score.string()), kStorageFormatBinary, document)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", score.c_str(), toUtf8(context.errorText()).c_str());
-            std::abort();
-        }
+        writeLayoutBenchScore(score, kParts, kMeasures);
     }
 };
 

@@ -10,11 +10,13 @@
 #include "tools/make-demo/demo_score.h"
 
 #include "bench/bench_file.h"
+#include "bench/bench_layout_score.h"
 #include "bench/bench_scale.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 inline constexpr int kWindowBenchWidth = 1024;
 inline constexpr int kWindowBenchHeight = 768;
@@ -26,14 +28,9 @@ struct Window_bench_score {
     explicit Window_bench_score(std::uint32_t parts = benchSize(16u, 2u), std::uint32_t measures = benchSize(200u, 8u))
     {
         startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-        Score_document document;
-        buildLayoutBenchScore(document, parts, measures);
-        path = utf8StringToWide((temp.path() / "generated.scrivo").string());
-        Core_storage context;
-        if (!writeScoreFileDirect(context, path, kStorageFormatBinary, document)) {
-            std::fprintf(stderr, "cannot write the score: %s\n", toUtf8(context.errorText()).c_str());
-            std::abort();
-        }
+        const std::filesystem::path file = temp.path() / "generated.scrivo";
+        writeLayoutBenchScore(file, parts, measures);
+        path = utf8StringToWide(file.string());
     }
 };
 
