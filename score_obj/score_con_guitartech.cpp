@@ -1,6 +1,7 @@
 #include "score_obj/score_con_guitartech.h"
 
 #include "core/core_packet.h"
+#include "core/core_packet_read.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_glyphset_record.h"
 #include "graphics/canvas_output.h"
@@ -46,19 +47,11 @@ constexpr float kArrowHalfWidth = 0.35f;
 // Multiples of the line width: a dot's diameter.
 constexpr float kDotWidth = 2.0f;
 
-std::uint16_t enumOr(const Core_packet& packet, std::int32_t property, std::uint16_t fallback)
-{
-    std::uint16_t code = 0;
-    return packet.getEnumCode(property, code) == 0 ? code : fallback;
-}
-
 // Staff spaces; 0 when the packet has none or a length out of range.
 float hookLength(const Core_packet& packet)
 {
-    float length = 0.0f;
-    if (packet.getFloat(PROP_HOOK_LENGTH, length) != 0 || !std::isfinite(length) || length <= 0.0f)
-        return 0.0f;
-    return length;
+    const float length = readPacketFloat(packet, PROP_HOOK_LENGTH).value_or(0.0f);
+    return std::isfinite(length) && length > 0.0f ? length : 0.0f;
 }
 
 }  // namespace
@@ -120,9 +113,9 @@ bool Score_con_guitartech::attachToFrame(Score_system& system, std::int32_t staf
     if (packet.getEnumCode(PROP_STYLE_ID, style) == 0)
         m_style_id = style;
 
-    m_line_type = enumOr(packet, PROP_LINE_TYPE, ENUM_LINE_TYPE_DASHED);
-    m_start_hook = enumOr(packet, PROP_LINE_HOOK, ENUM_LINE_HOOK_NONE);
-    m_end_hook = enumOr(region.m_end_pkt, PROP_LINE_HOOK, ENUM_LINE_HOOK_BOTH);
+    m_line_type = readPacketEnumCode(packet, PROP_LINE_TYPE).value_or(ENUM_LINE_TYPE_DASHED);
+    m_start_hook = readPacketEnumCode(packet, PROP_LINE_HOOK).value_or(ENUM_LINE_HOOK_NONE);
+    m_end_hook = readPacketEnumCode(region.m_end_pkt, PROP_LINE_HOOK).value_or(ENUM_LINE_HOOK_BOTH);
     m_start_hook_length = hookLength(packet);
     m_end_hook_length = hookLength(region.m_end_pkt);
 

@@ -225,12 +225,7 @@ std::string PdfDocument::takeBytes()
 
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
 {
-    SafeFileWriter writer(path);
-    if (!writer.open())
-        return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) != bytes.size())
-        return false;
-    return writer.commit();
+    return replaceFileContents(path, bytes.data(), bytes.size());
 }
 
 Canvas* PdfDocument::beginPage(double width, double height)

@@ -264,9 +264,7 @@ public:
     // The music measure that time at falls in (the last one past the end).
     std::size_t measureOf(const Score_dur& at) const
     {
-        const std::uint64_t below = std::uint64_t{at.m_divis} * m_length.m_count;
-        const std::uint64_t m = below == 0 ? 0 : std::uint64_t{at.m_count} * m_length.m_divis / below;
-        return static_cast<std::size_t>(std::min<std::uint64_t>(m, m_music - 1));
+        return static_cast<std::size_t>(std::min<std::uint64_t>(barOf(at, m_length), m_music - 1));
     }
 
     Score_dur startOf(std::size_t m) const

@@ -134,18 +134,24 @@ void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std:
     }
 }
 
+Core_packet restLike(const Core_packet& like)
+{
+    Core_packet rest(PACKET_REST);
+    for (const std::int32_t property : {PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS,
+                                        PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
+        if (like.hasProperty(property))
+            rest.copyPropertyFrom(property, like);
+    return rest;
+}
+
 bool appendTupletRest(const Core_packet& like, Score_dur amount, Core_packet_list& delta)
 {
     if (!like.canHaveProperty(PROP_TUPLET_FITS) || !like.hasProperty(PROP_TUPLET_FITS) || amount.m_count == 0)
         return false;
     reduceDuration(amount);
-    Core_packet rest(PACKET_REST);
+    Core_packet rest = restLike(like);
     rest.setUInt32(PROP_DURATION_COUNT, amount.m_count);
     rest.setUInt32(PROP_DURATION_DIVIS, amount.m_divis);
-    for (const std::int32_t property : {PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS,
-                                        PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
-        if (like.hasProperty(property))
-            rest.copyPropertyFrom(property, like);
     delta.pushBack(rest);
     return true;
 }

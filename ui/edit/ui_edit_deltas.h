@@ -30,6 +30,8 @@ std::vector<Score_dur> restPieces(Score_dur amount);
 // A "Rest" of each length, of that voice and staff, appended to the delta.
 void appendRests(const std::vector<Score_dur>& lengths, std::uint8_t voice, std::uint8_t staff,
                  Core_packet_list& delta);
+// A "Rest" with like's tuplet properties, voice and staff, and no duration.
+Core_packet restLike(const Core_packet& like);
 // One "Rest" of amount in the tuplet of like (its tuplet properties, voice
 // and staff), appended to the delta; false, nothing appended, when like is in
 // no tuplet.

@@ -108,10 +108,8 @@ std::optional<Core_packet> restInPlaceOf(const Core_packet& notes)
     bool grace = false;
     if (notes.canHaveProperty(PROP_IS_GRACE_NOTE) && notes.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
         return std::nullopt;
-    Core_packet rest(PACKET_REST);
-    for (const std::int32_t property :
-         {PROP_DURATION_COUNT, PROP_DURATION_DIVIS, PROP_TUPLET_FITS, PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT,
-          PROP_TUPLETGRP_DIVIS, PROP_SHOW_TUPLET_RATIO, PROP_BRACKETING_TYPE, PROP_VOICE, PROP_STAFF})
+    Core_packet rest = restLike(notes);
+    for (const std::int32_t property : {PROP_DURATION_COUNT, PROP_DURATION_DIVIS})
         if (notes.hasProperty(property))
             rest.copyPropertyFrom(property, notes);
     return rest;
