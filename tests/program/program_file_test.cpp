@@ -23,8 +23,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -505,4 +508,52 @@ TEST(ProgramFileNames, OpenAndSaveKeepTheFileNamesBytes)
         session->requestClose();
         EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
     }
+}
+
+// The lock a fixed-path test holds is gone with its last holder, and a holder
+// that waited on a file its predecessor removed takes the path's new one.
+TEST(ProgramFileNames, TheFixedPathLockLeavesNoFileBehind)
+{
+    test_support::TempFolder folder("scrivo-lock");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path place = folder.path() / "place";
+    const fs::path lockFile = folder.path() / "place.lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first holder: it gives the lock back once this process waits on its file.
+        ::close(ready[0]);
+        bool waited = false;
+        {
+            const test_support::FixedPathLock first(place);
+            const char held = fs::exists(lockFile) ? 'y' : 'n';
+            (void)!::write(ready[1], &held, 1);
+            const fs::path fds = "/proc/" + std::to_string(parent) + "/fd";
+            waited = test_support::waitUntil([&] {
+                std::error_code ec;
+                for (const fs::directory_entry& fd : fs::directory_iterator(fds, ec)) {
+                    if (fs::read_symlink(fd.path(), ec) == lockFile)
+                        return true;
+                }
+                return false;
+            });
+        }
+        ::_exit(waited ? 0 : 3);
+    }
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(held, 'y') << "the first holder has no lock file";
+    {
+        const test_support::FixedPathLock second(place);
+        EXPECT_TRUE(fs::exists(lockFile)) << "the waiting holder holds no file at the path";
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(lockFile)) << "the last holder left its lock file";
 }
