@@ -1,7 +1,7 @@
 #pragma once
-// Runs scrivo-convert IN OUT as its own process once per benchmark
-// iteration (an argument vector, no shell): the wall time in total, or the
-// wall and processor time of each run.
+// Runs scrivo-convert (IN OUT, or any arguments) as its own process once
+// per benchmark iteration (an argument vector, no shell): the wall time in
+// total, or the wall and processor time of each run.
 
 #include <benchmark/benchmark.h>
 
@@ -32,20 +32,21 @@ inline double childProcessorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The seconds of each iteration's run; false, with the state's error set,
-// when a run did not end with exit 0.
-inline bool timeEachConvertRun(benchmark::State& state, const std::string& in, const std::string& out,
-                               std::vector<Convert_run_seconds>& runs)
+// The seconds of each iteration's run of scrivo-convert ARGS...; false,
+// with the state's error set, when a run did not end with exit 0.
+inline bool timeEachToolRun(benchmark::State& state, const std::vector<std::string>& args,
+                            std::vector<Convert_run_seconds>& runs)
 {
     runs.clear();
+    std::vector<std::string> words{SCRIVO_CONVERT_TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu_before = childProcessorSeconds();
-        std::vector<std::string> args{SCRIVO_CONVERT_TOOL, in, out};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         pid_t child = 0;
         int status = 0;
         if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
@@ -57,6 +58,13 @@ inline bool timeEachConvertRun(benchmark::State& state, const std::string& in, c
                         childProcessorSeconds() - cpu_before});
     }
     return true;
+}
+
+// The seconds of each iteration's run of scrivo-convert IN OUT.
+inline bool timeEachConvertRun(benchmark::State& state, const std::string& in, const std::string& out,
+                               std::vector<Convert_run_seconds>& runs)
+{
+    return timeEachToolRun(state, {in, out}, runs);
 }
 
 // Seconds of all iterations in total; false, with the state's error set,

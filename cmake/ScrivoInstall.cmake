@@ -16,9 +16,6 @@ include(GNUInstallDirs)
 # folders, so the package needs no ldconfig.
 set(SCRIVO_PRIVATE_LIBRARY_DIR "${CMAKE_INSTALL_LIBDIR}/scrivo")
 file(RELATIVE_PATH scrivo_private_library_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${SCRIVO_PRIVATE_LIBRARY_DIR}")
-# The program loads the cloud library from there at run time.
-target_compile_definitions(ui_services PRIVATE
-  SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
 # The plug-in probe program is installed there too, and looked for there.
 target_compile_definitions(playback_plugs PRIVATE
   SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
@@ -27,7 +24,7 @@ set(scrivo_package_sources "${PROJECT_SOURCE_DIR}/resources/package")
 set(scrivo_package_build "${PROJECT_BINARY_DIR}/package")
 
 # A shared library of ours (KorvantaCloud, RewireAdapter) goes to the
-# private library folder, and the programs then look for it there.
+# private library folder, which the programs' run path reaches.
 function(scrivo_install_private_library target)
   install(TARGETS ${target} LIBRARY DESTINATION ${SCRIVO_PRIVATE_LIBRARY_DIR} NAMELINK_SKIP)
   set_property(GLOBAL APPEND PROPERTY SCRIVO_PRIVATE_LIBRARIES ${target})

@@ -82,8 +82,12 @@ preset=$'[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.deskt
 printf '%s' "$preset" >"$work/home/config/mimeapps.list"
 traced screenshot DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
   "$demo" || fail "installed screenshot"
-grep -qF "\"$installed/$private/libKorvantaCloud.so\"" "$work/screenshot.trace" ||
-  fail "the installed program did not load its cloud library"
+# The loader, not the program, found it: the path opened is the run path's
+# $ORIGIN/... spelled out, through bin/.
+awk -v file="\"$(realpath "$installed/bin")/$from_bin/libKorvantaCloud.so\"" \
+  'index($0, file) && $0 !~ / = -1 / { found = 1 } END { exit !found }' "$work/screenshot.trace" ||
+  fail "the installed program did not load its cloud library through its run path: $(grep -F libKorvantaCloud \
+    "$work/screenshot.trace" | head -n 3)"
 [ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
   fail "the installed program wrote a registration of its own"
 (cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/program/scrivo" --screenshot "$work/out/build.png" \

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr char kLibraryFileName[] = "libKorvantaCloud.so";
-// Where an installed program's private libraries lie, from its folder.
-constexpr char kInstalledLibraryFolder[] = SCRIVO_PRIVATE_LIBRARY_FROM_BIN;
 constexpr char kApplicationName[] = "SCRIVO";
 
 using Manager_entry = Korvanta::ICloudLibraryManager* (*)();
@@ -60,8 +58,9 @@ std::filesystem::path libraryFile()
     std::error_code error;
     if (std::filesystem::exists(folder / kLibraryFileName, error))
         return folder / kLibraryFileName;
-    const std::filesystem::path installed = (folder / kInstalledLibraryFolder / kLibraryFileName).lexically_normal();
-    return std::filesystem::exists(installed, error) ? installed : folder / kLibraryFileName;
+    // Installed: the bare name, which the loader finds through the program's
+    // run path ($ORIGIN to the private library folder).
+    return kLibraryFileName;
 }
 
 void start(void* context)
