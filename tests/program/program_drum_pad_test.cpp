@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+namespace program_drum_pad_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,3 +232,4 @@ TEST_F(ProgramDrumPad, BlankPadsSayWhereDrumsComeFromAndAScoresDrumSetIsOffered)
 }
 
 }  // namespace
+}  // namespace program_drum_pad_test

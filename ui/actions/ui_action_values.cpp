@@ -196,6 +196,8 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
     return false;
 }
 
+namespace {
+
 // A drum pad click while the edited part has no drums is meant for the part
 // whose drums the pads show: step entry moves to that part at its position;
 // outside step entry the selection does, so that no selected note of the
@@ -218,6 +220,8 @@ void moveToDrumPart(Score_model& document, UI_state& state)
     state.selection().setPartId(drums.m_part_id);
     state.markChanged(UI_change::part_voice);
 }
+
+}  // namespace
 
 bool stopOnScreenInstrumentNotes(UI_state& state)
 {

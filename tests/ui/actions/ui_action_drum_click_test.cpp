@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+namespace drum_click_test {
 namespace {
 
 using namespace action_test;
@@ -152,3 +153,4 @@ TEST(DrumClick, NoDrumSetOrTheDrumSetEditedStaysOnThePart)
 }
 
 }  // namespace
+}  // namespace drum_click_test
