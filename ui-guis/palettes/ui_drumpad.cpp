@@ -39,9 +39,7 @@ constexpr float kCategoryLabelSize = 10.0f;
 constexpr float kCategoryLabelX = -15.0f;
 constexpr float kCategoryLabelY = -4.0f;
 constexpr float kCategoryButtonPadding = 1.0f;  // above and below
-// Instruments without a row whose first pad still sounds.
-constexpr std::int32_t kSinglePercussionFirst = 2500;
-constexpr std::int32_t kSinglePercussionLast = 2599;
+// The first pad of a single percussion instrument without a row.
 constexpr std::int32_t kSinglePercussionPitch = 71;
 constexpr std::size_t kPatternsPerColumn = 7;
 constexpr float kPatternTop = 35;
@@ -774,8 +772,7 @@ void UI_drumpad::syncFromState(UI_state* state)
     for (std::int32_t i = 1; i <= kPadCount; ++i) {
         std::int32_t pitch = row ? row->noteNumbers[i - 1] : 0;
         ustring name = row && pitch != 0 ? unitsToCString(row->soundNames[i - 1]) : ustring();
-        if (i == 1 && pitch == 0 && m_instrument_id >= kSinglePercussionFirst &&
-            m_instrument_id <= kSinglePercussionLast) {
+        if (i == 1 && pitch == 0 && isSinglePercussion(m_instrument_id)) {
             pitch = kSinglePercussionPitch;
             const UI_instrument_entry* entry =
                 UI_instrument_list::entryOrDefault(state->selection().playlink(), std::uint32_t(m_instrument_id));

@@ -7,16 +7,19 @@
 
 namespace {
 
-// Single percussion instruments without a row: their first pad sounds.
 constexpr std::int32_t kSinglePercussionFirst = 2500;
 constexpr std::int32_t kSinglePercussionLast = 2599;
 
 }  // namespace
 
+bool isSinglePercussion(std::int32_t instrumentId)
+{
+    return instrumentId >= kSinglePercussionFirst && instrumentId <= kSinglePercussionLast;
+}
+
 bool instrumentHasDrumPads(std::int32_t instrumentId)
 {
-    return findPercussionSounds(instrumentId) != nullptr ||
-           (instrumentId >= kSinglePercussionFirst && instrumentId <= kSinglePercussionLast);
+    return findPercussionSounds(instrumentId) != nullptr || isSinglePercussion(instrumentId);
 }
 
 std::int32_t partInstrumentAt(Score_part& part, const Score_pos& position)

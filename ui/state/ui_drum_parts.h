@@ -17,6 +17,8 @@ struct UI_drum_part {
 };
 
 bool instrumentHasDrumPads(std::int32_t instrumentId);
+// A single percussion instrument: without a row, its first pad sounds.
+bool isSinglePercussion(std::int32_t instrumentId);
 // The instrument id of the part's first voice at the position; 0 when the
 // part has no instrument there.
 std::int32_t partInstrumentAt(Score_part& part, const Score_pos& position);
