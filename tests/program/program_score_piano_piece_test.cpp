@@ -173,7 +173,8 @@ const std::string kMarks = "pddn [Marker 100] at 0 staff 2 on E4, dy1p [Marker 1
                            "stac [Marker 100] at 0.5 staff 1 on E4, slur end [Marker 100] at 0.75 staff 1 on F4, "
                            "pdup [Marker 120] at 0 staff 2 on C4, dymf [Marker 120] at 0 staff 1 on C4, "
                            "hairpin strt [Marker 120] at 0.25 staff 1 on F4, clef tr [Marker 140] at 0 staff 2 on E4, "
-                           "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4";
+                           "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4, "
+                           "clef bs [Marker 160] at 0 staff 2 on C4";
 
 // The text with each part's marker name ("[Marker 120]") given as its
 // measure's number ("m2"), as the dump's metapart names them.
@@ -193,6 +194,22 @@ std::string withMeasureNumbers(const std::string& dump, const std::string& text)
         at = std::size_t(it->position() + it->length());
     }
     return out + text.substr(at);
+}
+
+// The marks of a marksIn text but its clefs.
+std::string withoutClefs(const std::string& marks)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < marks.size()) {
+        std::size_t end = marks.find(", ", at);
+        end = end == std::string::npos ? marks.size() : end;
+        const std::string entry = marks.substr(at, end - at);
+        at = end + 2;
+        if (entry.rfind("clef ", 0) != 0)
+            out += (out.empty() ? "" : ", ") + entry;
+    }
+    return out;
 }
 
 // The text with each measure's number ("m2") moved on by `by`.
@@ -262,8 +279,8 @@ std::vector<std::string> marksRead(const std::string& marks, bool pedals)
 
 // The exported MusicXML as musicXmlItems reads it: the four measures twice
 // with their marks, the staves' clefs first, the left hand's treble clef in
-// the third measure (the copies hold none), D major from measure 5, the
-// final barline.
+// the third measure and its bass clef back in the fourth (the copies hold
+// neither), D major from measure 5, the final barline.
 std::string pianoXml()
 {
     const std::string bars[] = {
@@ -280,6 +297,8 @@ std::string pianoXml()
             out += " time 4/4, clef G2 staff1, clef F4 staff2,";
         if (m == 3)
             out += " clef G2 staff2,";
+        if (m == 4)
+            out += " clef F4 staff2,";
         if (m == 5)
             out += " key 2 major,";
         out += " " + bars[(m - 1) % 4] + (m == 8 ? " barline light-heavy," : "") + "\n";
@@ -387,6 +406,15 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
         ASSERT_EQ(staff.barlines.size(), 5u);
         ASSERT_TRUE(step("piano-31-clef",
                          [&] { session->click(staff.inMeasure(3, kOnTheHeadsLeft), staff.leftHandMiddle()); }));
+    }
+    // The bass clef back in its measure 4, so that its last G2 stands on
+    // the bass staff again instead of below four ledger lines.
+    ASSERT_TRUE(chooseCell("Bass clef", "piano-31-bass-clef-tool"));
+    {
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(staff.barlines.size(), 5u);
+        ASSERT_TRUE(step("piano-31-bass-clef",
+                         [&] { session->click(staff.inMeasure(4, kOnTheHeadsLeft), staff.leftHandMiddle()); }));
     }
     // A second voice in the right hand's measure 4: a quarter G.
     ASSERT_TRUE(chooseCell("Quarter note", "piano-32-note-tool"));
@@ -501,12 +529,11 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     EXPECT_EQ(musicXmlItems(fileText(exportedXml)), pianoXml());
 
     // The saved score, and the export as the program's own reader reads it
-    // back: the four measures twice with their marks, the key change at
-    // measure 5, the title. The export read back carries no pedal marks.
+    // back: the four measures twice with their marks (the left hand's two
+    // clef changes only in the first four), the key change at measure 5, the
+    // title. The export read back carries no pedal marks.
     const std::string fourMarks = withMeasureNumbers(dump, kMarks);
-    std::string eightMarks;
-    for (int copy = 0; copy < 2; ++copy)
-        eightMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
+    const std::string eightMarks = fourMarks + ", " + measuresMovedOn(withoutClefs(fourMarks), 4);
     for (const fs::path& file : {eight, readBack}) {
         SCOPED_TRACE(file.filename().string());
         const std::string held = program_tests::dumpScore(file);

@@ -10,6 +10,7 @@
 #include "score/storage/score_storage.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "ui-interface/ui_fonts.h"
+#include "ui/state/ui_drum_parts.h"
 #include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -38,13 +39,14 @@ constexpr float kCategoryLabelSize = 10.0f;
 constexpr float kCategoryLabelX = -15.0f;
 constexpr float kCategoryLabelY = -4.0f;
 constexpr float kCategoryButtonPadding = 1.0f;  // above and below
-// Instruments without a row whose first pad still sounds.
-constexpr std::int32_t kSinglePercussionFirst = 2500;
-constexpr std::int32_t kSinglePercussionLast = 2599;
+// The first pad of a single percussion instrument without a row.
 constexpr std::int32_t kSinglePercussionPitch = 71;
 constexpr std::size_t kPatternsPerColumn = 7;
 constexpr float kPatternTop = 35;
 constexpr Canvas_color kLabelColor{0, 0, 0, 1};
+// The pad pane's text while no part of the score has drums, one area a line.
+constexpr const char16_t* kHintLines[] = {u"The pads enter notes on a percussion staff.",
+                                          u"Add a drum set in Score Setup."};
 
 // Shared by the drum pads of every window: the pointer lock spans a whole
 // press or release, the pad lock guards the held pitches.
@@ -262,6 +264,68 @@ void UI_drumpad::addCategoryButton(Canvas_output* canvas, const ustring& name)
     m_category_areas[name] = area;
 }
 
+void UI_drumpad::addHint(Canvas_output* canvas)
+{
+    UI_interface_layout& pane = m_panes[m_hint_pane];
+    for (const char16_t* line : kHintLines) {
+        auto area = drumArea(canvas);
+        auto label = drumLabel(u"", kPadLabelSize, false, 2);
+        label->setText(canvas, label->m_font, kLabelColor, kLabelColor, kLabelColor, line);
+        label->m_no_auto_scale = true;
+        label->setManualScale(m_pad_label_scale);
+        area->addItem(label);
+        pane.addArea(area);
+        pane.addBreak();
+        m_hint_lines.push_back(label);
+    }
+}
+
+void UI_drumpad::showHint(bool shown)
+{
+    if (m_hint_pane >= m_panes.size() || m_panes[m_hint_pane].m_hidden != shown)
+        return;
+    m_panes[m_hint_pane].m_hidden = !shown;
+    invalidate();
+}
+
+bool UI_drumpad::hintShown() const
+{
+    return m_hint_pane < m_panes.size() && !m_panes[m_hint_pane].m_hidden;
+}
+
+std::vector<UI_drumpad_shown_pad> UI_drumpad::shownPads() const
+{
+    std::vector<UI_drumpad_shown_pad> pads;
+    for (const auto& [index, area] : m_pad_index_areas) {
+        const auto items = m_pad_items.find(index);
+        const auto* label = items == m_pad_items.end() || items->second.size() < 2
+                                ? nullptr
+                                : static_cast<const UI_item_text*>(items->second[1].get());
+        pads.push_back(
+            {index, area->m_uicmd, area->m_uicmd_value, label ? label->m_text : ustring(), area->outerBounds(false)});
+    }
+    return pads;
+}
+
+std::vector<ustring> UI_drumpad::shownHint() const
+{
+    std::vector<ustring> lines;
+    if (hintShown())
+        for (const auto& line : m_hint_lines)
+            lines.push_back(line->m_text);
+    return lines;
+}
+
+std::atomic<void (*)(const UI_drumpad&)> UI_drumpad::s_drawn_observer{nullptr};
+
+void UI_drumpad::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
+{
+    UI_interface::draw(canvas, rect, overlayPass);
+    const auto observer = s_drawn_observer.load(std::memory_order_acquire);
+    if (observer != nullptr && !overlayPass)
+        observer(*this);
+}
+
 void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
 {
     m_layout = UI_interface_layout();
@@ -275,6 +339,7 @@ void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
     m_pad_index_areas.clear();
     m_category_areas.clear();
     m_pattern_areas.clear();
+    m_hint_lines.clear();
     m_hover_pattern_area = nullptr;
 
     m_layout.m_background_image = drumImage(canvas, u"Drumpad/drumpad_frame_background.png");
@@ -302,6 +367,11 @@ void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
     categories.m_fixed_width = categories.m_fixed_height = true;
     UI_interface_layout library = floatingPane(250, -1, kLayoutFixed, 1, 1);
     fixToImage(library, canvas, u"Drumpad/drumpad_librarycontainer.png");
+    // Over the pad pane, on the pads' own backdrop; hidden until a
+    // synchronisation finds no drum for any pad.
+    UI_interface_layout hint = floatingPane(-236, 0, kLayoutRows, 2, 2);
+    fixToImage(hint, canvas, u"Drumpad/drumpad_padcontainer.png");
+    hint.m_hidden = true;
 
     m_pad_pane = 0;
     m_panes.push_back(std::move(pads));
@@ -314,6 +384,8 @@ void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
     m_panes.push_back(std::move(categories));
     m_library_pane = std::uint32_t(m_panes.size());
     m_panes.push_back(std::move(library));
+    m_hint_pane = std::uint32_t(m_panes.size());
+    m_panes.push_back(std::move(hint));
 
     for (std::int32_t i = 1; i <= 5; ++i)
         addPad(canvas, i);
@@ -355,6 +427,7 @@ void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
     m_panes[editPane].addArea(m_melody_button);
     m_panes[editPane].addBreak();
     m_panes[editPane].addArea(m_chord_button);
+    addHint(canvas);
 
     for (const auto& [name, model] : m_library_scores)
         addCategoryButton(canvas, name);
@@ -682,8 +755,11 @@ void UI_drumpad::syncFromState(UI_state* state)
 {
     if (state == nullptr || m_pad_items.count(1) == 0 || m_pad_items[1].size() < 2)
         return;
-    if (std::int32_t(state->selection().instrumentId()) != m_instrument_id) {
-        m_instrument_id = std::int32_t(state->selection().instrumentId());
+    std::int32_t shown = std::int32_t(state->selection().instrumentId());
+    if (!instrumentHasDrumPads(shown) && instrumentHasDrumPads(m_score_drum_instrument))
+        shown = m_score_drum_instrument;
+    if (shown != m_instrument_id) {
+        m_instrument_id = shown;
         releaseAllPads();
         requestApplyToState();
     }
@@ -696,8 +772,7 @@ void UI_drumpad::syncFromState(UI_state* state)
     for (std::int32_t i = 1; i <= kPadCount; ++i) {
         std::int32_t pitch = row ? row->noteNumbers[i - 1] : 0;
         ustring name = row && pitch != 0 ? unitsToCString(row->soundNames[i - 1]) : ustring();
-        if (i == 1 && pitch == 0 && m_instrument_id >= kSinglePercussionFirst &&
-            m_instrument_id <= kSinglePercussionLast) {
+        if (i == 1 && pitch == 0 && isSinglePercussion(m_instrument_id)) {
             pitch = kSinglePercussionPitch;
             const UI_instrument_entry* entry =
                 UI_instrument_list::entryOrDefault(state->selection().playlink(), std::uint32_t(m_instrument_id));
@@ -722,6 +797,7 @@ void UI_drumpad::syncFromState(UI_state* state)
             area->m_uicmd = kCommandNone;
         }
     }
+    showHint(m_assigned_pitches.empty());
     if (state->modes().mode() != kModeDrumLibrary && !m_current_pattern.empty()) {
         if (auto found = m_pattern_areas.find(m_current_pattern); found != m_pattern_areas.end())
             setSelected(*found->second, false);

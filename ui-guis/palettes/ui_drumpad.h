@@ -11,6 +11,7 @@
 #include "text/ustring.h"
 #include "ui-interface/ui_interface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,12 +21,23 @@
 
 class Score_model;
 
+// A pad as drawn: its index (1 to 10), command, command value (the drum's
+// written pitch), label and box in panel units (y grows upward).
+struct UI_drumpad_shown_pad {
+    std::int32_t index = 0;
+    std::int32_t command = 0;
+    std::int32_t value = 0;
+    ustring label;
+    UI_rect box;
+};
+
 class UI_drumpad : public UI_interface {
 public:
     UI_drumpad();
     ~UI_drumpad() override;
 
     void layout(Canvas_output* canvas) override;
+    void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass) override;
     std::vector<std::shared_ptr<UI_interface_area>>::iterator areasEnd() override;
     void buildContents(const void* context, Canvas_output* canvas) override;
     void onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode) override;
@@ -44,6 +56,17 @@ public:
     void releaseAllPads();
     void setMelodyMode(bool melody);
     bool isCymbalPitch(std::int32_t pitch) const;
+    // The drums the pads offer while the edited part has none: those of the
+    // score's first part that has (0: no part has, and the pad pane says how
+    // to add a drum set). The panel set sets them before it synchronises.
+    void setScoreDrums(std::int32_t instrumentId) { m_score_drum_instrument = instrumentId; }
+    // True while the pad pane shows the hint in place of the pads.
+    bool hintShown() const;
+    // The ten pads, and the hint's lines while it is shown.
+    std::vector<UI_drumpad_shown_pad> shownPads() const;
+    std::vector<ustring> shownHint() const;
+    // Told after each draw; the test suite's hook that lists the pads.
+    static std::atomic<void (*)(const UI_drumpad& pad)> s_drawn_observer;
 
     std::int32_t m_instrument_id = -1;
     std::vector<std::int32_t> m_assigned_pitches;
@@ -72,9 +95,16 @@ public:
     // The x note head of a cymbal press is in force: m_saved_note_symbol
     // holds the note head to go back to.
     bool m_cymbal_override = false;
+    std::int32_t m_score_drum_instrument = 0;
+    // The hint's pane over the pad pane and its lines, shown while no pad
+    // has a drum.
+    std::uint32_t m_hint_pane = 0;
+    std::vector<std::shared_ptr<UI_item_text>> m_hint_lines;
 
 private:
     void addPad(Canvas_output* canvas, std::int32_t index);
     void addVoiceButton(Canvas_output* canvas, std::int32_t voice);
     void addCategoryButton(Canvas_output* canvas, const ustring& name);
+    void addHint(Canvas_output* canvas);
+    void showHint(bool shown);
 };

@@ -13,6 +13,7 @@
 #include "ui-guis/palettes/ui_fretboard.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_piano.h"
+#include "ui/state/ui_drum_parts.h"
 #include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -204,8 +205,10 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
         }
         m_fretboard->syncFromState(&state, held);
     }
-    if (m_drumpad && !m_drumpad->m_hidden)
+    if (m_drumpad && !m_drumpad->m_hidden) {
+        m_drumpad->setScoreDrums(firstDrumPart(*m_document, position).m_instrument_id);
         m_drumpad->syncFromState(&state);
+    }
     if (m_piano && !m_piano->m_hidden) {
         if (!state.selection().objects().empty())
             m_piano->showSelection(m_document, state.selection().objects());

@@ -2,6 +2,7 @@
 
 #ifdef SCRIVO_TEST_HOOKS
 #include "text/text_convert.h"
+#include "ui-guis/palettes/ui_drumpad.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-interface/ui_interface_area.h"
@@ -16,11 +17,27 @@
 namespace {
 
 constexpr char kCellsFileVariable[] = "SCRIVO_PALETTE_CELLS";
+constexpr char kPadsFileVariable[] = "SCRIVO_DRUM_PADS";
 
 // Every window thread draws its palette; one at a time writes the list.
 std::mutex s_lock;
 const UI_interfaces* s_watched = nullptr;
 std::string s_last_written;
+std::string s_last_pads_written;
+
+// The text whole into a file beside the path, then renamed over it, so a
+// reader never sees half a list.
+bool replaceFile(const char* path, const std::string& text)
+{
+    const std::string temporary = std::string(path) + ".part";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text;
+        if (!out)
+            return false;
+    }
+    return std::rename(temporary.c_str(), path) == 0;
+}
 
 // The title the palette's tooltip for the command shows: its first text.
 std::string tooltipTitle(const UI_palette& palette, std::int32_t command)
@@ -57,16 +74,30 @@ void writeCells(const UI_palette& palette)
     }
     if (text == s_last_written)
         return;
-    // Written whole then renamed, so a reader never sees half a list.
-    const std::string temporary = std::string(path) + ".part";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << text;
-        if (!out)
-            return;
-    }
-    if (std::rename(temporary.c_str(), path) == 0)
+    if (replaceFile(path, text))
         s_last_written = text;
+}
+
+// One line per pad: "pad", its index, command, command value, the centre of
+// its box as for the cells, then its label; then "hint" and each line of the
+// hint while the pad pane shows it.
+void writePads(const UI_drumpad& pads)
+{
+    const char* path = std::getenv(kPadsFileVariable);
+    const std::lock_guard<std::mutex> hold(s_lock);
+    if (path == nullptr || *path == 0 || s_watched == nullptr || s_watched->m_drumpad != &pads || pads.m_hidden)
+        return;
+    std::string text;
+    for (const UI_drumpad_shown_pad& pad : pads.shownPads()) {
+        const float x = pad.box.x + pad.box.width / 2, y = -(pad.box.y + pad.box.height / 2);
+        char line[80];
+        std::snprintf(line, sizeof line, "pad %d %d %d %.1f %.1f ", pad.index, pad.command, pad.value, x, y);
+        text += line + toUtf8(pad.label) + '\n';
+    }
+    for (const ustring& hint : pads.shownHint())
+        text += "hint " + toUtf8(hint) + '\n';
+    if (text != s_last_pads_written && replaceFile(path, text))
+        s_last_pads_written = text;
 }
 
 }  // namespace
@@ -76,6 +107,7 @@ void watchPaletteCells(const UI_interfaces& set)
     const std::lock_guard<std::mutex> hold(s_lock);
     s_watched = &set;
     UI_palette::s_drawn_observer.store(writeCells, std::memory_order_release);
+    UI_drumpad::s_drawn_observer.store(writePads, std::memory_order_release);
 }
 
 void unwatchPaletteCells(const UI_interfaces& set)

@@ -14,6 +14,7 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_channel.h"
 #include "ui/edit/ui_edit_command.h"
+#include "ui/state/ui_drum_parts.h"
 #include "ui/state/ui_midi_ctl.h"
 #include "ui/state/ui_state.h"
 
@@ -195,6 +196,33 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
     return false;
 }
 
+namespace {
+
+// A drum pad click while the edited part has no drums is meant for the part
+// whose drums the pads show: step entry moves to that part at its position;
+// outside step entry the selection does, so that no selected note of the
+// edited part takes the drum's pitch.
+void moveToDrumPart(Score_model& document, UI_state& state)
+{
+    UI_midi_ctl* input = state.modes().midiInput().get();
+    const bool step = state.modes().isStepMode() && input != nullptr;
+    const std::int32_t partId = step ? input->stepPartId() : state.selection().partId();
+    const Score_pos position = step ? input->stepPosition() : state.selection().start();
+    Score_part* part = document.findPart(partId);
+    if (part != nullptr && !part->isMetapart() && instrumentHasDrumPads(partInstrumentAt(*part, position)))
+        return;
+    const UI_drum_part drums = firstDrumPart(document, position);
+    if (drums.m_part_id == 0)
+        return;
+    if (step && input->startStepEntry(document, state, drums.m_part_id, state.entry().voices(), 1, position))
+        return;
+    state.clearSelection();
+    state.selection().setPartId(drums.m_part_id);
+    state.markChanged(UI_change::part_voice);
+}
+
+}  // namespace
+
 bool stopOnScreenInstrumentNotes(UI_state& state)
 {
     if (Ply_control* dispatcher = getDispatcher()) {
@@ -243,6 +271,8 @@ bool actInstrumentClick(UI_action_call& call)
         const std::int32_t source = call.m_action == ENUM_UI_COMMAND_UIPK ? kPianoSource : kDrumPadSource;
         state.entry().setInstrumentInsertState(source);
         state.entry().setInstrumentClickSource(source);
+        if (source == kDrumPadSource)
+            moveToDrumPart(call.m_document, state);
     }
     return call.m_layout != nullptr && onScreenInstrumentClick(call.m_document, *call.m_layout, state);
 }

@@ -176,6 +176,61 @@ TEST_F(UiDrumpad, MelodyModeHoldsAPadWhilePressedChordModeToggles)
     EXPECT_TRUE(pad.m_held_pitches.empty());
 }
 
+// The edited instrument and the score's first drums decide what the pads
+// offer: the edited drums, else the score's, else blank pads under the hint.
+TEST_F(UiDrumpad, PadsOfferTheScoresDrumsWhileTheEditedPartHasNone)
+{
+    constexpr std::int32_t kFlute = 73;
+    constexpr std::int32_t kNoDrums = 0;
+    struct Case {
+        const char* what;
+        std::int32_t edited, scoreDrums;
+        const char16_t* firstLabel;
+        std::int32_t firstCommand;
+        bool hint;
+    } cases[] = {
+        {"the edited drum set", kDrumSet, kNoDrums, u"Kick", ENUM_UI_COMMAND_UIDC, false},
+        {"a flute in a score with a drum set", kFlute, kDrumSet, u"Kick", ENUM_UI_COMMAND_UIDC, false},
+        {"a flute in a score without drums", kFlute, kNoDrums, u"", kCommandNone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_drumpad pad;
+        build(pad);
+        state.selection().setInstrumentId(std::uint32_t(c.edited));
+        pad.setScoreDrums(c.scoreDrums);
+        pad.syncFromState(&state);
+        const std::vector<UI_drumpad_shown_pad> pads = pad.shownPads();
+        ASSERT_EQ(pads.size(), 10u);
+        EXPECT_EQ(pads[0].label, c.firstLabel);
+        EXPECT_EQ(pads[0].command, c.firstCommand);
+        EXPECT_EQ(pads[9].label, c.hint ? u"" : u"Crash 2");
+        EXPECT_EQ(pad.hintShown(), c.hint);
+        EXPECT_EQ(pad.shownHint().size(), c.hint ? 2u : 0u);
+    }
+
+    // A drum set added to the score takes the hint away; pads held down in
+    // chord mode stay held while the flute stays edited.
+    UI_drumpad pad;
+    build(pad);
+    state.selection().setInstrumentId(kFlute);
+    pad.setScoreDrums(kNoDrums);
+    pad.syncFromState(&state);
+    ASSERT_TRUE(pad.hintShown());
+    ASSERT_FALSE(pad.shownHint().empty());
+    EXPECT_EQ(pad.shownHint().front(), u"The pads enter notes on a percussion staff.");
+    pad.setScoreDrums(kDrumSet);
+    pad.syncFromState(&state);
+    EXPECT_FALSE(pad.hintShown());
+    EXPECT_EQ(pad.m_instrument_id, kDrumSet) << "the cymbals are the drum set's";
+    state.entry().setUiInstrumentSingleNoteEntry(false);
+    pad.setMelodyMode(false);
+    press(pad, *pad.m_pad_index_areas[1]);
+    EXPECT_EQ(state.entry().instrumentClickKey(), 65);
+    pad.syncFromState(&state);
+    EXPECT_EQ(pad.m_held_pitches, (std::set<std::int32_t>{65}));
+}
+
 TEST_F(UiDrumpad, RehearsalMarksMakePatternsUpToTheNextMark)
 {
     writeLibraryScore("Rock.scrivo", 8, {1, 5});
