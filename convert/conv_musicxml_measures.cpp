@@ -163,6 +163,7 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
             for (std::int32_t m = xml.child(part, u"measure"); m != 0; m = xml.child(part, u"measure", m)) {
                 const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
                 listMeasureKey(key);
+                markup.indexChildren(m);
                 readMeasure(read_id, key, markup, m);
             }
         }
@@ -180,6 +181,7 @@ bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
         listMeasureKey(key);
         if (xml.attr(m, u"implicit") == u"yes")
             m_meta_measures[key].m_implicit = true;
+        markup.indexChildren(m);
         for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part)) {
             const ustring id = xml.attr(part, u"id");
             readMeasure(id, key, markup, part);
