@@ -10,6 +10,9 @@
 #include "util/util_markup_internal.h"
 #include "util/util_markup_scan.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -161,10 +164,31 @@ bool Util_markup::setDocUtf8(std::string text)
     return adoptText(std::move(units));
 }
 
+void Util_markup::releaseTextBefore(std::int32_t offset)
+{
+    if (!m_lean || offset <= 0)
+        return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_bytes.data());
+    const std::uintptr_t end = begin + std::min(static_cast<std::size_t>(offset), m_bytes.size());
+    // Whole pages inside the text only: the allocator's own words lie around it.
+    const std::uintptr_t from = std::max((begin + page - 1) / page * page, begin + m_releasedBytes);
+    const std::uintptr_t to = end / page * page;
+    if (to <= from)
+        return;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
+        m_releasedBytes = to - begin;
+    }
+}
+
 void Util_markup::dropText()
 {
     m_doc.clear();
     m_bytes = std::string();
+    m_releasedBytes = 0;
     m_wideCopy = ustring();
     m_lean = false;
 }

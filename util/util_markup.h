@@ -114,6 +114,12 @@ public:
     // Drops the records that indexChildren made. A position inside them
     // moves to their element; saved positions inside them are forgotten.
     void releaseChildren();
+    // Gives the whole pages of a lean text before offset back to the system,
+    // for a walk that reads the document once, front to back: what lies
+    // behind it is not held beside what the walk builds. The released text
+    // reads as zero bytes from then on; the index is kept. A UTF-16 text
+    // stays as it is.
+    void releaseTextBefore(std::int32_t offset);
     // A lean document decodes its text here on request.
     const ustring& docText() const;
     // The first `units` UTF-16 units of docText(), without decoding the rest.
@@ -217,6 +223,7 @@ private:
     // The lean form: the UTF-8 text, and its UTF-16 form once docText asked.
     std::string m_bytes;
     mutable ustring m_wideCopy;
+    std::size_t m_releasedBytes = 0;  // the lean text's bytes given back, from its start
     bool m_lean = false;
     ustring m_result;
     std::int32_t m_parent = 0;

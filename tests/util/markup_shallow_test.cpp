@@ -151,6 +151,36 @@ TEST(MarkupShallow, NamedElementsKeepOnlyTheirOwnRecords)
     EXPECT_EQ(m.elemCount(), 9);
 }
 
+TEST(MarkupShallow, ReleasedTextLeavesWhatLiesAheadAsItWas)
+{
+    std::string bytes = "<s>";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "<m id=\"" + std::to_string(i) + "\"><n>t" + std::to_string(i) + "</n></m>";
+    bytes += "</s>";
+    for (const bool lean : {true, false}) {
+        SCOPED_TRACE(lean);
+        Util_markup m;
+        m.setUnindexedContentOf("m");
+        ASSERT_TRUE(lean ? m.setDocUtf8(bytes) : m.setDoc(utf8StringToWide(bytes).c_str()));
+        const std::int32_t root = m.elemAt(0).firstChild;
+        std::int32_t middle = m.elemAt(root).firstChild;
+        for (int i = 0; i < 1500; ++i)
+            middle = m.elemAt(middle).nextSibling;
+        std::int32_t e = m.elemAt(root).firstChild;
+        for (int i = 0; e != 0; ++i, e = m.elemAt(e).nextSibling) {
+            m.indexChildren(e);
+            const std::int32_t n = m.elemAt(e).firstChild;
+            ASSERT_EQ(m.dataAt(n), u"t" + utf8StringToWide(std::to_string(i)));
+            m.releaseTextBefore(m.elemAt(e).start + m.elemAt(e).length);
+            // Twice, and backwards, changes nothing.
+            m.releaseTextBefore(m.elemAt(e).start);
+        }
+        // The pages behind the walk were given back, or, in UTF-16, kept.
+        EXPECT_EQ(m.tagNameAt(middle) == u"m", !lean);
+        EXPECT_EQ(m.elemCount(), lean ? 3003 : 6002);
+    }
+}
+
 TEST(MarkupShallow, ReleaseMovesPositionsOutOfTheDroppedRecords)
 {
     Util_markup m;
