@@ -110,6 +110,8 @@ void BM_MusicXmlImport(benchmark::State& state)
     const std::string& bytes = generatedScore();
     for (auto _ : state) {
         Util_markup markup;
+        // Set up as the reader's entry sets up a file's markup.
+        Conv_musicxml_reader::indexMeasuresOnRequest(markup);
         ustring error;
         decodeMarkupBytes(bytes.data(), bytes.size(), markup, error);
         Conv_musicxml_reader reader;

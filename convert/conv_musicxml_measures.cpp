@@ -158,12 +158,16 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
         std::vector<ustring> ids{id};
         if (const auto found = m_parts.find(id); found != m_parts.end())
             ids.insert(ids.end(), found->second.m_split_ids.begin(), found->second.m_split_ids.end());
-        for (const ustring& read_id : ids) {
+        for (std::size_t k = 0; k < ids.size(); ++k) {
             std::int32_t index = 0;
             for (std::int32_t m = xml.child(part, u"measure"); m != 0; m = xml.child(part, u"measure", m)) {
                 const Conv_musicxml_measure_key key{index++, xml.attr(m, u"number")};
                 listMeasureKey(key);
-                readMeasure(read_id, key, markup, m);
+                markup.indexChildren(m);
+                readMeasure(ids[k], key, markup, m);
+                // The measure's last reading: the walk never looks back.
+                if (k + 1 == ids.size())
+                    markup.releaseTextBefore(markup.elemAt(m).start + markup.elemAt(m).length);
             }
         }
     }
@@ -180,6 +184,7 @@ bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
         listMeasureKey(key);
         if (xml.attr(m, u"implicit") == u"yes")
             m_meta_measures[key].m_implicit = true;
+        markup.indexChildren(m);
         for (std::int32_t part = xml.child(m, u"part"); part != 0; part = xml.child(m, u"part", part)) {
             const ustring id = xml.attr(part, u"id");
             readMeasure(id, key, markup, part);
@@ -188,6 +193,7 @@ bool Conv_musicxml_reader::readTimewise(Util_markup& markup)
                     readMeasure(split_id, key, markup, part);
             }
         }
+        markup.releaseTextBefore(markup.elemAt(m).start + markup.elemAt(m).length);
     }
     return true;
 }

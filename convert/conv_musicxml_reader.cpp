@@ -264,6 +264,7 @@ bool Conv_musicxml_reader::read(Score_document& document, const ustring& path)
 {
     m_name = pathStem(path);
     Util_markup markup;
+    indexMeasuresOnRequest(markup);
     // Any spelling of ".mxl" is the compressed form: "Song.MXL" is no plain XML.
     if (asciiLower(pathExtension(path)) == u".mxl") {
         if (!openCompressed(path, markup))
@@ -274,10 +275,17 @@ bool Conv_musicxml_reader::read(Score_document& document, const ustring& path)
     return readMarkup(document, markup);
 }
 
+void Conv_musicxml_reader::indexMeasuresOnRequest(Util_markup& markup)
+{
+    markup.setUnindexedContentOf("measure");
+}
+
 bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& markup)
 {
     scanForGuitarZuv(markup);
-    if (!readRoot(markup))
+    const bool walked = readRoot(markup);
+    markup.setDoc(nullptr);
+    if (!walked)
         return false;
     clearListedTranspositions();
     dropForeignTies();
@@ -407,8 +415,7 @@ bool Conv_musicxml_reader::readRoot(Util_markup& markup)
         return false;
     }
     prescanParts(markup);
-    for (std::int32_t e = 1; e < markup.elemCount() && !m_file_has_beams; ++e)
-        m_file_has_beams = xml.is(e, u"beam");
+    m_file_has_beams = m_file_has_beams || holdsElement(markup, u"beam");
     readHeader(markup);
     return name == u"score-partwise" ? readPartwise(markup) : readTimewise(markup);
 }
@@ -584,10 +591,31 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
                 m_parts[level.part].m_file_staves = std::max(m_parts[level.part].m_file_staves, staves);
         }
         const ustring part = level.part;
+        // A measure left out of the index is indexed for its walk; the
+        // measure walked before is then released, its walk being done.
+        markup.indexChildren(e);
         if (const std::int32_t first = xml.firstChild(e))
             stack.push_back({first, part});
     }
     planSplitParts();
+}
+
+bool Conv_musicxml_reader::holdsElement(Util_markup& markup, ustring_view name)
+{
+    markup.releaseChildren();
+    const Conv_xml xml(markup);
+    const std::int32_t indexed = markup.elemCount();
+    for (std::int32_t e = 1; e < indexed; ++e) {
+        if (xml.is(e, name))
+            return true;
+        if ((markup.elemAt(e).flags & kMarkupElemChildrenUnindexed) == 0 || !markup.indexChildren(e))
+            continue;
+        for (std::int32_t inner = indexed; inner < markup.elemCount(); ++inner) {
+            if (xml.is(inner, name))
+                return true;
+        }
+    }
+    return false;
 }
 
 void Conv_musicxml_reader::planSplitParts()

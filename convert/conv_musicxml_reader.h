@@ -114,13 +114,22 @@ public:
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
     void prescanParts(Util_markup& markup);
+    // Whether any element of the document is named name, measures left out
+    // of the index included.
+    static bool holdsElement(Util_markup& markup, ustring_view name);
     // The part states of the later staves of every part of more than four,
     // and a warning where two staves of a part need more voices than they share.
     void planSplitParts();
     void detectSource(const ustring& text);
     void readDefaults(Util_markup& markup, std::int32_t defaults);
     void readCredits(Util_markup& markup);
+    // Makes a markup, before it is given its text, leave the content of
+    // every "measure" out of its index until the walk reaches that measure:
+    // the index then holds a measure's elements at a time, not the file's.
+    static void indexMeasuresOnRequest(Util_markup& markup);
     // The whole walk and assembly on a parsed document: steps 3 to 5 of read.
+    // The markup is emptied after the walk, so that its text and index are
+    // not held beside the records and the document the assembly makes.
     bool readMarkup(Score_document& document, Util_markup& markup);
 
     // ---- the part list

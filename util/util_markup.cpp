@@ -10,6 +10,9 @@
 #include "util/util_markup_internal.h"
 #include "util/util_markup_scan.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -161,10 +164,31 @@ bool Util_markup::setDocUtf8(std::string text)
     return adoptText(std::move(units));
 }
 
+void Util_markup::releaseTextBefore(std::int32_t offset)
+{
+    if (!m_lean || offset <= 0)
+        return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_bytes.data());
+    const std::uintptr_t end = begin + std::min(static_cast<std::size_t>(offset), m_bytes.size());
+    // Whole pages inside the text only: the allocator's own words lie around it.
+    const std::uintptr_t from = std::max((begin + page - 1) / page * page, begin + m_releasedBytes);
+    const std::uintptr_t to = end / page * page;
+    if (to <= from)
+        return;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
+        m_releasedBytes = to - begin;
+    }
+}
+
 void Util_markup::dropText()
 {
     m_doc.clear();
     m_bytes = std::string();
+    m_releasedBytes = 0;
     m_wideCopy = ustring();
     m_lean = false;
 }
@@ -248,15 +272,16 @@ void Util_markup::parseDoc()
     m_indexedFrom = 0;
     // Only a lean text, which is kept when well formed, is parsed shallow: an
     // ill-formed one is parsed again in UTF-16, whole, to be repaired.
-    m_shallow = m_lean && m_indexDepth > 0;
+    m_shallow = m_lean && (m_indexDepth > 0 || !m_unindexedName.empty());
     const std::int32_t depthLimit = m_shallow ? m_indexDepth : 0;
+    const bool byName = m_shallow && !m_unindexedName.empty();
     const std::int32_t length = textLength();
     reserveRecords((m_shallow ? 0 : length / kUnitsPerRecord) + kIndexSlack);
     openPageFor(0);
     rec(0) = Util_markup_elem{};
     if (length > 0) {
-        const std::int32_t first = withText(
-            [this, depthLimit](const auto* t, std::int32_t end) { return parseElems(t, 0, end, 0, depthLimit); });
+        const std::int32_t first =
+            withText([&](const auto* t, std::int32_t end) { return parseElems(t, 0, end, 0, depthLimit, byName); });
         Util_markup_elem& doc = rec(0);
         doc.length = length;
         if (first == 0) {
@@ -303,7 +328,7 @@ bool Util_markup::indexChildren(std::int32_t elem)
     // The parse of the whole text gave the results already.
     ustring results;
     std::swap(results, m_result);
-    withText([&](const auto* t, std::int32_t) { return parseElems(t, from, to, elem, 0); });
+    withText([&](const auto* t, std::int32_t) { return parseElems(t, from, to, elem, 0, false); });
     std::swap(results, m_result);
     rec(elem).flags &= ~kMarkupElemChildrenUnindexed;
     return rec(elem).firstChild != 0;
@@ -340,12 +365,24 @@ void Util_markup::releaseChildren()
 
 template <class Ch>
 std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t begin, std::int32_t end, std::int32_t parentRec,
-                                     std::int32_t depthLimit)
+                                     std::int32_t depthLimit, bool byName)
 {
     struct Open {
         std::int32_t elem;
         std::int32_t nameStart;
         std::int32_t nameLength;
+        bool holdsUnindexed = false;  // named m_unindexedName, its content left out
+    };
+    const bool shallow = depthLimit > 0 || byName;
+    auto isUnindexedName = [&](std::int32_t nameStart, std::int32_t nameLength) {
+        if (!byName || static_cast<std::size_t>(nameLength) != m_unindexedName.size())
+            return false;
+        for (std::int32_t i = 0; i < nameLength; ++i) {
+            if (static_cast<std::uint32_t>(t[nameStart + i]) !=
+                static_cast<unsigned char>(m_unindexedName[static_cast<std::size_t>(i)]))
+                return false;
+        }
+        return true;
     };
     std::vector<Open> stack;
     stack.reserve(7);
@@ -367,7 +404,7 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t begin, std::int32
         if (top <= keep)
             return;
         markIllFormed();
-        if (depthLimit > 0) {
+        if (shallow) {
             // Not repaired: the text is parsed again whole.
             stack.resize(static_cast<std::size_t>(keep + 1));
             container = keep >= 0 && stack[keep].elem != 0 ? stack[keep].elem : parentRec;
@@ -434,7 +471,9 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t begin, std::int32
                 }
                 break;
             }
-            if (depthLimit > 0 && static_cast<std::int32_t>(stack.size()) >= depthLimit) {
+            const bool leftOut = (depthLimit > 0 && static_cast<std::int32_t>(stack.size()) >= depthLimit) ||
+                                 (byName && !stack.empty() && (stack.back().elem == 0 || stack.back().holdsUnindexed));
+            if (leftOut) {
                 // Left to indexChildren; the name is kept to match the end tag.
                 if (stack.back().elem != 0)
                     rec(stack.back().elem).flags |= kMarkupElemChildrenUnindexed;
@@ -456,7 +495,7 @@ std::int32_t Util_markup::parseElems(const Ch* t, std::int32_t begin, std::int32
             if (node.empty) {
                 r.length = node.length;
             } else {
-                stack.push_back({e, node.nameStart, node.nameLength});
+                stack.push_back({e, node.nameStart, node.nameLength, isUnindexedName(node.nameStart, node.nameLength)});
                 container = e;
             }
             break;

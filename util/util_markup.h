@@ -103,12 +103,23 @@ public:
     // request, one such element at a time, and such a document cannot be
     // edited. 0 (the default) indexes every element.
     void setIndexDepth(std::int32_t depth) { m_indexDepth = depth; }
+    // Lean documents parsed after this call get no records for the content
+    // of elements named `name` (ASCII), wherever they stand outside another
+    // such element; indexChildren reads one of them at a time, as for the
+    // index depth. Empty (the default) leaves out nothing.
+    void setUnindexedContentOf(std::string name) { m_unindexedName = std::move(name); }
     // Indexes the children that the index depth left out of elem, after
     // releasing those indexed before. True when elem has child elements.
     bool indexChildren(std::int32_t elem);
     // Drops the records that indexChildren made. A position inside them
     // moves to their element; saved positions inside them are forgotten.
     void releaseChildren();
+    // Gives the whole pages of a lean text before offset back to the system,
+    // for a walk that reads the document once, front to back: what lies
+    // behind it is not held beside what the walk builds. The released text
+    // reads as zero bytes from then on; the index is kept. A UTF-16 text
+    // stays as it is.
+    void releaseTextBefore(std::int32_t offset);
     // A lean document decodes its text here on request.
     const ustring& docText() const;
     // The first `units` UTF-16 units of docText(), without decoding the rest.
@@ -193,10 +204,11 @@ private:
 
     void parseDoc();
     // Elements from begin to end as the children of parentRec; with a
-    // depthLimit above 0, those nested deeper get no record.
+    // depthLimit above 0, those nested deeper get no record, and with byName
+    // none does inside an element named m_unindexedName.
     template <class Ch>
     std::int32_t parseElems(const Ch* t, std::int32_t begin, std::int32_t end, std::int32_t parentRec,
-                            std::int32_t depthLimit);
+                            std::int32_t depthLimit, bool byName);
     std::int32_t findSibling(std::int32_t from, bool inclusive, const char16_t* name) const;
     void linkLastChild(std::int32_t parentRec, std::int32_t elem);
 
@@ -211,6 +223,7 @@ private:
     // The lean form: the UTF-8 text, and its UTF-16 form once docText asked.
     std::string m_bytes;
     mutable ustring m_wideCopy;
+    std::size_t m_releasedBytes = 0;  // the lean text's bytes given back, from its start
     bool m_lean = false;
     ustring m_result;
     std::int32_t m_parent = 0;
@@ -223,7 +236,8 @@ private:
     std::vector<std::int32_t> m_pageSizes;
     std::int32_t m_capacity = 0;
     std::int32_t m_indexDepth = 0;
-    bool m_shallow = false;  // parsed with the index depth
+    std::string m_unindexedName;
+    bool m_shallow = false;  // parsed with the index depth or the unindexed name
     std::int32_t m_indexedElem = 0;  // the element indexChildren last indexed
     std::int32_t m_indexedFrom = 0;  // its first record
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -419,6 +421,105 @@ TEST(ConvMusicXmlFrame, UnreadableFilesFailWithAMessage)
     Conv_import_result result;
     EXPECT_FALSE(convert(folder.file("missing.musicxml"), document, result));
     EXPECT_FALSE(result.m_message.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Measures of several kinds of content: notes on two staves, beams, a
+// lyric, a direction, a change of clef, a barline.
+std::vector<std::string> longPart(int measures, bool lyrics)
+{
+    const std::string note = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration>"
+                             "<voice>1</voice><type>eighth</type><staff>1</staff><beam number=\"1\">begin</beam>";
+    const std::string lyric = lyrics ? "<lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>" : "";
+    std::vector<std::string> out;
+    for (int m = 0; m < measures; ++m) {
+        std::string text;
+        if (m == 0)
+            text += "<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                    "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                    "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+        text += "<direction placement=\"below\"><direction-type><dynamics><p/></dynamics></direction-type>"
+                "<staff>1</staff></direction>";
+        text += note + "<notations><slur type=\"start\" number=\"1\"/></notations>" + lyric + "</note>";
+        text += "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
+                "<type>eighth</type><staff>1</staff><beam number=\"1\">end</beam><notations>"
+                "<slur type=\"stop\" number=\"1\"/></notations></note>";
+        text += "<note><pitch><step>E</step><alter>-1</alter><octave>5</octave></pitch><duration>12</duration>"
+                "<voice>1</voice><type>half</type><dot/><staff>1</staff></note>";
+        text += "<backup><duration>16</duration></backup>";
+        if (m % 7 == 3)
+            text += "<attributes><clef number=\"2\"><sign>G</sign><line>2</line></clef></attributes>";
+        text += "<note><pitch><step>C</step><octave>3</octave></pitch><duration>16</duration><voice>5</voice>"
+                "<type>whole</type><staff>2</staff></note>";
+        if (m % 5 == 4)
+            text += "<barline location=\"right\"><bar-style>light-light</bar-style></barline>";
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The document described, with region ids (drawn at random) numbered by
+// their first appearance after their measure's marker.
+std::string describeWithRegionsNumbered(const Score_document& document)
+{
+    std::istringstream lines(conv_test::describeDocument(document));
+    const std::string label = "Region ID: ";
+    std::map<std::string, std::size_t> numbers;
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "--" || line.rfind("Marker point packet", 0) == 0)
+            numbers.clear();
+        if (const std::size_t found = line.find(label); found != std::string::npos) {
+            const std::size_t begin = found + label.size();
+            const std::size_t end = std::min(line.find_first_not_of("0123456789", begin), line.size());
+            const std::size_t number =
+                numbers.try_emplace(line.substr(begin, end - begin), numbers.size()).first->second;
+            line = line.substr(0, begin) + "#" + std::to_string(number) + line.substr(end);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The same score read from its UTF-8 bytes, as a file is, and from UTF-16
+// text, which keeps a whole index and all of its text to the end.
+void expectLongScoreReadsAsItsWideForm(const std::string& text)
+{
+    ASSERT_GT(text.size(), 100000u);  // many pages of text behind the walk
+    Conv_musicxml_reader lean;
+    Score_document from_bytes;
+    ASSERT_TRUE(readText(lean, text, from_bytes)) << toUtf8(lean.m_error);
+    Conv_musicxml_reader wide;
+    Util_markup markup;
+    ASSERT_TRUE(markup.setDoc(utf8StringToWide(text).c_str()));
+    Score_document from_units;
+    ASSERT_TRUE(wide.readMarkup(from_units, markup));
+    EXPECT_EQ(describeWithRegionsNumbered(from_bytes), describeWithRegionsNumbered(from_units));
+    EXPECT_EQ(lean.warnings(), wide.warnings());
+    EXPECT_EQ(from_bytes.partsVector().size(), 3u);
+}
+
+TEST(ConvMusicXmlFrame, LongScoreReadMeasureByMeasureMatchesTheWholeDocument)
+{
+    const std::string part_list =
+        conv_test::scorePart("P1", "Piano") + conv_test::scorePart("P2", "Voice") + conv_test::scorePart("P3", "Organ");
+    const std::vector<std::string> first = longPart(120, false);
+    const std::vector<std::string> sung = longPart(120, true);
+    expectLongScoreReadsAsItsWideForm(
+        partwise(part_list, conv_test::part("P1", first) + conv_test::part("P2", sung) + conv_test::part("P3", first)));
+    // Timewise: each measure holds its parts.
+    std::string measures;
+    for (std::size_t m = 0; m < first.size(); ++m) {
+        measures += "<measure number=\"" + std::to_string(m + 1) + "\">";
+        measures += "<part id=\"P1\">" + first[m] + "</part><part id=\"P2\">" + sung[m] + "</part>";
+        measures += "<part id=\"P3\">" + first[m] + "</part></measure>";
+    }
+    expectLongScoreReadsAsItsWideForm("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-timewise version=\"3.0\">"
+                                      "<part-list>" +
+                                      part_list + "</part-list>" + measures + "</score-timewise>");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ inline std::string part(const std::string& id, const std::vector<std::string>& m
 inline bool readText(Conv_musicxml_reader& reader, const std::string& text, Score_document& document)
 {
     Util_markup markup;
+    Conv_musicxml_reader::indexMeasuresOnRequest(markup);
     ustring error;
     if (!decodeMarkupBytes(text.data(), text.size(), markup, error)) {
         reader.m_error = error;
@@ -51,6 +52,7 @@ inline bool readText(Conv_musicxml_reader& reader, const std::string& text, Scor
 inline bool walkText(Conv_musicxml_reader& reader, const std::string& text)
 {
     Util_markup markup;
+    Conv_musicxml_reader::indexMeasuresOnRequest(markup);
     ustring error;
     if (!decodeMarkupBytes(text.data(), text.size(), markup, error))
         return false;

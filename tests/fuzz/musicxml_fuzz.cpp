@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     Conv_musicxml_reader reader;
     Util_markup markup;
+    Conv_musicxml_reader::indexMeasuresOnRequest(markup);
     if (data[0] == 'z') {
         if (!reader.openCompressedMemory(bytes, markup))
             return 0;

@@ -2,6 +2,8 @@
 // depth indexed one at a time, against the full index of the same text.
 #include "util/util_markup.h"
 
+#include "text/text_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,31 +13,44 @@ namespace {
 
 const char16_t* const kShallowAttribNames[] = {u"a", u"b", u"id", u"key", u"type"};
 
+// How a document is parsed shallow: to an index depth, and/or leaving out
+// the content of elements of one name.
+struct Shallow {
+    int limit = 0;
+    const char* name = nullptr;
+};
+
 // The subtree of elem in document order: names, attributes and data. The
-// children of an element at the limit are indexed for the time they are read.
-ustring describe(Util_markup& m, std::int32_t elem, int depth, int limit)
+// children of an element whose content the shallow index leaves out are
+// indexed for the time they are read.
+ustring describe(Util_markup& m, std::int32_t elem, int depth, const Shallow& shallow, bool inside = false)
 {
-    ustring out = u"<" + m.tagNameAt(elem) + u":" + m.dataAt(elem);
+    const ustring tag = m.tagNameAt(elem);
+    ustring out = u"<" + tag + u":" + m.dataAt(elem);
     for (const char16_t* attrib : kShallowAttribNames)
         out += u"," + m.attribAt(elem, attrib);
-    const bool indexed = depth == limit && m.indexChildren(elem);
-    if (depth == limit)
-        out += indexed ? u"+" : u"-";
+    const bool holder =
+        !inside && (depth == shallow.limit || (shallow.name != nullptr && tag == utf8StringToWide(shallow.name)));
+    if (holder)
+        out += m.indexChildren(elem) ? u"+" : u"-";
     for (std::int32_t c = m.elemAt(elem).firstChild; c != 0; c = m.elemAt(c).nextSibling)
-        out += describe(m, c, depth + 1, limit);
-    if (depth == limit)
+        out += describe(m, c, depth + 1, shallow, inside || holder);
+    if (holder)
         m.releaseChildren();
     return out + u">";
 }
 
-void expectSameWhenShallow(const std::string& bytes, int limit)
+void expectSameWhenShallow(const std::string& bytes, const Shallow& how)
 {
     SCOPED_TRACE(bytes);
-    SCOPED_TRACE(limit);
+    SCOPED_TRACE(how.limit);
+    SCOPED_TRACE(how.name != nullptr ? how.name : "");
     Util_markup full;
     const bool fullOk = full.setDocUtf8(bytes);
     Util_markup shallow;
-    shallow.setIndexDepth(limit);
+    shallow.setIndexDepth(how.limit);
+    if (how.name != nullptr)
+        shallow.setUnindexedContentOf(how.name);
     const bool shallowOk = shallow.setDocUtf8(bytes);
     ASSERT_EQ(shallowOk, fullOk);
     EXPECT_EQ(shallow.resultText(), full.resultText());
@@ -49,10 +64,15 @@ void expectSameWhenShallow(const std::string& bytes, int limit)
     const std::int32_t root = full.elemAt(0).firstChild;
     ASSERT_EQ(shallow.elemAt(0).firstChild, root);
     // Twice: the records released after the first reading are made again.
-    const ustring expected = describe(full, root, 1, limit);
-    EXPECT_EQ(describe(shallow, root, 1, limit), expected);
-    EXPECT_EQ(describe(shallow, root, 1, limit), expected);
+    const ustring expected = describe(full, root, 1, how);
+    EXPECT_EQ(describe(shallow, root, 1, how), expected);
+    EXPECT_EQ(describe(shallow, root, 1, how), expected);
     EXPECT_LE(shallow.elemCount(), full.elemCount());
+}
+
+void expectSameWhenShallow(const std::string& bytes, int limit)
+{
+    expectSameWhenShallow(bytes, Shallow{limit, nullptr});
 }
 
 TEST(MarkupShallow, ReadsLikeTheFullIndex)
@@ -86,6 +106,78 @@ TEST(MarkupShallow, RandomDocumentsReadLikeTheFullIndex)
             bytes += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         bytes += "</r>";
         expectSameWhenShallow(bytes, 1 + static_cast<int>(random() % 3));
+    }
+}
+
+TEST(MarkupShallow, ContentOfNamedElementsReadsLikeTheFullIndex)
+{
+    const std::pair<const char*, Shallow> cases[] = {
+        {"<s><w><m a=\"1\"><n>x</n><n/></m></w><m/><m>t</m><ma><n/></ma></s>", {0, "m"}},
+        // A holder inside a holder is indexed with the outer one.
+        {"<s><m><m><n id=\"2\"/></m></m><m><n>&lt;<!--c-->y</n></m></s>", {0, "m"}},
+        {"<s><m><![CDATA[</m>]]><n/></m></s>", {0, "m"}},
+        {"<s><p><m><n/></m></p><m><n><k/></n></m></s>", {2, "m"}},
+        // The holder is the root.
+        {"<m><n/><n/></m>", {0, "m"}},
+        // Ill formed inside and outside a holder: parsed again whole.
+        {"<s><m><n></m></s>", {0, "m"}},
+        {"<s><m></m></x></s>", {0, "m"}},
+        {"<s><m><n>", {0, "m"}},
+    };
+    for (const auto& [bytes, how] : cases)
+        expectSameWhenShallow(bytes, how);
+    const char* const pieces[] = {"<a>", "</a>", "<b id=\"1\">", "</b>", "<c/>", "text", "&amp;", "<!--c-->", "<"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = "<r>";
+        const int count = static_cast<int>(random() % 20);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        bytes += "</r>";
+        expectSameWhenShallow(bytes, Shallow{0, random() % 2 == 0 ? "a" : "b"});
+    }
+}
+
+TEST(MarkupShallow, NamedElementsKeepOnlyTheirOwnRecords)
+{
+    Util_markup m;
+    m.setUnindexedContentOf("m");
+    ASSERT_TRUE(m.setDocUtf8("<s><m><n/><n><k/></n></m><h><n/></h><m><n/></m></s>"));
+    // The document, s, both m, h and the n inside h.
+    EXPECT_EQ(m.elemCount(), 6);
+    const std::int32_t first = m.elemAt(m.elemAt(0).firstChild).firstChild;
+    EXPECT_NE(m.elemAt(first).flags & kMarkupElemChildrenUnindexed, 0u);
+    ASSERT_TRUE(m.indexChildren(first));
+    EXPECT_EQ(m.elemCount(), 9);
+}
+
+TEST(MarkupShallow, ReleasedTextLeavesWhatLiesAheadAsItWas)
+{
+    std::string bytes = "<s>";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "<m id=\"" + std::to_string(i) + "\"><n>t" + std::to_string(i) + "</n></m>";
+    bytes += "</s>";
+    for (const bool lean : {true, false}) {
+        SCOPED_TRACE(lean);
+        Util_markup m;
+        m.setUnindexedContentOf("m");
+        ASSERT_TRUE(lean ? m.setDocUtf8(bytes) : m.setDoc(utf8StringToWide(bytes).c_str()));
+        const std::int32_t root = m.elemAt(0).firstChild;
+        std::int32_t middle = m.elemAt(root).firstChild;
+        for (int i = 0; i < 1500; ++i)
+            middle = m.elemAt(middle).nextSibling;
+        std::int32_t e = m.elemAt(root).firstChild;
+        for (int i = 0; e != 0; ++i, e = m.elemAt(e).nextSibling) {
+            m.indexChildren(e);
+            const std::int32_t n = m.elemAt(e).firstChild;
+            ASSERT_EQ(m.dataAt(n), u"t" + utf8StringToWide(std::to_string(i)));
+            m.releaseTextBefore(m.elemAt(e).start + m.elemAt(e).length);
+            // Twice, and backwards, changes nothing.
+            m.releaseTextBefore(m.elemAt(e).start);
+        }
+        // The pages behind the walk were given back, or, in UTF-16, kept.
+        EXPECT_EQ(m.tagNameAt(middle) == u"m", !lean);
+        EXPECT_EQ(m.elemCount(), lean ? 3003 : 6002);
     }
 }
 
