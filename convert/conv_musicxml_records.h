@@ -206,6 +206,16 @@ public:
     std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
+    // The notes that stop a tie, in file order: a tie is paired with its
+    // stop once the part is read. Grace: the note's place among the graces
+    // before its main note (1 up), 0 for a main note.
+    struct Tie_stop {
+        std::uint8_t m_voice = 1;
+        Score_dur m_pos;
+        std::uint32_t m_grace = 0;
+        std::uint16_t m_pitch = 0;
+    };
+    std::vector<Tie_stop> m_tie_stops;
     // The packets of each direction that holds a dynamic and an offset, kept
     // until the measure's notes are read.
     std::vector<std::vector<Core_packet>> m_offset_dynamics;
