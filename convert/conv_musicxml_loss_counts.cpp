@@ -452,22 +452,6 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
             }
         }
     }
-    // The layout puts a tie away from its note's stem: a tie the file puts on
-    // the stem's side, or on a note whose stem the file does not give, loses
-    // its side.
-    const ustring stem = convTrim(xml.childText(elem, u"stem"));
-    for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
-        for (std::int32_t t = xml.child(n, u"tied"); t != 0; t = xml.child(n, u"tied", t)) {
-            if (xml.attr(t, u"type") != u"start")
-                continue;
-            const ustring orientation = xml.attr(t, u"orientation");
-            const ustring placement = xml.attr(t, u"placement");
-            const bool above = orientation == u"over" || (orientation.empty() && placement == u"above");
-            const bool below = orientation == u"under" || (orientation.empty() && placement == u"below");
-            if ((above && stem != u"down") || (below && stem != u"up"))
-                m_losses.count(Conv_musicxml_loss::tie_side);
-        }
-    }
     // Glissandos and slides are drawn solid and straight; a slide has no text.
     for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
         for (std::int32_t e = xml.firstChild(n); e != 0; e = xml.next(e)) {

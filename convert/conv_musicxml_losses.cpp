@@ -28,7 +28,6 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"ties that no note of their pitch ends were not imported"},
     {u"let-ring tie before a note of its pitch was not imported",
      u"let-ring ties before notes of their pitch were not imported"},
-    {u"tie on its stem's side is drawn on the other side", u"ties on their stems' side are drawn on the other side"},
     {u"non-traditional key signature was not imported", u"non-traditional key signatures were not imported"},
     {u"key of %s fifths is drawn as its enharmonic equal", u"keys of %s fifths are drawn as their enharmonic equals"},
     {u"key change inside a measure was moved to the measure's start",

@@ -727,6 +727,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         tie.setUInt32(PROP_SPECIFIC_DIVIS, note.m_start.m_divis);
         if (grace_number != 0)
             tie.setUInt32(PROP_SPECIFIC_GRACE, grace_number);
+        if (note.m_tie_side != 0)
+            tie.setEnumCode(PROP_TIE_SIDE, note.m_tie_side);
         tie.setUInt16(PROP_ATTACHED_PITCH, note.m_item.m_pitch.toCode());
         if (note.m_voice != 1)
             tie.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);

@@ -247,6 +247,8 @@ struct Conv_musicxml_note {
     bool m_tie_start = false;
     bool m_tie_stop = false;
     bool m_let_ring = false;  // a "tied" of type let-ring
+    // The side its starting "tied" asks for ("Tie side" values), 0: none.
+    std::uint16_t m_tie_side = 0;
     std::vector<std::int32_t> m_articulations;  // the "articulations" elements read so far
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group

@@ -24,18 +24,6 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
          {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
           "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
-        {"ties on their stems' side, or on notes of no stem the file gives",
-         {note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"under\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, notations("<tied type=\"start\" orientation=\"under\"/>")),
-          note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"stop\" orientation=\"under\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"under\" "
-                                                     "placement=\"above\"/>")),
-          four},
-         {"MusicXML: 4 ties on their stems' side are drawn on the other side"}},
         {"hidden and mid-measure keys",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},

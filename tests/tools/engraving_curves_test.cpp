@@ -282,6 +282,50 @@ TEST(EngravingCurves, TiesToALaterNoteOrAnotherVoiceJoinTheirHeads)
         EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
 }
 
+TEST(EngravingCurves, TiesStandOnTheSideTheFileAsks)
+{
+    // A stem-down C5 whose tie the file puts under, a stem-up B4 whose tie
+    // it puts over, and a G4 whose tie names no side (away from its stem):
+    // the arcs bend that way, no loss is told, and the export (through a
+    // saved score) writes the two sides the file gave and no third.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_EQ(ties.size(), 3u);
+        const bool above[] = {false, true, false};
+        for (std::size_t i = 0; i < ties.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ties[i].tie->m_conn_above, above[i]);
+            // Page units grow upwards: an arc over its heads has its middle
+            // above its ends.
+            const float bend = ties[i].arc.outer_y - ties[i].arc.y0;
+            EXPECT_EQ(bend > 0.0f, above[i]) << "the arc bends to the other side";
+        }
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("ties-sides", look, &warnings);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+    curves::expectSystemsLikeGolden("ties-sides", 110.0f, 130.0f, 24);
+
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(curves::kFixtures / "ties-sides.musicxml"),
+                            folder.file("sides.scrivo"), outcome))
+        << toUtf8(outcome.m_message);
+    ASSERT_TRUE(convertFile(folder.file("sides.scrivo"), folder.file("sides.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    const std::string exported = folder.read("sides.musicxml");
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = exported.find(text); at != std::string::npos; at = exported.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("orientation='under'"), 1u);
+    EXPECT_EQ(count("orientation='over'"), 1u);
+    layOutFile(folder.path() / "sides.musicxml", look, &warnings);
+}
+
 TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)
 {
     // Chords of a second tied, stems up (the upper head right of the stem)
