@@ -434,20 +434,21 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
         Core_packet& tie = *tie_item.m_packet;
         const Score_pos start = tieStart(tie, marker);
         const std::optional<Written_tie_end> written = writtenTieEnd(tie, tie_item.m_voice, start);
-        // A tie of another voice that ends in this one.
-        if (tie_item.m_voice != voice) {
-            std::uint32_t tie_id = 0;
-            if (written.has_value() && written->m_voice == voice &&
-                tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) == kPacketOk)
-                linkTieEnd(items, voice,
-                           Score_pos(marker, written->m_offset.m_count, written->m_offset.m_divis, written->m_grace),
-                           tiePitch(tie), tie_id);
+        const bool ends_here = written.has_value() && written->m_voice == voice;
+        if (tie_item.m_voice != voice && !ends_here)
             continue;
-        }
+        // Whichever voice is relinked first numbers the tie.
         std::uint32_t tie_id = 0;
         if (tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk) {
             tie_id = document.nextScoreObjnum();
             tie.setUInt32(PROP_SCORE_OBJNUM, tie_id);
+        }
+        // A tie of another voice that ends in this one.
+        if (tie_item.m_voice != voice) {
+            linkTieEnd(items, voice,
+                       Score_pos(marker, written->m_offset.m_count, written->m_offset.m_divis, written->m_grace),
+                       tiePitch(tie), tie_id);
+            continue;
         }
         const std::uint16_t pitch = tiePitch(tie);
 
