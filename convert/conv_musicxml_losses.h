@@ -20,8 +20,6 @@ enum class Conv_musicxml_loss : std::uint8_t {
     long_note,  // named by its type
     foreign_tie,
     let_ring_before_pitch,
-    grace_tie,
-    tie_side,  // a side the file asks for that the layout does not give
     nontraditional_key,
     respelled_key,  // named by its fifths
     mid_measure_key,

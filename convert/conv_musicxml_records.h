@@ -206,6 +206,16 @@ public:
     std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
+    // The notes that stop a tie, in file order: a tie is paired with its
+    // stop once the part is read. Grace: the note's place among the graces
+    // before its main note (1 up), 0 for a main note.
+    struct Tie_stop {
+        std::uint8_t m_voice = 1;
+        Score_dur m_pos;
+        std::uint32_t m_grace = 0;
+        std::uint16_t m_pitch = 0;
+    };
+    std::vector<Tie_stop> m_tie_stops;
     // The packets of each direction that holds a dynamic and an offset, kept
     // until the measure's notes are read.
     std::vector<std::vector<Core_packet>> m_offset_dynamics;
@@ -237,6 +247,8 @@ struct Conv_musicxml_note {
     bool m_tie_start = false;
     bool m_tie_stop = false;
     bool m_let_ring = false;  // a "tied" of type let-ring
+    // The side its starting "tied" asks for ("Tie side" values), 0: none.
+    std::uint16_t m_tie_side = 0;
     std::vector<std::int32_t> m_articulations;  // the "articulations" elements read so far
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group

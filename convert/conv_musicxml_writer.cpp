@@ -189,6 +189,24 @@ bool Conv_musicxml_writer::writeTo(Score_document& document, std::FILE* file)
     return ok;
 }
 
+namespace {
+
+// "Min multirest measures" of the document's first part layout, 0 without one.
+std::uint32_t partLayoutMultirestMinimum(const Score_document& document)
+{
+    const Core_packet_list& header = document.headerPackets();
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        bool part_layout = false;
+        if (packet.type() == PACKET_LAYOUT_CONTROL && packet.getBool(PROP_PART_LAYOUT, part_layout) == kPacketOk &&
+            part_layout)
+            return convUIntOr(packet, PROP_MIN_MULTIREST_MEASURES, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_packet& layout)
 {
     resetState();
@@ -198,12 +216,15 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         m_transposition = code;
     buildMeasureLabels(document);
     m_first_marker = document.metapart().firstMarker();
-    // The layout folds resting runs only where it shows one part.
+    // The layout folds resting runs only where it shows one part; a full
+    // score of several parts writes the runs its part layout folds.
     m_multirest_minimum = 0;
     bool part_layout = false;
     layout.getBool(PROP_PART_LAYOUT, part_layout);
     if (part_layout || document.partCount() == 1)
         m_multirest_minimum = convUIntOr(layout, PROP_MIN_MULTIREST_MEASURES, 0);
+    else
+        m_multirest_minimum = partLayoutMultirestMinimum(document);
 
     writeLine("<?xml version='1.0' encoding='UTF-8'?>");
     writeLine("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "

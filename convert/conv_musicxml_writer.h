@@ -221,6 +221,8 @@ private:
     // Per part: the objnums of the ties that end at a note; a tie out of a
     // note that none ends is a let-ring tie.
     std::set<std::uint32_t> m_tie_ends;
+    // Per part: the ties that name their side, by objnum: true above.
+    std::map<std::uint32_t, bool> m_tie_sides;
     bool m_ending_open = false;
     std::string m_staff_name;  // the part's staff name in force, as written
     bool m_measure_repeat_open = false;

@@ -339,7 +339,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     if (note.m_tied_out && (!let_ring || !m_let_ring_open)) {
         openNotations();
-        writeLine(let_ring ? "<tied type='let-ring'/>" : "<tied type='start'/>");
+        const auto side = m_tie_sides.find(note.m_tie_out_objnum);
+        const char* orientation = side == m_tie_sides.end() ? ""
+                                  : side->second            ? " orientation='over'"
+                                                            : " orientation='under'";
+        writeLine(let_ring ? "<tied type='let-ring'%s/>" : "<tied type='start'%s/>", orientation);
     }
     if (first) {
         writeSlurs(context);

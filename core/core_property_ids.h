@@ -551,6 +551,11 @@ inline constexpr std::int32_t PROP_SOURCE_DEVICE = 542;
 inline constexpr std::int32_t PROP_SEQ_STARTS = 543;
 inline constexpr std::int32_t PROP_SEQ_STOPS = 544;
 inline constexpr std::int32_t PROP_NOTATION_MODE = 545;
+// Ours, in ids the table left free: where a "Tie" ends when its end note is
+// not the next note of its voice (another voice, a grace, a later note; the
+// count and divis are measured from the tie's start), and the side the file
+// asks for (Tuplet side's values).
+inline constexpr std::int32_t PROP_TIE_END_VOICE = 546;
 inline constexpr std::int32_t PROP_PREFERENCE_NAME = 547;
 inline constexpr std::int32_t PROP_PREFERENCE_VALUE = 548;
 inline constexpr std::int32_t PROP_BUILTIN_EFFECT = 549;
@@ -561,7 +566,11 @@ inline constexpr std::int32_t PROP_CROSS_STAFF_NOTES = 553;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_LOW = 554;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_HIGH = 555;
 inline constexpr std::int32_t PROP_CHORDLIB_TAB = 556;
+inline constexpr std::int32_t PROP_TIE_END_COUNT = 557;
+inline constexpr std::int32_t PROP_TIE_END_DIVIS = 558;
+inline constexpr std::int32_t PROP_TIE_END_GRACE = 559;
 inline constexpr std::int32_t PROP_RULES_GROUP = 560;
+inline constexpr std::int32_t PROP_TIE_SIDE = 561;
 inline constexpr std::int32_t PROP_RULES_NAME = 562;
 inline constexpr std::int32_t PROP_RULES_ID = 563;
 inline constexpr std::int32_t PROP_RULES_DATA = 564;

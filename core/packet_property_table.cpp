@@ -651,7 +651,7 @@ extern const Core_property_info kPropertyTable[] = {
     {543, u"Seq starts", kDataTypeDoubleList, 0x6E737173, 8, 1, 0, -100000.0, 100000.0, nullptr},  // nsqs
     {544, u"Seq stops", kDataTypeDoubleList, 0x6E737174, 8, 1, 0, -100000.0, 100000.0, nullptr},  // nsqt
     {545, u"Notation mode", kDataTypeEnum, 0x6E767373, 2, 0, 0, 0.0, 0.0, kEnumNotationMode},  // nvss
-    {},  // 546: no property
+    {546, u"Tie end voice", kDataTypeUInt8, 0x74657663, 1, 0, 0, 1.0, 8.0, nullptr},  // tevc
     {547, u"Preference name", kDataTypeString, 0x7072666E, 2, 1, 0, 0.0, 0.0, nullptr},  // prfn
     {548, u"Preference value", kDataTypeString, 0x70726676, 2, 1, 0, 0.0, 0.0, nullptr},  // prfv
     {549, u"Builtin effect", kDataTypeEnum, 0x65666665, 2, 0, 0, 0.0, 0.0, kEnumBuiltinEffect},  // effe
@@ -662,11 +662,11 @@ extern const Core_property_info kPropertyTable[] = {
     {554, u"Instrument range low", kDataTypeUInt8, 0x696E726C, 1, 0, 0, 0.0, 0.0, nullptr},  // inrl
     {555, u"Instrument range high", kDataTypeUInt8, 0x696E7268, 1, 0, 0, 0.0, 0.0, nullptr},  // inrh
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
-    {},  // 557: no property
-    {},  // 558: no property
-    {},  // 559: no property
+    {557, u"Tie end count", kDataTypeUInt32, 0x7465636E, 4, 0, 0, 0.0, 0.0, nullptr},  // tecn
+    {558, u"Tie end divis", kDataTypeUInt32, 0x74656476, 4, 0, 0, 0.0, 0.0, nullptr},  // tedv
+    {559, u"Tie end grace", kDataTypeUInt32, 0x74656772, 4, 0, 0, 0.0, 1000.0, nullptr},  // tegr
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
-    {},  // 561: no property
+    {561, u"Tie side", kDataTypeEnum, 0x74697364, 2, 0, 0, 0.0, 0.0, kEnumTupletSide},  // tisd
     {562, u"Rules name", kDataTypeString, 0x72756E6D, 2, 1, 0, 0.0, 0.0, nullptr},  // runm
     {563, u"Rules ID", kDataTypeUInt32, 0x72756964, 4, 0, 0, 0.0, 0.0, nullptr},  // ruid
     {564, u"Rules data", kDataTypeString, 0x72756461, 2, 1, 0, 0.0, 0.0, nullptr},  // ruda

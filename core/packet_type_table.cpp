@@ -820,6 +820,12 @@ constexpr Core_relation_info kRelationSource[] = {
     {54, 6, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Specific divis
     {54, 40, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Attached pitch
     {54, 208, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Attached voice
+    {54, 7, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Specific grace
+    {54, 546, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Tie end voice
+    {54, 557, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end count
+    {54, 558, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end divis
+    {54, 559, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end grace
+    {54, 561, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Tie side
     // 55 Guitar tie technique
     {55, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {55, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

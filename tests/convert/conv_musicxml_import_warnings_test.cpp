@@ -24,25 +24,6 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
          {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
           "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
-        {"ties into and out of grace notes",
-         {"<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"start\"/><voice>1</voice>"
-          "<type>eighth</type><notations><tied type=\"start\"/></notations></note>" +
-          note() + note() + note() + tiedNote("C", true, false) +
-          "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"stop\"/><voice>1</voice>"
-          "<type>eighth</type><notations><tied type=\"stop\"/></notations></note>"},
-         {"MusicXML: 2 ties into or out of grace notes were not imported"}},
-        {"ties on their stems' side, or on notes of no stem the file gives",
-         {note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"under\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, notations("<tied type=\"start\" orientation=\"under\"/>")),
-          note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"stop\" orientation=\"under\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"under\" "
-                                                     "placement=\"above\"/>")),
-          four},
-         {"MusicXML: 4 ties on their stems' side are drawn on the other side"}},
         {"hidden and mid-measure keys",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},
@@ -396,8 +377,8 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
     }
 }
 
-// Ties to the next note of the voice stay; the others would end in a stub
-// and are dropped with a count.
+// Ties that a later note of their pitch stops stay; a tie to another pitch
+// and one that nothing ends would end in a stub and are dropped with a count.
 TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCounted)
 {
     const std::vector<std::string> measures = {
@@ -414,8 +395,8 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
     std::vector<std::string> warnings;
     for (const ustring& line : reader.warnings())
         warnings.push_back(toUtf8(line));
-    EXPECT_EQ(warnings, std::vector<std::string>{
-                            "MusicXML: 3 ties to another pitch, another voice or a later note were not imported"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"MusicXML: 2 ties that no note of their pitch ends were not imported"});
     ASSERT_EQ(document.partsVector().size(), 1u);
     std::vector<std::string> tied;
     for (const Core_packet& tie : conv_test::ofType(document.partsVector()[0].packetList(), PACKET_TIE)) {
@@ -425,7 +406,7 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
         pitch.fromCode(std::uint16_t(code));
         tied.push_back(toUtf8(pitch.toString()));
     }
-    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
+    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5", "B5"}));
 }
 
 // Let ring: a tie out of the note that ends at no note, one a chord note;

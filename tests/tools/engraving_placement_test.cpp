@@ -21,6 +21,7 @@
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
@@ -194,27 +195,33 @@ TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
     placement::expectPageLikeGolden("marks-fermatas", 60);
 }
 
-TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesAreDroppedWithACountedWarning)
+TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesJoinTheirHeads)
 {
-    // A tie from a quarter into a grace note and one from a grace note into
-    // its main note: no tie can end or start at a grace, so both are left
-    // out and counted in one warning; the tie between two quarters stays.
+    // A tie from a quarter into a grace note, one from a grace note into its
+    // main note and one between two quarters: three ties, each from its
+    // note to the other, none told as lost.
     std::vector<ustring> warnings;
     layOutFixture(
         "marks-grace-ties",
         [](Score_model&, Score_layout& layout) {
             std::size_t ties = 0;
             for (Score_system& system : layout.m_systems)
-                for (const auto& connector : system.m_connectors)
-                    if (connector && std::string(connector->typeName()) == "tie")
-                        ++ties;
-            EXPECT_EQ(ties, 1u);
+                for (const auto& connector : system.m_connectors) {
+                    const auto* tie = dynamic_cast<const Score_con_tie*>(connector.get());
+                    if (tie == nullptr)
+                        continue;
+                    ++ties;
+                    SCOPED_TRACE(tie->m_objnum_start);
+                    EXPECT_NE(tie->m_objnum_start, 0);
+                    EXPECT_NE(tie->m_objnum_end, 0);
+                    EXPECT_NE(tie->m_objnum_start, tie->m_objnum_end);
+                }
+            EXPECT_EQ(ties, 3u);
         },
         &warnings);
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
-                         ustring(u"MusicXML: 2 ties into or out of grace notes were not imported")),
-              1);
-    placement::expectPageLikeGolden("marks-grace-ties", 60);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+    placement::expectPageLikeGolden("marks-grace-ties", 16);
 }
 
 TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)

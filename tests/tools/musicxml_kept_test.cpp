@@ -241,6 +241,11 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         {"notes-multirests",
          {"<measure number='1'", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<measure number='6'",
           "<multiple-rest>2</multiple-rest>", "<measure number='7'"}},
+        // The run every part rests, written out in the full score, comes
+        // back folded in each part, as the part layout shows it.
+        {"notes-multirests-two-parts",
+         {"<part id='P1'>", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<part id='P2'>",
+          "<multiple-rest>4</multiple-rest>", "<measure number='2'"}},
         // The final barlines inside the piece and the last one; the dashed
         // barlines that end the first halves of split bars.
         {"notes-barline-styles",
@@ -395,6 +400,16 @@ TEST(MusicXmlKept, MultiMeasureRestsOfAOnePartFileAreDrawnFolded)
     const Shown_page page = showFixture("notes-multirests");
     EXPECT_EQ(page.multirests, (std::vector<std::int32_t>{4, 2}));
     EXPECT_EQ(page.rests, 0u);  // no measure of the runs shows its own rest
+}
+
+TEST(MusicXmlKept, AFullScoreOfSeveralPartsWritesOutTheRunsItsPartsFold)
+{
+    // The full score shows every measure of a run that all its parts rest
+    // (the part layout folds it, and the export writes it folded).
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-multirests-two-parts");
+    EXPECT_TRUE(page.multirests.empty());
+    EXPECT_EQ(page.rests, 8u);
 }
 
 // Final barlines inside the piece are drawn where the file gives them; the
