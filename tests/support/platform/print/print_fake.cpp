@@ -1,4 +1,4 @@
-#include "platform/print/print.h"
+#include "tests/support/platform/print/print_fake.h"
 
 #include <algorithm>
 #include <atomic>
