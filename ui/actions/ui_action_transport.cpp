@@ -121,7 +121,7 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
     if (input == nullptr)
         return false;
     if (state.modes().isStepMode()) {
-        const bool changed = layout != nullptr && input->flushPending(document, *layout, state);
+        const bool changed = input->flushStepChord(document, state);
         state.setUIMode(kModeSelect);
         return changed;
     }

@@ -452,7 +452,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
     test_support::settle(*display);
     ASSERT_EQ(state.modes().mode(), kModeStep) << "Ctrl+E engages step entry";
-    const Score_pos at = entry->stepPosition();
+    const Score_pos at = entry->entryPosition();
     ASSERT_TRUE(positionsEqual(at, caret));
 
     // C, E and G down together, up 300 ms later, on a clock of the test's.
@@ -485,7 +485,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     }
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(state.modes().mode(), kModeStep);
-    EXPECT_TRUE(at < entry->stepPosition()) << "entry moved on past the chord";
+    EXPECT_TRUE(at < entry->entryPosition()) << "entry moved on past the chord";
     destroyMidiInput();
 }
 
