@@ -135,7 +135,7 @@ bool respellNoteAtPointer(Score_model& document, Score_layout& layout, UI_state&
     return true;
 }
 
-bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
+bool stepEntryPitchLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state, std::uint32_t action)
 {
     if (action < ENUM_UI_COMMAND_SEPA || action >= ENUM_UI_COMMAND_SEPA + std::size(kLetterCodes))
         return false;
