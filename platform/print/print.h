@@ -1,7 +1,7 @@
 #pragma once
 // Printers and print jobs. A job's pages are drawn on PDF pages and handed
 // to the printer as one PDF document. The system back-end talks to CUPS
-// in-process.
+// in-process; the fake writes each job's PDF into a folder.
 
 #include "platform/graphics/gfx_canvas.h"
 
@@ -48,6 +48,11 @@ public:
 
 // The system's printers, through CUPS.
 std::unique_ptr<PrintService> makeCupsPrintService();
+
+// A fake printer for tests: the printers it names, the first the default,
+// each with A4 and Letter; job N of the process is written as
+// "job-N.pdf" into the folder, with its options in "job-N.txt".
+std::unique_ptr<PrintService> makeFakePrintService(std::filesystem::path folder, std::vector<std::string> printers);
 
 // One job's document: pages drawn in order, then sent whole. Nothing
 // reaches the printer unless finish() is called after every page ended.

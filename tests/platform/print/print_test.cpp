@@ -2,9 +2,9 @@
 // document that is abandoned or empty reaches none.
 
 #include "platform/graphics/gfx_path.h"
+#include "platform/print/print.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/platform/print/private_cups.h"
-#include "tests/support/platform/print/print_fake.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>

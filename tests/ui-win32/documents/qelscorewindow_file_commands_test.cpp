@@ -8,11 +8,11 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "platform/print/print.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
-#include "tests/support/platform/print/print_fake.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "tests/util/desktop_fakes.h"

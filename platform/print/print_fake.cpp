@@ -1,4 +1,4 @@
-#include "tests/support/platform/print/print_fake.h"
+#include "platform/print/print.h"
 
 #include <algorithm>
 #include <atomic>
