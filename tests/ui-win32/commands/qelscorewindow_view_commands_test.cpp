@@ -366,6 +366,8 @@ TEST_F(ViewCommandsTest, MidiEntryAtTheContextPointEngagesRecordingThere)
     UI_state& state = window.uiState();
     state.modes().setMidiInput(std::make_unique<UI_midi_input>());
     const std::int32_t flute = layout()->m_part_list[0];
+    state.selection().setPartId(flute);
+    state.selection().setStaffNum(1);
     const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
     ASSERT_GT(bar.width, 0.0f);
     window.popups().setContextPoint(bar.x + bar.width / 2, bar.y + bar.height / 2);

@@ -298,6 +298,31 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     EXPECT_EQ(model.undoCount(), 1u);
 }
 
+TEST_F(WindowActionsTest, UndoAndRedoBringBackTheSelectionOfEachScoreState)
+{
+    Test_window window;
+    open(window);
+    Score_model& model = window.document()->model();
+    UI_state& state = window.uiState();
+    const auto caretAt = [&](std::uint32_t marker) {
+        state.modes().setPlayPos(Score_pos(marker, 0, 1));
+        state.selection().setStart(Score_pos(marker, 0, 1));
+        state.selection().setEnd(Score_pos(marker, 0, 1));
+        window.updateFromState();
+    };
+    caretAt(2);
+    ASSERT_TRUE(model.setDebuggingFlags(3));
+    window.documentChanged();
+    caretAt(3);
+    window.undoCommand();
+    EXPECT_EQ(state.modes().playPos().m_marker, 2u);
+    EXPECT_EQ(state.selection().start().m_marker, 2u);
+    EXPECT_EQ(state.selection().end().m_marker, 2u);
+    window.redoCommand();
+    EXPECT_EQ(state.modes().playPos().m_marker, 3u);
+    EXPECT_EQ(state.selection().start().m_marker, 3u);
+}
+
 TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInput)
 {
     Test_window window;
