@@ -94,14 +94,9 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     UI_change_set pending = result.changes;
     QelScoreView* v = view();
     // Until the selection is served, the view's picture shows the one before.
-    if (m_doc != nullptr) {
-        // Positions in measures an edit removed move to one that remains; the
-        // selection is kept with the score's undo state, and comes back with
-        // it on undo and redo.
-        Score_model& model = m_doc->model();
-        state.repairPositions(model);
-        state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId()));
-    }
+    // Positions in measures an edit removed move to one that remains.
+    if (m_doc != nullptr)
+        state.repairPositions(m_doc->model());
     if (v != nullptr && (pending.has(UI_change::selection) || state.pendingChanges().has(UI_change::selection)))
         v->holdSignatures(true);
     if (result.relayout) {
