@@ -64,9 +64,8 @@ void toggleTemplateNote(Score_model& document, UI_state& state)
     if (input == nullptr)
         return;
     Core_packet chord(PACKET_NOTES);
-    if (const Core_packet* pending = input->entryTemplate())
-        chord = *pending;
-    const Score_pos position = state.modes().isStepMode() ? input->stepPosition() : state.modes().playPos();
+    input->entryTemplate(chord);
+    const Score_pos position = state.modes().isStepMode() ? input->entryPosition() : state.modes().playPos();
     UI_edit_command command;
     Core_packet_list steps;
     std::vector<std::uint16_t> before;
@@ -124,7 +123,7 @@ bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& stat
         state.setRestDuration(count, divis);
         state.entry().setDots(dots);
         if (state.modes().midiInput() != nullptr)
-            changed = state.modes().midiInput()->stepRest(document, layout, state, state.entry().durationWithDots());
+            changed = state.modes().midiInput()->stepInputEntryRest(document, state);
     }
     if (state.modes().mode() != mode)
         state.setUIMode(mode);
@@ -192,7 +191,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         state.modes().isGraceMode())
         toggleTemplateNote(document, state);
     if (state.modes().isStepMode() && single && state.modes().midiInput() != nullptr)
-        return state.modes().midiInput()->stepInputTemplate(document, layout, state);
+        return state.modes().midiInput()->stepInputTemplate(document, state);
     return false;
 }
 
@@ -283,5 +282,5 @@ bool actInstrumentInsert(UI_action_call& call)
     // Outside step entry the entry position is stale.
     if (!state.modes().isStepMode() || state.modes().midiInput() == nullptr || call.m_layout == nullptr)
         return false;
-    return state.modes().midiInput()->stepInputTemplate(call.m_document, *call.m_layout, state);
+    return state.modes().midiInput()->stepInputTemplate(call.m_document, state);
 }
