@@ -65,6 +65,12 @@ Pair keyPair(const Core_packet& key)
     return {tonic, mode};
 }
 
+bool hiddenKey(const Core_packet& key)
+{
+    bool hidden = false;
+    return key.hasProperty(PROP_HIDDEN) && key.getBool(PROP_HIDDEN, hidden) == kPacketOk && hidden;
+}
+
 bool showsCancel(const Core_packet& key)
 {
     bool cancel = false;
@@ -147,17 +153,19 @@ void Conv_musicxml_reader::mergeKeySignatures()
     for (auto& [id, part] : m_parts) {
         bool have_last = false;
         Pair last;
+        bool last_hidden = false;
         for (auto& [key, measure] : part.m_measures) {
             const Core_packet* first = firstSharedKey(measure);
             if (first == nullptr)
                 continue;
             const Pair pair = keyPair(*first);
-            if (have_last && pair == last) {
+            if (have_last && pair == last && hiddenKey(*first) == last_hidden) {
                 measure.removeEqual(*first);
                 continue;
             }
             changes.insert(key);
             last = pair;
+            last_hidden = hiddenKey(*first);
             have_last = true;
         }
     }
@@ -173,6 +181,7 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
         int best = 0;
         std::set<Pair> cancelling;  // keys a part writes with the naturals of the key before
+        std::set<Pair> shown;  // keys a part writes to be printed
         std::vector<Conv_musicxml_measure*> records;
         std::vector<const ustring*> followers;  // parts with no key of their own here
         for (auto& [id, part] : m_parts) {
@@ -192,6 +201,8 @@ void Conv_musicxml_reader::mergeKeySignatures()
             in_force[id] = pair;
             if (showsCancel(*first))
                 cancelling.insert(pair);
+            if (!hiddenKey(*first))
+                shown.insert(pair);
             auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == pair; });
             if (it == votes.end()) {
                 votes.emplace_back(pair, 0);
@@ -216,6 +227,10 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Core_packet key_packet(PACKET_KEY_SIGNATURE);
         key_packet.setEnumCode(PROP_TONIC, winner.first);
         key_packet.setEnumCode(PROP_TONIC_MODE, winner.second);
+        // Hidden where every part that writes it hides it; a part that
+        // differs keeps its own.
+        if (shown.count(winner) == 0)
+            key_packet.setBool(PROP_HIDDEN, true);
         Core_packet cancel_packet = key_packet;
         cancel_packet.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
         Conv_musicxml_measure& meta = m_meta_measures[key];

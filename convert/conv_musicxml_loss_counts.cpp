@@ -406,10 +406,6 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
     const bool rest = xml.child(elem, u"rest") != 0;
     if (!rest && xml.attr(elem, u"print-object") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_note);
-    if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
-        m_losses.count(Conv_musicxml_loss::hidden_dot);
-    if (!rest && xml.attr(elem, u"print-leger") == u"no")
-        m_losses.count(Conv_musicxml_loss::hidden_leger);
     // Percussion notes sound by their display pitch, whatever instrument they name.
     if (const std::int32_t instrument = xml.child(elem, u"instrument");
         instrument != 0 && !part.m_unpitched && !part.m_is_percussion && !part.m_instruments.empty()) {
@@ -517,8 +513,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
             m_losses.count(Conv_musicxml_loss::nontraditional_key);
             continue;
         }
-        if (xml.attr(k, u"print-object") == u"no")
-            m_losses.count(Conv_musicxml_loss::hidden_key);
         if (measure.m_current_pos.m_count != 0)
             m_losses.count(Conv_musicxml_loss::mid_measure_key);
         if (const ustring place = xml.attr(xml.child(k, u"cancel"), u"location");

@@ -13,9 +13,6 @@
 enum class Conv_musicxml_loss : std::uint8_t {
     hidden_note,
     merged_voice,  // a staff's voice beyond its fourth, drawn as part of the fourth
-    hidden_dot,
-    hidden_leger,
-    hidden_key,
     nested_tuplet,
     long_note,  // named by its type
     foreign_tie,

@@ -783,6 +783,9 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
     key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
     if (cancel)
         key.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
+    // Not printed, the key still spells the notes.
+    if (xml.attr(elem, u"print-object") == u"no")
+        key.setBool(PROP_HIDDEN, true);
     return key;
 }
 

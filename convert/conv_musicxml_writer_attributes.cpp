@@ -278,11 +278,12 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         std::string cancel;
         if (key.m_show_cancel && key.m_has_prev && !first && before != 0 && before != fifths)
             cancel = "<cancel>" + std::to_string(before) + "</cancel>";
+        const char* hidden = convBoolOr(key.m_packet, PROP_HIDDEN, false) ? " print-object='no'" : "";
         if (staff_keys)
-            writeLine("<key number='%d'>%s<fifths>%d</fifths><mode>%s</mode></key>", n, cancel.c_str(), fifths,
-                      modeName(key.m_tonic_mode));
+            writeLine("<key number='%d'%s>%s<fifths>%d</fifths><mode>%s</mode></key>", n, hidden, cancel.c_str(),
+                      fifths, modeName(key.m_tonic_mode));
         else
-            writeLine("<key>%s<fifths>%d</fifths><mode>%s</mode></key>", cancel.c_str(), fifths,
+            writeLine("<key%s>%s<fifths>%d</fifths><mode>%s</mode></key>", hidden, cancel.c_str(), fifths,
                       modeName(key.m_tonic_mode));
     }
 

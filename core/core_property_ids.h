@@ -522,6 +522,11 @@ inline constexpr std::int32_t PROP_ADJUST_TEMPO = 512;
 inline constexpr std::int32_t PROP_LINE_TYPE = 513;
 inline constexpr std::int32_t PROP_LINE_HOOK = 514;
 inline constexpr std::int32_t PROP_HOOK_LENGTH = 515;
+// Ours: the parts of a chord the file leaves unprinted, bits of the values
+// below; a chord without it prints them all.
+inline constexpr std::int32_t PROP_HIDDEN_NOTE_PARTS = 516;
+inline constexpr std::uint8_t kHiddenNotePartDots = 1;
+inline constexpr std::uint8_t kHiddenNotePartLedgers = 2;
 inline constexpr std::int32_t PROP_BEAM_ANGLE = 517;
 inline constexpr std::int32_t PROP_BEAM_STEM_LENGTH = 518;
 inline constexpr std::int32_t PROP_BEAM_SIDE = 519;

@@ -93,7 +93,8 @@ void placeStaffSigns(Canvas_output& canvas, Score_layout& layout, Score_system& 
     if (clefInForce(part, staff.m_staff_num, at, clef))
         placeClef(ctx, staff, clef, positions);
     TKeysig_info key;
-    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) && keyNeedsSignature(layout, record, key))
+    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
+        keyNeedsSignature(layout, record, key) && !isHiddenHere(layout, key.m_packet))
         placeKey(ctx, key, positions);
     Score_timesig timesig;
     Score_pos starts;

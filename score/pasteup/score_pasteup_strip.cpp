@@ -38,7 +38,7 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
         placeFrameObject(ctx, std::move(object), Core_packet(), 0, 1, positions);
     }
     if (TKeysig_info key; !staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
-                          keyNeedsSignature(layout, record, key)) {
+                          keyNeedsSignature(layout, record, key) && !isHiddenHere(layout, key.m_packet)) {
         auto object = std::make_unique<Score_obj_keysig>();
         object->setKeyInfo(key);
         object->takeCurrentAsPrevious();

@@ -19,11 +19,10 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><first-fret>5</first-fret>" +
         frameNote(6, 0) + frameNote(5, 7, "5") + frameNote(4, 7, "3") + frameNote(3, 0) + "</frame>";
     const Loss_row rows[] = {
-        {"hidden notes, dots and leger lines",
+        {"hidden notes; hidden dots and leger lines are kept",
          {note(" print-object=\"no\"") + note(" print-object=\"no\"") +
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
-         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
-          "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
+         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)"}},
         {"ties into and out of grace notes",
          {"<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"start\"/><voice>1</voice>"
           "<type>eighth</type><notations><tied type=\"start\"/></notations></note>" +
@@ -43,11 +42,10 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
                                                      "placement=\"above\"/>")),
           four},
          {"MusicXML: 4 ties on their stems' side are drawn on the other side"}},
-        {"hidden and mid-measure keys",
+        {"mid-measure keys; a hidden key is kept",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},
-         {"MusicXML: 1 hidden key signature is shown",
-          "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
+         {"MusicXML: 1 key change inside a measure was moved to the measure's start"}},
         {"naturals of a key change placed after the new key or before the barline",
          {four,
           "<attributes><key><cancel location=\"before-barline\">0</cancel><fifths>2</fifths></key></attributes>" + four,
