@@ -314,6 +314,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     bool pending_double = false;
     bool pending_forward = false;
     bool pending_final = false;
+    std::uint8_t pending_style = 0;  // the right barline's style code
     bool pending_backward = false;
     bool pending_ending = false;
     std::uint32_t pending_repeats = 0;
@@ -366,12 +367,22 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 brk.setUInt32(PROP_LAYOUT_ID, 0);
                 meta.pushBack(brk);
             }
-            countBarlineLosses(m, after_partial);
+            countBarlineLosses(m, after_partial, i + 1 == m_measure_list.size());
             // A final barline inside the piece; a start repeat there draws its own thick line.
             const bool final_bar = pending_final && !m.m_left_forward_repeat && !pending_forward;
+            // A repeat sign draws its own lines, whatever the style says.
+            const bool repeat_here =
+                m.m_left_forward_repeat || m.m_left_backward_repeat || pending_forward || pending_backward;
+            std::uint8_t style = convBarStyleCode(m.m_left_bar_style);
+            if (style == 0)
+                style = pending_style;
             if (m.m_left_double_bar || pending_double || final_bar) {
                 Core_packet brk(PACKET_SECTION_BREAK);
                 brk.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+                meta.pushBack(brk);
+            } else if (style != 0 && !repeat_here) {
+                Core_packet brk(PACKET_SECTION_BREAK);
+                brk.setUInt8(PROP_PRINT_STYLE, style);
                 meta.pushBack(brk);
             }
             const std::pair<bool, std::uint16_t> repeats[] = {
@@ -395,7 +406,9 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;
-            pending_final = m.m_right_final_bar && !m.m_right_backward_repeat;
+            pending_style = m.m_right_backward_repeat ? 0 : convBarStyleCode(m.m_right_bar_style);
+            // Inside the piece a heavy or heavy-heavy barline is drawn as it is.
+            pending_final = m.m_right_final_bar && !m.m_right_backward_repeat && pending_style == 0;
             pending_forward = m.m_right_forward_repeat;
             pending_backward = m.m_right_backward_repeat;
             pending_times = m.m_right_repeat_times;

@@ -603,20 +603,26 @@ std::vector<std::int32_t> endingNumbers(const ustring& text)
 
 }  // namespace
 
-void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta, bool split)
+void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta, bool split, bool last)
 {
     if (meta.m_middle_barline)
         m_losses.count(Conv_musicxml_loss::middle_barline);
-    // A repeat sign draws its own lines, whatever the style says.
+    // A repeat sign draws its own lines, whatever the style says; inside the
+    // piece every style is drawn, the score's closing barline is plain or
+    // final.
     const ustring& left = meta.m_left_bar_style;
-    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light")
+    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
+        convBarStyleCode(left) == 0)
         m_losses.count(Conv_musicxml_loss::plain_barline, left);
     const ustring& right = meta.m_right_bar_style;
     if (meta.m_right_backward_repeat)
         return;
+    const bool drawn = !last && convBarStyleCode(right) != 0;
     if (split) {
-        if (right != u"dashed")
+        if (right.empty() || right == u"regular")
             m_losses.count(Conv_musicxml_loss::split_barline);
+    } else if (drawn) {
+        return;
     } else if (right == u"heavy" || right == u"heavy-heavy") {
         m_losses.count(Conv_musicxml_loss::heavy_barline, right);
     } else if (!right.empty() && right != u"regular" && right != u"light-light" && right != u"light-heavy") {

@@ -649,11 +649,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     if (!note.m_rest) {
         std::uint8_t hidden_parts = 0;
         if (xml.attr(elem, u"print-dot") == u"no")
-            hidden_parts |= kHiddenNotePartDots;
+            hidden_parts |= kPrintStyleNoDots;
         if (xml.attr(elem, u"print-leger") == u"no")
-            hidden_parts |= kHiddenNotePartLedgers;
+            hidden_parts |= kPrintStyleNoLedgers;
         if (hidden_parts != 0)
-            packet.setUInt8(PROP_HIDDEN_NOTE_PARTS, hidden_parts);
+            packet.setUInt8(PROP_PRINT_STYLE, hidden_parts);
     }
     // A note the file does not print is left off the page: a grace or chord
     // note is dropped, any other keeps its time as a hidden rest.
@@ -822,13 +822,13 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
             // The chord leaves out only what each of its notes leaves out.
-            const std::uint8_t chord_hidden = convByteProperty(*prev, PROP_HIDDEN_NOTE_PARTS, 0);
-            const std::uint8_t kept = chord_hidden & convByteProperty(note.m_packet, PROP_HIDDEN_NOTE_PARTS, 0);
+            const std::uint8_t chord_hidden = convByteProperty(*prev, PROP_PRINT_STYLE, 0);
+            const std::uint8_t kept = chord_hidden & convByteProperty(note.m_packet, PROP_PRINT_STYLE, 0);
             if (kept != chord_hidden) {
                 if (kept == 0)
-                    prev->removeProperty(PROP_HIDDEN_NOTE_PARTS);
+                    prev->removeProperty(PROP_PRINT_STYLE);
                 else
-                    prev->setUInt8(PROP_HIDDEN_NOTE_PARTS, kept);
+                    prev->setUInt8(PROP_PRINT_STYLE, kept);
             }
             // Marks of the whole chord written on a later member of it.
             for (const std::int32_t id :

@@ -539,6 +539,12 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                 break;
             }
         }
+        // A style of its own for the barline inside the piece.
+        const char* style = "";
+        if (!measure.m_last_measure)
+            for (const Core_packet& packet : metaPackets(document, next, PACKET_SECTION_BREAK))
+                if (const char* name = convBarStyleName(convByteProperty(packet, PROP_PRINT_STYLE, 0)); *name != 0)
+                    style = name;
         TRegion_pair entry;
         if (repeat_end && !m_ending_open) {
             lines = {"<bar-style>light-heavy</bar-style>", backward};
@@ -548,6 +554,8 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                          endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>",
                      backward};
+        } else if (!repeat_end && *style != 0) {
+            lines = {std::string("<bar-style>") + style + "</bar-style>"};
         } else if (!repeat_end && (measure.m_last_measure || finalBarAt(document, next))) {
             lines = {"<bar-style>light-heavy</bar-style>"};
         } else if (!repeat_end && continuesBar(document, next)) {

@@ -21,7 +21,7 @@ struct Stated_count {
 const Stated_count kStatedPropertyCounts[] = {
     {1, 0},   {2, 11},  {4, 52},  {5, 7},   {6, 24},  {7, 6},   {8, 3},   {9, 41},  {10, 19}, {11, 3},  {12, 5},
     {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 10}, {19, 12}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
-    {24, 5},  {25, 3},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
+    {24, 5},  {25, 4},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
     {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 56}, {40, 23}, {41, 10}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
     {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 7},  {55, 9},  {56, 17},
     {57, 11}, {58, 13}, {59, 10}, {60, 14}, {61, 11}, {62, 12}, {63, 9},  {64, 14}, {65, 9},  {66, 17}, {67, 21},
@@ -378,7 +378,7 @@ TEST(CoreSchemaTables, SampledRowsMatchTheTables)
     EXPECT_EQ(propertyInfo(PROP_DOCUMENT_MODE_REMOVED)->m_values, nullptr);
     EXPECT_EQ(propertyInfo(PROP_HIDE_RESTING_STAFFS_REMOVED)->m_id, 596);
     EXPECT_EQ(propertyInfo(546), nullptr);
-    EXPECT_EQ(propertyInfo(PROP_HIDDEN_NOTE_PARTS)->m_data_type, kDataTypeUInt8);
+    EXPECT_EQ(propertyInfo(PROP_PRINT_STYLE)->m_data_type, kDataTypeUInt8);
     EXPECT_EQ(propertyInfo(597), nullptr);
     EXPECT_EQ(propertyInfo(0), nullptr);
     EXPECT_EQ(propertyInfo(-3), nullptr);
@@ -458,7 +458,7 @@ TEST(CoreSchema, ValidationChecksTypeThenPropertyThenRelation)
         {0, PROP_PITCHES, kPacketInvalidType},
         {86, PROP_PITCHES, kPacketInvalidType},
         {PACKET_NOTES, 546, kPacketInvalidProperty},
-        {PACKET_REST, PROP_HIDDEN_NOTE_PARTS, kPacketInvalidRelation},
+        {PACKET_REST, PROP_PRINT_STYLE, kPacketInvalidRelation},
         {PACKET_KEY_SIGNATURE, PROP_HIDDEN, kPacketOk},
         {PACKET_NOTES, PROP_LINE_TYPE, kPacketInvalidRelation},
         {PACKET_NOTES, 0, kPacketInvalidProperty},

@@ -748,6 +748,15 @@ TEST(EngravingPlacement, AHiddenKeyDotOrLegerLineIsNotDrawnAndStaysHidden)
     placement::expectPageLikeGolden("notes-unprinted-parts", 4);
 }
 
+TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
+{
+    // Dotted, dashed, heavy, heavy-light, heavy-heavy, tick and short
+    // barlines, one a bar, then two halves of a bar joined by an invisible
+    // barline: a style drawn as a plain line, a thin line for a thick one or
+    // a line between the halves moves more pixels than the golden allows.
+    placement::expectPageLikeGolden("marks-barline-looks", 4);
+}
+
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
 {
     // The flute and the oboe write the same mark an eighth apart in bar 2:
