@@ -538,10 +538,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
         if (grouped && fractions > 1)
             m_losses.count(Conv_musicxml_loss::time_grouped_beats);
     }
-    for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
-        if (convTrim(xml.childText(c, u"sign")) == u"none")
-            m_losses.count(Conv_musicxml_loss::none_clef);
-    }
 }
 
 void Conv_musicxml_reader::countHarmonyLosses(Util_markup& markup, std::int32_t elem)

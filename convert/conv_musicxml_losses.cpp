@@ -46,7 +46,6 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"barlines inside measures were not drawn in their places"},
     {u"barline between the halves of a split measure is drawn dashed",
      u"barlines between the halves of split measures are drawn dashed"},
-    {u"clef of sign 'none' is drawn as a treble clef", u"clefs of sign 'none' are drawn as treble clefs"},
     {u"'%s' clef is drawn, and its notes placed, without its octave change",
      u"'%s' clefs are drawn, and their notes placed, without their octave change"},
     {u"'%s' tremolo was not imported as written", u"'%s' tremolos were not imported as written"},

@@ -31,7 +31,6 @@ enum class Conv_musicxml_loss : std::uint8_t {
     heavy_barline,  // named by its style
     middle_barline,
     split_barline,
-    none_clef,
     clef_octave,  // named by its sign and octave change
     unread_tremolo,  // named by its strokes or "unmeasured"
     notehead,  // named by its shape

@@ -304,6 +304,12 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         const Conv_clef_sign sign = clefSign(clef.m_clef_type);
         writeLine("<clef number='%d'>", n);
         ++m_indent;
+        if (convBoolOr(clef.m_packet, PROP_HIDDEN, false)) {
+            writeLine("<sign>none</sign>");
+            --m_indent;
+            writeLine("</clef>");
+            continue;
+        }
         writeLine("<sign>%s</sign>", sign.m_sign);
         writeLine("<line>%d</line>", clefLine(clef.m_staff_pos));
         if (sign.m_octave_change != 0)

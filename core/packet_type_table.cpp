@@ -625,6 +625,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {41, 49, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Clef type
     {41, 96, kDataTypeInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Clef staff pos
     {41, 97, kDataTypeInt8, 1, 0, 1, kMaintained, 0, 0, 0},  // Clef offset
+    {41, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     // 42 Text
     {42, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {42, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

@@ -30,7 +30,7 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
     const Score_sys_staff& staff = header.m_staves[staff_idx];
     const Score_measure_record record = measureRecordAt(layout, part, staff.m_staff_num, at);
     Score_pasteup_ctx ctx = framePlacementContext(&canvas, layout, header, frame, staff_idx, part, record);
-    if (TClef_info clef; clefInForce(part, staff.m_staff_num, at, clef)) {
+    if (TClef_info clef; clefInForce(part, staff.m_staff_num, at, clef) && !isHiddenHere(layout, clef.m_packet)) {
         auto object = std::make_unique<Score_obj_clef>();
         if (staff.isTablature())
             clef.m_clef_type = ENUM_CLEF_TYPE_TAB;

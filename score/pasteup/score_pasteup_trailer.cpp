@@ -95,7 +95,7 @@ void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& do
                 object->setKeyInfo(key);
                 placeFrameObject(ctx, std::move(object), packet, 0, 1, positions);
             } else if (packet.type() == PACKET_CLEF) {
-                if (staff.isTablature())
+                if (staff.isTablature() || isHiddenHere(layout, packet))
                     continue;
                 placeFrameObject(ctx, std::make_unique<Score_obj_clef>(), packet, 0, 1, positions);
             } else {

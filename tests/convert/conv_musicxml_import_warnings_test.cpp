@@ -187,9 +187,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",
           "MusicXML: 1 'maxima' note is drawn with a breve notehead and a stem"}},
-        {"clef of no sign",
-         {"<attributes><clef><sign>none</sign></clef></attributes>" + four},
-         {"MusicXML: 1 clef of sign 'none' is drawn as a treble clef"}},
+        {"a clef of no sign is kept, unshown", {"<attributes><clef><sign>none</sign></clef></attributes>" + four}, {}},
         {"clefs with an octave change the model has no clef for",
          {"<attributes><clef><sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change></clef>"
           "</attributes>" +

@@ -23,6 +23,7 @@
 #include "score_obj/score_con_hairpin.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -755,6 +756,34 @@ TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
     // barline: a style drawn as a plain line, a thin line for a thick one or
     // a line between the halves moves more pixels than the golden allows.
     placement::expectPageLikeGolden("marks-barline-looks", 4);
+}
+
+TEST(EngravingPlacement, AStaffWithNoClefShowsNoneAndReadsAsTreble)
+{
+    // Bar 1 has no clef (sign none), bar 2 a treble clef: one clef is drawn,
+    // the notes of both bars stand alike, and the export writes no sign
+    // again for bar 1.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        EXPECT_EQ(objectsNamed(layout, "clef").size(), 1u);
+        std::vector<std::int32_t> degrees;
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            for (const TNoteobj_item& item : static_cast<Score_obj_notes*>(chord.object)->m_items)
+                if (item.item_type == kNoteItemHead)
+                    degrees.push_back(item.staffdeg);
+        EXPECT_EQ(degrees, (std::vector<std::int32_t>{0, -4, 0, -4}));
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("notes-no-clef", look, &warnings);
+    EXPECT_TRUE(warnings.empty()) << toUtf8(warnings.front());
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(placement::kFixtures / "notes-no-clef.musicxml"),
+                            folder.file("out.musicxml"), outcome));
+    const std::string text = folder.read("out.musicxml");
+    const std::size_t none = text.find("<sign>none</sign>");
+    EXPECT_NE(none, std::string::npos) << text;
+    EXPECT_LT(none, text.find("<sign>G</sign>")) << text;
+    placement::expectPageLikeGolden("notes-no-clef", 4);
 }
 
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
