@@ -749,6 +749,19 @@ TEST(EngravingPlacement, AHiddenKeyDotOrLegerLineIsNotDrawnAndStaysHidden)
     placement::expectPageLikeGolden("notes-unprinted-parts", 4);
 }
 
+TEST(EngravingPlacement, AKeyOnePartHidesIsShownByTheOther)
+{
+    // Both parts in D major, the first hiding its key, then both in F major:
+    // the first staff shows only the change, the second both keys.
+    layOutFixture("notes-hidden-key-one-part", [](Score_model&, Score_layout& layout) {
+        std::vector<std::size_t> staves;
+        for (const Placed_object& key : objectsNamed(layout, "keysig"))
+            staves.push_back(key.staff);
+        std::sort(staves.begin(), staves.end());
+        EXPECT_EQ(staves, (std::vector<std::size_t>{0, 1, 1}));
+    });
+}
+
 TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
 {
     // Dotted, dashed, heavy, heavy-light, heavy-heavy, tick and short
