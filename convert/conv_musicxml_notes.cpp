@@ -648,7 +648,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     // Dots and ledger lines the file does not print.
     if (!note.m_rest) {
         std::uint8_t hidden_parts = 0;
-        if (xml.attr(elem, u"print-dot") == u"no")
+        if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
             hidden_parts |= kPrintStyleNoDots;
         if (xml.attr(elem, u"print-leger") == u"no")
             hidden_parts |= kPrintStyleNoLedgers;
