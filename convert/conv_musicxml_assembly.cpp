@@ -367,7 +367,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 brk.setUInt32(PROP_LAYOUT_ID, 0);
                 meta.pushBack(brk);
             }
-            countBarlineLosses(m, after_partial, i + 1 == m_measure_list.size());
+            countBarlineLosses(m, after_partial);
             // A final barline inside the piece; a start repeat there draws its own thick line.
             const bool final_bar = pending_final && !m.m_left_forward_repeat && !pending_forward;
             // A repeat sign draws its own lines, whatever the style says.
@@ -429,10 +429,16 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         meta.pushBack(repeat);
     }
     const auto last = m_measure_list.empty() ? m_meta_measures.end() : m_meta_measures.find(m_measure_list.back());
-    const bool final_bar = pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar);
+    const std::uint8_t closing_style = pending_backward ? 0 : pending_style;
+    const bool final_bar =
+        pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar && closing_style == 0);
     if (final_bar || pending_double) {
         Core_packet closing(PACKET_SECTION_BREAK);
         closing.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+        meta.pushBack(closing);
+    } else if (closing_style != 0) {
+        Core_packet closing(PACKET_SECTION_BREAK);
+        closing.setUInt8(PROP_PRINT_STYLE, closing_style);
         meta.pushBack(closing);
     }
 }

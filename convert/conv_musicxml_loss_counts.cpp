@@ -599,13 +599,11 @@ std::vector<std::int32_t> endingNumbers(const ustring& text)
 
 }  // namespace
 
-void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta, bool split, bool last)
+void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta, bool split)
 {
     if (meta.m_middle_barline)
         m_losses.count(Conv_musicxml_loss::middle_barline);
-    // A repeat sign draws its own lines, whatever the style says; inside the
-    // piece every style is drawn, the score's closing barline is plain or
-    // final.
+    // A repeat sign draws its own lines, whatever the style says.
     const ustring& left = meta.m_left_bar_style;
     if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
         convBarStyleCode(left) == 0)
@@ -613,14 +611,12 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
     const ustring& right = meta.m_right_bar_style;
     if (meta.m_right_backward_repeat)
         return;
-    const bool drawn = !last && convBarStyleCode(right) != 0;
+    const bool drawn = convBarStyleCode(right) != 0;
     if (split) {
         if (right.empty() || right == u"regular")
             m_losses.count(Conv_musicxml_loss::split_barline);
     } else if (drawn) {
         return;
-    } else if (right == u"heavy" || right == u"heavy-heavy") {
-        m_losses.count(Conv_musicxml_loss::heavy_barline, right);
     } else if (!right.empty() && right != u"regular" && right != u"light-light" && right != u"light-heavy") {
         m_losses.count(Conv_musicxml_loss::plain_barline, right);
     }

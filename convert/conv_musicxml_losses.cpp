@@ -41,7 +41,6 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"multi-measure rest is written out measure by measure in the full score (the part layout shows it)",
      u"multi-measure rests are written out measure by measure in the full score (the part layout shows them)"},
     {u"'%s' barline is drawn as a normal barline", u"'%s' barlines are drawn as normal barlines"},
-    {u"'%s' barline is drawn as a final barline", u"'%s' barlines are drawn as final barlines"},
     {u"barline inside a measure was not drawn in its place",
      u"barlines inside measures were not drawn in their places"},
     {u"barline between the halves of a split measure is drawn dashed",

@@ -28,7 +28,6 @@ enum class Conv_musicxml_loss : std::uint8_t {
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score
     plain_barline,  // named by its style
-    heavy_barline,  // named by its style
     middle_barline,
     split_barline,
     clef_octave,  // named by its sign and octave change

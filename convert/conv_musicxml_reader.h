@@ -451,7 +451,7 @@ public:
     void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
     // Barline styles the score draws otherwise, of a metapart record; split:
     // the measure is the first half of a split bar (a dashed barline ends it).
-    void countBarlineLosses(const Conv_musicxml_measure& meta, bool split, bool last);
+    void countBarlineLosses(const Conv_musicxml_measure& meta, bool split);
     // Ties whose note is not followed in its voice by a note of the same
     // pitch would end in a stub: they are dropped and counted. Let-ring ties
     // are filed where no such note follows, which would end them there.

@@ -545,12 +545,12 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                 break;
             }
         }
-        // A style of its own for the barline inside the piece.
+        // A style of its own for the barline.
         const char* style = "";
-        if (!measure.m_last_measure)
-            for (const Core_packet& packet : metaPackets(document, next, PACKET_SECTION_BREAK))
-                if (const char* name = convBarStyleName(convByteProperty(packet, PROP_PRINT_STYLE, 0)); *name != 0)
-                    style = name;
+        for (const Core_packet& packet : measure.m_last_measure ? closingPackets(document, PACKET_SECTION_BREAK)
+                                                                : metaPackets(document, next, PACKET_SECTION_BREAK))
+            if (const char* name = convBarStyleName(convByteProperty(packet, PROP_PRINT_STYLE, 0)); *name != 0)
+                style = name;
         TRegion_pair entry;
         if (repeat_end && !m_ending_open) {
             lines = {"<bar-style>light-heavy</bar-style>", backward};

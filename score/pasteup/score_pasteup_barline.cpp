@@ -93,7 +93,7 @@ Boundary_signs readBoundary(Score_document& document, std::uint32_t boundary)
                 signs.final_objnum = objnum;
                 signs.final_after_close = after_close;
             }
-            if (std::int32_t style = 0; !after_close && packet.canHaveProperty(PROP_PRINT_STYLE) &&
+            if (std::int32_t style = 0; packet.canHaveProperty(PROP_PRINT_STYLE) &&
                                         packet.getInt(PROP_PRINT_STYLE, style) == kPacketOk && style > 0 &&
                                         style <= kBarStyleNone) {
                 signs.style = static_cast<std::uint8_t>(style);

@@ -432,15 +432,15 @@ TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
                                         "MusicXML: 1 barline inside a measure was not drawn in its place"}));
 }
 
-// Inside the piece each barline is drawn in the style the file gives, and
-// an invisible one, where it joins a bar to its second half, is not drawn:
+// Each barline is drawn in the style the file gives, the closing one too,
+// and an invisible one, where it joins a bar to its second half, is not:
 // imported without a warning, written back, and saved and opened again.
 TEST(MusicXmlKept, BarlineStylesInsideThePieceAreDrawnAsTheFileGives)
 {
     useToolDataFolder();
     const std::vector<std::string> drawn = {"dotted 100",      "dashed 120",      "heavy 140",
                                             "heavy-light 160", "heavy-heavy 180", "tick 200",
-                                            "short 220",       "none 240",        "final 280"};
+                                            "short 220",       "none 240",        "heavy-heavy 280"};
     const std::filesystem::path fixture = kEngraving / "marks-barline-looks.musicxml";
     EXPECT_EQ(showFile(Temp_folder::widePath(fixture)).barlines, drawn);
     Temp_folder folder;
@@ -455,7 +455,7 @@ TEST(MusicXmlKept, BarlineStylesInsideThePieceAreDrawnAsTheFileGives)
     const std::string text = folder.read("out.musicxml");
     std::size_t at = 0;
     for (const char* style :
-         {"dotted", "dashed", "heavy", "heavy-light", "heavy-heavy", "tick", "short", "none", "light-heavy"}) {
+         {"dotted", "dashed", "heavy", "heavy-light", "heavy-heavy", "tick", "short", "none", "heavy-heavy"}) {
         at = text.find(std::string("<bar-style>") + style + "</bar-style>", at);
         EXPECT_NE(at, std::string::npos) << style << " not written in its place";
     }
