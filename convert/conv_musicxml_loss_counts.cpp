@@ -407,10 +407,6 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
     const bool rest = xml.child(elem, u"rest") != 0;
     if (!rest && xml.attr(elem, u"print-object") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_note);
-    if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
-        m_losses.count(Conv_musicxml_loss::hidden_dot);
-    if (!rest && xml.attr(elem, u"print-leger") == u"no")
-        m_losses.count(Conv_musicxml_loss::hidden_leger);
     // Percussion notes sound by their display pitch, whatever instrument they name.
     if (const std::int32_t instrument = xml.child(elem, u"instrument");
         instrument != 0 && !part.m_unpitched && !part.m_is_percussion && !part.m_instruments.empty()) {
@@ -502,8 +498,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
             m_losses.count(Conv_musicxml_loss::nontraditional_key);
             continue;
         }
-        if (xml.attr(k, u"print-object") == u"no")
-            m_losses.count(Conv_musicxml_loss::hidden_key);
         if (measure.m_current_pos.m_count != 0)
             m_losses.count(Conv_musicxml_loss::mid_measure_key);
         if (const ustring place = xml.attr(xml.child(k, u"cancel"), u"location");
@@ -528,10 +522,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
         }
         if (grouped && fractions > 1)
             m_losses.count(Conv_musicxml_loss::time_grouped_beats);
-    }
-    for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
-        if (convTrim(xml.childText(c, u"sign")) == u"none")
-            m_losses.count(Conv_musicxml_loss::none_clef);
     }
 }
 
@@ -600,16 +590,18 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
         m_losses.count(Conv_musicxml_loss::middle_barline);
     // A repeat sign draws its own lines, whatever the style says.
     const ustring& left = meta.m_left_bar_style;
-    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light")
+    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
+        convBarStyleCode(left) == 0)
         m_losses.count(Conv_musicxml_loss::plain_barline, left);
     const ustring& right = meta.m_right_bar_style;
     if (meta.m_right_backward_repeat)
         return;
+    const bool drawn = convBarStyleCode(right) != 0;
     if (split) {
-        if (right != u"dashed")
+        if (right.empty() || right == u"regular")
             m_losses.count(Conv_musicxml_loss::split_barline);
-    } else if (right == u"heavy" || right == u"heavy-heavy") {
-        m_losses.count(Conv_musicxml_loss::heavy_barline, right);
+    } else if (drawn) {
+        return;
     } else if (!right.empty() && right != u"regular" && right != u"light-light" && right != u"light-heavy") {
         m_losses.count(Conv_musicxml_loss::plain_barline, right);
     }

@@ -13,9 +13,6 @@
 enum class Conv_musicxml_loss : std::uint8_t {
     hidden_note,
     merged_voice,  // a staff's voice beyond its fourth, drawn as part of the fourth
-    hidden_dot,
-    hidden_leger,
-    hidden_key,
     nested_tuplet,
     long_note,  // named by its type
     foreign_tie,
@@ -29,10 +26,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score
     plain_barline,  // named by its style
-    heavy_barline,  // named by its style
     middle_barline,
     split_barline,
-    none_clef,
     clef_octave,  // named by its sign and octave change
     unread_tremolo,  // named by its strokes or "unmeasured"
     notehead,  // named by its shape

@@ -581,6 +581,9 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             Core_packet clef(PACKET_CLEF);
             clef.setEnumCode(PROP_CLEF_TYPE, code);
             clef.setUInt8(PROP_STAFF, std::uint8_t(staff));
+            // No clef shown: the staff is read as under a treble clef.
+            if (sign_elem != 0 && convTrim(xml.text(sign_elem)) == u"none")
+                clef.setBool(PROP_HIDDEN, true);
             // A clef on another line than its type's own (a C clef on the
             // second line, a G clef on the first) keeps that line.
             if (has_line && code != ENUM_CLEF_TYPE_TAB && code != ENUM_CLEF_TYPE_PERCUSSION) {
@@ -789,6 +792,9 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
     key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
     if (cancel)
         key.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
+    // Not printed, the key still spells the notes.
+    if (xml.attr(elem, u"print-object") == u"no")
+        key.setBool(PROP_HIDDEN, true);
     return key;
 }
 

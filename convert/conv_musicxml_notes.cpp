@@ -622,6 +622,16 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (!part.m_slash_stems)
             setIfAllowed(packet, PROP_HIDE_STEM, true);
     }
+    // Dots and ledger lines the file does not print.
+    if (!note.m_rest) {
+        std::uint8_t hidden_parts = 0;
+        if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
+            hidden_parts |= kPrintStyleNoDots;
+        if (xml.attr(elem, u"print-leger") == u"no")
+            hidden_parts |= kPrintStyleNoLedgers;
+        if (hidden_parts != 0)
+            packet.setUInt8(PROP_PRINT_STYLE, hidden_parts);
+    }
     // A note the file does not print is left off the page: a grace or chord
     // note is dropped, any other keeps its time as a hidden rest.
     bool dropped_hidden = false;
@@ -792,6 +802,15 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                                         crossesInPair(convByteProperty(*prev, PROP_STAFF, 1), note.m_staff);
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
+            // The chord leaves out only what each of its notes leaves out.
+            const std::uint8_t chord_hidden = convByteProperty(*prev, PROP_PRINT_STYLE, 0);
+            const std::uint8_t kept = chord_hidden & convByteProperty(note.m_packet, PROP_PRINT_STYLE, 0);
+            if (kept != chord_hidden) {
+                if (kept == 0)
+                    prev->removeProperty(PROP_PRINT_STYLE);
+                else
+                    prev->setUInt8(PROP_PRINT_STYLE, kept);
+            }
             // Marks of the whole chord written on a later member of it.
             for (const std::int32_t id :
                  {PROP_TREMOLO_TYPE, PROP_TREMOLO_NUMBER, PROP_ARTICULATION, PROP_ARTICULATION_SIDE, PROP_ARPEGGIO})

@@ -66,6 +66,11 @@ bool convLess(Score_dur a, Score_dur b);
 bool convAtLeast(Score_dur a, Score_dur b);
 // A packet's property as a byte; absent when it is missing or out of 0..255.
 std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
+// The "Print style" code of a "Section break" for a MusicXML bar style, and
+// the bar style of a code; 0 and empty for the styles drawn otherwise
+// (regular, light-light, light-heavy) and for unknown ones.
+std::uint8_t convBarStyleCode(const ustring& style);
+const char* convBarStyleName(std::uint8_t code);
 
 // A text of the first page's credits: the "credit-words" of one "credit"
 // that run on from the first one, or one that the file places on its own.

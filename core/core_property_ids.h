@@ -522,6 +522,21 @@ inline constexpr std::int32_t PROP_ADJUST_TEMPO = 512;
 inline constexpr std::int32_t PROP_LINE_TYPE = 513;
 inline constexpr std::int32_t PROP_LINE_HOOK = 514;
 inline constexpr std::int32_t PROP_HOOK_LENGTH = 515;
+// Ours: how the file asks an object to be printed where that differs from
+// its packet's own look; a packet without it keeps that look. On "Notes"
+// the bits of the parts of the chord left unprinted; on "Section break" the
+// style of the barline it stands for.
+inline constexpr std::int32_t PROP_PRINT_STYLE = 516;
+inline constexpr std::uint8_t kPrintStyleNoDots = 1;
+inline constexpr std::uint8_t kPrintStyleNoLedgers = 2;
+inline constexpr std::uint8_t kBarStyleDotted = 1;
+inline constexpr std::uint8_t kBarStyleDashed = 2;
+inline constexpr std::uint8_t kBarStyleHeavy = 3;
+inline constexpr std::uint8_t kBarStyleHeavyLight = 4;
+inline constexpr std::uint8_t kBarStyleHeavyHeavy = 5;
+inline constexpr std::uint8_t kBarStyleTick = 6;
+inline constexpr std::uint8_t kBarStyleShort = 7;
+inline constexpr std::uint8_t kBarStyleNone = 8;
 inline constexpr std::int32_t PROP_BEAM_ANGLE = 517;
 inline constexpr std::int32_t PROP_BEAM_STEM_LENGTH = 518;
 inline constexpr std::int32_t PROP_BEAM_SIDE = 519;

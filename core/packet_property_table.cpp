@@ -621,7 +621,7 @@ extern const Core_property_info kPropertyTable[] = {
     {513, u"Line type", kDataTypeEnum, 0x6C6E7479, 2, 0, 0, 0.0, 0.0, kEnumLineType},  // lnty
     {514, u"Line hook", kDataTypeEnum, 0x6C6E686B, 2, 0, 0, 0.0, 0.0, kEnumLineHook},  // lnhk
     {515, u"Hook length", kDataTypeFloat, 0x686B6C6E, 4, 0, 0, 0.0, 100.0, nullptr},  // hkln
-    {},  // 516: no property
+    {516, u"Print style", kDataTypeUInt8, 0x70727374, 1, 0, 0, 0.0, 0.0, nullptr},  // prst
     {517, u"Beam angle", kDataTypeFloat, 0x626D6167, 4, 0, 0, 0.0, 0.0, nullptr},  // bmag
     {518, u"Beam stem length", kDataTypeFloat, 0x626D7374, 4, 0, 0, 0.0, 0.0, nullptr},  // bmst
     {519, u"Beam side", kDataTypeEnum, 0x626D7364, 2, 0, 0, 0.0, 0.0, kEnumBeamSide},  // bmsd

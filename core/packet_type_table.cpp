@@ -255,6 +255,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {18, 535, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Show cancel keysig
     {18, 151, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hide end of system courtesy
     {18, 102, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Left extent spaces
+    {18, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     // 19 Time signature
     {19, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {19, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -347,6 +348,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {25, 32, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Score objnum
     {25, 315, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Double bar
     {25, 316, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Final bar
+    {25, 516, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Print style
     // 26 Flow
     {26, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {26, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -587,6 +589,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {39, 519, kDataTypeEnum, 2, 0, 1, kMaintained, 0, 0, 0},  // Beam side
     {39, 538, kDataTypeUInt8List, 1, 1, 1, kEditable, 0, 0, 0},  // Ghost notes
     {39, 553, kDataTypeUInt8List, 1, 1, 1, kEditable, 0, 0, 0},  // Cross staff notes
+    {39, 516, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Print style
     // 40 Rest
     {40, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {40, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -622,6 +625,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {41, 49, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Clef type
     {41, 96, kDataTypeInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Clef staff pos
     {41, 97, kDataTypeInt8, 1, 0, 1, kMaintained, 0, 0, 0},  // Clef offset
+    {41, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     // 42 Text
     {42, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {42, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

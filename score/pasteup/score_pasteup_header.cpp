@@ -90,10 +90,11 @@ void placeStaffSigns(Canvas_output& canvas, Score_layout& layout, Score_system& 
     Score_pasteup_ctx ctx = framePlacementContext(&canvas, layout, system, frame, staff_idx, part, record);
 
     TClef_info clef;
-    if (clefInForce(part, staff.m_staff_num, at, clef))
+    if (clefInForce(part, staff.m_staff_num, at, clef) && !isHiddenHere(layout, clef.m_packet))
         placeClef(ctx, staff, clef, positions);
     TKeysig_info key;
-    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) && keyNeedsSignature(layout, record, key))
+    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
+        keyNeedsSignature(layout, record, key) && !isHiddenHere(layout, key.m_packet))
         placeKey(ctx, key, positions);
     Score_timesig timesig;
     Score_pos starts;

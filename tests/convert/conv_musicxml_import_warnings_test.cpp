@@ -19,16 +19,14 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><first-fret>5</first-fret>" +
         frameNote(6, 0) + frameNote(5, 7, "5") + frameNote(4, 7, "3") + frameNote(3, 0) + "</frame>";
     const Loss_row rows[] = {
-        {"hidden notes, dots and leger lines",
+        {"hidden notes; hidden dots and leger lines are kept",
          {note(" print-object=\"no\"") + note(" print-object=\"no\"") +
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
-         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
-          "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
-        {"hidden and mid-measure keys",
+         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)"}},
+        {"mid-measure keys; a hidden key is kept",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},
-         {"MusicXML: 1 hidden key signature is shown",
-          "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
+         {"MusicXML: 1 key change inside a measure was moved to the measure's start"}},
         {"naturals of a key change placed after the new key or before the barline",
          {four,
           "<attributes><key><cancel location=\"before-barline\">0</cancel><fifths>2</fifths></key></attributes>" + four,
@@ -47,17 +45,11 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>",
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>", four},
          {}},
-        {"barline styles the score has no barline for",
+        {"barline styles of unknown names; the others are drawn, the closing barline's too",
          {four + barline("right", "dotted"), four + barline("right", "tick"), four + barline("right", "none"),
           four + barline("right", "heavy-heavy"), barline("left", "heavy-light") + four + barline("right", "short"),
-          four + barline("right", "dotted"), four + barline("right", "heavy")},
-         {"MusicXML: 2 'dotted' barlines are drawn as normal barlines",
-          "MusicXML: 1 'tick' barline is drawn as a normal barline",
-          "MusicXML: 1 'none' barline is drawn as a normal barline",
-          "MusicXML: 1 'heavy-heavy' barline is drawn as a final barline",
-          "MusicXML: 1 'heavy' barline is drawn as a final barline",
-          "MusicXML: 1 'heavy-light' barline is drawn as a normal barline",
-          "MusicXML: 1 'short' barline is drawn as a normal barline"}},
+          four + barline("right", "wavy"), four + barline("right", "heavy")},
+         {"MusicXML: 1 'wavy' barline is drawn as a normal barline"}},
         {"barline styles the score draws, repeat signs whatever their style, and barlines inside measures",
          {four + barline("right", "light-light"), four + barline("right", "light-heavy"),
           four + barline("right", "regular"),
@@ -175,9 +167,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",
           "MusicXML: 1 'maxima' note is drawn with a breve notehead and a stem"}},
-        {"clef of no sign",
-         {"<attributes><clef><sign>none</sign></clef></attributes>" + four},
-         {"MusicXML: 1 clef of sign 'none' is drawn as a treble clef"}},
+        {"a clef of no sign is kept, unshown", {"<attributes><clef><sign>none</sign></clef></attributes>" + four}, {}},
         {"clefs with an octave change the model has no clef for",
          {"<attributes><clef><sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change></clef>"
           "</attributes>" +

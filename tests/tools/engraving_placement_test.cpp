@@ -24,6 +24,7 @@
 #include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -670,6 +671,139 @@ TEST(EngravingPlacement, BracketLinesAreDrawnWithTheStrokeAndHooksTheFileGives)
                                                      ENUM_LINE_TYPE_WAVY}));
     });
     placement::expectPageLikeGolden("marks-bracket-lines", 4);
+}
+
+namespace placement {
+
+// What a laid-out score shows of each chord, in page order ("dots 1 legers 0
+// accidentals 0"), and how many key signatures it draws.
+struct Unprinted_look {
+    std::vector<std::string> chords;
+    std::size_t keys = 0;
+};
+
+Unprinted_look unprintedLook(const ustring& path)
+{
+    useToolDataFolder();
+    Unprinted_look look;
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return look;
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        look.keys = objectsNamed(layout, "keysig").size();
+                                        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                                            int dots = 0, legers = 0, accidentals = 0;
+                                            for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                                                const std::int32_t sub = region.m_objsub;
+                                                dots += sub >= kObjsubDot && sub < kObjsubLedger;
+                                                legers += inRange(sub, kObjsubLedger);
+                                                accidentals += inRange(sub, kObjsubAccidental);
+                                            }
+                                            look.chords.push_back("dots " + std::to_string(dots) + " legers " +
+                                                                  std::to_string(legers) + " accidentals " +
+                                                                  std::to_string(accidentals));
+                                        }
+                                    }))
+        << toUtf8(error);
+    return look;
+}
+
+}  // namespace placement
+
+TEST(EngravingPlacement, AHiddenKeyDotOrLegerLineIsNotDrawnAndStaysHidden)
+{
+    // Bar 1 under a hidden key of two sharps: an F sharp without its dot or
+    // its sharp, a high A without its leger line; bar 2 the same printed;
+    // bar 3 a low C without its leger line but with the natural the hidden
+    // key asks for; bar 4 under a shown key the low C with its leger line.
+    // So they are read, written back and saved and opened again, with no
+    // warning; the page draws them so.
+    const std::vector<std::string> expected = {
+        "dots 0 legers 0 accidentals 0", "dots 0 legers 0 accidentals 0", "dots 1 legers 0 accidentals 0",
+        "dots 0 legers 1 accidentals 0", "dots 0 legers 0 accidentals 1", "dots 0 legers 1 accidentals 0",
+    };
+    const std::filesystem::path fixture = placement::kFixtures / "notes-unprinted-parts.musicxml";
+    const placement::Unprinted_look imported = placement::unprintedLook(Temp_folder::widePath(fixture));
+    EXPECT_EQ(imported.chords, expected);
+    EXPECT_EQ(imported.keys, 1u) << "only bar 4's key is drawn";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        SCOPED_TRACE(out);
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        const placement::Unprinted_look again = placement::unprintedLook(folder.file(out));
+        EXPECT_EQ(again.chords, expected);
+        EXPECT_EQ(again.keys, 1u);
+    }
+    const std::string text = folder.read("out.musicxml");
+    EXPECT_NE(text.find("<key print-object='no'><fifths>2</fifths>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<note print-dot='no'>"), std::string::npos) << text;
+    std::size_t legers = 0;
+    for (std::size_t at = text.find("<note print-leger='no'>"); at != std::string::npos;
+         at = text.find("<note print-leger='no'>", at + 1))
+        ++legers;
+    EXPECT_EQ(legers, 2u) << text;
+    placement::expectPageLikeGolden("notes-unprinted-parts", 4);
+}
+
+TEST(EngravingPlacement, AKeyOnePartHidesIsShownByTheOther)
+{
+    // Both parts in D major, the first hiding its key, then both in F major:
+    // the first staff shows only the change, the second both keys.
+    layOutFixture("notes-hidden-key-one-part", [](Score_model&, Score_layout& layout) {
+        std::vector<std::size_t> staves;
+        for (const Placed_object& key : objectsNamed(layout, "keysig"))
+            staves.push_back(key.staff);
+        std::sort(staves.begin(), staves.end());
+        EXPECT_EQ(staves, (std::vector<std::size_t>{0, 1, 1}));
+    });
+}
+
+TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
+{
+    // Dotted, dashed, heavy, heavy-light, heavy-heavy, tick and short
+    // barlines, one a bar, then two halves of a bar joined by an invisible
+    // barline: a style drawn as a plain line, a thin line for a thick one or
+    // a line between the halves moves more pixels than the golden allows.
+    placement::expectPageLikeGolden("marks-barline-looks", 4);
+}
+
+TEST(EngravingPlacement, AStaffWithNoClefShowsNoneAndReadsAsTreble)
+{
+    // Bar 1 has no clef (sign none), bar 2 a treble clef: one clef is drawn,
+    // the notes of both bars stand alike, and the export writes no sign
+    // again for bar 1.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        EXPECT_EQ(objectsNamed(layout, "clef").size(), 1u);
+        std::vector<std::int32_t> degrees;
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            for (const TNoteobj_item& item : static_cast<Score_obj_notes*>(chord.object)->m_items)
+                if (item.item_type == kNoteItemHead)
+                    degrees.push_back(item.staffdeg);
+        EXPECT_EQ(degrees, (std::vector<std::int32_t>{0, -4, 0, -4}));
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("notes-no-clef", look, &warnings);
+    EXPECT_TRUE(warnings.empty()) << toUtf8(warnings.front());
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(placement::kFixtures / "notes-no-clef.musicxml"),
+                            folder.file("out.musicxml"), outcome));
+    const std::string text = folder.read("out.musicxml");
+    const std::size_t none = text.find("<sign>none</sign>");
+    EXPECT_NE(none, std::string::npos) << text;
+    EXPECT_LT(none, text.find("<sign>G</sign>")) << text;
+    placement::expectPageLikeGolden("notes-no-clef", 4);
 }
 
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
