@@ -205,8 +205,8 @@ void moveToDrumPart(Score_model& document, UI_state& state)
 {
     UI_midi_ctl* input = state.modes().midiInput().get();
     const bool step = state.modes().isStepMode() && input != nullptr;
-    const std::int32_t partId = step ? input->stepPartId() : state.selection().partId();
-    const Score_pos position = step ? input->stepPosition() : state.selection().start();
+    const std::int32_t partId = step ? input->entryPartId() : state.selection().partId();
+    const Score_pos position = step ? input->entryPosition() : state.selection().start();
     Score_part* part = document.findPart(partId);
     if (part != nullptr && !part->isMetapart() && instrumentHasDrumPads(partInstrumentAt(*part, position)))
         return;
