@@ -369,13 +369,11 @@ void Conv_musicxml_reader::readGroupName(Util_markup& markup, std::int32_t elem,
     }
     Conv_musicxml_group_name group;
     group.m_number = number;
-    group.m_name = convTrim(xml.childText(elem, u"group-name"));
-    group.m_abbreviation = convTrim(xml.childText(elem, u"group-abbreviation"));
-    if (!group.m_name.empty() || !group.m_abbreviation.empty()) {
+    // The names as the page shows them: their display forms where given.
+    group.m_name = convTrim(writtenName(xml, elem, u"group-name", u"group-name-display"));
+    group.m_abbreviation = convTrim(writtenName(xml, elem, u"group-abbreviation", u"group-abbreviation-display"));
+    if (!group.m_name.empty() || !group.m_abbreviation.empty())
         m_group_names.push_back(group);
-        // The staff title it makes is not drawn beside the staves.
-        m_losses.count(Conv_musicxml_loss::group_name);
-    }
 }
 
 void Conv_musicxml_reader::joinNamedGroups(const Conv_musicxml_part_state& part)
