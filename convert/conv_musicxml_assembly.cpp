@@ -265,6 +265,16 @@ void Conv_musicxml_reader::promoteTimeSignatures()
 bool Conv_musicxml_reader::assemble(Score_document& document)
 {
     buildMetapart(document);
+    // A file's brace around a part whose staves the layout braces by
+    // themselves (two staves, or a part split from a larger one) is drawn
+    // outside their braces.
+    m_outer_brace_groups.clear();
+    for (const ustring& id : m_part_ids) {
+        const Conv_musicxml_part_state& state = m_parts[id];
+        const std::uint8_t staves = state.m_has_tab_staff ? (state.m_tab_only ? 1 : 2) : state.m_staves;
+        if (state.m_brace_group != 0 && (staves == 2 || state.m_staff_base != 0 || !state.m_split_ids.empty()))
+            m_outer_brace_groups.insert(state.m_brace_group);
+    }
     std::uint32_t index = 1;
     for (const ustring& id : m_part_ids)
         buildPart(document, id, index++);
@@ -487,6 +497,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
         if (brace_group != 0)
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
+        if (state.m_sub_bracket_group != 0)
+            staff.setUInt16(PROP_SUB_BRACKET_GROUP, state.m_sub_bracket_group);
+        if (state.m_brace_group != 0 && m_outer_brace_groups.count(state.m_brace_group) != 0)
+            staff.setUInt16(PROP_OUTER_BRACE_GROUP, state.m_brace_group);
         // Two voices the file writes on one staff keep their own stems, up
         // and down, also where their rhythms agree.
         const std::size_t voices = state.m_staff_voices[n - 1].size();

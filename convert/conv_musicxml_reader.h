@@ -402,6 +402,8 @@ public:
     ustring m_rights;  // the "rights" lines, joined by line breaks
     std::vector<Conv_musicxml_credit> m_credits;
     std::vector<Conv_musicxml_group_name> m_group_names;
+    // The file's brace groups drawn outside the braces of the parts they hold.
+    std::set<std::uint16_t> m_outer_brace_groups;
     std::vector<Conv_musicxml_creator> m_creators;  // in file order, each text once
     // The plan of the page header: the identification's lines and the rights
     // lines that the credits lack.

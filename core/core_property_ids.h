@@ -563,6 +563,11 @@ inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_HIGH = 555;
 inline constexpr std::int32_t PROP_CHORDLIB_TAB = 556;
 inline constexpr std::int32_t PROP_RULES_GROUP = 560;
 inline constexpr std::int32_t PROP_RULES_NAME = 562;
+// Ours, in ids the table left free: a staff's second, inner bracket group
+// (a sub-bracket inside its bracket) and a brace group over more staves than
+// its own brace.
+inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 559;
+inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 561;
 inline constexpr std::int32_t PROP_RULES_ID = 563;
 inline constexpr std::int32_t PROP_RULES_DATA = 564;
 inline constexpr std::int32_t PROP_FRAMERATE = 565;

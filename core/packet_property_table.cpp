@@ -664,9 +664,9 @@ extern const Core_property_info kPropertyTable[] = {
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
     {},  // 557: no property
     {},  // 558: no property
-    {},  // 559: no property
+    {559, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
-    {},  // 561: no property
+    {561, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
     {562, u"Rules name", kDataTypeString, 0x72756E6D, 2, 1, 0, 0.0, 0.0, nullptr},  // runm
     {563, u"Rules ID", kDataTypeUInt32, 0x72756964, 4, 0, 0, 0.0, 0.0, nullptr},  // ruid
     {564, u"Rules data", kDataTypeString, 0x72756461, 2, 1, 0, 0.0, 0.0, nullptr},  // ruda

@@ -475,6 +475,8 @@ constexpr Core_relation_info kRelationSource[] = {
     {35, 44, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Brace group
     {35, 43, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Bracket group
     {35, 45, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Barline group
+    {35, 559, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Sub-bracket group
+    {35, 561, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Outer brace group
     {35, 46, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Tempo group
     {35, 184, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces above
     {35, 185, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces below

@@ -707,3 +707,62 @@ TEST(ImportKeptMarks, BracketLinesKeepTheirLineTypeAndHooks)
         }
     }
 }
+
+namespace {
+
+// The braces and brackets of the first system, from left to right: the
+// type's name and the staves each joins.
+std::vector<std::string> groupMarks(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<std::tuple<float, std::uint32_t, std::string>> found;
+    const auto add = [&](float indent, std::uint32_t first, std::uint32_t last, const char* type) {
+        found.emplace_back(indent, first, std::string(type) + " " + std::to_string(first) + "-" + std::to_string(last));
+    };
+    EXPECT_TRUE(pasteupViewForPrint(
+        model, static_cast<std::uint32_t>(view), error,
+        [&](Canvas_output&, Score_layout& layout) {
+            ASSERT_FALSE(layout.m_systems.empty());
+            for (const auto& connector : layout.m_systems.front().m_connectors) {
+                if (auto* brace = dynamic_cast<Score_con_brace*>(connector.get()))
+                    add(brace->m_indent, brace->m_first_staff_idx, brace->m_final_staff_idx, brace->typeName());
+                if (auto* bracket = dynamic_cast<Score_con_bracket*>(connector.get()))
+                    add(bracket->m_indent, bracket->m_first_staff_idx, bracket->m_final_staff_idx, bracket->typeName());
+            }
+        }))
+        << toUtf8(error);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> marks;
+    for (const auto& [indent, first, mark] : found)
+        marks.push_back(mark);
+    return marks;
+}
+
+}  // namespace
+
+// A bracket inside a bracket is imported as its sub-bracket, and a brace
+// around two pianos as a brace outside their own: both without a warning,
+// and kept through the score file saved (binary and XML) and opened again.
+TEST(ImportKeptMarks, NestedBracketsAndAnOuterBraceSurviveTheScoreFile)
+{
+    const std::vector<std::string> expected = {"brace 3-6", "brace 3-4", "brace 5-6", "sub-bracket 0-1", "bracket 0-2"};
+    const fs::path fixture = kKeptFolder / "marks-groups-sub-bracket.musicxml";
+    EXPECT_EQ(groupMarks(Temp_folder::widePath(fixture)), expected) << "imported";
+    Temp_folder folder;
+    for (const char* out : {"out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(groupMarks(folder.file(out)), expected) << out;
+    }
+}
