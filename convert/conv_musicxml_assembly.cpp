@@ -385,8 +385,13 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 const std::uint32_t times = m.m_left_backward_repeat ? m.m_left_repeat_times : pending_times;
                 if (type == ENUM_REPEAT_TYPE_REPEAT_END && times > kPlainEndingRepeats)
                     repeat.setUInt32(PROP_NUMBER_OF_REPEATS, times);
+                if (type == ENUM_REPEAT_TYPE_REPEAT_END && m.m_last_ending_measures > 1)
+                    repeat.setUInt32(PROP_LAST_ENDING_MEASURES, m.m_last_ending_measures);
                 meta.pushBack(repeat);
             }
+            // A last ending that no repeat end opens is drawn over one measure.
+            if (m.m_last_ending_measures > 1 && !(m.m_left_backward_repeat || pending_backward))
+                m_losses.count(Conv_musicxml_loss::long_last_ending);
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;

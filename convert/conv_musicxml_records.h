@@ -175,6 +175,8 @@ public:
     ustring m_right_bar_style;
     bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
+    // Metapart side: the measures of a last ending that starts here, when more than one.
+    std::uint32_t m_last_ending_measures = 0;
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;

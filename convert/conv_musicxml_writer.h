@@ -222,6 +222,8 @@ private:
     // note that none ends is a let-ring tie.
     std::set<std::uint32_t> m_tie_ends;
     bool m_ending_open = false;
+    // The marker of the last measure of the last ending being written.
+    std::uint32_t m_last_ending_end = 0;
     std::string m_staff_name;  // the part's staff name in force, as written
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;

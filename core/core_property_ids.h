@@ -568,6 +568,9 @@ inline constexpr std::int32_t PROP_RULES_NAME = 562;
 // its own brace.
 inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 559;
 inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 561;
+// Ours: on a repeat end, the measures of the last ending it opens; without
+// it the last ending is one measure.
+inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 558;
 inline constexpr std::int32_t PROP_RULES_ID = 563;
 inline constexpr std::int32_t PROP_RULES_DATA = 564;
 inline constexpr std::int32_t PROP_FRAMERATE = 565;

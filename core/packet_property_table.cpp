@@ -663,7 +663,7 @@ extern const Core_property_info kPropertyTable[] = {
     {555, u"Instrument range high", kDataTypeUInt8, 0x696E7268, 1, 0, 0, 0.0, 0.0, nullptr},  // inrh
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
     {},  // 557: no property
-    {},  // 558: no property
+    {558, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
     {559, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
     {561, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp

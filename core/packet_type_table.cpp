@@ -343,6 +343,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {24, 304, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Number of repeats
     {24, 94, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Staff distance
     {24, 95, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Horizontal offset
+    {24, 558, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Last ending measures
     // 25 Section break
     {25, 32, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Score objnum
     {25, 315, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Double bar

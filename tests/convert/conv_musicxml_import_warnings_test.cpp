@@ -345,8 +345,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           ending("left", "3, 5, 7", "start") + four + ending("right", "3, 5, 7", "stop", {}, back),
           ending("left", "", "start") + four + ending("right", "", "stop", {}, back),
           ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
-         {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
-          "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
+         {"MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
           "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
          2},
         {"print settings the model cannot hold: a name changed after the start is; spacing, breaks and a first "

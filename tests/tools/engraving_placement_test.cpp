@@ -896,3 +896,11 @@ TEST(EngravingPlacement, ASubBracketAndAnOuterBraceStandLeftOfTheMarksTheyHold)
     });
     placement::expectPageLikeGolden("marks-groups-sub-bracket", 60);
 }
+
+TEST(EngravingPlacement, ALastEndingOfTwoBarsIsDrawnOverBoth)
+{
+    // "1." over bars 2 and 3 before the repeat, "2." over bars 4 and 5, open
+    // at its end: the page golden holds the drawing (a "2." line over bar 4
+    // only leaves a bar's length of line out, far more pixels than allowed).
+    placement::expectPageLikeGolden("kept-last-ending-long", 60);
+}
