@@ -98,7 +98,7 @@ bool Score_con_title::origin(const Score_system& system, const Score_layout& lay
         x = frame->m_x + width - right - m_padding_right;
         break;
     case kTitleAlignCenter:
-        x = frame->m_x + m_padding_left + (width - m_padding_left - m_padding_right) / 2.0f - right / 2.0f;
+        x = frame->m_x + (width - m_padding_right) / 2.0f - right / 2.0f;
         break;
     default:
         x = frame->m_x + m_padding_left;

@@ -59,8 +59,13 @@ struct Title_maker {
         title->m_text_vert_align = vert_align;
         title->m_first_staff_idx = static_cast<std::int32_t>(first);
         title->m_final_staff_idx = static_cast<std::int32_t>(last);
+        // Left of the names stand the group names: a left title starts after
+        // them, a centred one centres between them and the gap (its centre
+        // is half the frame less its right padding).
         title->m_padding_left = group_column;
         title->m_padding_right = layout.m_title_gap;
+        if (title->m_text_align == kTitleAlignCenter)
+            title->m_padding_right -= group_column;
         title->measure(canvas, layout);
         system.m_connectors.push_back(std::move(title));
     }
