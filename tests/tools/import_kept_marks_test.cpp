@@ -751,20 +751,29 @@ std::vector<std::string> groupMarks(const ustring& path)
 
 // A bracket inside a bracket is imported as its sub-bracket, and a brace
 // around two pianos as a brace outside their own: both without a warning,
-// and kept through the score file saved (binary and XML) and opened again.
+// written back as the part groups they came from, and kept through the score
+// file saved (binary and XML) and opened again.
 TEST(ImportKeptMarks, NestedBracketsAndAnOuterBraceSurviveTheScoreFile)
 {
     const std::vector<std::string> expected = {"brace 3-6", "brace 3-4", "brace 5-6", "sub-bracket 0-1", "bracket 0-2"};
     const fs::path fixture = kKeptFolder / "marks-groups-sub-bracket.musicxml";
     EXPECT_EQ(groupMarks(Temp_folder::widePath(fixture)), expected) << "imported";
     Temp_folder folder;
-    for (const char* out : {"out.scrivo", "out.xml.scrivo"}) {
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
         Convert_outcome outcome;
         ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
             << toUtf8(outcome.m_message);
         EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
         EXPECT_EQ(groupMarks(folder.file(out)), expected) << out;
     }
+    const std::string text = folder.read("out.musicxml");
+    const std::string list = text.substr(0, text.find("</part-list>"));
+    std::vector<std::string> groups;
+    for (std::size_t at = list.find("<group-"); at != std::string::npos; at = list.find("<group-", at + 1))
+        groups.push_back(list.substr(at, list.find('\n', at) - at));
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"<group-symbol>bracket</group-symbol>", "<group-barline>yes</group-barline>",
+                                        "<group-symbol>bracket</group-symbol>", "<group-symbol>brace</group-symbol>"}));
 }
 
 namespace {
