@@ -563,14 +563,6 @@ inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_HIGH = 555;
 inline constexpr std::int32_t PROP_CHORDLIB_TAB = 556;
 inline constexpr std::int32_t PROP_RULES_GROUP = 560;
 inline constexpr std::int32_t PROP_RULES_NAME = 562;
-// Ours, in ids the table left free: a staff's second, inner bracket group
-// (a sub-bracket inside its bracket) and a brace group over more staves than
-// its own brace.
-inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 559;
-inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 561;
-// Ours: on a repeat end, the measures of the last ending it opens; without
-// it the last ending is one measure.
-inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 558;
 inline constexpr std::int32_t PROP_RULES_ID = 563;
 inline constexpr std::int32_t PROP_RULES_DATA = 564;
 inline constexpr std::int32_t PROP_FRAMERATE = 565;
@@ -605,6 +597,13 @@ inline constexpr std::int32_t PROP_SAVE_AS_XML_REMOVED = 593;
 inline constexpr std::int32_t PROP_DOCTYPE_KINDER_REMOVED = 594;
 inline constexpr std::int32_t PROP_DOCUMENT_MODE_REMOVED = 595;
 inline constexpr std::int32_t PROP_HIDE_RESTING_STAFFS_REMOVED = 596;
+// Ours, past the table's end: on a repeat end, the measures of the last
+// ending it opens (without it the last ending is one measure); a staff's
+// second, inner bracket group (a sub-bracket inside its bracket) and a brace
+// group over more staves than its own brace.
+inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 597;
+inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 598;
+inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 599;
 
 inline constexpr std::int32_t PACKET_WRAPPER = 1;
 inline constexpr std::int32_t PACKET_DOCUMENT = 2;

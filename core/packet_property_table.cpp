@@ -663,10 +663,10 @@ extern const Core_property_info kPropertyTable[] = {
     {555, u"Instrument range high", kDataTypeUInt8, 0x696E7268, 1, 0, 0, 0.0, 0.0, nullptr},  // inrh
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
     {},  // 557: no property
-    {558, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
-    {559, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
+    {},  // 558: no property
+    {},  // 559: no property
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
-    {561, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
+    {},  // 561: no property
     {562, u"Rules name", kDataTypeString, 0x72756E6D, 2, 1, 0, 0.0, 0.0, nullptr},  // runm
     {563, u"Rules ID", kDataTypeUInt32, 0x72756964, 4, 0, 0, 0.0, 0.0, nullptr},  // ruid
     {564, u"Rules data", kDataTypeString, 0x72756461, 2, 1, 0, 0.0, 0.0, nullptr},  // ruda
@@ -702,5 +702,8 @@ extern const Core_property_info kPropertyTable[] = {
     {594, u"Doctype kinder REMOVED", kDataTypeBool, 0x64636B6E, 1, 0, 1, 0.0, 0.0, nullptr},  // dckn
     {595, u"Document mode REMOVED", kDataTypeEnum, 0x64636D64, 2, 0, 1, 0.0, 0.0, nullptr},  // dcmd
     {596, u"Hide resting staffs REMOVED", kDataTypeBool, 0x68647273, 1, 0, 1, 0.0, 0.0, nullptr},  // hdrs
+    {597, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
+    {598, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
+    {599, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
 };
 extern const std::size_t kPropertyTableSize = sizeof(kPropertyTable) / sizeof(kPropertyTable[0]);

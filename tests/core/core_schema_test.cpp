@@ -135,6 +135,7 @@ const Stated_rows kStatedEnumRows[] = {
 };
 
 constexpr std::int32_t kFirstRetiredProperty = 579;
+constexpr std::int32_t kLastRetiredProperty = 596;
 
 std::u16string lowerAscii(std::u16string text)
 {
@@ -198,7 +199,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
         EXPECT_GT(expectedElementSize(p.m_data_type), 0);
         EXPECT_EQ(p.m_element_size, expectedElementSize(p.m_data_type));
         EXPECT_EQ(p.m_list_flag, isListType(p.m_data_type) ? 1 : 0);
-        const bool retired = p.m_id >= kFirstRetiredProperty;
+        const bool retired = p.m_id >= kFirstRetiredProperty && p.m_id <= kLastRetiredProperty;
         EXPECT_EQ(p.m_removed_flag, retired ? 1 : 0);
         EXPECT_EQ(std::u16string(p.m_name).ends_with(u" REMOVED"), retired);
         EXPECT_LE(p.m_minimum, p.m_maximum);
@@ -378,7 +379,7 @@ TEST(CoreSchemaTables, SampledRowsMatchTheTables)
     EXPECT_EQ(propertyInfo(PROP_DOCUMENT_MODE_REMOVED)->m_values, nullptr);
     EXPECT_EQ(propertyInfo(PROP_HIDE_RESTING_STAFFS_REMOVED)->m_id, 596);
     EXPECT_EQ(propertyInfo(516), nullptr);
-    EXPECT_EQ(propertyInfo(597), nullptr);
+    EXPECT_EQ(propertyInfo(kMaxPropertyId + 1), nullptr);
     EXPECT_EQ(propertyInfo(0), nullptr);
     EXPECT_EQ(propertyInfo(-3), nullptr);
     // Tables shared by several properties.
