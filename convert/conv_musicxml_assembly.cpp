@@ -280,6 +280,16 @@ void Conv_musicxml_reader::promoteTimeSignatures()
 bool Conv_musicxml_reader::assemble(Score_document& document)
 {
     buildMetapart(document);
+    // A file's brace around a part whose staves the layout braces by
+    // themselves (two staves, or a part split from a larger one) is drawn
+    // outside their braces.
+    m_outer_brace_groups.clear();
+    for (const ustring& id : m_part_ids) {
+        const Conv_musicxml_part_state& state = m_parts[id];
+        const std::uint8_t staves = state.m_has_tab_staff ? (state.m_tab_only ? 1 : 2) : state.m_staves;
+        if (state.m_brace_group != 0 && (staves == 2 || state.m_staff_base != 0 || !state.m_split_ids.empty()))
+            m_outer_brace_groups.insert(state.m_brace_group);
+    }
     std::uint32_t index = 1;
     for (const ustring& id : m_part_ids)
         buildPart(document, id, index++);
@@ -401,8 +411,13 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 const std::uint32_t times = m.m_left_backward_repeat ? m.m_left_repeat_times : pending_times;
                 if (type == ENUM_REPEAT_TYPE_REPEAT_END && times > kPlainEndingRepeats)
                     repeat.setUInt32(PROP_NUMBER_OF_REPEATS, times);
+                if (type == ENUM_REPEAT_TYPE_REPEAT_END && m.m_last_ending_measures > 1)
+                    repeat.setUInt32(PROP_LAST_ENDING_MEASURES, m.m_last_ending_measures);
                 meta.pushBack(repeat);
             }
+            // A last ending that no repeat end opens is drawn over one measure.
+            if (m.m_last_ending_measures > 1 && !(m.m_left_backward_repeat || pending_backward))
+                m_losses.count(Conv_musicxml_loss::long_last_ending);
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;
@@ -521,6 +536,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
         if (brace_group != 0)
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
+        if (state.m_sub_bracket_group != 0)
+            staff.setUInt16(PROP_SUB_BRACKET_GROUP, state.m_sub_bracket_group);
+        if (state.m_brace_group != 0 && m_outer_brace_groups.count(state.m_brace_group) != 0)
+            staff.setUInt16(PROP_OUTER_BRACE_GROUP, state.m_brace_group);
         // Two voices the file writes on one staff keep their own stems, up
         // and down, also where their rhythms agree.
         const std::size_t voices = state.m_staff_voices[n - 1].size();

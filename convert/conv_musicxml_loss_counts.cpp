@@ -68,7 +68,9 @@ const std::vector<Attributes_read> kAttributesRead = {
     {nullptr, u"part-list", {}},
     {u"part-list", u"part-group", {u"number", u"type"}},
     {u"part-group", u"group-name", {}},
+    {u"part-group", u"group-name-display", {}},
     {u"part-group", u"group-abbreviation", {}},
+    {u"part-group", u"group-abbreviation-display", {}},
     {u"part-group", u"group-symbol", {}},
     {u"part-group", u"group-barline", {}},
     {u"part-list", u"score-part", {u"id"}},
@@ -607,7 +609,8 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
     }
 }
 
-void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
+void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline,
+                                             const Conv_musicxml_measure_key& key)
 {
     const Conv_xml xml(markup);
     const std::int32_t ending = xml.child(barline, u"ending");
@@ -640,6 +643,7 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
             // The model's last ending stands after the first one's repeat.
             if (m_endings.m_closed) {
                 m_endings.m_last_start = m_measure_index;
+                m_endings.m_last_start_key = key;
             } else {
                 m_losses.count(Conv_musicxml_loss::unread_ending, number);
                 m_losses.count(Conv_musicxml_loss::wide_first_ending);
@@ -649,8 +653,10 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
         }
     } else if (ending != 0 && (type == u"stop" || type == u"discontinue")) {
         if (m_endings.m_last_start >= 0) {
+            // The assembly gives the repeat end that opens it the measures.
             if (m_measure_index > m_endings.m_last_start)
-                m_losses.count(Conv_musicxml_loss::long_last_ending);
+                m_meta_measures[m_endings.m_last_start_key].m_last_ending_measures =
+                    std::uint32_t(m_measure_index - m_endings.m_last_start + 1);
             m_endings.m_last_start = -1;
         } else if (m_endings.m_awaiting_last && !m_endings.m_closed && m_endings.m_first_stop < 0) {
             m_endings.m_first_stop = m_measure_index;

@@ -84,7 +84,6 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"chord frames' barres are drawn as a dot on each string under them"},
     {u"note = note metronome mark was not imported", u"note = note metronome marks were not imported"},
     {u"figured-bass figure was not imported", u"figured-bass figures were not imported"},
-    {u"part group's name is kept but not drawn", u"part groups' names are kept but not drawn"},
     {u"note of another instrument of its part is played by the part's instrument",
      u"notes of other instruments of their part are played by the part's instrument"},
     {u"syllable placed above its staff is set below it", u"syllables placed above their staff are set below it"},

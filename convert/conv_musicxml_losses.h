@@ -57,7 +57,6 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_barre,  // drawn as a dot on each string under it
     note_equals_note,  // a metronome mark equating two notes
     figured_bass,
-    group_name,  // kept and written back, not drawn
     note_instrument,
     lyric_above,  // the model's syllables stand below their staff
     staff_lines,  // named by the line count the file asks for

@@ -235,7 +235,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"barline")
-            countEndingLosses(part_id, markup, e);
+            countEndingLosses(part_id, markup, e, key);
         // Notes, directions and chord symbols of staves another part holds.
         if (split && (tag == u"note" || tag == u"direction" || tag == u"harmony") &&
             !part.holdsFileStaff(fileStaffOf(xml, e))) {

@@ -180,6 +180,8 @@ public:
     ustring m_right_bar_style;
     bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
+    // Metapart side: the measures of a last ending that starts here, when more than one.
+    std::uint32_t m_last_ending_measures = 0;
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;
@@ -287,6 +289,8 @@ struct Conv_musicxml_part_state {
     std::uint16_t m_brace_group = 0;
     std::uint16_t m_bracket_group = 0;
     std::uint16_t m_barline_group = 0;
+    // A bracket group opened inside the open one: drawn as a sub-bracket.
+    std::uint16_t m_sub_bracket_group = 0;
     std::uint8_t m_staves = 1;
     // A file's part of more than four staves: the part made from its staves
     // m_staff_base + 1 to + 4 reads them as its staves 1 to 4. m_file_id is

@@ -479,6 +479,7 @@ void Conv_musicxml_writer::writeLeftBarline(Score_document& document, const Meas
             TRegion_pair entry;
             if (findEntryFromPos(document.metapart().maps().repeat_ending_map, Score_pos(measure.m_marker, 0, 1, 0),
                                  entry)) {
+                m_last_ending_end = entry.m_end_pos.m_marker;
                 lines = {"<ending type='start' number='" +
                          std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>"};
@@ -511,24 +512,16 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
     const Score_region_list& endings = document.metapart().maps().repeat_ending_map;
     std::vector<std::string> lines;
     bool last_ending = false;
-    if (m_ending_open) {
-        for (const Core_packet& packet : metaPackets(document, measure.m_marker, PACKET_SECTION_REPEAT)) {
-            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) != convFourCc("rpen"))
-                continue;
-            TRegion_pair entry;
-            if (findEntryFromPos(endings, start, entry)) {
-                m_ending_open = false;
-                last_ending = true;
-                lines = {"<ending type='discontinue' number='" +
-                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
-                         "/>"};
-                // An ending that closes the score keeps its final barline.
-                if (measure.m_last_measure ||
-                    finalBarAt(document, findNextMarker(document.metapart(), measure.m_marker)))
-                    lines.insert(lines.begin(), "<bar-style>light-heavy</bar-style>");
-            }
-            break;
-        }
+    // The last ending closes at the end of its last measure.
+    if (TRegion_pair entry;
+        m_ending_open && m_last_ending_end == measure.m_marker && findEntryFromPos(endings, start, entry)) {
+        m_ending_open = false;
+        last_ending = true;
+        lines = {"<ending type='discontinue' number='" +
+                 std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object + "/>"};
+        // An ending that closes the score keeps its final barline.
+        if (measure.m_last_measure || finalBarAt(document, findNextMarker(document.metapart(), measure.m_marker)))
+            lines.insert(lines.begin(), "<bar-style>light-heavy</bar-style>");
     }
     if (!last_ending) {
         const std::uint32_t next = findNextMarker(document.metapart(), measure.m_marker);

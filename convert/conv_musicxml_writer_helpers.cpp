@@ -249,6 +249,7 @@ void Conv_musicxml_writer::resetState()
     m_let_ring_open = false;
     m_let_ring_closing = false;
     m_ending_open = false;
+    m_last_ending_end = 0;
     m_measure_repeat_open = false;
     m_two_measure_repeat_open = false;
     m_two_measure_repeat_second = false;

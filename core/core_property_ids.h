@@ -621,6 +621,13 @@ inline constexpr std::int32_t PROP_SAVE_AS_XML_REMOVED = 593;
 inline constexpr std::int32_t PROP_DOCTYPE_KINDER_REMOVED = 594;
 inline constexpr std::int32_t PROP_DOCUMENT_MODE_REMOVED = 595;
 inline constexpr std::int32_t PROP_HIDE_RESTING_STAFFS_REMOVED = 596;
+// Ours, past the table's end: on a repeat end, the measures of the last
+// ending it opens (without it the last ending is one measure); a staff's
+// second, inner bracket group (a sub-bracket inside its bracket) and a brace
+// group over more staves than its own brace.
+inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 597;
+inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 598;
+inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 599;
 
 inline constexpr std::int32_t PACKET_WRAPPER = 1;
 inline constexpr std::int32_t PACKET_DOCUMENT = 2;

@@ -702,5 +702,8 @@ extern const Core_property_info kPropertyTable[] = {
     {594, u"Doctype kinder REMOVED", kDataTypeBool, 0x64636B6E, 1, 0, 1, 0.0, 0.0, nullptr},  // dckn
     {595, u"Document mode REMOVED", kDataTypeEnum, 0x64636D64, 2, 0, 1, 0.0, 0.0, nullptr},  // dcmd
     {596, u"Hide resting staffs REMOVED", kDataTypeBool, 0x68647273, 1, 0, 1, 0.0, 0.0, nullptr},  // hdrs
+    {597, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
+    {598, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
+    {599, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
 };
 extern const std::size_t kPropertyTableSize = sizeof(kPropertyTable) / sizeof(kPropertyTable[0]);

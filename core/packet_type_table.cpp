@@ -344,6 +344,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {24, 304, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Number of repeats
     {24, 94, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Staff distance
     {24, 95, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Horizontal offset
+    {24, 597, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Last ending measures
     // 25 Section break
     {25, 32, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Score objnum
     {25, 315, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Double bar
@@ -477,6 +478,8 @@ constexpr Core_relation_info kRelationSource[] = {
     {35, 44, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Brace group
     {35, 43, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Bracket group
     {35, 45, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Barline group
+    {35, 598, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Sub-bracket group
+    {35, 599, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Outer brace group
     {35, 46, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Tempo group
     {35, 184, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces above
     {35, 185, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces below

@@ -316,8 +316,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           ending("left", "3, 5, 7", "start") + four + ending("right", "3, 5, 7", "stop", {}, back),
           ending("left", "", "start") + four + ending("right", "", "stop", {}, back),
           ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
-         {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
-          "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
+         {"MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
           "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
          2},
         {"print settings the model cannot hold: a name changed after the start is; spacing, breaks and a first "
@@ -588,29 +587,26 @@ TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
     }
 }
 
-// A group's name is kept as a staff title the page does not show: told, and
-// seen by --strict; a group without a name tells nothing.
-TEST(ConvMusicXmlImportWarnings, NamedPartGroupsAreToldAsNotDrawn)
+// A group's name is drawn beside its staves, so naming a group, in its
+// display form too, tells nothing.
+TEST(ConvMusicXmlImportWarnings, NamedPartGroupsTellNothing)
 {
     const std::string four = kAttributes + note() + note() + note() + note();
     const std::string text =
-        partwise("<part-group type=\"start\" number=\"1\"><group-name>Strings</group-name></part-group>" +
+        partwise("<part-group type=\"start\" number=\"1\"><group-name>Strings</group-name>"
+                 "<group-name-display><display-text>Str</display-text><accidental-text>flat</accidental-text>"
+                 "</group-name-display></part-group>" +
                      scorePart("P1", "1") + scorePart("P2", "2") +
                      "<part-group type=\"stop\" number=\"1\"/><part-group type=\"start\" number=\"1\">"
-                     "<group-abbreviation>Br.</group-abbreviation></part-group>" +
-                     scorePart("P3", "3") +
-                     "<part-group type=\"stop\" number=\"1\"/><part-group type=\"start\" number=\"1\">"
-                     "<group-symbol>bracket</group-symbol></part-group>" +
-                     scorePart("P4", "4") + "<part-group type=\"stop\" number=\"1\"/>",
-                 part("P1", {four}) + part("P2", {four}) + part("P3", {four}) + part("P4", {four}));
+                     "<group-abbreviation>Br.</group-abbreviation><group-abbreviation-display><display-text>B."
+                     "</display-text></group-abbreviation-display></part-group>" +
+                     scorePart("P3", "3") + "<part-group type=\"stop\" number=\"1\"/>",
+                 part("P1", {four}) + part("P2", {four}) + part("P3", {four}));
     Conv_musicxml_reader reader;
     Score_document document;
     ASSERT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
-    std::vector<std::string> warnings;
-    for (const ustring& line : reader.warnings())
-        warnings.push_back(toUtf8(line));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 2 part groups' names are kept but not drawn"}));
-    EXPECT_EQ(reader.droppedCount(), 2u);
+    EXPECT_EQ(reader.warnings(), std::vector<ustring>{});
+    EXPECT_EQ(reader.droppedCount(), 0u);
 }
 
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)

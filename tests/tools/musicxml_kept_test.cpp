@@ -299,14 +299,15 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
     EXPECT_EQ(page.hidden_rests, 1u);
 }
 
-// The named groups are staff titles of the layout over the parts they
-// group; no Part draws such a title, so the staves show their own names only.
+// The named groups, a display name as it is shown, are staff titles of the
+// layout over the parts they group, drawn before the staves' own names.
 TEST(MusicXmlKept, GroupNamesAreStaffTitlesOfTheirPartsInTheLayout)
 {
     useToolDataFolder();
     const Shown_page page = showFixture("notes-group-names");
     EXPECT_EQ(page.group_titles, (std::vector<std::string>{"Woodwinds: 1 2", "Strings: 3 4"}));
-    EXPECT_EQ(page.titles, (std::vector<std::string>{"Flute", "Oboe", "Violin", "Viola", "Piano"}));
+    EXPECT_EQ(page.titles,
+              (std::vector<std::string>{"Woodwinds", "Strings", "Flute", "Oboe", "Violin", "Viola", "Piano"}));
 }
 
 TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
