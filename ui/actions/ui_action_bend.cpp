@@ -49,11 +49,11 @@ bool standsAt(const Score_part_cursor& cursor, const Score_pos& position)
     const Core_packet& packet = *cursor.packet();
     if (!packet.canHaveProperty(PROP_SPECIFIC_COUNT) || !packet.canHaveProperty(PROP_SPECIFIC_DIVIS))
         return positionsEqual(cursor.position(), position);
-    std::int32_t grace = 0;
+    std::uint32_t grace = 0;
     if (packet.canHaveProperty(PROP_SPECIFIC_GRACE))
-        packet.getInt(PROP_SPECIFIC_GRACE, grace);
+        packet.getUInt32(PROP_SPECIFIC_GRACE, grace);
     const Score_pos own(cursor.currentMarker(), entry_reads::numberOr(packet, PROP_SPECIFIC_COUNT, 0),
-                        entry_reads::numberOr(packet, PROP_SPECIFIC_DIVIS, 1), static_cast<std::uint32_t>(grace));
+                        entry_reads::numberOr(packet, PROP_SPECIFIC_DIVIS, 1), grace);
     return positionsEqual(own, position);
 }
 
