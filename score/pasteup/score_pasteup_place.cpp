@@ -143,7 +143,8 @@ bool keyChangesSignature(const TKeysig_info& key)
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet)
 {
     bool hidden = false;
-    return packet.getBool(PROP_HIDDEN, hidden) == kPacketOk && hidden && !layout.m_reveal_hidden;
+    return packet.canHaveProperty(PROP_HIDDEN) && packet.getBool(PROP_HIDDEN, hidden) == kPacketOk && hidden &&
+           !layout.m_reveal_hidden;
 }
 
 void spaceFrame(Score_document& document, const Score_layout& layout, const Score_system& system, Score_frame& frame,
