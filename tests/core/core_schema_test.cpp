@@ -457,7 +457,7 @@ TEST(CoreSchema, ValidationChecksTypeThenPropertyThenRelation)
         {3, 9999, kPacketInvalidType},
         {0, PROP_PITCHES, kPacketInvalidType},
         {86, PROP_PITCHES, kPacketInvalidType},
-        {PACKET_NOTES, 546, kPacketInvalidProperty},
+        {PACKET_NOTES, kMaxPropertyId + 1, kPacketInvalidProperty},
         {PACKET_REST, PROP_PRINT_STYLE, kPacketInvalidRelation},
         {PACKET_KEY_SIGNATURE, PROP_HIDDEN, kPacketOk},
         {PACKET_CLEF, PROP_HIDDEN, kPacketOk},
