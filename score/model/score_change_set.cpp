@@ -138,12 +138,16 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
     case PACKET_KEY_SIGNATURE:
         changes.m_keysig_parts.insert(part);
         changes.m_invalidate_before.insert(marker);
+        // A signature changes how its own measure is drawn, which the map
+        // comparison does not always see.
+        changes.m_invalidate_from.insert(marker);
         break;
     case PACKET_TIME_SIGNATURE:
         changes.m_timesig_parts.insert(part);
         changes.m_all_lcm = true;
         changes.m_all_bounds = true;
         changes.m_invalidate_before.insert(marker);
+        changes.m_invalidate_from.insert(marker);
         break;
     case PACKET_USE_INSTRUMENT:
         changes.m_instrument_parts.insert(part);
