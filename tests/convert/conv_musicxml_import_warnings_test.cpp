@@ -212,16 +212,15 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               four},
          {"MusicXML: 1 'F+1' clef is drawn, and its notes placed, without its octave change",
           "MusicXML: 1 'C-1' clef is drawn, and its notes placed, without its octave change"}},
-        {"tremolos of more strokes than three, and unmeasured ones",
-         {note({}, notations("<ornaments><tremolo type=\"single\">4</tremolo></ornaments>")) +
-              note({}, notations("<ornaments><tremolo type=\"single\">3</tremolo></ornaments>")) +
+        {"tremolos of more strokes than the model draws; unmeasured ones are kept",
+         {note({}, notations("<ornaments><tremolo type=\"single\">6</tremolo></ornaments>")) +
+              note({}, notations("<ornaments><tremolo type=\"single\">5</tremolo></ornaments>")) +
               note({}, notations("<ornaments><tremolo type=\"unmeasured\">0</tremolo></ornaments>")) +
-              note({}, notations("<ornaments><tremolo>4</tremolo></ornaments>")),
+              note({}, notations("<ornaments><tremolo>6</tremolo></ornaments>")),
           note({}, notations("<ornaments><tremolo type=\"start\">4</tremolo></ornaments>"), "eighth", 2) +
               note({}, notations("<ornaments><tremolo type=\"stop\">4</tremolo></ornaments>"), "eighth", 2) +
               note({}, {}, "half", 2)},
-         {"MusicXML: 2 '4-stroke' tremolos were not imported as written",
-          "MusicXML: 1 'unmeasured' tremolo was not imported as written",
+         {"MusicXML: 2 '6-stroke' tremolos were not imported as written",
           "MusicXML: 1 '4-stroke two-note' tremolo was not imported as written"}},
         {"notehead shapes",
          {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +

@@ -109,7 +109,7 @@ const Stated_rows kStatedEnumRows[] = {
     {u"Replay command", 2},
     {u"Tempo change type", 3},
     {u"Shape limits", 2},
-    {u"Tremolo type", 3},
+    {u"Tremolo type", 4},
     {u"Pause units", 6},
     {u"Pause type", 5},
     {u"Show measure num", 3},
