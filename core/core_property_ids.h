@@ -561,6 +561,9 @@ inline constexpr std::int32_t PROP_CROSS_STAFF_NOTES = 553;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_LOW = 554;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_HIGH = 555;
 inline constexpr std::int32_t PROP_CHORDLIB_TAB = 556;
+// Ours, in an id the table left free: a meter drawn as its counts alone,
+// centred on the staff.
+inline constexpr std::int32_t PROP_METER_SINGLE_NUMBER = 559;
 inline constexpr std::int32_t PROP_RULES_GROUP = 560;
 inline constexpr std::int32_t PROP_RULES_NAME = 562;
 inline constexpr std::int32_t PROP_RULES_ID = 563;

@@ -664,7 +664,7 @@ extern const Core_property_info kPropertyTable[] = {
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
     {},  // 557: no property
     {},  // 558: no property
-    {},  // 559: no property
+    {559, u"Meter single number", kDataTypeBool, 0x6D74736E, 1, 0, 0, 0.0, 0.0, nullptr},  // mtsn
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
     {},  // 561: no property
     {562, u"Rules name", kDataTypeString, 0x72756E6D, 2, 1, 0, 0.0, 0.0, nullptr},  // runm

@@ -121,9 +121,11 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 1 <tuplet> 'show-type' attribute was not imported",
           "MusicXML: 1 <tuplet> 'line-shape' attribute was not imported",
           "MusicXML: 2 <tuplet-type> elements were not imported", "MusicXML: 1 <tuplet-dot> element was not imported"}},
-        {"time signatures drawn as other forms",
+        {"time signatures drawn as other forms; a single-number one is kept",
          {"<attributes><time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
               note() + note() + note(),
+          "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" + note() +
+              note() + note(),
           "<attributes><time><beats>2</beats><beat-type>4</beat-type><interchangeable><time-relation>equals"
           "</time-relation><beats>6</beats><beat-type>8</beat-type></interchangeable></time></attributes>" +
               note() + note(),
@@ -133,9 +135,9 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<attributes><time><beats>3+2</beats><beat-type>8</beat-type></time></attributes>" + note() + note() +
               note({}, {}, "eighth", 1),
           "<attributes><time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time></attributes>" + four,
-          "<attributes><time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
-              note() + note() + note()},
-         {"MusicXML: 2 'single-number' time signatures are drawn as fractions",
+          "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" + note() +
+              note() + note()},
+         {"MusicXML: 2 'note' time signatures are drawn as fractions",
           "MusicXML: 1 time signature's interchangeable alternative was not imported",
           "MusicXML: 1 time signature of a grouped numerator and a further fraction is drawn as a fraction per "
           "group"}},

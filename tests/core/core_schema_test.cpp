@@ -20,7 +20,7 @@ struct Stated_count {
 // Property counts per packet type as the type list states them.
 const Stated_count kStatedPropertyCounts[] = {
     {1, 0},   {2, 11},  {4, 52},  {5, 7},   {6, 24},  {7, 6},   {8, 3},   {9, 41},  {10, 19}, {11, 3},  {12, 5},
-    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 9},  {19, 12}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
+    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 9},  {19, 13}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
     {24, 5},  {25, 3},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
     {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 55}, {40, 23}, {41, 10}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
     {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 7},  {55, 9},  {56, 17},
@@ -208,7 +208,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
             EXPECT_NE(p.m_values, nullptr);
         }
     }
-    EXPECT_EQ(rows, 590);
+    EXPECT_EQ(rows, 591);
     EXPECT_EQ(kPropertyTableSize, static_cast<std::size_t>(kMaxPropertyId) + 1);
 }
 
