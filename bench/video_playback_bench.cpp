@@ -5,9 +5,9 @@
 
 #include "bench/bench_scale.h"
 #include "platform/graphics/gfx_surfaces.h"
-#include "platform/media/fake_session.h"
 #include "playback/video/video_engine.h"
 #include "tests/platform/media/test_films.h"
+#include "tests/support/platform/media/fake_session.h"
 
 #include <benchmark/benchmark.h>
 

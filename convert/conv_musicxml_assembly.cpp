@@ -65,6 +65,12 @@ Pair keyPair(const Core_packet& key)
     return {tonic, mode};
 }
 
+bool hiddenKey(const Core_packet& key)
+{
+    bool hidden = false;
+    return key.hasProperty(PROP_HIDDEN) && key.getBool(PROP_HIDDEN, hidden) == kPacketOk && hidden;
+}
+
 bool showsCancel(const Core_packet& key)
 {
     bool cancel = false;
@@ -147,17 +153,19 @@ void Conv_musicxml_reader::mergeKeySignatures()
     for (auto& [id, part] : m_parts) {
         bool have_last = false;
         Pair last;
+        bool last_hidden = false;
         for (auto& [key, measure] : part.m_measures) {
             const Core_packet* first = firstSharedKey(measure);
             if (first == nullptr)
                 continue;
             const Pair pair = keyPair(*first);
-            if (have_last && pair == last) {
+            if (have_last && pair == last && hiddenKey(*first) == last_hidden) {
                 measure.removeEqual(*first);
                 continue;
             }
             changes.insert(key);
             last = pair;
+            last_hidden = hiddenKey(*first);
             have_last = true;
         }
     }
@@ -173,6 +181,7 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
         int best = 0;
         std::set<Pair> cancelling;  // keys a part writes with the naturals of the key before
+        std::set<Pair> shown;  // keys a part writes to be printed
         std::vector<Conv_musicxml_measure*> records;
         std::vector<const ustring*> followers;  // parts with no key of their own here
         for (auto& [id, part] : m_parts) {
@@ -192,6 +201,8 @@ void Conv_musicxml_reader::mergeKeySignatures()
             in_force[id] = pair;
             if (showsCancel(*first))
                 cancelling.insert(pair);
+            if (!hiddenKey(*first))
+                shown.insert(pair);
             auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == pair; });
             if (it == votes.end()) {
                 votes.emplace_back(pair, 0);
@@ -216,6 +227,10 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Core_packet key_packet(PACKET_KEY_SIGNATURE);
         key_packet.setEnumCode(PROP_TONIC, winner.first);
         key_packet.setEnumCode(PROP_TONIC_MODE, winner.second);
+        // Hidden where every part that writes it hides it; a part that
+        // differs keeps its own.
+        if (shown.count(winner) == 0)
+            key_packet.setBool(PROP_HIDDEN, true);
         Core_packet cancel_packet = key_packet;
         cancel_packet.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
         Conv_musicxml_measure& meta = m_meta_measures[key];
@@ -265,6 +280,16 @@ void Conv_musicxml_reader::promoteTimeSignatures()
 bool Conv_musicxml_reader::assemble(Score_document& document)
 {
     buildMetapart(document);
+    // A file's brace around a part whose staves the layout braces by
+    // themselves (two staves, or a part split from a larger one) is drawn
+    // outside their braces.
+    m_outer_brace_groups.clear();
+    for (const ustring& id : m_part_ids) {
+        const Conv_musicxml_part_state& state = m_parts[id];
+        const std::uint8_t staves = state.m_has_tab_staff ? (state.m_tab_only ? 1 : 2) : state.m_staves;
+        if (state.m_brace_group != 0 && (staves == 2 || state.m_staff_base != 0 || !state.m_split_ids.empty()))
+            m_outer_brace_groups.insert(state.m_brace_group);
+    }
     std::uint32_t index = 1;
     for (const ustring& id : m_part_ids)
         buildPart(document, id, index++);
@@ -299,6 +324,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     bool pending_double = false;
     bool pending_forward = false;
     bool pending_final = false;
+    std::uint8_t pending_style = 0;  // the right barline's style code
     bool pending_backward = false;
     bool pending_ending = false;
     std::uint32_t pending_repeats = 0;
@@ -354,9 +380,19 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             countBarlineLosses(m, after_partial);
             // A final barline inside the piece; a start repeat there draws its own thick line.
             const bool final_bar = pending_final && !m.m_left_forward_repeat && !pending_forward;
+            // A repeat sign draws its own lines, whatever the style says.
+            const bool repeat_here =
+                m.m_left_forward_repeat || m.m_left_backward_repeat || pending_forward || pending_backward;
+            std::uint8_t style = convBarStyleCode(m.m_left_bar_style);
+            if (style == 0)
+                style = pending_style;
             if (m.m_left_double_bar || pending_double || final_bar) {
                 Core_packet brk(PACKET_SECTION_BREAK);
                 brk.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+                meta.pushBack(brk);
+            } else if (style != 0 && !repeat_here) {
+                Core_packet brk(PACKET_SECTION_BREAK);
+                brk.setUInt8(PROP_PRINT_STYLE, style);
                 meta.pushBack(brk);
             }
             const std::pair<bool, std::uint16_t> repeats[] = {
@@ -375,12 +411,19 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 const std::uint32_t times = m.m_left_backward_repeat ? m.m_left_repeat_times : pending_times;
                 if (type == ENUM_REPEAT_TYPE_REPEAT_END && times > kPlainEndingRepeats)
                     repeat.setUInt32(PROP_NUMBER_OF_REPEATS, times);
+                if (type == ENUM_REPEAT_TYPE_REPEAT_END && m.m_last_ending_measures > 1)
+                    repeat.setUInt32(PROP_LAST_ENDING_MEASURES, m.m_last_ending_measures);
                 meta.pushBack(repeat);
             }
+            // A last ending that no repeat end opens is drawn over one measure.
+            if (m.m_last_ending_measures > 1 && !(m.m_left_backward_repeat || pending_backward))
+                m_losses.count(Conv_musicxml_loss::long_last_ending);
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;
-            pending_final = m.m_right_final_bar && !m.m_right_backward_repeat;
+            pending_style = m.m_right_backward_repeat ? 0 : convBarStyleCode(m.m_right_bar_style);
+            // Inside the piece a heavy or heavy-heavy barline is drawn as it is.
+            pending_final = m.m_right_final_bar && !m.m_right_backward_repeat && pending_style == 0;
             pending_forward = m.m_right_forward_repeat;
             pending_backward = m.m_right_backward_repeat;
             pending_times = m.m_right_repeat_times;
@@ -401,10 +444,16 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         meta.pushBack(repeat);
     }
     const auto last = m_measure_list.empty() ? m_meta_measures.end() : m_meta_measures.find(m_measure_list.back());
-    const bool final_bar = pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar);
+    const std::uint8_t closing_style = pending_backward ? 0 : pending_style;
+    const bool final_bar =
+        pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar && closing_style == 0);
     if (final_bar || pending_double) {
         Core_packet closing(PACKET_SECTION_BREAK);
         closing.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+        meta.pushBack(closing);
+    } else if (closing_style != 0) {
+        Core_packet closing(PACKET_SECTION_BREAK);
+        closing.setUInt8(PROP_PRINT_STYLE, closing_style);
         meta.pushBack(closing);
     }
 }
@@ -487,6 +536,10 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BARLINE_GROUP, state.m_barline_group);
         if (brace_group != 0)
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
+        if (state.m_sub_bracket_group != 0)
+            staff.setUInt16(PROP_SUB_BRACKET_GROUP, state.m_sub_bracket_group);
+        if (state.m_brace_group != 0 && m_outer_brace_groups.count(state.m_brace_group) != 0)
+            staff.setUInt16(PROP_OUTER_BRACE_GROUP, state.m_brace_group);
         // Two voices the file writes on one staff keep their own stems, up
         // and down, also where their rhythms agree.
         const std::size_t voices = state.m_staff_voices[n - 1].size();

@@ -5,13 +5,46 @@
 #include "text/text_convert.h"
 
 #include <set>
+#include <string>
 
 namespace {
 
 // More numbers than an ending can list.
 constexpr std::uint32_t kMaxEndingRepeats = 100;
 
+struct Bar_style_name {
+    const char* name;
+    std::uint8_t code;
+};
+
+constexpr Bar_style_name kBarStyleNames[] = {
+    {"dotted", kBarStyleDotted},
+    {"dashed", kBarStyleDashed},
+    {"heavy", kBarStyleHeavy},
+    {"heavy-light", kBarStyleHeavyLight},
+    {"heavy-heavy", kBarStyleHeavyHeavy},
+    {"tick", kBarStyleTick},
+    {"short", kBarStyleShort},
+    {"none", kBarStyleNone},
+};
+
 }  // namespace
+
+std::uint8_t convBarStyleCode(const ustring& style)
+{
+    for (const Bar_style_name& entry : kBarStyleNames)
+        if (toUtf8(style) == entry.name)
+            return entry.code;
+    return 0;
+}
+
+const char* convBarStyleName(std::uint8_t code)
+{
+    for (const Bar_style_name& entry : kBarStyleNames)
+        if (entry.code == code)
+            return entry.name;
+    return "";
+}
 
 void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
                                        bool count_losses)

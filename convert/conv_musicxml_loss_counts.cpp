@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -67,7 +68,9 @@ const std::vector<Attributes_read> kAttributesRead = {
     {nullptr, u"part-list", {}},
     {u"part-list", u"part-group", {u"number", u"type"}},
     {u"part-group", u"group-name", {}},
+    {u"part-group", u"group-name-display", {}},
     {u"part-group", u"group-abbreviation", {}},
+    {u"part-group", u"group-abbreviation-display", {}},
     {u"part-group", u"group-symbol", {}},
     {u"part-group", u"group-barline", {}},
     {u"part-list", u"score-part", {u"id"}},
@@ -406,10 +409,6 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
     const bool rest = xml.child(elem, u"rest") != 0;
     if (!rest && xml.attr(elem, u"print-object") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_note);
-    if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
-        m_losses.count(Conv_musicxml_loss::hidden_dot);
-    if (!rest && xml.attr(elem, u"print-leger") == u"no")
-        m_losses.count(Conv_musicxml_loss::hidden_leger);
     // Percussion notes sound by their display pitch, whatever instrument they name.
     if (const std::int32_t instrument = xml.child(elem, u"instrument");
         instrument != 0 && !part.m_unpitched && !part.m_is_percussion && !part.m_instruments.empty()) {
@@ -449,22 +448,6 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
                 ++chord.second;
                 break;
             }
-        }
-    }
-    // The layout puts a tie away from its note's stem: a tie the file puts on
-    // the stem's side, or on a note whose stem the file does not give, loses
-    // its side.
-    const ustring stem = convTrim(xml.childText(elem, u"stem"));
-    for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
-        for (std::int32_t t = xml.child(n, u"tied"); t != 0; t = xml.child(n, u"tied", t)) {
-            if (xml.attr(t, u"type") != u"start")
-                continue;
-            const ustring orientation = xml.attr(t, u"orientation");
-            const ustring placement = xml.attr(t, u"placement");
-            const bool above = orientation == u"over" || (orientation.empty() && placement == u"above");
-            const bool below = orientation == u"under" || (orientation.empty() && placement == u"below");
-            if ((above && stem != u"down") || (below && stem != u"up"))
-                m_losses.count(Conv_musicxml_loss::tie_side);
         }
     }
     // Glissandos and slides are drawn solid and straight; a slide has no text.
@@ -517,8 +500,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
             m_losses.count(Conv_musicxml_loss::nontraditional_key);
             continue;
         }
-        if (xml.attr(k, u"print-object") == u"no")
-            m_losses.count(Conv_musicxml_loss::hidden_key);
         if (measure.m_current_pos.m_count != 0)
             m_losses.count(Conv_musicxml_loss::mid_measure_key);
         if (const ustring place = xml.attr(xml.child(k, u"cancel"), u"location");
@@ -544,10 +525,6 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
         }
         if (grouped && fractions > 1)
             m_losses.count(Conv_musicxml_loss::time_grouped_beats);
-    }
-    for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
-        if (convTrim(xml.childText(c, u"sign")) == u"none")
-            m_losses.count(Conv_musicxml_loss::none_clef);
     }
 }
 
@@ -616,22 +593,25 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
         m_losses.count(Conv_musicxml_loss::middle_barline);
     // A repeat sign draws its own lines, whatever the style says.
     const ustring& left = meta.m_left_bar_style;
-    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light")
+    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
+        convBarStyleCode(left) == 0)
         m_losses.count(Conv_musicxml_loss::plain_barline, left);
     const ustring& right = meta.m_right_bar_style;
     if (meta.m_right_backward_repeat)
         return;
+    const bool drawn = convBarStyleCode(right) != 0;
     if (split) {
-        if (right != u"dashed")
+        if (right.empty() || right == u"regular")
             m_losses.count(Conv_musicxml_loss::split_barline);
-    } else if (right == u"heavy" || right == u"heavy-heavy") {
-        m_losses.count(Conv_musicxml_loss::heavy_barline, right);
+    } else if (drawn) {
+        return;
     } else if (!right.empty() && right != u"regular" && right != u"light-light" && right != u"light-heavy") {
         m_losses.count(Conv_musicxml_loss::plain_barline, right);
     }
 }
 
-void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
+void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline,
+                                             const Conv_musicxml_measure_key& key)
 {
     const Conv_xml xml(markup);
     const std::int32_t ending = xml.child(barline, u"ending");
@@ -664,6 +644,7 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
             // The model's last ending stands after the first one's repeat.
             if (m_endings.m_closed) {
                 m_endings.m_last_start = m_measure_index;
+                m_endings.m_last_start_key = key;
             } else {
                 m_losses.count(Conv_musicxml_loss::unread_ending, number);
                 m_losses.count(Conv_musicxml_loss::wide_first_ending);
@@ -673,8 +654,10 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
         }
     } else if (ending != 0 && (type == u"stop" || type == u"discontinue")) {
         if (m_endings.m_last_start >= 0) {
+            // The assembly gives the repeat end that opens it the measures.
             if (m_measure_index > m_endings.m_last_start)
-                m_losses.count(Conv_musicxml_loss::long_last_ending);
+                m_meta_measures[m_endings.m_last_start_key].m_last_ending_measures =
+                    std::uint32_t(m_measure_index - m_endings.m_last_start + 1);
             m_endings.m_last_start = -1;
         } else if (m_endings.m_awaiting_last && !m_endings.m_closed && m_endings.m_first_stop < 0) {
             m_endings.m_first_stop = m_measure_index;
@@ -741,6 +724,62 @@ bool tieFindsItsNote(const std::vector<Voice_entry>& voice, std::size_t measure,
     return next != voice.end() && holdsPitch(*next->m_packet, code);
 }
 
+// A tie's start or stop in score order: the measure's place, the offset in
+// it, then the graces before the main note there (grace 0: the main note).
+struct Tie_place {
+    std::size_t m_measure = 0;
+    Score_dur m_pos;
+    std::uint32_t m_grace = 0;
+};
+
+bool tiePlaceBefore(const Tie_place& a, const Tie_place& b)
+{
+    if (a.m_measure != b.m_measure)
+        return a.m_measure < b.m_measure;
+    if (!samePos(a.m_pos, b.m_pos))
+        return convLess(a.m_pos, b.m_pos);
+    const auto order = [](std::uint32_t grace) { return grace == 0 ? UINT32_MAX : grace; };
+    return order(a.m_grace) < order(b.m_grace);
+}
+
+struct Paired_stop {
+    Tie_place m_place;
+    std::uint8_t m_voice = 1;
+    std::uint16_t m_pitch = 0;
+    bool m_used = false;
+};
+
+// The first stop after the tie's start that sounds its pitch, in this
+// measure or the next, the tie's own voice first among stops at one place.
+Paired_stop* stopOfTie(std::vector<Paired_stop>& stops, const Tie_place& start, std::uint8_t voice, std::uint16_t code)
+{
+    Score_pitch tied;
+    tied.fromCode(code);
+    Paired_stop* found = nullptr;
+    for (Paired_stop& stop : stops) {
+        if (stop.m_used || stop.m_place.m_measure > start.m_measure + 1 || !tiePlaceBefore(start, stop.m_place))
+            continue;
+        Score_pitch pitch;
+        pitch.fromCode(stop.m_pitch);
+        if (pitch.quarterTones() != tied.quarterTones())
+            continue;
+        if (found == nullptr || tiePlaceBefore(stop.m_place, found->m_place) ||
+            (!tiePlaceBefore(found->m_place, stop.m_place) && stop.m_voice == voice && found->m_voice != voice))
+            found = &stop;
+    }
+    return found;
+}
+
+// The place of the voice's next main note or rest after a main note at
+// start; none when the voice has none.
+std::optional<Tie_place> nextInVoice(const std::vector<Voice_entry>& voice, const Tie_place& start)
+{
+    for (const Voice_entry& e : voice)
+        if (!e.m_grace && tiePlaceBefore(start, Tie_place{e.m_measure, e.m_pos, 0}))
+            return Tie_place{e.m_measure, e.m_pos, 0};
+    return std::nullopt;
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::dropForeignTies()
@@ -762,10 +801,22 @@ void Conv_musicxml_reader::dropForeignTies()
             }
             ++place;
         }
+        std::vector<Paired_stop> stops;
+        std::vector<Score_dur> lengths;
+        place = 0;
+        for (const auto& [key, measure] : part.m_measures) {
+            for (const Conv_musicxml_measure::Tie_stop& stop : measure.m_tie_stops)
+                stops.push_back(Paired_stop{Tie_place{place, stop.m_pos, stop.m_grace}, stop.m_voice, stop.m_pitch});
+            // The measure's length as the score counts it: its meter, or
+            // what it holds when that is more.
+            const Score_dur meter(measure.m_beats, measure.m_beat_type == 0 ? 1 : measure.m_beat_type);
+            lengths.push_back(convLess(measure.m_end_pos, meter) ? meter : measure.m_end_pos);
+            ++place;
+        }
         place = 0;
         for (auto& [key, measure] : part.m_measures) {
             for (auto it = measure.m_slots.begin(); it != measure.m_slots.end();) {
-                const Core_packet& tie = it->second;
+                Core_packet& tie = it->second;
                 if (tie.type() != PACKET_TIE) {
                     ++it;
                     continue;
@@ -779,8 +830,39 @@ void Conv_musicxml_reader::dropForeignTies()
                     ++it;
                     continue;
                 }
+                std::uint32_t grace = 0;
+                if (tie.getUInt32(PROP_SPECIFIC_GRACE, grace) != kPacketOk)
+                    grace = 0;
                 const std::uint8_t voice = convByteProperty(tie, PROP_ATTACHED_VOICE, 1);
-                if (tieFindsItsNote(voices[voice], place, Score_dur(count, divis), std::uint16_t(code))) {
+                const Tie_place start{place, Score_dur(count, divis), grace};
+                if (Paired_stop* stop = stopOfTie(stops, start, voice, std::uint16_t(code))) {
+                    stop->m_used = true;
+                    // The voice's next note is where the score looks for the
+                    // end; any other end is written on the tie.
+                    const std::optional<Tie_place> next = grace == 0 ? nextInVoice(voices[voice], start) : std::nullopt;
+                    const bool next_note = next.has_value() && stop->m_voice == voice && stop->m_place.m_grace == 0 &&
+                                           !tiePlaceBefore(*next, stop->m_place) &&
+                                           !tiePlaceBefore(stop->m_place, *next);
+                    std::optional<Score_dur> span = convSubtract(stop->m_place.m_pos, start.m_pos);
+                    if (stop->m_place.m_measure != place) {
+                        const std::optional<Score_dur> rest = convSubtract(lengths[place], start.m_pos);
+                        span = rest.has_value() ? convAdd(*rest, stop->m_place.m_pos) : std::nullopt;
+                    }
+                    if (!next_note && span.has_value()) {
+                        reduceDuration(*span);
+                        tie.setUInt32(PROP_TIE_END_COUNT, span->m_count);
+                        tie.setUInt32(PROP_TIE_END_DIVIS, span->m_divis);
+                        if (stop->m_place.m_grace != 0)
+                            tie.setUInt32(PROP_TIE_END_GRACE, stop->m_place.m_grace);
+                        if (stop->m_voice != voice)
+                            tie.setUInt8(PROP_TIE_END_VOICE, stop->m_voice);
+                    }
+                    if (next_note || span.has_value()) {
+                        ++it;
+                        continue;
+                    }
+                } else if (grace == 0 &&
+                           tieFindsItsNote(voices[voice], place, Score_dur(count, divis), std::uint16_t(code))) {
                     ++it;
                     continue;
                 }

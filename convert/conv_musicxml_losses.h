@@ -13,15 +13,10 @@
 enum class Conv_musicxml_loss : std::uint8_t {
     hidden_note,
     merged_voice,  // a staff's voice beyond its fourth, drawn as part of the fourth
-    hidden_dot,
-    hidden_leger,
-    hidden_key,
     nested_tuplet,
     long_note,  // named by its type
     foreign_tie,
     let_ring_before_pitch,
-    grace_tie,
-    tie_side,  // a side the file asks for that the layout does not give
     nontraditional_key,
     respelled_key,  // named by its fifths
     mid_measure_key,
@@ -31,10 +26,8 @@ enum class Conv_musicxml_loss : std::uint8_t {
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score
     plain_barline,  // named by its style
-    heavy_barline,  // named by its style
     middle_barline,
     split_barline,
-    none_clef,
     clef_octave,  // named by its sign and octave change
     unread_tremolo,  // named by its strokes or "unmeasured"
     notehead,  // named by its shape
@@ -64,7 +57,6 @@ enum class Conv_musicxml_loss : std::uint8_t {
     frame_barre,  // drawn as a dot on each string under it
     note_equals_note,  // a metronome mark equating two notes
     figured_bass,
-    group_name,  // kept and written back, not drawn
     note_instrument,
     lyric_above,  // the model's syllables stand below their staff
     staff_lines,  // named by the line count the file asks for

@@ -235,7 +235,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     for (std::int32_t e = xml.firstChild(measure_elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"barline")
-            countEndingLosses(part_id, markup, e);
+            countEndingLosses(part_id, markup, e, key);
         // Notes, directions and chord symbols of staves another part holds.
         if (split && (tag == u"note" || tag == u"direction" || tag == u"harmony") &&
             !part.holdsFileStaff(fileStaffOf(xml, e))) {
@@ -583,6 +583,9 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             Core_packet clef(PACKET_CLEF);
             clef.setEnumCode(PROP_CLEF_TYPE, code);
             clef.setUInt8(PROP_STAFF, std::uint8_t(staff));
+            // No clef shown: the staff is read as under a treble clef.
+            if (sign_elem != 0 && convTrim(xml.text(sign_elem)) == u"none")
+                clef.setBool(PROP_HIDDEN, true);
             // A clef on another line than its type's own (a C clef on the
             // second line, a G clef on the first) keeps that line.
             if (has_line && code != ENUM_CLEF_TYPE_TAB && code != ENUM_CLEF_TYPE_PERCUSSION) {
@@ -791,6 +794,9 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
     key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
     if (cancel)
         key.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
+    // Not printed, the key still spells the notes.
+    if (xml.attr(elem, u"print-object") == u"no")
+        key.setBool(PROP_HIDDEN, true);
     return key;
 }
 

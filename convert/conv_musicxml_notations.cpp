@@ -189,6 +189,15 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
                 note.m_tie_start = true;
             else if (xml.attr(e, u"type") == u"let-ring")
                 note.m_let_ring = true;
+            else
+                continue;
+            // The orientation wins over the placement.
+            const ustring orientation = xml.attr(e, u"orientation");
+            const ustring placement = xml.attr(e, u"placement");
+            if (orientation == u"over" || (orientation.empty() && placement == u"above"))
+                note.m_tie_side = ENUM_TUPLET_SIDE_ABOVE;
+            else if (orientation == u"under" || (orientation.empty() && placement == u"below"))
+                note.m_tie_side = ENUM_TUPLET_SIDE_BELOW;
         } else if (tag == u"slur") {
             readSlur(note, part, measure, markup, e);
         } else if (tag == u"tuplet") {

@@ -219,43 +219,20 @@ std::int32_t clefOffsetOf(const Conv_musicxml_part_state& part, std::uint8_t sta
     return clefPitchOffset(type) + (has_position ? position : standard) - standard;
 }
 
-// Takes out the measure's last tie of the note's pitch and voice, the one a
-// grace note that stops a tie ends; false when the measure holds none.
-bool dropTieInto(Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
+// The place of a grace note among the graces filed before it at its start
+// in its voice (1 up); a chord member shares its head's.
+std::uint32_t graceNumberAt(const Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
 {
-    const std::int32_t pitch = note.m_item.m_pitch.toCode();
-    auto found = measure.m_slots.end();
-    for (auto it = measure.m_slots.begin(); it != measure.m_slots.end(); ++it) {
-        const Core_packet& packet = it->second;
-        if (packet.type() != PACKET_TIE)
-            continue;
-        std::int32_t tied = 0;
-        std::int32_t voice = 1;
-        if (packet.getInt(PROP_ATTACHED_PITCH, tied) != kPacketOk)
-            continue;
-        if (packet.hasProperty(PROP_ATTACHED_VOICE) && packet.getInt(PROP_ATTACHED_VOICE, voice) != kPacketOk)
-            continue;
-        if (tied == pitch && voice == note.m_voice)
-            found = it;
+    const Conv_musicxml_slot_key key{note.m_voice,
+                                     Score_pos(kConvInsideMarker, note.m_start.m_count, note.m_start.m_divis, 0)};
+    const auto range = measure.m_slots.equal_range(key);
+    std::uint32_t graces = 0;
+    for (auto it = range.first; it != range.second; ++it) {
+        bool grace = false;
+        if (it->second.type() == PACKET_NOTES && it->second.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+            ++graces;
     }
-    if (found == measure.m_slots.end())
-        return false;
-    measure.m_slots.erase(found);
-    return true;
-}
-
-// As dropTieInto; a grace note at the start of its measure may end a tie of
-// the measure before.
-bool dropTieIntoGrace(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, const Conv_musicxml_note& note)
-{
-    if (dropTieInto(measure, note))
-        return true;
-    if (note.m_start.m_count != 0)
-        return false;
-    const auto here = part.m_measures.find(measure.m_key);
-    if (here == part.m_measures.end() || here == part.m_measures.begin())
-        return false;
-    return dropTieInto(std::prev(here)->second, note);
+    return note.m_chord ? std::max<std::uint32_t>(graces, 1) : graces + 1;
 }
 
 // An explicit parentheses="no" (or bracket="no") keeps a cautionary accidental plain.
@@ -645,6 +622,16 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (!part.m_slash_stems)
             setIfAllowed(packet, PROP_HIDE_STEM, true);
     }
+    // Dots and ledger lines the file does not print.
+    if (!note.m_rest) {
+        std::uint8_t hidden_parts = 0;
+        if (xml.attr(elem, u"print-dot") == u"no" && xml.child(elem, u"dot") != 0)
+            hidden_parts |= kPrintStyleNoDots;
+        if (xml.attr(elem, u"print-leger") == u"no")
+            hidden_parts |= kPrintStyleNoLedgers;
+        if (hidden_parts != 0)
+            packet.setUInt8(PROP_PRINT_STYLE, hidden_parts);
+    }
     // A note the file does not print is left off the page: a grace or chord
     // note is dropped, any other keeps its time as a hidden rest.
     bool dropped_hidden = false;
@@ -658,6 +645,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             hidden_head = true;
         }
         note.m_tie_start = false;
+        note.m_tie_stop = false;
         note.m_let_ring = false;
     }
     Score_pos next = pos;
@@ -739,15 +727,18 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         }
     }
 
-    // No tie packet starts or ends at a grace note.
-    if (note.m_grace && note.m_tie_stop && dropTieIntoGrace(part, measure, note))
-        m_losses.count(Conv_musicxml_loss::grace_tie);
-    if (note.m_tie_start && note.m_grace) {
-        m_losses.count(Conv_musicxml_loss::grace_tie);
-    } else if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
+    const std::uint32_t grace_number = note.m_grace ? graceNumberAt(measure, note) : 0;
+    if (note.m_tie_stop && filed && !note.m_rest)
+        measure.m_tie_stops.push_back(
+            Conv_musicxml_measure::Tie_stop{note.m_voice, note.m_start, grace_number, note.m_item.m_pitch.toCode()});
+    if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
         tie.setUInt32(PROP_SPECIFIC_DIVIS, note.m_start.m_divis);
+        if (grace_number != 0)
+            tie.setUInt32(PROP_SPECIFIC_GRACE, grace_number);
+        if (note.m_tie_side != 0)
+            tie.setEnumCode(PROP_TIE_SIDE, note.m_tie_side);
         tie.setUInt16(PROP_ATTACHED_PITCH, note.m_item.m_pitch.toCode());
         if (note.m_voice != 1)
             tie.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
@@ -811,6 +802,15 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                                         crossesInPair(convByteProperty(*prev, PROP_STAFF, 1), note.m_staff);
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
+            // The chord leaves out only what each of its notes leaves out.
+            const std::uint8_t chord_hidden = convByteProperty(*prev, PROP_PRINT_STYLE, 0);
+            const std::uint8_t kept = chord_hidden & convByteProperty(note.m_packet, PROP_PRINT_STYLE, 0);
+            if (kept != chord_hidden) {
+                if (kept == 0)
+                    prev->removeProperty(PROP_PRINT_STYLE);
+                else
+                    prev->setUInt8(PROP_PRINT_STYLE, kept);
+            }
             // Marks of the whole chord written on a later member of it.
             for (const std::int32_t id :
                  {PROP_TREMOLO_TYPE, PROP_TREMOLO_NUMBER, PROP_ARTICULATION, PROP_ARTICULATION_SIDE, PROP_ARPEGGIO})

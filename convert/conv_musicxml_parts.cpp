@@ -26,6 +26,7 @@ constexpr std::uint32_t kPlaceholderInstrumentId = 98;
 struct Open_group {
     ustring m_symbol;
     bool m_barline = false;
+    std::uint16_t m_number = 0;  // the group number the reader gave it
 };
 
 // The suffix matchers below split a name at a space, the part before it
@@ -268,6 +269,7 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
     std::uint16_t counter = kConvFirstGroupNumber;
     std::uint16_t brace = 0;
     std::uint16_t bracket = 0;
+    std::uint16_t sub_bracket = 0;
     std::uint16_t barline = 0;
     std::multimap<std::int32_t, Open_group> open;
     for (std::int32_t e = xml.firstChild(part_list); e != 0; e = xml.next(e)) {
@@ -287,14 +289,18 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
                 group.m_symbol = xml.text(in_group.find(u"group-symbol"));
                 group.m_barline = xml.text(in_group.find(u"group-barline")) == u"yes";
                 // A group inside or overlapping an open one of its kind joins
-                // it: its barlines join through both, and the one bracket or
-                // brace a staff holds stays the outer one.
+                // it: its barlines join through both, and the one brace a
+                // staff holds stays the outer one. A bracket inside a bracket
+                // is its sub-bracket; a third one joins the second.
+                group.m_number = counter;
                 if (group.m_barline && barline == 0)
                     barline = counter;
                 if (group.m_symbol == u"brace" && brace == 0)
                     brace = counter;
                 else if (group.m_symbol == u"bracket" && bracket == 0)
                     bracket = counter;
+                else if (group.m_symbol == u"bracket" && sub_bracket == 0)
+                    sub_bracket = counter;
                 open.emplace(number, group);
                 ++counter;
             }
@@ -307,6 +313,8 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
                 brace = 0;
             if (!anyOpen([](const Open_group& g) { return g.m_symbol == u"bracket"; }))
                 bracket = 0;
+            if (!anyOpen([sub_bracket](const Open_group& g) { return g.m_number == sub_bracket; }))
+                sub_bracket = 0;
             continue;
         }
         if (tag != u"score-part")
@@ -320,6 +328,8 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
             part.m_brace_group = brace;
         if (bracket != 0)
             part.m_bracket_group = bracket;
+        if (sub_bracket != 0)
+            part.m_sub_bracket_group = sub_bracket;
         if (barline != 0)
             part.m_barline_group = barline;
         if (id.size() > 4 && id.find(u"-xtab") != ustring::npos)
@@ -369,13 +379,11 @@ void Conv_musicxml_reader::readGroupName(Util_markup& markup, std::int32_t elem,
     }
     Conv_musicxml_group_name group;
     group.m_number = number;
-    group.m_name = convTrim(xml.childText(elem, u"group-name"));
-    group.m_abbreviation = convTrim(xml.childText(elem, u"group-abbreviation"));
-    if (!group.m_name.empty() || !group.m_abbreviation.empty()) {
+    // The names as the page shows them: their display forms where given.
+    group.m_name = convTrim(writtenName(xml, elem, u"group-name", u"group-name-display"));
+    group.m_abbreviation = convTrim(writtenName(xml, elem, u"group-abbreviation", u"group-abbreviation-display"));
+    if (!group.m_name.empty() || !group.m_abbreviation.empty())
         m_group_names.push_back(group);
-        // The staff title it makes is not drawn beside the staves.
-        m_losses.count(Conv_musicxml_loss::group_name);
-    }
 }
 
 void Conv_musicxml_reader::joinNamedGroups(const Conv_musicxml_part_state& part)
@@ -407,6 +415,7 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
         split.m_part_abbreviation = part.m_part_abbreviation;
         split.m_brace_group = part.m_brace_group;
         split.m_bracket_group = part.m_bracket_group;
+        split.m_sub_bracket_group = part.m_sub_bracket_group;
         split.m_barline_group = part.m_barline_group;
         split.m_is_tab_part = part.m_is_tab_part;
         split.m_is_percussion = part.m_is_percussion;

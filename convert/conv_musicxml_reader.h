@@ -411,6 +411,8 @@ public:
     ustring m_rights;  // the "rights" lines, joined by line breaks
     std::vector<Conv_musicxml_credit> m_credits;
     std::vector<Conv_musicxml_group_name> m_group_names;
+    // The file's brace groups drawn outside the braces of the parts they hold.
+    std::set<std::uint16_t> m_outer_brace_groups;
     std::vector<Conv_musicxml_creator> m_creators;  // in file order, each text once
     // The plan of the page header: the identification's lines and the rights
     // lines that the credits lack.
@@ -457,7 +459,8 @@ public:
     // of the numbers 1 to k up to its closing repeat and a one-measure last
     // ending k + 1 after it. Counted in the first part that has endings, as
     // every part repeats them.
-    void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
+    void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline,
+                           const Conv_musicxml_measure_key& key);
     // Barline styles the score draws otherwise, of a metapart record; split:
     // the measure is the first half of a split bar (a dashed barline ends it).
     void countBarlineLosses(const Conv_musicxml_measure& meta, bool split);
@@ -494,6 +497,7 @@ public:
         std::int32_t m_first_count = 0;  // k of the last first ending
         bool m_awaiting_last = false;
         std::int32_t m_last_start = -1;  // the measure index of an open last ending
+        Conv_musicxml_measure_key m_last_start_key;  // and its measure
         std::int32_t m_first_stop = -1;  // the measure index where the awaited first ending stops
         bool m_closed = false;  // a backward repeat closed the awaited first ending
     };

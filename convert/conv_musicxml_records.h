@@ -66,6 +66,11 @@ bool convLess(Score_dur a, Score_dur b);
 bool convAtLeast(Score_dur a, Score_dur b);
 // A packet's property as a byte; absent when it is missing or out of 0..255.
 std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
+// The "Print style" code of a "Section break" for a MusicXML bar style, and
+// the bar style of a code; 0 and empty for the styles drawn otherwise
+// (regular, light-light, light-heavy) and for unknown ones.
+std::uint8_t convBarStyleCode(const ustring& style);
+const char* convBarStyleName(std::uint8_t code);
 
 // A text of the first page's credits: the "credit-words" of one "credit"
 // that run on from the first one, or one that the file places on its own.
@@ -175,6 +180,8 @@ public:
     ustring m_right_bar_style;
     bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
+    // Metapart side: the measures of a last ending that starts here, when more than one.
+    std::uint32_t m_last_ending_measures = 0;
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"
     std::uint32_t m_beats = 4;
@@ -206,6 +213,16 @@ public:
     std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
+    // The notes that stop a tie, in file order: a tie is paired with its
+    // stop once the part is read. Grace: the note's place among the graces
+    // before its main note (1 up), 0 for a main note.
+    struct Tie_stop {
+        std::uint8_t m_voice = 1;
+        Score_dur m_pos;
+        std::uint32_t m_grace = 0;
+        std::uint16_t m_pitch = 0;
+    };
+    std::vector<Tie_stop> m_tie_stops;
     // The packets of each direction that holds a dynamic and an offset, kept
     // until the measure's notes are read.
     std::vector<std::vector<Core_packet>> m_offset_dynamics;
@@ -237,6 +254,8 @@ struct Conv_musicxml_note {
     bool m_tie_start = false;
     bool m_tie_stop = false;
     bool m_let_ring = false;  // a "tied" of type let-ring
+    // The side its starting "tied" asks for ("Tie side" values), 0: none.
+    std::uint16_t m_tie_side = 0;
     std::vector<std::int32_t> m_articulations;  // the "articulations" elements read so far
     bool m_print_hidden = false;
     bool m_opens_tuplet = false;  // its time modification began the pending group
@@ -270,6 +289,8 @@ struct Conv_musicxml_part_state {
     std::uint16_t m_brace_group = 0;
     std::uint16_t m_bracket_group = 0;
     std::uint16_t m_barline_group = 0;
+    // A bracket group opened inside the open one: drawn as a sub-bracket.
+    std::uint16_t m_sub_bracket_group = 0;
     std::uint8_t m_staves = 1;
     // A file's part of more than four staves: the part made from its staves
     // m_staff_base + 1 to + 4 reads them as its staves 1 to 4. m_file_id is

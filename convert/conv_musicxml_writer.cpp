@@ -189,6 +189,24 @@ bool Conv_musicxml_writer::writeTo(Score_document& document, std::FILE* file)
     return ok;
 }
 
+namespace {
+
+// "Min multirest measures" of the document's first part layout, 0 without one.
+std::uint32_t partLayoutMultirestMinimum(const Score_document& document)
+{
+    const Core_packet_list& header = document.headerPackets();
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        bool part_layout = false;
+        if (packet.type() == PACKET_LAYOUT_CONTROL && packet.getBool(PROP_PART_LAYOUT, part_layout) == kPacketOk &&
+            part_layout)
+            return convUIntOr(packet, PROP_MIN_MULTIREST_MEASURES, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_packet& layout)
 {
     resetState();
@@ -198,12 +216,15 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         m_transposition = code;
     buildMeasureLabels(document);
     m_first_marker = document.metapart().firstMarker();
-    // The layout folds resting runs only where it shows one part.
+    // The layout folds resting runs only where it shows one part; a full
+    // score of several parts writes the runs its part layout folds.
     m_multirest_minimum = 0;
     bool part_layout = false;
     layout.getBool(PROP_PART_LAYOUT, part_layout);
     if (part_layout || document.partCount() == 1)
         m_multirest_minimum = convUIntOr(layout, PROP_MIN_MULTIREST_MEASURES, 0);
+    else
+        m_multirest_minimum = partLayoutMultirestMinimum(document);
 
     writeLine("<?xml version='1.0' encoding='UTF-8'?>");
     writeLine("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
@@ -354,7 +375,8 @@ void Conv_musicxml_writer::writePartList(const Score_document& document, const s
 {
     writeLine("<part-list>");
     ++m_indent;
-    const std::vector<Group_span> groups = namedGroupSpans(document, order);
+    std::vector<Group_span> groups = namedGroupSpans(document, order);
+    addSymbolSpans(document, order, groups);
     std::uint32_t channel = 1;
     for (std::size_t at = 0; at < order.size(); ++at) {
         const std::uint32_t id = order[at];
@@ -491,6 +513,62 @@ Conv_musicxml_writer::namedGroupSpans(const Score_document& document, const std:
     return spans;
 }
 
+void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const std::vector<std::uint32_t>& order,
+                                          std::vector<Group_span>& spans)
+{
+    // The group a part's first staff holds of a kind; the brace group only of
+    // a part of one staff, whose brace the layout does not give by itself.
+    using Group_of = std::int32_t (*)(const Score_part&);
+    const struct {
+        Group_of group;
+        const char* symbol;
+    } kinds[] = {
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_bracket_group); }, "bracket"},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_sub_bracket_group); }, "bracket"},
+        {[](const Score_part& p) { return p.staffCount() == 1 ? std::int32_t(p.staves().front().m_brace_group) : 0; },
+         "brace"},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_outer_brace_group); }, "brace"},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_barline_group); }, nullptr},
+    };
+    for (const auto& kind : kinds) {
+        std::int32_t open = 0;
+        std::size_t first = 0;
+        const auto close = [&](std::size_t last) {
+            if (open == 0 || last <= first)
+                return;
+            auto same = std::find_if(spans.begin(), spans.end(), [&](const Group_span& s) {
+                return s.m_first == first && s.m_last == last && (kind.symbol == nullptr || s.m_symbol == nullptr);
+            });
+            if (same == spans.end()) {
+                spans.push_back(Group_span{});
+                same = spans.end() - 1;
+                same->m_first = first;
+                same->m_last = last;
+            }
+            if (kind.symbol != nullptr)
+                same->m_symbol = kind.symbol;
+            else
+                same->m_barline = true;
+        };
+        std::size_t at = 0;
+        for (; at < order.size(); ++at) {
+            const Score_part* part = document.findPart(static_cast<std::int32_t>(order[at]));
+            const std::int32_t group = part != nullptr && !part->staves().empty() ? kind.group(*part) : 0;
+            if (group == open)
+                continue;
+            close(at - 1);
+            open = group;
+            first = at;
+        }
+        if (at != 0)
+            close(at - 1);
+    }
+    // A group that starts earlier, or as early and ends later, opens first.
+    std::stable_sort(spans.begin(), spans.end(), [](const Group_span& a, const Group_span& b) {
+        return a.m_first != b.m_first ? a.m_first < b.m_first : a.m_last > b.m_last;
+    });
+}
+
 // The named groups that begin at the part of the order, numbered from 1 by
 // their place in the list.
 void Conv_musicxml_writer::writeGroupStarts(const std::vector<Group_span>& groups, std::size_t at)
@@ -504,6 +582,10 @@ void Conv_musicxml_writer::writeGroupStarts(const std::vector<Group_span>& group
             writeLine("<group-name>%s</group-name>", groups[g].m_name.c_str());
         if (!groups[g].m_abbreviation.empty())
             writeLine("<group-abbreviation>%s</group-abbreviation>", groups[g].m_abbreviation.c_str());
+        if (groups[g].m_symbol != nullptr)
+            writeLine("<group-symbol>%s</group-symbol>", groups[g].m_symbol);
+        if (groups[g].m_barline)
+            writeLine("<group-barline>yes</group-barline>");
         --m_indent;
         writeLine("</part-group>");
     }

@@ -109,9 +109,16 @@ private:
         std::string m_abbreviation;
         std::size_t m_first = SIZE_MAX;
         std::size_t m_last = 0;
+        const char* m_symbol = nullptr;  // "group-symbol", or none
+        bool m_barline = false;
     };
     std::vector<Group_span> namedGroupSpans(const Score_document& document,
                                             const std::vector<std::uint32_t>& order) const;
+    // The brackets, sub-brackets and braces the staves' groups draw across
+    // parts, and their joined barlines, given to the named groups of the same
+    // parts or added as groups of their own.
+    static void addSymbolSpans(const Score_document& document, const std::vector<std::uint32_t>& order,
+                               std::vector<Group_span>& spans);
     void writeGroupStarts(const std::vector<Group_span>& groups, std::size_t at);
     void writeRights();
     void writeCredits(const Score_document& document);
@@ -221,7 +228,11 @@ private:
     // Per part: the objnums of the ties that end at a note; a tie out of a
     // note that none ends is a let-ring tie.
     std::set<std::uint32_t> m_tie_ends;
+    // Per part: the ties that name their side, by objnum: true above.
+    std::map<std::uint32_t, bool> m_tie_sides;
     bool m_ending_open = false;
+    // The marker of the last measure of the last ending being written.
+    std::uint32_t m_last_ending_end = 0;
     std::string m_staff_name;  // the part's staff name in force, as written
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;

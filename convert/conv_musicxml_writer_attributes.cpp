@@ -278,11 +278,12 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         std::string cancel;
         if (key.m_show_cancel && key.m_has_prev && !first && before != 0 && before != fifths)
             cancel = "<cancel>" + std::to_string(before) + "</cancel>";
+        const char* hidden = convBoolOr(key.m_packet, PROP_HIDDEN, false) ? " print-object='no'" : "";
         if (staff_keys)
-            writeLine("<key number='%d'>%s<fifths>%d</fifths><mode>%s</mode></key>", n, cancel.c_str(), fifths,
-                      modeName(key.m_tonic_mode));
+            writeLine("<key number='%d'%s>%s<fifths>%d</fifths><mode>%s</mode></key>", n, hidden, cancel.c_str(),
+                      fifths, modeName(key.m_tonic_mode));
         else
-            writeLine("<key>%s<fifths>%d</fifths><mode>%s</mode></key>", cancel.c_str(), fifths,
+            writeLine("<key%s>%s<fifths>%d</fifths><mode>%s</mode></key>", hidden, cancel.c_str(), fifths,
                       modeName(key.m_tonic_mode));
     }
 
@@ -305,6 +306,12 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
         const Conv_clef_sign sign = clefSign(clef.m_clef_type);
         writeLine("<clef number='%d'>", n);
         ++m_indent;
+        if (convBoolOr(clef.m_packet, PROP_HIDDEN, false)) {
+            writeLine("<sign>none</sign>");
+            --m_indent;
+            writeLine("</clef>");
+            continue;
+        }
         writeLine("<sign>%s</sign>", sign.m_sign);
         writeLine("<line>%d</line>", clefLine(clef.m_staff_pos));
         if (sign.m_octave_change != 0)
@@ -474,6 +481,7 @@ void Conv_musicxml_writer::writeLeftBarline(Score_document& document, const Meas
             TRegion_pair entry;
             if (findEntryFromPos(document.metapart().maps().repeat_ending_map, Score_pos(measure.m_marker, 0, 1, 0),
                                  entry)) {
+                m_last_ending_end = entry.m_end_pos.m_marker;
                 lines = {"<ending type='start' number='" +
                          std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>"};
@@ -506,24 +514,16 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
     const Score_region_list& endings = document.metapart().maps().repeat_ending_map;
     std::vector<std::string> lines;
     bool last_ending = false;
-    if (m_ending_open) {
-        for (const Core_packet& packet : metaPackets(document, measure.m_marker, PACKET_SECTION_REPEAT)) {
-            if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) != convFourCc("rpen"))
-                continue;
-            TRegion_pair entry;
-            if (findEntryFromPos(endings, start, entry)) {
-                m_ending_open = false;
-                last_ending = true;
-                lines = {"<ending type='discontinue' number='" +
-                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
-                         "/>"};
-                // An ending that closes the score keeps its final barline.
-                if (measure.m_last_measure ||
-                    finalBarAt(document, findNextMarker(document.metapart(), measure.m_marker)))
-                    lines.insert(lines.begin(), "<bar-style>light-heavy</bar-style>");
-            }
-            break;
-        }
+    // The last ending closes at the end of its last measure.
+    if (TRegion_pair entry;
+        m_ending_open && m_last_ending_end == measure.m_marker && findEntryFromPos(endings, start, entry)) {
+        m_ending_open = false;
+        last_ending = true;
+        lines = {"<ending type='discontinue' number='" +
+                 std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object + "/>"};
+        // An ending that closes the score keeps its final barline.
+        if (measure.m_last_measure || finalBarAt(document, findNextMarker(document.metapart(), measure.m_marker)))
+            lines.insert(lines.begin(), "<bar-style>light-heavy</bar-style>");
     }
     if (!last_ending) {
         const std::uint32_t next = findNextMarker(document.metapart(), measure.m_marker);
@@ -540,6 +540,12 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                 break;
             }
         }
+        // A style of its own for the barline.
+        const char* style = "";
+        for (const Core_packet& packet : measure.m_last_measure ? closingPackets(document, PACKET_SECTION_BREAK)
+                                                                : metaPackets(document, next, PACKET_SECTION_BREAK))
+            if (const char* name = convBarStyleName(convByteProperty(packet, PROP_PRINT_STYLE, 0)); *name != 0)
+                style = name;
         TRegion_pair entry;
         if (repeat_end && !m_ending_open) {
             lines = {"<bar-style>light-heavy</bar-style>", backward};
@@ -549,6 +555,8 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                          endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>",
                      backward};
+        } else if (!repeat_end && *style != 0) {
+            lines = {std::string("<bar-style>") + style + "</bar-style>"};
         } else if (!repeat_end && (measure.m_last_measure || finalBarAt(document, next))) {
             lines = {"<bar-style>light-heavy</bar-style>"};
         } else if (!repeat_end && continuesBar(document, next)) {

@@ -345,10 +345,14 @@ void Conv_musicxml_writer::writeClefChange(const Core_packet& packet)
     else
         writeLine("<clef>");
     ++m_indent;
-    writeLine("<sign>%s</sign>", sign.m_sign);
-    writeLine("<line>%d</line>", clefLine(position));
-    if (sign.m_octave_change != 0)
-        writeLine("<clef-octave-change>%d</clef-octave-change>", sign.m_octave_change);
+    if (convBoolOr(packet, PROP_HIDDEN, false)) {
+        writeLine("<sign>none</sign>");
+    } else {
+        writeLine("<sign>%s</sign>", sign.m_sign);
+        writeLine("<line>%d</line>", clefLine(position));
+        if (sign.m_octave_change != 0)
+            writeLine("<clef-octave-change>%d</clef-octave-change>", sign.m_octave_change);
+    }
     --m_indent;
     writeLine("</clef>");
     --m_indent;

@@ -5,6 +5,7 @@
 
 #include "convert/conv_base_reader.h"
 #include "convert/conv_musicxml_records.h"
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "text/text_convert.h"
@@ -248,6 +249,7 @@ void Conv_musicxml_writer::resetState()
     m_let_ring_open = false;
     m_let_ring_closing = false;
     m_ending_open = false;
+    m_last_ending_end = 0;
     m_measure_repeat_open = false;
     m_two_measure_repeat_open = false;
     m_two_measure_repeat_second = false;
@@ -261,8 +263,15 @@ void Conv_musicxml_writer::resetState()
 void Conv_musicxml_writer::collectTieEnds(const Score_part& part)
 {
     m_tie_ends.clear();
+    m_tie_sides.clear();
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        std::uint16_t side = 0;
+        std::uint32_t objnum = 0;
+        if (node->m_packet.type() == PACKET_TIE && node->m_packet.getEnumCode(PROP_TIE_SIDE, side) == kPacketOk &&
+            node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == kPacketOk &&
+            (side == ENUM_TUPLET_SIDE_ABOVE || side == ENUM_TUPLET_SIDE_BELOW))
+            m_tie_sides[objnum] = side == ENUM_TUPLET_SIDE_ABOVE;
         std::vector<std::uint32_t> ends;
         if (node->m_packet.type() == PACKET_NOTES &&
             node->m_packet.getUInt32Vector(PROP_TIE_IN_OBJNUMS, ends) == kPacketOk)

@@ -251,7 +251,9 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     const Core_packet& packet = *context.m_packet;
     const Score_rhythm_item& item = *context.m_item;
     const Pass& pass = context.m_pass;
-    writeLine("<note>");
+    const std::uint8_t hidden_parts = convByteProperty(packet, PROP_PRINT_STYLE, 0);
+    writeLine("<note%s%s>", (hidden_parts & kPrintStyleNoDots) != 0 ? " print-dot='no'" : "",
+              (hidden_parts & kPrintStyleNoLedgers) != 0 ? " print-leger='no'" : "");
     ++m_indent;
     if (item.m_grace)
         writeGrace(packet);
@@ -339,7 +341,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     }
     if (note.m_tied_out && (!let_ring || !m_let_ring_open)) {
         openNotations();
-        writeLine(let_ring ? "<tied type='let-ring'/>" : "<tied type='start'/>");
+        const auto side = m_tie_sides.find(note.m_tie_out_objnum);
+        const char* orientation = side == m_tie_sides.end() ? ""
+                                  : side->second            ? " orientation='over'"
+                                                            : " orientation='under'";
+        writeLine(let_ring ? "<tied type='let-ring'%s/>" : "<tied type='start'%s/>", orientation);
     }
     if (first) {
         writeSlurs(context);

@@ -522,6 +522,21 @@ inline constexpr std::int32_t PROP_ADJUST_TEMPO = 512;
 inline constexpr std::int32_t PROP_LINE_TYPE = 513;
 inline constexpr std::int32_t PROP_LINE_HOOK = 514;
 inline constexpr std::int32_t PROP_HOOK_LENGTH = 515;
+// Ours: how the file asks an object to be printed where that differs from
+// its packet's own look; a packet without it keeps that look. On "Notes"
+// the bits of the parts of the chord left unprinted; on "Section break" the
+// style of the barline it stands for.
+inline constexpr std::int32_t PROP_PRINT_STYLE = 516;
+inline constexpr std::uint8_t kPrintStyleNoDots = 1;
+inline constexpr std::uint8_t kPrintStyleNoLedgers = 2;
+inline constexpr std::uint8_t kBarStyleDotted = 1;
+inline constexpr std::uint8_t kBarStyleDashed = 2;
+inline constexpr std::uint8_t kBarStyleHeavy = 3;
+inline constexpr std::uint8_t kBarStyleHeavyLight = 4;
+inline constexpr std::uint8_t kBarStyleHeavyHeavy = 5;
+inline constexpr std::uint8_t kBarStyleTick = 6;
+inline constexpr std::uint8_t kBarStyleShort = 7;
+inline constexpr std::uint8_t kBarStyleNone = 8;
 inline constexpr std::int32_t PROP_BEAM_ANGLE = 517;
 inline constexpr std::int32_t PROP_BEAM_STEM_LENGTH = 518;
 inline constexpr std::int32_t PROP_BEAM_SIDE = 519;
@@ -551,6 +566,11 @@ inline constexpr std::int32_t PROP_SOURCE_DEVICE = 542;
 inline constexpr std::int32_t PROP_SEQ_STARTS = 543;
 inline constexpr std::int32_t PROP_SEQ_STOPS = 544;
 inline constexpr std::int32_t PROP_NOTATION_MODE = 545;
+// Ours, in ids the table left free: where a "Tie" ends when its end note is
+// not the next note of its voice (another voice, a grace, a later note; the
+// count and divis are measured from the tie's start), and the side the file
+// asks for (Tuplet side's values).
+inline constexpr std::int32_t PROP_TIE_END_VOICE = 546;
 inline constexpr std::int32_t PROP_PREFERENCE_NAME = 547;
 inline constexpr std::int32_t PROP_PREFERENCE_VALUE = 548;
 inline constexpr std::int32_t PROP_BUILTIN_EFFECT = 549;
@@ -561,10 +581,11 @@ inline constexpr std::int32_t PROP_CROSS_STAFF_NOTES = 553;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_LOW = 554;
 inline constexpr std::int32_t PROP_INSTRUMENT_RANGE_HIGH = 555;
 inline constexpr std::int32_t PROP_CHORDLIB_TAB = 556;
-// Ours, in an id the table left free: a meter drawn as its counts alone,
-// centred on the staff.
-inline constexpr std::int32_t PROP_METER_SINGLE_NUMBER = 559;
+inline constexpr std::int32_t PROP_TIE_END_COUNT = 557;
+inline constexpr std::int32_t PROP_TIE_END_DIVIS = 558;
+inline constexpr std::int32_t PROP_TIE_END_GRACE = 559;
 inline constexpr std::int32_t PROP_RULES_GROUP = 560;
+inline constexpr std::int32_t PROP_TIE_SIDE = 561;
 inline constexpr std::int32_t PROP_RULES_NAME = 562;
 inline constexpr std::int32_t PROP_RULES_ID = 563;
 inline constexpr std::int32_t PROP_RULES_DATA = 564;
@@ -600,6 +621,15 @@ inline constexpr std::int32_t PROP_SAVE_AS_XML_REMOVED = 593;
 inline constexpr std::int32_t PROP_DOCTYPE_KINDER_REMOVED = 594;
 inline constexpr std::int32_t PROP_DOCUMENT_MODE_REMOVED = 595;
 inline constexpr std::int32_t PROP_HIDE_RESTING_STAFFS_REMOVED = 596;
+// Ours, past the table's end: on a repeat end, the measures of the last
+// ending it opens (without it the last ending is one measure); a staff's
+// second, inner bracket group (a sub-bracket inside its bracket) and a brace
+// group over more staves than its own brace.
+inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 597;
+inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 598;
+inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 599;
+// Ours: a meter drawn as its counts alone, centred on the staff.
+inline constexpr std::int32_t PROP_METER_SINGLE_NUMBER = 600;
 
 inline constexpr std::int32_t PACKET_WRAPPER = 1;
 inline constexpr std::int32_t PACKET_DOCUMENT = 2;

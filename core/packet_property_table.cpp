@@ -621,7 +621,7 @@ extern const Core_property_info kPropertyTable[] = {
     {513, u"Line type", kDataTypeEnum, 0x6C6E7479, 2, 0, 0, 0.0, 0.0, kEnumLineType},  // lnty
     {514, u"Line hook", kDataTypeEnum, 0x6C6E686B, 2, 0, 0, 0.0, 0.0, kEnumLineHook},  // lnhk
     {515, u"Hook length", kDataTypeFloat, 0x686B6C6E, 4, 0, 0, 0.0, 100.0, nullptr},  // hkln
-    {},  // 516: no property
+    {516, u"Print style", kDataTypeUInt8, 0x70727374, 1, 0, 0, 0.0, 0.0, nullptr},  // prst
     {517, u"Beam angle", kDataTypeFloat, 0x626D6167, 4, 0, 0, 0.0, 0.0, nullptr},  // bmag
     {518, u"Beam stem length", kDataTypeFloat, 0x626D7374, 4, 0, 0, 0.0, 0.0, nullptr},  // bmst
     {519, u"Beam side", kDataTypeEnum, 0x626D7364, 2, 0, 0, 0.0, 0.0, kEnumBeamSide},  // bmsd
@@ -651,7 +651,7 @@ extern const Core_property_info kPropertyTable[] = {
     {543, u"Seq starts", kDataTypeDoubleList, 0x6E737173, 8, 1, 0, -100000.0, 100000.0, nullptr},  // nsqs
     {544, u"Seq stops", kDataTypeDoubleList, 0x6E737174, 8, 1, 0, -100000.0, 100000.0, nullptr},  // nsqt
     {545, u"Notation mode", kDataTypeEnum, 0x6E767373, 2, 0, 0, 0.0, 0.0, kEnumNotationMode},  // nvss
-    {},  // 546: no property
+    {546, u"Tie end voice", kDataTypeUInt8, 0x74657663, 1, 0, 0, 1.0, 8.0, nullptr},  // tevc
     {547, u"Preference name", kDataTypeString, 0x7072666E, 2, 1, 0, 0.0, 0.0, nullptr},  // prfn
     {548, u"Preference value", kDataTypeString, 0x70726676, 2, 1, 0, 0.0, 0.0, nullptr},  // prfv
     {549, u"Builtin effect", kDataTypeEnum, 0x65666665, 2, 0, 0, 0.0, 0.0, kEnumBuiltinEffect},  // effe
@@ -662,11 +662,11 @@ extern const Core_property_info kPropertyTable[] = {
     {554, u"Instrument range low", kDataTypeUInt8, 0x696E726C, 1, 0, 0, 0.0, 0.0, nullptr},  // inrl
     {555, u"Instrument range high", kDataTypeUInt8, 0x696E7268, 1, 0, 0, 0.0, 0.0, nullptr},  // inrh
     {556, u"Chordlib tab", kDataTypeInt8List, 0x63666C62, 1, 1, 0, 0.0, 0.0, nullptr},  // cflb
-    {},  // 557: no property
-    {},  // 558: no property
-    {559, u"Meter single number", kDataTypeBool, 0x6D74736E, 1, 0, 0, 0.0, 0.0, nullptr},  // mtsn
+    {557, u"Tie end count", kDataTypeUInt32, 0x7465636E, 4, 0, 0, 0.0, 0.0, nullptr},  // tecn
+    {558, u"Tie end divis", kDataTypeUInt32, 0x74656476, 4, 0, 0, 0.0, 0.0, nullptr},  // tedv
+    {559, u"Tie end grace", kDataTypeUInt32, 0x74656772, 4, 0, 0, 0.0, 1000.0, nullptr},  // tegr
     {560, u"Rules group", kDataTypeString, 0x72677270, 2, 1, 0, 0.0, 0.0, nullptr},  // rgrp
-    {},  // 561: no property
+    {561, u"Tie side", kDataTypeEnum, 0x74697364, 2, 0, 0, 0.0, 0.0, kEnumTupletSide},  // tisd
     {562, u"Rules name", kDataTypeString, 0x72756E6D, 2, 1, 0, 0.0, 0.0, nullptr},  // runm
     {563, u"Rules ID", kDataTypeUInt32, 0x72756964, 4, 0, 0, 0.0, 0.0, nullptr},  // ruid
     {564, u"Rules data", kDataTypeString, 0x72756461, 2, 1, 0, 0.0, 0.0, nullptr},  // ruda
@@ -702,5 +702,9 @@ extern const Core_property_info kPropertyTable[] = {
     {594, u"Doctype kinder REMOVED", kDataTypeBool, 0x64636B6E, 1, 0, 1, 0.0, 0.0, nullptr},  // dckn
     {595, u"Document mode REMOVED", kDataTypeEnum, 0x64636D64, 2, 0, 1, 0.0, 0.0, nullptr},  // dcmd
     {596, u"Hide resting staffs REMOVED", kDataTypeBool, 0x68647273, 1, 0, 1, 0.0, 0.0, nullptr},  // hdrs
+    {597, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
+    {598, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
+    {599, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
+    {600, u"Meter single number", kDataTypeBool, 0x6D74736E, 1, 0, 0, 0.0, 0.0, nullptr},  // mtsn
 };
 extern const std::size_t kPropertyTableSize = sizeof(kPropertyTable) / sizeof(kPropertyTable[0]);

@@ -255,6 +255,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {18, 535, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Show cancel keysig
     {18, 151, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hide end of system courtesy
     {18, 102, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Left extent spaces
+    {18, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     // 19 Time signature
     {19, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {19, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -268,7 +269,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {19, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     {19, 151, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hide end of system courtesy
     {19, 102, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Left extent spaces
-    {19, 559, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Meter single number
+    {19, 600, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Meter single number
     // 20 Chord symbol
     {20, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {20, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -344,10 +345,12 @@ constexpr Core_relation_info kRelationSource[] = {
     {24, 304, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Number of repeats
     {24, 94, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Staff distance
     {24, 95, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Horizontal offset
+    {24, 597, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Last ending measures
     // 25 Section break
     {25, 32, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Score objnum
     {25, 315, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Double bar
     {25, 316, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Final bar
+    {25, 516, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Print style
     // 26 Flow
     {26, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {26, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -476,6 +479,8 @@ constexpr Core_relation_info kRelationSource[] = {
     {35, 44, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Brace group
     {35, 43, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Bracket group
     {35, 45, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Barline group
+    {35, 598, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Sub-bracket group
+    {35, 599, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Outer brace group
     {35, 46, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Tempo group
     {35, 184, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces above
     {35, 185, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Min spaces below
@@ -588,6 +593,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {39, 519, kDataTypeEnum, 2, 0, 1, kMaintained, 0, 0, 0},  // Beam side
     {39, 538, kDataTypeUInt8List, 1, 1, 1, kEditable, 0, 0, 0},  // Ghost notes
     {39, 553, kDataTypeUInt8List, 1, 1, 1, kEditable, 0, 0, 0},  // Cross staff notes
+    {39, 516, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Print style
     // 40 Rest
     {40, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {40, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -623,6 +629,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {41, 49, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Clef type
     {41, 96, kDataTypeInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Clef staff pos
     {41, 97, kDataTypeInt8, 1, 0, 1, kMaintained, 0, 0, 0},  // Clef offset
+    {41, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     // 42 Text
     {42, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {42, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -821,6 +828,12 @@ constexpr Core_relation_info kRelationSource[] = {
     {54, 6, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Specific divis
     {54, 40, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Attached pitch
     {54, 208, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Attached voice
+    {54, 7, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Specific grace
+    {54, 546, kDataTypeUInt8, 1, 0, 1, kEditable, 0, 0, 0},  // Tie end voice
+    {54, 557, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end count
+    {54, 558, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end divis
+    {54, 559, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Tie end grace
+    {54, 561, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Tie side
     // 55 Guitar tie technique
     {55, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {55, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

@@ -34,6 +34,10 @@ constexpr float kDashStep = 2.0f;
 constexpr float kDashShare = 0.625f;
 constexpr float kDashPeriodTrim = 0.375f;
 constexpr float kRepeatTextInset = 0.5f;
+// Staff spaces: a tick barline's reach either side of the top line; a short
+// barline leaves this much of the staff free at each end.
+constexpr float kTickReach = 0.5f;
+constexpr float kShortInset = 1.0f;
 // The pick id that selects the barline from above it.
 constexpr std::uint32_t kBarlineBodyId = 1;
 
@@ -203,6 +207,99 @@ float Score_con_barline::barlineWidth(const Score_layout& layout, bool repeat_en
     return w;
 }
 
+float Score_con_barline::styleWidth(const Score_layout& layout, std::uint8_t style)
+{
+    const Metrics m = metricsOf(layout);
+    switch (style) {
+    case kBarStyleHeavy:
+        return m.e;
+    case kBarStyleHeavyLight:
+        return m.e + m.f + m.d;
+    case kBarStyleHeavyHeavy:
+        return 2.0f * m.e + m.f;
+    case kBarStyleDotted:
+        return m.dot;
+    case kBarStyleNone:
+        return 0.0f;
+    default:
+        return m.d;
+    }
+}
+
+void Score_con_barline::drawStyle(Score_pasteup_ctx& ctx, Score_draw_opts& options, float x0, float top, float bottom,
+                                  std::int32_t first_staff, std::int32_t last_staff) const
+{
+    const Score_system& system = *ctx.m_system;
+    const Metrics m = metricsOf(*ctx.m_layout);
+    Canvas_output* canvas = ctx.m_canvas;
+    const bool pick = canvas != nullptr && canvas->pickMode();
+    const float px = canvas != nullptr ? canvas->devicePixel() : 0.0f;
+    const auto atLeast = [&](float width) { return pick ? std::max(width, kPickOtherLine * px) : width; };
+    Run_painter painter(canvas, options, top, bottom);
+    const auto snap = [&](float x) { return barlineSnapCenter(canvas, x); };
+    // Lines that stand on each staff of the run, from y0 to y1 of its own.
+    const auto perStaff = [&](float x, float width, auto span) {
+        for (std::int32_t i = first_staff; i <= last_staff; ++i) {
+            const Score_sys_staff& staff = system.m_staves[static_cast<std::size_t>(i)];
+            if (staff.m_is_hidden)
+                continue;
+            const auto [y0, y1] = span(staff);
+            painter.segment(x, width, y0, y1);
+        }
+    };
+    switch (m_style) {
+    case kBarStyleHeavy:
+        painter.line(snap(x0 + m.e / 2.0f), atLeast(m.e));
+        break;
+    case kBarStyleHeavyLight:
+        painter.line(snap(x0 + m.e / 2.0f), atLeast(m.e));
+        painter.line(snap(x0 + m.e + m.f + m.d / 2.0f), atLeast(m.d));
+        break;
+    case kBarStyleHeavyHeavy:
+        painter.line(snap(x0 + m.e / 2.0f), atLeast(m.e));
+        painter.line(snap(x0 + 1.5f * m.e + m.f), atLeast(m.e));
+        break;
+    case kBarStyleTick:
+        perStaff(snap(x0 + m.d / 2.0f), atLeast(m.d), [&](const Score_sys_staff& staff) {
+            const float line = staff.m_center + staff.m_top_staffline * staff.m_line_spc;
+            return std::pair{line + kTickReach * staff.m_spc, line - kTickReach * staff.m_spc};
+        });
+        break;
+    case kBarStyleShort:
+        perStaff(snap(x0 + m.d / 2.0f), atLeast(m.d), [&](const Score_sys_staff& staff) {
+            const float inset = kShortInset * staff.m_line_spc;
+            return std::pair{staff.m_center + staff.m_top_staffline * staff.m_line_spc - inset,
+                             staff.m_center + staff.m_bottom_staffline * staff.m_line_spc + inset};
+        });
+        break;
+    case kBarStyleDotted: {
+        // A dot in the middle of each space of each staff.
+        const float x = x0 + m.dot / 2.0f;
+        if (painter.outline()) {
+            painter.cover(x0, x0 + m.dot);
+            break;
+        }
+        canvas->setOption(kOptionRoundCaps);
+        for (std::int32_t i = first_staff; i <= last_staff; ++i) {
+            const Score_sys_staff& staff = system.m_staves[static_cast<std::size_t>(i)];
+            if (staff.m_is_hidden)
+                continue;
+            canvas->setLineWidth(atLeast(staff.m_scaling * m.dot));
+            for (float k = staff.m_bottom_staffline + 0.5f; k < staff.m_top_staffline; k += 1.0f) {
+                canvas->beginPath();
+                canvas->moveTo(x, staff.m_center + k * staff.m_line_spc);
+                canvas->lineRel(0.01f, 0.0f);
+                canvas->stroke();
+            }
+        }
+        canvas->setOption(kOptionButtCaps);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 {
     if (ctx.m_system == nullptr || ctx.m_layout == nullptr || ctx.m_system->m_staves.empty())
@@ -233,6 +330,10 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float x0 = frame->m_x;
     const float xr = frame->m_x + frame->m_scale * frame->m_width;
     for (const Barline_run& run : runs) {
+        if (m_style != 0) {
+            drawStyle(ctx, options, x0, run.top, run.bottom, run.first_staff, run.last_staff);
+            continue;
+        }
         Run_painter painter(canvas, options, run.top, run.bottom);
         const auto snap = [&](float x) { return barlineSnapCenter(canvas, x); };
         const auto thinWidth = [&](float pixels) {

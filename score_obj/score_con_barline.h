@@ -51,6 +51,10 @@ public:
     bool m_doublebar = false;
     bool m_finalbar = false;
     bool m_dashedbar = false;
+    // A barline of a style of its own ("Print style" of its "Section
+    // break": dotted, heavy, heavy-light ...), drawn from its frame's left
+    // edge; 0 for the kinds above.
+    std::uint8_t m_style = 0;
     // The barline frame follows the system header: a start repeat stands one
     // space further right.
     bool m_after_header = false;
@@ -78,6 +82,8 @@ public:
     static float barlineWidth(const Score_layout& layout, bool repeat_end, bool repeat_start, bool doublebar,
                               bool finalbar, bool after_header, const Score_pasteup_ctx* ctx,
                               const Score_draw_opts* options);
+    // The width of a barline of a style of its own, page units.
+    static float styleWidth(const Score_layout& layout, std::uint8_t style);
     // The frame of the measure before the barline: the barline's own frame
     // for a single or dashed barline, else the frame before it.
     std::int32_t measureFrameIndex() const;
@@ -86,4 +92,6 @@ private:
     Score_con_barline(const Score_con_barline&) = default;
 
     void drawMeasureHandle(Score_pasteup_ctx& ctx, Score_draw_opts& options) const;
+    void drawStyle(Score_pasteup_ctx& ctx, Score_draw_opts& options, float x0, float top, float bottom,
+                   std::int32_t first_staff, std::int32_t last_staff) const;
 };

@@ -34,6 +34,8 @@ constexpr float kBracketHookRise = 0.75f;
 constexpr float kBracketHookInset = 0.125f;
 constexpr float kBracketBarWidth = 0.4375f;
 constexpr float kBracketLineWidth = 0.05f;
+// A sub-bracket's stroke, as thin as a thin barline.
+constexpr float kSubBracketLineWidth = 0.16f;
 
 bool staffRangeExists(const Score_system& system, std::uint32_t first, std::uint32_t final)
 {
@@ -180,4 +182,42 @@ void Score_con_bracket::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     canvas.setOption(kOptionRoundJoins);
     canvas.setOption(kOptionRoundCaps);
     canvas.fillstroke();
+}
+
+Score_con_sub_bracket::~Score_con_sub_bracket() = default;
+
+Score_connector* Score_con_sub_bracket::clone() const
+{
+    return new Score_con_sub_bracket(*this);
+}
+
+const char* Score_con_sub_bracket::typeName() const
+{
+    return "sub-bracket";
+}
+
+void Score_con_sub_bracket::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
+{
+    if (options.m_outline_only || options.m_cursor_preview || ctx.m_canvas == nullptr || ctx.m_system == nullptr ||
+        ctx.m_layout == nullptr)
+        return;
+    const Score_system& system = *ctx.m_system;
+    const Score_layout& layout = *ctx.m_layout;
+    const Score_frame* frame = system.getFrame(static_cast<std::int32_t>(m_bracket_frame));
+    if (frame == nullptr || system.m_staves.empty() || !staffRangeExists(system, m_first_staff_idx, m_final_staff_idx))
+        return;
+    const float x = frame->m_x + m_indent;
+    const float end = frame->m_x + frame->actualWidth();
+    const float yt = system.barlineTopY(static_cast<std::int32_t>(m_first_staff_idx));
+    const float yb = system.barlineBottomY(static_cast<std::int32_t>(m_final_staff_idx));
+    Canvas_output& canvas = *ctx.m_canvas;
+    if (canvas.pickMode())
+        canvas.setPickColor(kMarkPickId);
+    canvas.beginPath();
+    canvas.moveTo(end, yt);
+    canvas.lineTo(x, yt);
+    canvas.lineTo(x, yb);
+    canvas.lineTo(end, yb);
+    canvas.setLineWidth(layout.spacesToUnits(kSubBracketLineWidth));
+    canvas.stroke();
 }

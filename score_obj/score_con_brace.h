@@ -2,9 +2,9 @@
 // Score_con_brace and Score_con_bracket: the marks at the left edge of a
 // system that join a range of its staves: the curly brace of a multi-staff
 // instrument and the square bracket, with curved hooks, of an instrument
-// group. Each stands in one frame, moved right of the frame's left edge by
-// its indent so that nested marks do not overlap. Painted only: nothing in
-// outlines, no handles. Caller's thread.
+// group, and the thin sub-bracket inside a bracket group. Each stands in one frame, moved right of the frame's left
+// edge by its indent so that nested marks do not overlap. Painted only: nothing in outlines, no handles. Caller's
+// thread.
 
 #include "score/layout/score_connector.h"
 #include "score/layout/score_layout_types.h"
@@ -72,6 +72,22 @@ public:
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
 
-private:
+protected:
     Score_con_bracket(const Score_con_bracket&) = default;
+};
+
+// A sub-bracket: a thin square bracket left of the bracket of its group,
+// its arms running right to the system's start at the top line of its
+// first staff and the bottom line of its last. m_indent is its line's x.
+class Score_con_sub_bracket : public Score_con_bracket {
+public:
+    Score_con_sub_bracket() = default;
+    ~Score_con_sub_bracket() override;
+
+    Score_connector* clone() const override;
+    const char* typeName() const override;
+    void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
+
+private:
+    Score_con_sub_bracket(const Score_con_sub_bracket&) = default;
 };

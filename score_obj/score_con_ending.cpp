@@ -102,6 +102,8 @@ std::unique_ptr<Score_con_ending> Score_con_ending::build(const Score_document&,
         positionsEqual(region.m_start_pos, region.m_end_pos)) {
         ending->m_ending_end = true;
         ending->m_end.cp_pos = Score_pos(region.m_start_pos.m_marker, kMeasureEndCount, 1, 0);
+    } else if (region.m_region_id == kLastEndingRegion) {
+        ending->m_ending_end = true;
     }
 
     std::int32_t start_frame = system.frameIndexForMeasure(static_cast<std::int32_t>(ending->m_start.cp_pos.m_marker));

@@ -310,6 +310,9 @@ void bracketMembers(Archive_members& m, Score_con_bracket& b)
     m.member(b.m_indent);
 }
 
+// Its members are the bracket's.
+void subBracketMembers(Archive_members&, Score_con_sub_bracket&) {}
+
 void mbarRestMembers(Archive_members& m, Score_con_mbar_rest& r)
 {
     m.member(r.m_frame_idx);
@@ -466,6 +469,7 @@ void registerScoreConnectorArchiveClasses()
     registerArchiveClass<Score_con_barline, Score_connector, barlineMembers>("Score_con_barline");
     registerArchiveClass<Score_con_brace, Score_connector, braceMembers>("Score_con_brace");
     registerArchiveClass<Score_con_bracket, Score_connector, bracketMembers>("Score_con_bracket");
+    registerArchiveClass<Score_con_sub_bracket, Score_con_bracket, subBracketMembers>("Score_con_sub_bracket");
     registerArchiveClass<Score_con_mbar_rest, Score_connector, mbarRestMembers>("Score_con_mbar_rest");
     registerArchiveClass<Score_con_cut_x, Score_connector, cutXMembers>("Score_con_cut_x");
     registerArchiveClass<Score_con_title, Score_connector, titleMembers>("Score_con_title");

@@ -354,6 +354,10 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
     }
     std::int32_t head_glyph = kGlyphQuarterNotehead;
     chooseHead(dur_count, dur_divis, beam_mode, head_glyph);
+    // Parts the file leaves unprinted take no room either.
+    const std::uint8_t hidden_parts = readByte(view, PROP_PRINT_STYLE, 0);
+    if ((hidden_parts & kPrintStyleNoDots) != 0)
+        m_info.dots = 0;
 
     // Each note's accidental, parentheses and head, and an articulation.
     m_items.reserve(3 * m_notes.size() + 1);
@@ -369,6 +373,9 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
         m_items.push_back(head);
     } else {
         buildItems(ctx, staff, packet_staff, clef_offset, head_glyph);
+        if ((hidden_parts & kPrintStyleNoLedgers) != 0)
+            for (TNoteobj_item& built : m_items)
+                built.has_ledgers = false;
     }
 
     decideStem(ctx, staff, view);

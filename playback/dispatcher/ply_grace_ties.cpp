@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -139,13 +140,20 @@ void joinTie(Ply_compiler& compiler, std::vector<Ply_play_event>::iterator first
     auto from = std::next(first);
     while (key != 0) {
         auto match = end;
-        for (auto c = from; c != end; ++c) {
+        auto c = from;
+        for (; c != end; ++c) {
             if (c->tied_in == key && c->pitch == e.pitch) {
                 match = c;
                 break;
             }
             if (positionBefore(e.end, c->start))
                 break;
+        }
+        // A tie into another voice or a later note ends past the notes that
+        // start when this one ends.
+        for (; match == end && c != end; ++c) {
+            if (c->tied_in == key && c->pitch == e.pitch)
+                match = c;
         }
         if (match == end)
             return;
@@ -161,11 +169,17 @@ void joinTie(Ply_compiler& compiler, std::vector<Ply_play_event>::iterator first
 
 void joinTiedEvents(Ply_compiler& compiler, std::vector<Ply_play_event>& events)
 {
+    std::unordered_set<std::uint32_t> continued;
+    for (const Ply_play_event& e : events) {
+        if (e.tied_in != 0)
+            continued.insert(e.tied_in);
+    }
     for (auto it = events.begin(); it != events.end(); ++it) {
         if (it->tie_out_key == 0 || it->tied_in != 0)
             continue;
         std::uint32_t joined = 0;
-        joinTie(compiler, it, events.end(), joined, it->tie_out_key);
+        if (continued.count(it->tie_out_key) != 0)
+            joinTie(compiler, it, events.end(), joined, it->tie_out_key);
         if (joined == 0)
             it->setCondition(kFlagLetVibrate);
     }

@@ -340,6 +340,76 @@ void stripObjnums(Score_part& part)
 
 namespace {
 
+// The end a tie writes for itself when its end note is not the next note of
+// its voice: the offset from its measure's start, the grace number there and
+// the voice. An offset at or past the measure's bound lies in the next measure.
+struct Written_tie_end {
+    Score_dur m_offset;
+    std::uint32_t m_grace = 0;
+    std::uint8_t m_voice = 1;
+};
+
+std::optional<Written_tie_end> writtenTieEnd(const Core_packet& tie, std::uint8_t voice, const Score_pos& start)
+{
+    const std::optional<std::uint32_t> count = readPacketUInt32(tie, PROP_TIE_END_COUNT);
+    const std::optional<std::uint32_t> divis = readPacketUInt32(tie, PROP_TIE_END_DIVIS);
+    if (!count.has_value() || !divis.has_value() || *divis == 0)
+        return std::nullopt;
+    Written_tie_end end;
+    end.m_offset = addDurations(Score_dur(start.m_count, start.m_divis), Score_dur(*count, *divis));
+    end.m_grace = readPacketUInt32(tie, PROP_TIE_END_GRACE).value_or(0);
+    const std::int32_t end_voice = readPacketInt(tie, PROP_TIE_END_VOICE).value_or(voice);
+    end.m_voice = end_voice >= 1 && end_voice <= 8 ? static_cast<std::uint8_t>(end_voice) : voice;
+    return end;
+}
+
+Score_pos tieStart(const Core_packet& tie, std::uint32_t marker)
+{
+    return Score_pos(marker, readPacketUInt32(tie, PROP_SPECIFIC_COUNT).value_or(0),
+                     readPacketUInt32(tie, PROP_SPECIFIC_DIVIS).value_or(1),
+                     readPacketUInt32(tie, PROP_SPECIFIC_GRACE).value_or(0));
+}
+
+std::uint16_t tiePitch(const Core_packet& tie)
+{
+    return static_cast<std::uint16_t>(readPacketInt(tie, PROP_ATTACHED_PITCH).value_or(0));
+}
+
+// Adds the tie to the tie-in lists of the voice's note at end that holds its
+// pitch; false when there is none.
+bool linkTieEnd(const Score_measure_items& items, std::uint8_t voice, const Score_pos& end, std::uint16_t pitch,
+                std::uint32_t tie_id)
+{
+    for (const Score_measure_item& target_item : items.items()) {
+        Core_packet& target = *target_item.m_packet;
+        if (target_item.m_type != PACKET_NOTES || target_item.m_note_voice != voice ||
+            !positionsEqual(target_item.m_position, end) || !holdsTiedPitch(target, pitch))
+            continue;
+        if (!hasPitch(target, PROP_TIE_IN_PITCHES, pitch))
+            addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
+        return true;
+    }
+    return false;
+}
+
+bool durationBefore(Score_dur a, Score_dur b)
+{
+    return std::uint64_t{a.m_count} * b.m_divis < std::uint64_t{b.m_count} * a.m_divis;
+}
+
+// The measure's bound as a duration; none when it is not counted yet.
+std::optional<Score_dur> measureBound(Score_part& part, std::uint32_t marker)
+{
+    const Core_packet_node* node = part.cachedMarkerNode(marker);
+    if (node == nullptr)
+        return std::nullopt;
+    const std::uint32_t bound = readPacketUInt32(node->m_packet, PROP_RHYTHMIC_BOUND).value_or(0);
+    const std::uint32_t grid = readPacketUInt32(node->m_packet, PROP_RHYTHMIC_LCM).value_or(0);
+    if (bound == 0 || grid == 0)
+        return std::nullopt;
+    return Score_dur(bound, grid);
+}
+
 // relinkTies over measures already read: items of the measure and, for
 // previous, of the measure before it.
 void relinkTiesOf(Score_part& part, Score_document& document, const Score_measure_items& before,
@@ -359,19 +429,28 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
     }
 
     for (const Score_measure_item& tie_item : items.items()) {
-        if (tie_item.m_type != PACKET_TIE || tie_item.m_voice != voice)
+        if (tie_item.m_type != PACKET_TIE)
             continue;
         Core_packet& tie = *tie_item.m_packet;
+        const Score_pos start = tieStart(tie, marker);
+        const std::optional<Written_tie_end> written = writtenTieEnd(tie, tie_item.m_voice, start);
+        const bool ends_here = written.has_value() && written->m_voice == voice;
+        if (tie_item.m_voice != voice && !ends_here)
+            continue;
+        // Whichever voice is relinked first numbers the tie.
         std::uint32_t tie_id = 0;
         if (tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk) {
             tie_id = document.nextScoreObjnum();
             tie.setUInt32(PROP_SCORE_OBJNUM, tie_id);
         }
-        const Score_pos start(marker, readPacketUInt32(tie, PROP_SPECIFIC_COUNT).value_or(0),
-                              readPacketUInt32(tie, PROP_SPECIFIC_DIVIS).value_or(1), 0);
-        std::int32_t pitch_value = 0;
-        tie.getInt(PROP_ATTACHED_PITCH, pitch_value);
-        const auto pitch = static_cast<std::uint16_t>(pitch_value);
+        // A tie of another voice that ends in this one.
+        if (tie_item.m_voice != voice) {
+            linkTieEnd(items, voice,
+                       Score_pos(marker, written->m_offset.m_count, written->m_offset.m_divis, written->m_grace),
+                       tiePitch(tie), tie_id);
+            continue;
+        }
+        const std::uint16_t pitch = tiePitch(tie);
 
         for (const Score_measure_item& note_item : items.items()) {
             if (note_item.m_type != PACKET_NOTES || note_item.m_note_voice != voice ||
@@ -381,20 +460,44 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
             if (!hasPitch(note, PROP_PITCHES, pitch) || hasPitch(note, PROP_TIE_OUT_PITCHES, pitch))
                 continue;
             addTiePair(note, PROP_TIE_OUT_PITCHES, PROP_TIE_OUT_OBJNUMS, pitch, tie_id);
+            if (written.has_value()) {
+                // Another voice links its own end; the next measure links an
+                // end past this one's bound.
+                if (written->m_voice == voice)
+                    linkTieEnd(
+                        items, voice,
+                        Score_pos(marker, written->m_offset.m_count, written->m_offset.m_divis, written->m_grace),
+                        pitch, tie_id);
+                break;
+            }
             const Score_dur end_offset =
                 addDurations(Score_dur(start.m_count, start.m_divis),
                              Score_dur(readPacketUInt32(note, PROP_RHYTHMIC_DURATION).value_or(0),
                                        readPacketUInt32(note, PROP_RHYTHMIC_DIVIS).value_or(1)));
-            const Score_pos end(marker, end_offset.m_count, end_offset.m_divis, 0);
-            for (const Score_measure_item& target_item : items.items()) {
-                Core_packet& target = *target_item.m_packet;
-                if (target_item.m_type != PACKET_NOTES || target_item.m_note_voice != voice ||
-                    !positionsEqual(target_item.m_position, end) || !holdsTiedPitch(target, pitch))
-                    continue;
-                if (!hasPitch(target, PROP_TIE_IN_PITCHES, pitch))
-                    addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
-                break;
-            }
+            linkTieEnd(items, voice, Score_pos(marker, end_offset.m_count, end_offset.m_divis, 0), pitch, tie_id);
+        }
+    }
+
+    // Ties of the measure before whose written end lies past its bound, in
+    // this measure.
+    std::vector<std::uint32_t> written_out;
+    if (previous != 0) {
+        const std::optional<Score_dur> bound = measureBound(part, previous);
+        for (const Score_measure_item& tie_item : before.items()) {
+            if (tie_item.m_type != PACKET_TIE)
+                continue;
+            const Core_packet& tie = *tie_item.m_packet;
+            const std::optional<Written_tie_end> written =
+                writtenTieEnd(tie, tie_item.m_voice, tieStart(tie, previous));
+            std::uint32_t tie_id = 0;
+            if (!written.has_value() || tie.getUInt32(PROP_SCORE_OBJNUM, tie_id) != kPacketOk)
+                continue;
+            written_out.push_back(tie_id);
+            if (written->m_voice != voice || !bound.has_value() || durationBefore(written->m_offset, *bound))
+                continue;
+            const Score_dur into = subtractDurations(written->m_offset, *bound);
+            linkTieEnd(items, voice, Score_pos(marker, into.m_count, into.m_divis, written->m_grace), tiePitch(tie),
+                       tie_id);
         }
     }
 
@@ -425,6 +528,8 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i) {
+        if (std::find(written_out.begin(), written_out.end(), out_objnums[i]) != written_out.end())
+            continue;
         if (holdsTiedPitch(*first_note, out_pitches[i])) {
             in_pitches.push_back(out_pitches[i]);
             in_objnums.push_back(out_objnums[i]);

@@ -19,6 +19,10 @@ inline constexpr std::int32_t kStaffSideBelow = ENUM_MEASNUM_STAFF_SIDE_BELOW;
 
 inline constexpr std::size_t kRegionVoiceCount = 8;
 
+// The m_region_id of a repeat-ending map entry for a last ending of several
+// measures (one of one measure is an entry of no length).
+inline constexpr std::uint16_t kLastEndingRegion = 1;
+
 struct TRegion_pair {
     Score_pos m_start_pos{0, 0, 1, 0};
     Score_pos m_end_pos{0, 0, 1, 0};

@@ -86,6 +86,11 @@ struct Score_sys_staff {
     std::int16_t m_bracket_group = 0;
     std::int16_t m_barline_group = 0;
     std::int16_t m_tempo_group = 0;
+    // Ours ("Sub-bracket group", "Outer brace group"): a thinner bracket
+    // inside the bracket group, and a brace over more staves than the staff's
+    // own brace; 0 for none, as in files without them.
+    std::int16_t m_sub_bracket_group = 0;
+    std::int16_t m_outer_brace_group = 0;
     std::int32_t m_tab_stems = kTabStemsNone;
     std::int32_t m_num_tab_strings = 0;
     std::int32_t m_active_items = 0;

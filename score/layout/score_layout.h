@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Core::Platform {
@@ -176,7 +177,14 @@ public:
     }
 
     // ---- what the next paste-up rebuilds (score_layout_invalidate.cpp)
-    void setRebuildFlag(std::uint8_t flag) { m_rebuild_requested = flag; }
+    // Asking for a rebuild drops the system a stopped paste-up kept: what
+    // changed may be in its measures, which no system marks yet.
+    void setRebuildFlag(std::uint8_t flag)
+    {
+        m_rebuild_requested = flag;
+        if (flag != 0)
+            m_pasteup_next.reset();
+    }
     std::uint8_t notationModeByte() const { return static_cast<std::uint8_t>(m_notation_mode); }
     // True without pages or systems, else the rebuild-requested flag.
     bool needsPasteup() const;
@@ -400,6 +408,11 @@ public:
     // The last paste-up stopped past the area shown; the next one lays out
     // the rest.
     bool m_pasteup_unfinished = false;
+    // The system the stopped paste-up built past the area shown and did not
+    // place: the next run places it instead of building it again. Its
+    // params' last marker beside it.
+    std::optional<Score_system> m_pasteup_next;
+    std::uint32_t m_pasteup_next_last_marker = 0;
     // The systems the last paste-up built afresh, by their index after it.
     std::vector<std::uint32_t> m_rebuilt_systems;
     // The rhythm tables the paste-ups built, kept until an edit changes what

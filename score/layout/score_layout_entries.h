@@ -26,6 +26,11 @@ struct Score_staff_title {
     // In the style's font; 0 until measured.
     float m_width = 0.0f;
     bool m_abbreviation = false;
+    // Set for a "Staff title" packet's entry, which names a group of parts
+    // beside their own names; m_abbr_text is its "Title abbr", shown on
+    // systems that show abbreviations.
+    bool m_group = false;
+    ustring m_abbr_text;
 };
 
 // A chord symbol whose diagram the page summary shows.

@@ -91,8 +91,8 @@ void Score_layout::buildStaffTitles(const Score_document& document, const Core_p
     m_staff_titles.reserve(2 * document.partsVector().size() + staff_titles.count());
     for (const Score_part& part : document.partsVector()) {
         const std::vector<std::int32_t> ids{static_cast<std::int32_t>(part.partId())};
-        m_staff_titles.push_back({part.partName(), ids, 0, kStaffTitleStyle, 0.0f, false});
-        m_staff_titles.push_back({part.partAbbreviation(), ids, 0, kStaffTitleStyle, 0.0f, true});
+        m_staff_titles.push_back({part.partName(), ids, 0, kStaffTitleStyle, 0.0f, false, false, {}});
+        m_staff_titles.push_back({part.partAbbreviation(), ids, 0, kStaffTitleStyle, 0.0f, true, false, {}});
     }
     for (const Core_packet_node* node = staff_titles.firstNode(); node != staff_titles.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
@@ -105,6 +105,8 @@ void Score_layout::buildStaffTitles(const Score_document& document, const Core_p
         std::vector<std::uint32_t> parts;
         packet.getUInt32Vector(PROP_TITLE_PARTS, parts);
         title.m_parts.assign(parts.begin(), parts.end());
+        title.m_group = true;
+        packet.getString(PROP_TITLE_ABBR, title.m_abbr_text);
         std::uint16_t show = 0;
         if (packet.getEnumCode(PROP_SHOW_ON_SYSTEM, show) == kPacketOk)
             title.m_show_on_system = show;

@@ -150,6 +150,22 @@ bool buildRepeatEndingMap(Score_document& document, Score_part& metapart)
             ending.m_end_pos = Score_pos(before, kMeasureEndCount, 1, 0);
             TRegion_pair at_repeat = ending;
             at_repeat.m_start_pos = at_repeat.m_end_pos = Score_pos(closing, 0, 1, 0);
+            // A last ending of several measures runs to the end of its last
+            // one (never past the score's); one of one measure keeps the
+            // entry of no length that stands for it.
+            std::uint32_t measures = 1;
+            later.packet()->getUInt32(PROP_LAST_ENDING_MEASURES, measures);
+            std::uint32_t last = closing;
+            for (std::uint32_t m = 1; m < measures; ++m) {
+                const std::uint32_t next = findNextMarker(metapart, last);
+                if (next == kNoMarker)
+                    break;
+                last = next;
+            }
+            if (last != closing) {
+                at_repeat.m_end_pos = Score_pos(last, kMeasureEndCount, 1, 0);
+                at_repeat.m_region_id = kLastEndingRegion;
+            }
             list.m_pairs.push_back(ending);
             list.m_pairs.push_back(std::move(at_repeat));
             closed = true;

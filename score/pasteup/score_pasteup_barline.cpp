@@ -23,18 +23,20 @@ struct Boundary_signs {
     bool repeat_start = false;
     bool doublebar = false;
     bool finalbar = false;
+    std::uint8_t style = 0;  // a "Print style" barline code
     std::uint32_t repeats = 0;
     std::int32_t end_objnum = 0;
     std::int32_t start_objnum = 0;
     std::int32_t double_objnum = 0;
     std::int32_t final_objnum = 0;
+    std::int32_t style_objnum = 0;
     // Set for each sign read from packets after the "End marker".
     bool end_after_close = false;
     bool start_after_close = false;
     bool double_after_close = false;
     bool final_after_close = false;
 
-    bool any() const { return dashed || repeat_end || repeat_start || doublebar || finalbar; }
+    bool any() const { return dashed || repeat_end || repeat_start || doublebar || finalbar || style != 0; }
 };
 
 bool flagSet(const Core_packet& packet, std::int32_t property)
@@ -91,6 +93,12 @@ Boundary_signs readBoundary(Score_document& document, std::uint32_t boundary)
                 signs.final_objnum = objnum;
                 signs.final_after_close = after_close;
             }
+            if (std::int32_t style = 0; packet.canHaveProperty(PROP_PRINT_STYLE) &&
+                                        packet.getInt(PROP_PRINT_STYLE, style) == kPacketOk && style > 0 &&
+                                        style <= kBarStyleNone) {
+                signs.style = static_cast<std::uint8_t>(style);
+                signs.style_objnum = objnum;
+            }
             break;
         }
         default:
@@ -123,7 +131,18 @@ void pasteupBarlineFrame(const Score_pasteup_params& params, Score_document& doc
     } else if (after_header || (params.m_strip != 0 && line_empty)) {
         // That boundary ended the previous system; only its start repeat stays.
         signs.dashed = signs.repeat_end = signs.doublebar = signs.finalbar = false;
+        signs.style = 0;
     }
+    // A dashed style is the dashed line of a split bar; a style of its own
+    // takes that line's place.
+    if (signs.style == kBarStyleDashed) {
+        signs.dashed = true;
+        signs.style = 0;
+    } else if (signs.style != 0) {
+        signs.dashed = false;
+    }
+    if (signs.repeat_end || signs.repeat_start || signs.doublebar || signs.finalbar)
+        signs.style = 0;
     if (!signs.any())
         return;
 
@@ -137,6 +156,7 @@ void pasteupBarlineFrame(const Score_pasteup_params& params, Score_document& doc
     kinds.m_doublebar = signs.doublebar;
     kinds.m_finalbar = signs.finalbar;
     kinds.m_after_header = after_header;
+    kinds.m_style = signs.style;
     frame.m_width = sink.barlineWidth(layout, kinds);
     frame.m_natural_width = frame.m_width;
     frame.m_attached_marker = static_cast<std::int32_t>(group.empty() ? findNextMarker(metapart, marker) : marker);
@@ -186,6 +206,11 @@ void pasteupBarlineFrame(const Score_pasteup_params& params, Score_document& doc
         } else if (signs.finalbar) {
             Score_barline_request made = request(signs.final_objnum, signs.final_after_close);
             made.m_finalbar = true;
+            sink.addBarline(made);
+        }
+        if (signs.style != 0) {
+            Score_barline_request made = request(signs.style_objnum, false);
+            made.m_style = signs.style;
             sink.addBarline(made);
         }
         if (signs.dashed) {

@@ -25,6 +25,7 @@ struct Score_barline_kinds {
     bool m_doublebar = false;
     bool m_finalbar = false;
     bool m_after_header = false;
+    std::uint8_t m_style = 0;  // a "Print style" barline code; 0 none
 };
 
 // One barline connector to make, its members as the connector keeps them.
@@ -43,6 +44,7 @@ struct Score_barline_request {
     bool m_finalbar = false;
     bool m_dashedbar = false;
     bool m_after_header = false;
+    std::uint8_t m_style = 0;
     // The number of repeats, empty for none.
     ustring m_repeat_text;
 };

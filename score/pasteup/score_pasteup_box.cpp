@@ -331,6 +331,7 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
 
     const bool first_of_score = isFirstOfScore(params, layout, first_measure);
     if (from_meta && has_key && !frame.m_is_after_header && !tab && !first_of_score &&
+        !isHiddenHere(layout, key_record.m_packet) &&
         ((key_pos.m_marker == marker && keyChangesSignature(key_record)) || transposed_key)) {
         auto object = std::make_unique<Score_obj_keysig>();
         object->setKeyInfo(key_record);

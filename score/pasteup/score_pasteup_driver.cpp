@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -242,6 +243,22 @@ void alignStrip(Pasteup_run& run)
     layout.markContinuousMapsValid();
 }
 
+// The stopped run's kept system goes next: it was built for the measure
+// after the last system placed, which ends the last page, and nothing was
+// asked to be rebuilt since.
+bool resumesWithKeptSystem(const Score_document& document, const Score_layout& layout, bool dirty)
+{
+    if (!layout.m_pasteup_unfinished || !layout.m_pasteup_next || dirty || layout.m_systems.empty() ||
+        layout.m_pages.empty() || layout.m_pages.back().m_systems.empty())
+        return false;
+    const std::size_t last = layout.m_systems.size() - 1;
+    if (layout.m_pages.back().m_systems.back().m_system_idx != static_cast<std::int32_t>(last))
+        return false;
+    const std::int32_t first = layout.m_pasteup_next->m_first_marker;
+    const std::map<std::uint32_t, Core_packet_node*>& markers = document.metapart().markerCache();
+    return first > layout.m_systems[last].m_last_marker && markers.count(static_cast<std::uint32_t>(first)) != 0;
+}
+
 void prepareParams(Pasteup_run& run, bool noJustify)
 {
     Score_layout& layout = run.layout;
@@ -274,8 +291,18 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
 
     std::uint32_t first_dirty = 0;
     std::uint32_t last_dirty = 0;
-    const bool dirty = layout.dirtySystemRange(first_dirty, last_dirty);
-    if (!dirty && !layout.m_systems.empty() && !layout.m_pages.empty()) {
+    bool dirty = layout.dirtySystemRange(first_dirty, last_dirty);
+    const bool resumes = resumesWithKeptSystem(document, layout, dirty);
+    if (!resumes) {
+        layout.m_pasteup_next.reset();
+        if (layout.m_pasteup_unfinished && !dirty && !layout.m_systems.empty()) {
+            // Without its kept system, the run goes on from the last system
+            // placed.
+            layout.m_systems.back().m_is_dirty = true;
+            dirty = layout.dirtySystemRange(first_dirty, last_dirty);
+        }
+    }
+    if (!dirty && !resumes && !layout.m_systems.empty() && !layout.m_pages.empty()) {
         logMessage(kLogPasteup, u"Pasteup: no dirty region");
         storeCleanTotals(layout);
         layout.setRebuildFlag(0);
@@ -307,18 +334,27 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     layout.m_pasteup_unfinished = false;
 
     std::size_t k = first_dirty;
-    if (k >= layout.m_systems.size())
+    if (resumes) {
+        // After the last system, on the last page: the pages before stay.
+        k = layout.m_systems.size();
+        run.current_page = static_cast<std::int32_t>(layout.m_pages.size() - 1);
+        setNextPageOrigin(run, layout.m_pages.back());
+        const std::int32_t first = layout.m_pasteup_next->m_first_marker;
+        while (signedMarker(walk.marker()) < first && walk.step()) {
+        }
+    } else if (k >= layout.m_systems.size()) {
         k = 0;
+    }
     // The system before the last may share its measures out with the last
     // one (balancedMeasureCap): it is built again with it.
-    if (k > 0 && k + 1 == layout.m_systems.size()) {
+    if (!resumes && k > 0 && k + 1 == layout.m_systems.size()) {
         --k;
         layout.m_systems[k].m_is_dirty = true;
     }
     // A system that carries on the one before starts where that one starts.
-    while (k > 0 && layout.m_systems[k - 1].m_first_marker == layout.m_systems[k].m_first_marker)
+    while (!resumes && k > 0 && layout.m_systems[k - 1].m_first_marker == layout.m_systems[k].m_first_marker)
         --k;
-    if (k > 0) {
+    if (!resumes && k > 0) {
         const std::int32_t first = layout.m_systems[k].m_first_marker;
         while (signedMarker(walk.marker()) < first && walk.step()) {
         }
@@ -358,12 +394,25 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
             markContinuedDirty(systems, k);
 
         Score_system* system = nullptr;
-        const Built built = buildSystem(run, k, walk.marker(), scratch, system);
+        // The kept system, built and arranged by the run that stopped.
+        const bool kept = layout.m_pasteup_next && k == systems.size() &&
+                          layout.m_pasteup_next->m_first_marker == signedMarker(walk.marker());
+        Built built = Built::Added;
+        if (kept) {
+            scratch = std::move(*layout.m_pasteup_next);
+            run.params.setLastMarker(layout.m_pasteup_next_last_marker);
+            system = &scratch;
+            logMessage(kLogPasteup, u"Pasteup: kept system %d", static_cast<int>(k));
+        } else {
+            built = buildSystem(run, k, walk.marker(), scratch, system);
+        }
+        layout.m_pasteup_next.reset();
         if (built == Built::Empty)
             break;
         const bool rebuilt = built != Built::Clean;
         if (rebuilt) {
-            arrangeBuiltSystem(run, *system);
+            if (!kept)
+                arrangeBuiltSystem(run, *system);
             layout.m_rebuilt_systems.push_back(static_cast<std::uint32_t>(k));
         }
 
@@ -386,11 +435,16 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
                 break;
             }
             if (stopsPastShown && k > 0 && pageStartsPast(run, *shown)) {
-                // The next run starts again from the last system placed.
                 logMessage(kLogPasteup, u"Pasteup: stopping past the shown area");
-                systems[k - 1].m_is_dirty = true;
                 layout.setRebuildFlag(1);
                 layout.m_pasteup_unfinished = true;
+                if (built == Built::Added && !continuing) {
+                    layout.m_pasteup_next = std::move(scratch);
+                    layout.m_pasteup_next_last_marker = run.params.m_last_marker;
+                } else {
+                    // The next run starts again from the last system placed.
+                    systems[k - 1].m_is_dirty = true;
+                }
                 // Systems and pages beyond would show where they were.
                 systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(k), systems.end());
                 layout.m_pages.resize(static_cast<std::size_t>(run.current_page) + 1);

@@ -27,8 +27,11 @@ struct TRect;
 // With shown, a run over a layout without systems, or one left unfinished,
 // in a page mode stops before the first page that starts past the shown
 // rectangle (right of it, or below it paging down) and leaves the layout
-// unfinished (m_pasteup_unfinished, its last system dirty): the next run
-// lays out the rest, or the next part of it, the pages before unchanged.
+// unfinished (m_pasteup_unfinished). The system it built for that page is
+// kept (m_pasteup_next) and placed by the next run, which lays out the rest,
+// or the next part of it, from there: the pages before stay as they are, and
+// no system is built twice. A rebuild asked for in between drops the kept
+// system, and that run starts again from the last system placed.
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
                 bool noJustify, const TRect* shown = nullptr);
 

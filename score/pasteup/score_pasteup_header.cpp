@@ -90,10 +90,11 @@ void placeStaffSigns(Canvas_output& canvas, Score_layout& layout, Score_system& 
     Score_pasteup_ctx ctx = framePlacementContext(&canvas, layout, system, frame, staff_idx, part, record);
 
     TClef_info clef;
-    if (clefInForce(part, staff.m_staff_num, at, clef))
+    if (clefInForce(part, staff.m_staff_num, at, clef) && !isHiddenHere(layout, clef.m_packet))
         placeClef(ctx, staff, clef, positions);
     TKeysig_info key;
-    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) && keyNeedsSignature(layout, record, key))
+    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
+        keyNeedsSignature(layout, record, key) && !isHiddenHere(layout, key.m_packet))
         placeKey(ctx, key, positions);
     Score_timesig timesig;
     Score_pos starts;
@@ -145,6 +146,48 @@ float widestStaffName(const Score_pasteup_params& params, Score_document& docume
 }
 
 }  // namespace
+
+std::vector<Score_group_title> shownGroupTitles(Canvas_output& canvas, const Score_layout& layout,
+                                                const Score_system& system, bool score_start, bool abbreviated)
+{
+    std::vector<Score_group_title> shown;
+    for (const Score_staff_title& title : layout.m_staff_titles) {
+        if (!title.m_group)
+            continue;
+        if ((title.m_show_on_system == ENUM_SHOW_ON_SYSTEM_FIRST && !score_start) ||
+            (title.m_show_on_system == ENUM_SHOW_ON_SYSTEM_SKIP_FIRST && score_start))
+            continue;
+        Score_group_title group;
+        group.m_text = abbreviated ? title.m_abbr_text : title.m_text;
+        if (group.m_text.empty())
+            continue;
+        bool any = false;
+        for (std::uint32_t i = 0; i < system.m_staves.size(); ++i) {
+            const Score_sys_staff& staff = system.m_staves[i];
+            if (staff.m_is_hidden ||
+                std::find(title.m_parts.begin(), title.m_parts.end(), staff.m_part_id) == title.m_parts.end())
+                continue;
+            group.m_first_staff = any ? group.m_first_staff : i;
+            group.m_final_staff = i;
+            any = true;
+        }
+        if (!any)
+            continue;
+        Canvas_style_ref* style = layout.selectStyleFont(canvas, title.m_style_id);
+        const TBounds bounds = measureTitleLines(canvas, style, group.m_text);
+        group.m_width = bounds.right - bounds.left;
+        shown.push_back(std::move(group));
+    }
+    return shown;
+}
+
+float groupTitleColumn(const Score_layout& layout, const std::vector<Score_group_title>& titles)
+{
+    float widest = 0.0f;
+    for (const Score_group_title& title : titles)
+        widest = std::max(widest, title.m_width);
+    return widest > 0.0f ? widest + layout.m_title_gap : 0.0f;
+}
 
 void measureStaffTitle(const Score_pasteup_params&, Canvas_output& canvas, const Score_layout& layout,
                        const Score_instrument& instrument, ustring& text, float& width, std::int32_t& glyph)
@@ -201,8 +244,10 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
     const std::uint32_t setting = titleSetting(layout, metapart, first_marker, marker_point);
     if (setting != 0 && setting != ENUM_SYSTITLE_FIRST_NONE) {
         const bool abbreviated = setting == ENUM_SYSTITLE_FIRST_PART_ABBR;
-        const float width =
-            widestStaffName(params, document, canvas, layout, system, first_marker, abbreviated) + layout.m_title_gap;
+        const float groups =
+            groupTitleColumn(layout, shownGroupTitles(canvas, layout, system, score_start, abbreviated));
+        const float width = widestStaffName(params, document, canvas, layout, system, first_marker, abbreviated) +
+                            layout.m_title_gap + groups;
         if (width > 0.0f) {
             Score_frame title = fixedFrame(system, width);
             title.m_frame_kind = static_cast<std::int32_t>(setting);

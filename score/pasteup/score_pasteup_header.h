@@ -45,6 +45,25 @@ void pasteupStripHeader(const Score_pasteup_params& params, Score_document& docu
                         Score_layout& layout, const Score_system& edge_system, const Score_pos& edge,
                         Score_system& header);
 
+// A group's name (a "Staff title" packet of the layout) as a system shows it:
+// beside its parts' names, level with the middle of their shown staves.
+struct Score_group_title {
+    ustring m_text;
+    std::uint32_t m_first_staff = 0;
+    std::uint32_t m_final_staff = 0;
+    float m_width = 0.0f;
+};
+
+// The group names of a system whose first measure is the score's first
+// (score_start) or not; abbreviated systems show each group's "Title abbr",
+// none when it has none. Measured in the staff-title style.
+std::vector<Score_group_title> shownGroupTitles(Canvas_output& canvas, const Score_layout& layout,
+                                                const Score_system& system, bool score_start, bool abbreviated);
+
+// The room the group names take in the title frame, left of the part names:
+// the widest plus the title gap; 0 without any.
+float groupTitleColumn(const Score_layout& layout, const std::vector<Score_group_title>& titles);
+
 // Completes the title text ("in B flat" for an instrument shown in its key)
 // and measures it in the staff-title style; glyph is the accidental drawn
 // after it, or kTitleGlyphNone.

@@ -30,7 +30,7 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
     const Score_sys_staff& staff = header.m_staves[staff_idx];
     const Score_measure_record record = measureRecordAt(layout, part, staff.m_staff_num, at);
     Score_pasteup_ctx ctx = framePlacementContext(&canvas, layout, header, frame, staff_idx, part, record);
-    if (TClef_info clef; clefInForce(part, staff.m_staff_num, at, clef)) {
+    if (TClef_info clef; clefInForce(part, staff.m_staff_num, at, clef) && !isHiddenHere(layout, clef.m_packet)) {
         auto object = std::make_unique<Score_obj_clef>();
         if (staff.isTablature())
             clef.m_clef_type = ENUM_CLEF_TYPE_TAB;
@@ -38,7 +38,7 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
         placeFrameObject(ctx, std::move(object), Core_packet(), 0, 1, positions);
     }
     if (TKeysig_info key; !staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
-                          keyNeedsSignature(layout, record, key)) {
+                          keyNeedsSignature(layout, record, key) && !isHiddenHere(layout, key.m_packet)) {
         auto object = std::make_unique<Score_obj_keysig>();
         object->setKeyInfo(key);
         object->takeCurrentAsPrevious();

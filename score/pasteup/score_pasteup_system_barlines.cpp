@@ -60,6 +60,8 @@ void clearEdgesBeforeBarlines(const Score_pasteup_params&, Score_system& system)
 
 float Score_group_barline_sink::barlineWidth(const Score_layout& layout, const Score_barline_kinds& kinds)
 {
+    if (kinds.m_style != 0)
+        return Score_con_barline::styleWidth(layout, kinds.m_style);
     return Score_con_barline::barlineWidth(layout, kinds.m_repeat_end, kinds.m_repeat_start, kinds.m_doublebar,
                                            kinds.m_finalbar, kinds.m_after_header, nullptr, nullptr);
 }
@@ -79,6 +81,7 @@ void Score_group_barline_sink::addBarline(const Score_barline_request& request)
     barline->m_finalbar = request.m_finalbar;
     barline->m_dashedbar = request.m_dashedbar;
     barline->m_after_header = request.m_after_header;
+    barline->m_style = request.m_style;
     barline->m_repeat_text = request.m_repeat_text;
     std::uint32_t* frame_idx = &barline->m_frame_idx;
     m_group.addConnector(std::move(barline), frame_idx);

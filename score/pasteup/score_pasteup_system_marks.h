@@ -25,6 +25,11 @@ inline constexpr std::uint32_t kBarlineCount = static_cast<std::uint32_t>(-2);
 inline constexpr float kBracketIndentSpaces = 0.375f;
 inline constexpr float kBracketFrameBaseSpaces = 1.375f;
 inline constexpr float kNestedMarkSpaces = 1.0f;
+// Room for an outer brace left of the other marks, for a sub-bracket left
+// of its bracket, and the sub-bracket line's distance from the bracket bar.
+inline constexpr float kOuterBraceSpaces = 1.5f;
+inline constexpr float kSubBracketSpaces = 0.625f;
+inline constexpr float kSubBracketGapSpaces = 0.5f;
 
 // A single barline at the right edge of every frame that draws one.
 void pasteupSystemBarlines(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,

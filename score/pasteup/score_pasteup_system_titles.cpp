@@ -41,6 +41,8 @@ struct Title_maker {
     Score_layout& layout;
     Score_system& system;
     bool abbreviated = false;
+    // The group names' room at the frame's left; the part names stand right of it.
+    float group_column = 0.0f;
 
     // Nothing for an instrument not in force: there is no name to show.
     void add(const Map_entry& entry, std::int32_t vert_align, std::uint32_t first, std::uint32_t last) const
@@ -57,7 +59,29 @@ struct Title_maker {
         title->m_text_vert_align = vert_align;
         title->m_first_staff_idx = static_cast<std::int32_t>(first);
         title->m_final_staff_idx = static_cast<std::int32_t>(last);
+        // Left of the names stand the group names: a left title starts after
+        // them, a centred one centres between them and the gap (its centre
+        // is half the frame less its right padding).
+        title->m_padding_left = group_column;
         title->m_padding_right = layout.m_title_gap;
+        if (title->m_text_align == kTitleAlignCenter)
+            title->m_padding_right -= group_column;
+        title->measure(canvas, layout);
+        system.m_connectors.push_back(std::move(title));
+    }
+
+    // Right-aligned in its column, so it ends a title gap before the part names.
+    void addGroup(const Score_group_title& group, float frame_width) const
+    {
+        auto title = std::make_unique<Score_con_title>();
+        title->m_part_id = 0;
+        title->m_score_objnum = 0;
+        title->m_title_text = group.m_text;
+        title->m_text_align = kTitleAlignRight;
+        title->m_text_vert_align = kTitlePlaceMiddle;
+        title->m_first_staff_idx = static_cast<std::int32_t>(group.m_first_staff);
+        title->m_final_staff_idx = static_cast<std::int32_t>(group.m_final_staff);
+        title->m_padding_right = frame_width - (group_column - layout.m_title_gap);
         title->measure(canvas, layout);
         system.m_connectors.push_back(std::move(title));
     }
@@ -72,6 +96,12 @@ void pasteupSystemTitles(const Score_pasteup_params& params, Score_document& doc
     if (frame == nullptr)
         return;
     Title_maker maker{params, canvas, layout, system, frame->m_frame_kind == kAbbreviationFrameKind};
+    const bool score_start = system.m_first_marker == static_cast<std::int32_t>(document.metapart().firstMarker());
+    const std::vector<Score_group_title> groups =
+        shownGroupTitles(canvas, layout, system, score_start, maker.abbreviated);
+    maker.group_column = groupTitleColumn(layout, groups);
+    for (const Score_group_title& group : groups)
+        maker.addGroup(group, frame->actualWidth());
 
     // Lowest and highest shown staff index of each part.
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> shown;

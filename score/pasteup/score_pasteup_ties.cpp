@@ -11,12 +11,34 @@
 #include "util/log.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 struct Tie_walk {
     Score_pasteup_ctx& ctx;
     std::uint16_t staff_idx = 0;
+    const std::vector<Score_rhythm_measure>& measures;
+    std::size_t table_idx = 0;
+
+    // The item and note of the staff in this system, any voice, whose tie
+    // list holds the tie (its end when in, else its start); none for tie 0.
+    std::pair<const Score_rhythm_item*, const Score_rhythm_note*> noteOfTie(std::uint32_t tie, bool in) const
+    {
+        if (tie == 0)
+            return {nullptr, nullptr};
+        for (const Score_rhythm_measure& entry : measures) {
+            if (table_idx >= entry.m_tables.size() || !ctx.m_layout->isMeasureVisible(*ctx.m_part, entry.m_marker))
+                continue;
+            for (const Score_rhythm_item& item : entry.m_tables[table_idx].m_items)
+                for (const Score_rhythm_note& note : item.m_notes)
+                    if ((in ? note.m_tied_in && note.m_tie_in_objnum == tie
+                            : note.m_tied_out && note.m_tie_out_objnum == tie))
+                        return {&item, &note};
+        }
+        return {nullptr, nullptr};
+    }
 
     std::unique_ptr<Score_con_tie> newTie(const Score_rhythm_item& item) const
     {
@@ -75,12 +97,35 @@ struct Tie_walk {
         return same_sound;
     }
 
-    // Ties from left into right, each ended at its note in right.
-    void tieAcross(const Score_rhythm_item& left, const Score_rhythm_item& right) const
+    // The note of right the tie from q ends at, else the note of the system
+    // that the tie list names (a later note, another voice, a grace).
+    std::pair<const Score_rhythm_item*, const Score_rhythm_note*> endOf(const Score_rhythm_note& q,
+                                                                        const Score_rhythm_item* right) const
+    {
+        if (right != nullptr)
+            for (const Score_rhythm_note& r : right->m_notes)
+                if (r.m_tied_in && q.m_tie_out_objnum != 0 && r.m_tie_in_objnum == q.m_tie_out_objnum)
+                    return {right, &r};
+        const auto named = noteOfTie(q.m_tie_out_objnum, true);
+        if (named.first != nullptr)
+            return named;
+        if (right != nullptr)
+            if (const Score_rhythm_note* end = tieEnd(q, *right))
+                return {right, end};
+        return {nullptr, nullptr};
+    }
+
+    // Ties from left, each ended at its note (in right, or elsewhere in the
+    // system); a half tie where the system does not hold it.
+    void tieAcross(const Score_rhythm_item& left, const Score_rhythm_item* right_item, bool tie_to_end = false) const
     {
         forEachOutgoing(left, [&](const Score_rhythm_note& q) {
             std::unique_ptr<Score_con_tie> tie = outgoing(left, q);
-            if (const Score_rhythm_note* end = tieEnd(q, right)) {
+            tie->m_tie_to_end = tie_to_end;
+            const auto [found_item, end] = endOf(q, right_item);
+            if (end != nullptr) {
+                const Score_rhythm_item& right = *found_item;
+                tie->m_tie_to_end = false;
                 const Score_rhythm_note& r = *end;
                 tie->m_objnum_end = static_cast<std::int32_t>(right.m_objnum);
                 tie->m_objsub_end = r.m_note_id;
@@ -104,6 +149,9 @@ struct Tie_walk {
                 continue;
             if (item.m_show_as_rhythm && !p.m_highest)
                 continue;
+            // The tie's start stands in this system, in another voice.
+            if (noteOfTie(p.m_tie_in_objnum, false).first != nullptr)
+                continue;
             std::unique_ptr<Score_con_tie> tie = newTie(item);
             tie->m_objnum_start = 0;
             tie->m_objsub_start = 0;
@@ -120,15 +168,9 @@ struct Tie_walk {
         }
     }
 
-    // Half ties out of the voice's last item into the next system.
-    void tieOutgoing(const Score_rhythm_item& item, bool tie_to_end) const
-    {
-        forEachOutgoing(item, [&](const Score_rhythm_note& q) {
-            std::unique_ptr<Score_con_tie> tie = outgoing(item, q);
-            tie->m_tie_to_end = tie_to_end;
-            append(std::move(tie));
-        });
-    }
+    // Ties out of the voice's last item: half ties into the next system,
+    // unless another voice of this system holds the end.
+    void tieOutgoing(const Score_rhythm_item& item, bool tie_to_end) const { tieAcross(item, nullptr, tie_to_end); }
 };
 
 }  // namespace
@@ -159,7 +201,8 @@ void pasteupStaffTies(Score_pasteup_params&, Score_document&, Score_pasteup_ctx&
             }
     }
 
-    const Tie_walk walk{ctx, Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx))};
+    const Tie_walk walk{ctx, Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx)), measures,
+                        table_idx};
     const Score_rhythm_item* left = nullptr;
     std::uint32_t left_marker = 0;
     for (std::size_t e = 0; e < measures.size(); ++e) {
@@ -175,7 +218,7 @@ void pasteupStaffTies(Score_pasteup_params&, Score_document&, Score_pasteup_ctx&
                 continue;
             if (left != nullptr && ctx.m_layout->isMeasureVisible(*ctx.m_part, left_marker)) {
                 if (left->m_has_tie_out)
-                    walk.tieAcross(*left, right);
+                    walk.tieAcross(*left, &right);
             } else if (right.m_has_tie_in && ctx.m_layout->isMeasureVisible(*ctx.m_part, entry.m_marker)) {
                 walk.tieIncoming(right);
             }

@@ -86,7 +86,8 @@ void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& do
         for (const Core_packet& packet : courtesyPackets(metapart, *part, staff.m_staff_num, next)) {
             if (packet.type() == PACKET_KEY_SIGNATURE) {
                 TKeysig_info key;
-                if (staff.isTablature() || !keyInForce(*part, staff.m_staff_num, at, key))
+                if (staff.isTablature() || !keyInForce(*part, staff.m_staff_num, at, key) ||
+                    isHiddenHere(layout, key.m_packet))
                     continue;
                 if (!keyChangesSignature(key))
                     continue;
@@ -94,7 +95,7 @@ void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& do
                 object->setKeyInfo(key);
                 placeFrameObject(ctx, std::move(object), packet, 0, 1, positions);
             } else if (packet.type() == PACKET_CLEF) {
-                if (staff.isTablature())
+                if (staff.isTablature() || isHiddenHere(layout, packet))
                     continue;
                 placeFrameObject(ctx, std::make_unique<Score_obj_clef>(), packet, 0, 1, positions);
             } else {

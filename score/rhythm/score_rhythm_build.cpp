@@ -568,6 +568,7 @@ void Score_rhythm_table::clearItems()
 {
     m_items.clear();
     m_voices_filled.clear();
+    m_tie_sides.clear();
     m_note_item_count = 0;
     m_rest_item_count = 0;
 }
@@ -610,6 +611,14 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         // The slides and bends of the measure's packets up to this one.
         collectAttachments(packet, cursor, attachments);
         const std::int32_t type = packet.type();
+        if (type == PACKET_TIE) {
+            const std::optional<std::uint16_t> side = readPacketEnumCode(packet, PROP_TIE_SIDE);
+            const std::optional<std::uint32_t> objnum = readPacketUInt32(packet, PROP_SCORE_OBJNUM);
+            if (side.has_value() && objnum.has_value() &&
+                (*side == ENUM_TUPLET_SIDE_ABOVE || *side == ENUM_TUPLET_SIDE_BELOW))
+                m_tie_sides.emplace_back(*objnum, *side == ENUM_TUPLET_SIDE_ABOVE);
+            continue;
+        }
         if (type != PACKET_NOTES && type != PACKET_REST)
             continue;
         const Core_packet_view view(packet);

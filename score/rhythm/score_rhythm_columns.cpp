@@ -389,6 +389,21 @@ void setVoiceTieDirections(std::vector<Score_rhythm_item>& items, std::uint8_t s
     }
 }
 
+// A side the tie's packet names wins over the stems and voices.
+void setNamedTieSides(std::vector<Score_rhythm_item>& items, const std::vector<std::pair<std::uint32_t, bool>>& sides)
+{
+    if (sides.empty())
+        return;
+    for (Score_rhythm_item& item : items)
+        for (Score_rhythm_note& note : item.m_notes) {
+            if (!note.m_tied_out)
+                continue;
+            for (const auto& [objnum, above] : sides)
+                if (objnum == note.m_tie_out_objnum)
+                    note.m_tie_out_up = above;
+        }
+}
+
 // The highest voice the part has seen or the table holds, at most 8.
 std::uint8_t highestVoiceOf(const Score_part& part, const std::vector<Score_rhythm_item>& items)
 {
@@ -523,6 +538,7 @@ void Score_rhythm_table::resolveItems(const Score_part& part, std::uint8_t dataS
     undecideMergedRests(m_items, m_voices_filled, columns[ownStaff]);
     // Tie directions by voice where the staff has several voices.
     setVoiceTieDirections(m_items, m_staff_num);
+    setNamedTieSides(m_items, m_tie_sides);
     // Tuplet states, then beam groups and their stems, voice by voice.
     const std::uint8_t highestVoice = highestVoiceOf(part, m_items);
     resolveTuplets(highestVoice);

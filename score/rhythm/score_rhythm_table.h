@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Score_part;
@@ -314,6 +315,8 @@ public:
     std::uint32_t m_note_item_count = 0;
     std::uint32_t m_rest_item_count = 0;
     std::map<std::uint8_t, bool> m_voices_filled;
+    // The measure's ties that name a side ("Tie side"): objnum, above.
+    std::vector<std::pair<std::uint32_t, bool>> m_tie_sides;
 
 private:
     // Steps of build.

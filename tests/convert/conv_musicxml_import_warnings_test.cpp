@@ -19,35 +19,14 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         "<frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><first-fret>5</first-fret>" +
         frameNote(6, 0) + frameNote(5, 7, "5") + frameNote(4, 7, "3") + frameNote(3, 0) + "</frame>";
     const Loss_row rows[] = {
-        {"hidden notes, dots and leger lines",
+        {"hidden notes; hidden dots and leger lines are kept",
          {note(" print-object=\"no\"") + note(" print-object=\"no\"") +
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
-         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
-          "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
-        {"ties into and out of grace notes",
-         {"<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"start\"/><voice>1</voice>"
-          "<type>eighth</type><notations><tied type=\"start\"/></notations></note>" +
-          note() + note() + note() + tiedNote("C", true, false) +
-          "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"stop\"/><voice>1</voice>"
-          "<type>eighth</type><notations><tied type=\"stop\"/></notations></note>"},
-         {"MusicXML: 2 ties into or out of grace notes were not imported"}},
-        {"ties on their stems' side, or on notes of no stem the file gives",
-         {note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"under\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, notations("<tied type=\"start\" orientation=\"under\"/>")),
-          note({}, "<stem>down</stem>" + notations("<tied type=\"start\" orientation=\"over\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" placement=\"below\"/>")) +
-              note({}, "<stem>down</stem>" + notations("<tied type=\"stop\" orientation=\"under\"/>")) +
-              note({}, "<stem>up</stem>" + notations("<tied type=\"start\" orientation=\"under\" "
-                                                     "placement=\"above\"/>")),
-          four},
-         {"MusicXML: 4 ties on their stems' side are drawn on the other side"}},
-        {"hidden and mid-measure keys",
+         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)"}},
+        {"mid-measure keys; a hidden key is kept",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},
-         {"MusicXML: 1 hidden key signature is shown",
-          "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
+         {"MusicXML: 1 key change inside a measure was moved to the measure's start"}},
         {"naturals of a key change placed after the new key or before the barline",
          {four,
           "<attributes><key><cancel location=\"before-barline\">0</cancel><fifths>2</fifths></key></attributes>" + four,
@@ -66,17 +45,11 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>",
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>", four},
          {}},
-        {"barline styles the score has no barline for",
+        {"barline styles of unknown names; the others are drawn, the closing barline's too",
          {four + barline("right", "dotted"), four + barline("right", "tick"), four + barline("right", "none"),
           four + barline("right", "heavy-heavy"), barline("left", "heavy-light") + four + barline("right", "short"),
-          four + barline("right", "dotted"), four + barline("right", "heavy")},
-         {"MusicXML: 2 'dotted' barlines are drawn as normal barlines",
-          "MusicXML: 1 'tick' barline is drawn as a normal barline",
-          "MusicXML: 1 'none' barline is drawn as a normal barline",
-          "MusicXML: 1 'heavy-heavy' barline is drawn as a final barline",
-          "MusicXML: 1 'heavy' barline is drawn as a final barline",
-          "MusicXML: 1 'heavy-light' barline is drawn as a normal barline",
-          "MusicXML: 1 'short' barline is drawn as a normal barline"}},
+          four + barline("right", "wavy"), four + barline("right", "heavy")},
+         {"MusicXML: 1 'wavy' barline is drawn as a normal barline"}},
         {"barline styles the score draws, repeat signs whatever their style, and barlines inside measures",
          {four + barline("right", "light-light"), four + barline("right", "light-heavy"),
           four + barline("right", "regular"),
@@ -196,9 +169,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {note({}, {}, "long", 16), note({}, {}, "long", 16), note({}, {}, "maxima", 32)},
          {"MusicXML: 2 'long' notes are drawn with breve noteheads and stems",
           "MusicXML: 1 'maxima' note is drawn with a breve notehead and a stem"}},
-        {"clef of no sign",
-         {"<attributes><clef><sign>none</sign></clef></attributes>" + four},
-         {"MusicXML: 1 clef of sign 'none' is drawn as a treble clef"}},
+        {"a clef of no sign is kept, unshown", {"<attributes><clef><sign>none</sign></clef></attributes>" + four}, {}},
         {"clefs with an octave change the model has no clef for",
          {"<attributes><clef><sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change></clef>"
           "</attributes>" +
@@ -346,8 +317,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           ending("left", "3, 5, 7", "start") + four + ending("right", "3, 5, 7", "stop", {}, back),
           ending("left", "", "start") + four + ending("right", "", "stop", {}, back),
           ending("left", "1", "start", "First time") + four + ending("right", "1", "stop", {}, back), four},
-         {"MusicXML: 1 last ending of more than one measure is drawn over its first measure",
-          "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
+         {"MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
           "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
          2},
         {"print settings the model cannot hold: a name changed after the start is; spacing, breaks and a first "
@@ -397,8 +367,8 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
     }
 }
 
-// Ties to the next note of the voice stay; the others would end in a stub
-// and are dropped with a count.
+// Ties that a later note of their pitch stops stay; a tie to another pitch
+// and one that nothing ends would end in a stub and are dropped with a count.
 TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCounted)
 {
     const std::vector<std::string> measures = {
@@ -415,8 +385,8 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
     std::vector<std::string> warnings;
     for (const ustring& line : reader.warnings())
         warnings.push_back(toUtf8(line));
-    EXPECT_EQ(warnings, std::vector<std::string>{
-                            "MusicXML: 3 ties to another pitch, another voice or a later note were not imported"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"MusicXML: 2 ties that no note of their pitch ends were not imported"});
     ASSERT_EQ(document.partsVector().size(), 1u);
     std::vector<std::string> tied;
     for (const Core_packet& tie : conv_test::ofType(document.partsVector()[0].packetList(), PACKET_TIE)) {
@@ -426,7 +396,7 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
         pitch.fromCode(std::uint16_t(code));
         tied.push_back(toUtf8(pitch.toString()));
     }
-    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
+    EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5", "B5"}));
 }
 
 // Let ring: a tie out of the note that ends at no note, one a chord note;
@@ -618,29 +588,26 @@ TEST(ConvMusicXmlImportWarnings, FrameAndFiguredBassLossesAreNamedAndDropped)
     }
 }
 
-// A group's name is kept as a staff title the page does not show: told, and
-// seen by --strict; a group without a name tells nothing.
-TEST(ConvMusicXmlImportWarnings, NamedPartGroupsAreToldAsNotDrawn)
+// A group's name is drawn beside its staves, so naming a group, in its
+// display form too, tells nothing.
+TEST(ConvMusicXmlImportWarnings, NamedPartGroupsTellNothing)
 {
     const std::string four = kAttributes + note() + note() + note() + note();
     const std::string text =
-        partwise("<part-group type=\"start\" number=\"1\"><group-name>Strings</group-name></part-group>" +
+        partwise("<part-group type=\"start\" number=\"1\"><group-name>Strings</group-name>"
+                 "<group-name-display><display-text>Str</display-text><accidental-text>flat</accidental-text>"
+                 "</group-name-display></part-group>" +
                      scorePart("P1", "1") + scorePart("P2", "2") +
                      "<part-group type=\"stop\" number=\"1\"/><part-group type=\"start\" number=\"1\">"
-                     "<group-abbreviation>Br.</group-abbreviation></part-group>" +
-                     scorePart("P3", "3") +
-                     "<part-group type=\"stop\" number=\"1\"/><part-group type=\"start\" number=\"1\">"
-                     "<group-symbol>bracket</group-symbol></part-group>" +
-                     scorePart("P4", "4") + "<part-group type=\"stop\" number=\"1\"/>",
-                 part("P1", {four}) + part("P2", {four}) + part("P3", {four}) + part("P4", {four}));
+                     "<group-abbreviation>Br.</group-abbreviation><group-abbreviation-display><display-text>B."
+                     "</display-text></group-abbreviation-display></part-group>" +
+                     scorePart("P3", "3") + "<part-group type=\"stop\" number=\"1\"/>",
+                 part("P1", {four}) + part("P2", {four}) + part("P3", {four}));
     Conv_musicxml_reader reader;
     Score_document document;
     ASSERT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
-    std::vector<std::string> warnings;
-    for (const ustring& line : reader.warnings())
-        warnings.push_back(toUtf8(line));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"MusicXML: 2 part groups' names are kept but not drawn"}));
-    EXPECT_EQ(reader.droppedCount(), 2u);
+    EXPECT_EQ(reader.warnings(), std::vector<ustring>{});
+    EXPECT_EQ(reader.droppedCount(), 0u);
 }
 
 TEST(ConvMusicXmlImportWarnings, PlainMeasuresTellNothing)

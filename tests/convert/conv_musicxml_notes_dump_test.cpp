@@ -85,10 +85,10 @@ const char* const kFixture =
     "</notations></note></measure></part></score-partwise>\n";
 
 // The inspector's text from the first part on. Sounding pitches: the
-// clarinet's written G4 is F4; the chord's ties pass over the notes after it,
-// so they would end in stubs and are dropped with a warning; the triplet
+// clarinet's written G4 is F4; the chord's ties pass over the notes after it
+// to the chord of the next measure, which each tie names as its end; the triplet
 // carries its group of a quarter; a chord's marks sit on its first note.
-const char* const kExpected = "Part 1 \"Clarinet\": 30 packets\n"
+const char* const kExpected = "Part 1 \"Clarinet\": 32 packets\n"
                               "  Part control packet\n"
                               "    Part name: Clarinet\n"
                               "    Number of staffs: 1\n"
@@ -140,6 +140,18 @@ const char* const kExpected = "Part 1 \"Clarinet\": 30 packets\n"
                               "    Lyric text: Oh\n"
                               "    Lyric verse num: 2\n"
                               "    Melisma count: 4\n"
+                              "  Tie packet\n"
+                              "    Specific count: 0\n"
+                              "    Specific divis: 1\n"
+                              "    Attached pitch: 5700\n"
+                              "    Tie end count: 1\n"
+                              "    Tie end divis: 1\n"
+                              "  Tie packet\n"
+                              "    Specific count: 0\n"
+                              "    Specific divis: 1\n"
+                              "    Attached pitch: 5900\n"
+                              "    Tie end count: 1\n"
+                              "    Tie end divis: 1\n"
                               "  Slur packet [Slur R2 start]\n"
                               "    Specific count: 8\n"
                               "    Specific divis: 12\n"
@@ -310,8 +322,7 @@ TEST(ConvMusicXmlNotesDump, NotesShowPacketByPacket)
 {
     EXPECT_EQ(
         conv_test::importedDump(kFixture, "Part 1 ", "score.musicxml",
-                                {"MusicXML: 2 ties to another pitch, another voice or a later note were not imported",
-                                 "MusicXML: 1 multi-measure rest is written out measure by measure in the full score "
+                                {"MusicXML: 1 multi-measure rest is written out measure by measure in the full score "
                                  "(the part layout shows it)"}),
         kExpected);
 }

@@ -268,47 +268,83 @@ TEST(ConvMusicXmlNotes, TiesMarkTheirStartNote)
     EXPECT_TRUE(ofType(measures[1], PACKET_TIE).empty());
 }
 
-TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesAreDropped)
+// A tie as "<pitch code> from grace <g>" and, when it names its end, " to
+// <count>/<divis> grace <g> voice <v>" (the voice when not its own).
+std::string tieText(const Core_packet& tie)
 {
-    // No tie packet starts or ends at a grace note: such a tie is left out,
-    // a tie of the same pitch in another voice or between main notes stays.
+    std::string text = std::to_string(intOf(tie, PROP_ATTACHED_PITCH, 0)) + " from grace " +
+                       std::to_string(intOf(tie, PROP_SPECIFIC_GRACE, 0));
+    if (tie.hasProperty(PROP_TIE_END_COUNT))
+        text += " to " + std::to_string(intOf(tie, PROP_TIE_END_COUNT, 0)) + "/" +
+                std::to_string(intOf(tie, PROP_TIE_END_DIVIS, 0)) + " grace " +
+                std::to_string(intOf(tie, PROP_TIE_END_GRACE, 0));
+    if (tie.hasProperty(PROP_TIE_END_VOICE))
+        text += " voice " + std::to_string(intOf(tie, PROP_TIE_END_VOICE, 0));
+    return text;
+}
+
+// The measures once the part's ties are paired with their stops.
+std::vector<Conv_musicxml_measure> pairedMeasures(Conv_musicxml_reader& reader,
+                                                  const std::vector<std::string>& measures)
+{
+    std::vector<Conv_musicxml_measure> out;
+    if (!walkText(reader, partwise(scorePart("P1", "A"), part("P1", measures))))
+        return out;
+    reader.dropForeignTies();
+    for (const auto& [key, measure] : reader.m_parts[u"P1"].m_measures)
+        out.push_back(measure);
+    return out;
+}
+
+TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesNameTheirEnd)
+{
+    // A tie whose stop is not the next main note of its voice names where
+    // it ends, from its start: the grace it ends on (1 up, in file order),
+    // the voice when another; a tie out of a grace names its own grace.
     const std::string grace_a = "<note><grace/>" + pitch("A", 4);
+    const std::string a = std::to_string(Score_pitch(5, 0).toCode());
     struct Row {
         const char* what;
         std::string notes;
-        std::vector<std::int32_t> kept;  // the pitches of the ties left
+        std::vector<std::string> ties;
     };
     const Row rows[] = {
         {"into a grace",
          note(pitch("A", 4), 1, "<tie type=\"start\"/>") + grace_a + "<tie type=\"stop\"/></note>" +
              note(pitch("G", 4), 1),
-         {}},
+         {a + " from grace 0 to 1/4 grace 1"}},
+        {"into the second of two graces",
+         note(pitch("A", 4), 1, "<tie type=\"start\"/>") + "<note><grace/>" + pitch("G", 4) + "</note>" + grace_a +
+             "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1),
+         {a + " from grace 0 to 1/4 grace 2"}},
         {"out of a grace",
          grace_a + "<tie type=\"start\"/></note>" + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
-         {}},
+         {a + " from grace 1 to 0/1 grace 0"}},
         {"into a grace of another voice",
          note(pitch("A", 4), 1, "<tie type=\"start\"/><voice>1</voice>") + grace_a +
              "<tie type=\"stop\"/><voice>2</voice></note>" + note(pitch("G", 4), 1, "<voice>2</voice>"),
-         {Score_pitch(5, 0).toCode()}},
+         {a + " from grace 0 to 1/4 grace 1 voice 2"}},
         {"between main notes",
          note(pitch("A", 4), 1, "<tie type=\"start\"/>") + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
-         {Score_pitch(5, 0).toCode()}},
+         {a + " from grace 0"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Conv_musicxml_reader reader;
-        const auto measures = walkMeasures(reader, {divisions(1) + row.notes});
-        std::vector<std::int32_t> kept;
+        const auto measures = pairedMeasures(reader, {divisions(1) + row.notes});
+        std::vector<std::string> ties;
         for (const Core_packet& tie : ofType(measures.at(0), PACKET_TIE))
-            kept.push_back(intOf(tie, PROP_ATTACHED_PITCH, 0));
-        EXPECT_EQ(kept, row.kept);
+            ties.push_back(tieText(tie));
+        EXPECT_EQ(ties, row.ties);
     }
-    // Into a grace note that opens the next measure.
+    // Into a grace note that opens the next measure: a whole after its start.
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
-                                                grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
+    const auto measures = pairedMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
+                                                  grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
     ASSERT_EQ(measures.size(), 2u);
-    EXPECT_TRUE(ofType(measures[0], PACKET_TIE).empty());
+    const auto ties = ofType(measures[0], PACKET_TIE);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_EQ(tieText(ties[0]), a + " from grace 0 to 1/1 grace 1");
 }
 
 TEST(ConvMusicXmlNotes, EachLyricIsAVerseAndOtherSiblingsAreNot)

@@ -333,15 +333,15 @@ TEST_F(CorePacketTest, ListPropertyIdsSelectsRowsByFlags)
     packet.listPropertyIds(kListPresentRows, ids);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{PROP_SCORE_OBJNUM, PROP_CLEF_TYPE}));
     packet.listPropertyIds(kListAllRows, ids);
-    EXPECT_EQ(ids.size(), 10u);
+    EXPECT_EQ(ids.size(), 11u);
     packet.listPropertyIds(kListStoredRows, ids);
-    EXPECT_EQ(ids.size(), 10u);
+    EXPECT_EQ(ids.size(), 11u);
     packet.listPropertyIds(kListEditableRows, ids);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{PROP_STAFF, PROP_SPECIFIC_COUNT, PROP_SPECIFIC_DIVIS, PROP_SPECIFIC_GRACE,
-                                              PROP_CLEF_TYPE, PROP_CLEF_STAFF_POS}));
+                                              PROP_CLEF_TYPE, PROP_CLEF_STAFF_POS, PROP_HIDDEN}));
     std::vector<const Core_relation_info*> rows;
     packet.listPropertyRows(kListPresentRows | kListEditableRows, rows);
-    EXPECT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows.front()->m_property_id, PROP_SCORE_OBJNUM);
     Core_packet unknown(3);
     EXPECT_THROW(unknown.listPropertyIds(kListAllRows, ids), Core_packet_error);

@@ -20,10 +20,10 @@ struct Stated_count {
 // Property counts per packet type as the type list states them.
 const Stated_count kStatedPropertyCounts[] = {
     {1, 0},   {2, 11},  {4, 52},  {5, 7},   {6, 24},  {7, 6},   {8, 3},   {9, 41},  {10, 19}, {11, 3},  {12, 5},
-    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 9},  {19, 13}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
-    {24, 5},  {25, 3},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
-    {35, 18}, {36, 14}, {37, 16}, {38, 16}, {39, 55}, {40, 23}, {41, 10}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
-    {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 7},  {55, 9},  {56, 17},
+    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 10}, {19, 13}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
+    {24, 6},  {25, 4},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
+    {35, 20}, {36, 14}, {37, 16}, {38, 16}, {39, 56}, {40, 23}, {41, 11}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
+    {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 13}, {55, 9},  {56, 17},
     {57, 11}, {58, 13}, {59, 10}, {60, 14}, {61, 11}, {62, 12}, {63, 9},  {64, 14}, {65, 9},  {66, 17}, {67, 21},
     {68, 14}, {69, 15}, {70, 19}, {71, 13}, {72, 11}, {73, 38}, {74, 18}, {75, 21}, {76, 40}, {77, 45}, {78, 16},
     {79, 6},  {80, 2},  {81, 6},  {82, 3},  {83, 4},  {84, 2},  {85, 13},
@@ -135,6 +135,7 @@ const Stated_rows kStatedEnumRows[] = {
 };
 
 constexpr std::int32_t kFirstRetiredProperty = 579;
+constexpr std::int32_t kLastRetiredProperty = 596;
 
 std::u16string lowerAscii(std::u16string text)
 {
@@ -198,7 +199,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
         EXPECT_GT(expectedElementSize(p.m_data_type), 0);
         EXPECT_EQ(p.m_element_size, expectedElementSize(p.m_data_type));
         EXPECT_EQ(p.m_list_flag, isListType(p.m_data_type) ? 1 : 0);
-        const bool retired = p.m_id >= kFirstRetiredProperty;
+        const bool retired = p.m_id >= kFirstRetiredProperty && p.m_id <= kLastRetiredProperty;
         EXPECT_EQ(p.m_removed_flag, retired ? 1 : 0);
         EXPECT_EQ(std::u16string(p.m_name).ends_with(u" REMOVED"), retired);
         EXPECT_LE(p.m_minimum, p.m_maximum);
@@ -208,7 +209,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
             EXPECT_NE(p.m_values, nullptr);
         }
     }
-    EXPECT_EQ(rows, 591);
+    EXPECT_EQ(rows, 600);
     EXPECT_EQ(kPropertyTableSize, static_cast<std::size_t>(kMaxPropertyId) + 1);
 }
 
@@ -377,8 +378,8 @@ TEST(CoreSchemaTables, SampledRowsMatchTheTables)
     EXPECT_EQ(propertyInfo(PROP_STATUS)->m_data_type, kDataTypeAtd);
     EXPECT_EQ(propertyInfo(PROP_DOCUMENT_MODE_REMOVED)->m_values, nullptr);
     EXPECT_EQ(propertyInfo(PROP_HIDE_RESTING_STAFFS_REMOVED)->m_id, 596);
-    EXPECT_EQ(propertyInfo(516), nullptr);
-    EXPECT_EQ(propertyInfo(597), nullptr);
+    EXPECT_EQ(propertyInfo(PROP_PRINT_STYLE)->m_data_type, kDataTypeUInt8);
+    EXPECT_EQ(propertyInfo(kMaxPropertyId + 1), nullptr);
     EXPECT_EQ(propertyInfo(0), nullptr);
     EXPECT_EQ(propertyInfo(-3), nullptr);
     // Tables shared by several properties.
@@ -456,7 +457,10 @@ TEST(CoreSchema, ValidationChecksTypeThenPropertyThenRelation)
         {3, 9999, kPacketInvalidType},
         {0, PROP_PITCHES, kPacketInvalidType},
         {86, PROP_PITCHES, kPacketInvalidType},
-        {PACKET_NOTES, 516, kPacketInvalidProperty},
+        {PACKET_NOTES, 546, kPacketInvalidProperty},
+        {PACKET_REST, PROP_PRINT_STYLE, kPacketInvalidRelation},
+        {PACKET_KEY_SIGNATURE, PROP_HIDDEN, kPacketOk},
+        {PACKET_CLEF, PROP_HIDDEN, kPacketOk},
         {PACKET_NOTES, PROP_LINE_TYPE, kPacketInvalidRelation},
         {PACKET_NOTES, 0, kPacketInvalidProperty},
         {PACKET_NOTES, PROP_TEMPO_CHANGE, kPacketInvalidRelation},

@@ -1,4 +1,4 @@
-#include "platform/midi/midi_fake.h"
+#include "tests/support/platform/midi/midi_fake.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>

@@ -155,6 +155,31 @@ TEST(CompilerTies, ATieWithoutItsPartnerLetsTheNoteVibrate)
     }
 }
 
+// Ties into a later chord: each eighth's partner starts after the notes
+// that follow it, and the chord's tied heads sound on in the eighths.
+TEST(CompilerTies, TiesToALaterChordJoinPastTheNotesBetween)
+{
+    Ply_compiler compiler = measuresOf(1);
+    const char16_t* pitches[] = {u"C4", u"E4", u"G4"};
+    const char* spansJoined[] = {"1/0/1-1/5/8", "1/1/8-1/5/8", "1/1/4-1/5/8"};
+    std::vector<Ply_play_event> events;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        events.push_back(event(compiler, Score_pos(1, i, 8), Score_dur(1, 8), pitches[i]));
+        events.back().tie_out_key = 10 + i;
+    }
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        events.push_back(event(compiler, Score_pos(1, 3, 8), Score_dur(1, 4), pitches[i]));
+        events.back().tied_in = 10 + i;
+    }
+    joinTiedEvents(compiler, events);
+    ASSERT_EQ(events.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(span(events[i]), spansJoined[i]);
+        EXPECT_FALSE(events[i].hasCondition(kFlagLetVibrate));
+    }
+}
+
 TEST(CompilerSlides, SlidesGlideToTheNextNoteOnTheStringOrOutOfTheNote)
 {
     const struct {

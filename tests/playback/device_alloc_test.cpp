@@ -6,10 +6,10 @@
 #include "playback/destination/ply_wasapi.h"
 
 #include "fake_mixer.h"
-#include "platform/audio/jack_fake.h"
-#include "platform/audio/pcm_fake.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "tests/support/jack_dummy_server.h"
+#include "tests/support/platform/audio/jack_fake.h"
+#include "tests/support/platform/audio/pcm_fake.h"
 #include "text/text_convert.h"
 #include "util/app_error_info.h"
 

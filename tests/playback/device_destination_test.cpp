@@ -9,10 +9,10 @@
 
 #include "fake_mixer.h"
 #include "log_capture.h"
-#include "platform/audio/jack_fake.h"
-#include "platform/audio/pcm_fake.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "tests/support/platform/audio/jack_fake.h"
+#include "tests/support/platform/audio/pcm_fake.h"
 #include "util/app_error_info.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "playback/destination/ply_midi_in.h"
 
 #include "log_capture.h"
-#include "platform/midi/midi_fake.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "quiet_control.h"
 #include "score_tools/score_channel.h"
+#include "tests/support/platform/midi/midi_fake.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "log_capture.h"
 #include "midi_link_fixture.h"
-#include "platform/midi/midi_fake.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "tests/support/platform/midi/midi_fake.h"
 
 #include <gtest/gtest.h>
 

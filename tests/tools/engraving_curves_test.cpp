@@ -20,13 +20,16 @@
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
 #include "tests/tools/engraving_placed.h"
+#include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
+#include "tools/scrivo-convert/score_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,6 +228,102 @@ TEST(EngravingCurves, TiesJoinNotesSpelledApartThatSoundTheSame)
         &warnings);
     for (const ustring& warning : warnings)
         EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+}
+
+TEST(EngravingCurves, TiesToALaterNoteOrAnotherVoiceJoinTheirHeads)
+{
+    // Three eighths tied into one later chord, a half tied into the other
+    // voice's half and a quarter tied over the barline into the other
+    // voice's whole: five whole ties from head to head, none dropped; the
+    // file exported again (through a saved score) keeps all five.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_EQ(ties.size(), 5u);
+        const float unit = layout.spaceSize();
+        std::map<std::int32_t, std::size_t> ends;
+        std::size_t across = 0;
+        for (const curves::Placed_tie& placed : ties) {
+            const Score_con_tie& tie = *placed.tie;
+            SCOPED_TRACE(tie.m_objnum_start);
+            const auto from = curves::tiedChord(layout, *placed.system, tie, true);
+            const auto to = curves::tiedChord(layout, *placed.system, tie, false);
+            ASSERT_TRUE(from.has_value());
+            ASSERT_TRUE(to.has_value()) << "a half tie";
+            const auto start_head = curves::regionOf(layout, *from, tie.m_objsub_start);
+            const auto end_head = curves::regionOf(layout, *to, tie.m_objsub_end);
+            ASSERT_TRUE(start_head.has_value());
+            ASSERT_TRUE(end_head.has_value());
+            EXPECT_GE(placed.arc.x0 - from->frame->m_x, start_head->x + start_head->width - 0.5f * unit);
+            EXPECT_LE(placed.arc.x1 - to->frame->m_x, end_head->x + 0.5f * unit);
+            EXPECT_GE((placed.arc.x1 - placed.arc.x0) / unit, 2.0f);
+            ++ends[tie.m_objnum_end];
+            if (from->object->voice() != to->object->voice())
+                ++across;
+        }
+        EXPECT_EQ(across, 2u) << "ties into the other voice";
+        EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [](const auto& end) { return end.second == 3; }))
+            << "the eighths' ties do not end at one chord";
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("ties-across-voices", look, &warnings);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+    curves::expectSystemsLikeGolden("ties-across-voices", 110.0f, 130.0f, 24);
+
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(curves::kFixtures / "ties-across-voices.musicxml"),
+                            folder.file("ties.scrivo"), outcome))
+        << toUtf8(outcome.m_message);
+    ASSERT_TRUE(convertFile(folder.file("ties.scrivo"), folder.file("ties.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    layOutFile(folder.path() / "ties.musicxml", look, &warnings);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+}
+
+TEST(EngravingCurves, TiesStandOnTheSideTheFileAsks)
+{
+    // A stem-down C5 whose tie the file puts under, a stem-up B4 whose tie
+    // it puts over, and a G4 whose tie names no side (away from its stem):
+    // the arcs bend that way, no loss is told, and the export (through a
+    // saved score) writes the two sides the file gave and no third.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+        ASSERT_EQ(ties.size(), 3u);
+        const bool above[] = {false, true, false};
+        for (std::size_t i = 0; i < ties.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ties[i].tie->m_conn_above, above[i]);
+            // Page units grow upwards: an arc over its heads has its middle
+            // above its ends.
+            const float bend = ties[i].arc.outer_y - ties[i].arc.y0;
+            EXPECT_EQ(bend > 0.0f, above[i]) << "the arc bends to the other side";
+        }
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("ties-sides", look, &warnings);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+    curves::expectSystemsLikeGolden("ties-sides", 110.0f, 130.0f, 24);
+
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(curves::kFixtures / "ties-sides.musicxml"),
+                            folder.file("sides.scrivo"), outcome))
+        << toUtf8(outcome.m_message);
+    ASSERT_TRUE(convertFile(folder.file("sides.scrivo"), folder.file("sides.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    const std::string exported = folder.read("sides.musicxml");
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = exported.find(text); at != std::string::npos; at = exported.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("orientation='under'"), 1u);
+    EXPECT_EQ(count("orientation='over'"), 1u);
+    layOutFile(folder.path() / "sides.musicxml", look, &warnings);
 }
 
 TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)

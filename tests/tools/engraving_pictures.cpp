@@ -46,8 +46,12 @@ std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout
 
 void layOutFixture(const std::string& name, const Fixture_look& look, std::vector<ustring>* warnings)
 {
-    const std::filesystem::path fixture =
-        std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (name + ".musicxml");
+    layOutFile(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (name + ".musicxml"), look, warnings);
+}
+
+void layOutFile(const std::filesystem::path& fixture, const Fixture_look& look, std::vector<ustring>* warnings)
+{
+    const std::string name = fixture.filename().string();
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;

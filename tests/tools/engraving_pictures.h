@@ -5,6 +5,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "text/ustring.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ using Fixture_look = std::function<void(Score_model&, Score_layout&)>;
 // and hands the layout to `look`; the import's warnings go to `warnings`
 // when given. A step that fails is a test failure.
 void layOutFixture(const std::string& name, const Fixture_look& look, std::vector<ustring>* warnings = nullptr);
+// The same for any score file the converter reads.
+void layOutFile(const std::filesystem::path& file, const Fixture_look& look, std::vector<ustring>* warnings = nullptr);
 
 // A rectangle of a page's picture, in pixels from its top-left corner.
 struct Picture_rect {

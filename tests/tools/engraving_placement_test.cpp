@@ -18,11 +18,15 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_hairpin.h"
+#include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -194,27 +198,33 @@ TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
     placement::expectPageLikeGolden("marks-fermatas", 60);
 }
 
-TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesAreDroppedWithACountedWarning)
+TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesJoinTheirHeads)
 {
-    // A tie from a quarter into a grace note and one from a grace note into
-    // its main note: no tie can end or start at a grace, so both are left
-    // out and counted in one warning; the tie between two quarters stays.
+    // A tie from a quarter into a grace note, one from a grace note into its
+    // main note and one between two quarters: three ties, each from its
+    // note to the other, none told as lost.
     std::vector<ustring> warnings;
     layOutFixture(
         "marks-grace-ties",
         [](Score_model&, Score_layout& layout) {
             std::size_t ties = 0;
             for (Score_system& system : layout.m_systems)
-                for (const auto& connector : system.m_connectors)
-                    if (connector && std::string(connector->typeName()) == "tie")
-                        ++ties;
-            EXPECT_EQ(ties, 1u);
+                for (const auto& connector : system.m_connectors) {
+                    const auto* tie = dynamic_cast<const Score_con_tie*>(connector.get());
+                    if (tie == nullptr)
+                        continue;
+                    ++ties;
+                    SCOPED_TRACE(tie->m_objnum_start);
+                    EXPECT_NE(tie->m_objnum_start, 0);
+                    EXPECT_NE(tie->m_objnum_end, 0);
+                    EXPECT_NE(tie->m_objnum_start, tie->m_objnum_end);
+                }
+            EXPECT_EQ(ties, 3u);
         },
         &warnings);
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
-                         ustring(u"MusicXML: 2 ties into or out of grace notes were not imported")),
-              1);
-    placement::expectPageLikeGolden("marks-grace-ties", 60);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
+    placement::expectPageLikeGolden("marks-grace-ties", 16);
 }
 
 TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
@@ -665,6 +675,139 @@ TEST(EngravingPlacement, BracketLinesAreDrawnWithTheStrokeAndHooksTheFileGives)
     placement::expectPageLikeGolden("marks-bracket-lines", 4);
 }
 
+namespace placement {
+
+// What a laid-out score shows of each chord, in page order ("dots 1 legers 0
+// accidentals 0"), and how many key signatures it draws.
+struct Unprinted_look {
+    std::vector<std::string> chords;
+    std::size_t keys = 0;
+};
+
+Unprinted_look unprintedLook(const ustring& path)
+{
+    useToolDataFolder();
+    Unprinted_look look;
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return look;
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        look.keys = objectsNamed(layout, "keysig").size();
+                                        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+                                            int dots = 0, legers = 0, accidentals = 0;
+                                            for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                                                const std::int32_t sub = region.m_objsub;
+                                                dots += sub >= kObjsubDot && sub < kObjsubLedger;
+                                                legers += inRange(sub, kObjsubLedger);
+                                                accidentals += inRange(sub, kObjsubAccidental);
+                                            }
+                                            look.chords.push_back("dots " + std::to_string(dots) + " legers " +
+                                                                  std::to_string(legers) + " accidentals " +
+                                                                  std::to_string(accidentals));
+                                        }
+                                    }))
+        << toUtf8(error);
+    return look;
+}
+
+}  // namespace placement
+
+TEST(EngravingPlacement, AHiddenKeyDotOrLegerLineIsNotDrawnAndStaysHidden)
+{
+    // Bar 1 under a hidden key of two sharps: an F sharp without its dot or
+    // its sharp, a high A without its leger line; bar 2 the same printed;
+    // bar 3 a low C without its leger line but with the natural the hidden
+    // key asks for; bar 4 under a shown key the low C with its leger line.
+    // So they are read, written back and saved and opened again, with no
+    // warning; the page draws them so.
+    const std::vector<std::string> expected = {
+        "dots 0 legers 0 accidentals 0", "dots 0 legers 0 accidentals 0", "dots 1 legers 0 accidentals 0",
+        "dots 0 legers 1 accidentals 0", "dots 0 legers 0 accidentals 1", "dots 0 legers 1 accidentals 0",
+    };
+    const std::filesystem::path fixture = placement::kFixtures / "notes-unprinted-parts.musicxml";
+    const placement::Unprinted_look imported = placement::unprintedLook(Temp_folder::widePath(fixture));
+    EXPECT_EQ(imported.chords, expected);
+    EXPECT_EQ(imported.keys, 1u) << "only bar 4's key is drawn";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        SCOPED_TRACE(out);
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        const placement::Unprinted_look again = placement::unprintedLook(folder.file(out));
+        EXPECT_EQ(again.chords, expected);
+        EXPECT_EQ(again.keys, 1u);
+    }
+    const std::string text = folder.read("out.musicxml");
+    EXPECT_NE(text.find("<key print-object='no'><fifths>2</fifths>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<note print-dot='no'>"), std::string::npos) << text;
+    std::size_t legers = 0;
+    for (std::size_t at = text.find("<note print-leger='no'>"); at != std::string::npos;
+         at = text.find("<note print-leger='no'>", at + 1))
+        ++legers;
+    EXPECT_EQ(legers, 2u) << text;
+    placement::expectPageLikeGolden("notes-unprinted-parts", 4);
+}
+
+TEST(EngravingPlacement, AKeyOnePartHidesIsShownByTheOther)
+{
+    // Both parts in D major, the first hiding its key, then both in F major:
+    // the first staff shows only the change, the second both keys.
+    layOutFixture("notes-hidden-key-one-part", [](Score_model&, Score_layout& layout) {
+        std::vector<std::size_t> staves;
+        for (const Placed_object& key : objectsNamed(layout, "keysig"))
+            staves.push_back(key.staff);
+        std::sort(staves.begin(), staves.end());
+        EXPECT_EQ(staves, (std::vector<std::size_t>{0, 1, 1}));
+    });
+}
+
+TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
+{
+    // Dotted, dashed, heavy, heavy-light, heavy-heavy, tick and short
+    // barlines, one a bar, then two halves of a bar joined by an invisible
+    // barline: a style drawn as a plain line, a thin line for a thick one or
+    // a line between the halves moves more pixels than the golden allows.
+    placement::expectPageLikeGolden("marks-barline-looks", 4);
+}
+
+TEST(EngravingPlacement, AStaffWithNoClefShowsNoneAndReadsAsTreble)
+{
+    // Bar 1 has no clef (sign none), bar 2 a treble clef: one clef is drawn,
+    // the notes of both bars stand alike, and the export writes no sign
+    // again for bar 1.
+    const auto look = [](Score_model&, Score_layout& layout) {
+        EXPECT_EQ(objectsNamed(layout, "clef").size(), 1u);
+        std::vector<std::int32_t> degrees;
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            for (const TNoteobj_item& item : static_cast<Score_obj_notes*>(chord.object)->m_items)
+                if (item.item_type == kNoteItemHead)
+                    degrees.push_back(item.staffdeg);
+        EXPECT_EQ(degrees, (std::vector<std::int32_t>{0, -4, 0, -4}));
+    };
+    std::vector<ustring> warnings;
+    layOutFixture("notes-no-clef", look, &warnings);
+    EXPECT_TRUE(warnings.empty()) << toUtf8(warnings.front());
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(placement::kFixtures / "notes-no-clef.musicxml"),
+                            folder.file("out.musicxml"), outcome));
+    const std::string text = folder.read("out.musicxml");
+    const std::size_t none = text.find("<sign>none</sign>");
+    EXPECT_NE(none, std::string::npos) << text;
+    EXPECT_LT(none, text.find("<sign>G</sign>")) << text;
+    placement::expectPageLikeGolden("notes-no-clef", 4);
+}
+
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
 {
     // The flute and the oboe write the same mark an eighth apart in bar 2:
@@ -809,4 +952,96 @@ TEST(EngravingPlacement, RestsOfALowerVoiceClearTheOtherVoiceAndStayNearIt)
         EXPECT_NEAR((third[1].above + third[1].below) / 2.0f, -2.5f * space, 0.25f * space)
             << "the rest in the clear left its display-step";
     });
+}
+
+TEST(EngravingPlacement, AGroupNameStandsLeftOfItsPartsNamesThenItsAbbreviation)
+{
+    // Parts named 1 and 2 under a bracket named Strings (Str.), a flute
+    // above, and a system break before bar 3: the group's name is drawn
+    // level with the middle of its two staves, ending left of their names;
+    // the second system shows the abbreviation. The page golden holds the
+    // drawing (a missing or overprinting name moves far more pixels).
+    layOutFixture("titles-group-names", [](Score_model&, Score_layout& layout) {
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        const char* group_texts[] = {"Strings", "Str."};
+        for (std::size_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            const Score_system& system = layout.m_systems[s];
+            struct Shown {
+                std::string text;
+                std::int32_t first, final;
+                float left, right, y;
+            };
+            std::vector<Shown> titles;
+            for (const auto& connector : system.m_connectors)
+                if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get())) {
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    ASSERT_TRUE(title->origin(system, layout, x, y));
+                    titles.push_back({toUtf8(title->m_title_text), title->m_first_staff_idx, title->m_final_staff_idx,
+                                      x + title->m_text_bounds.left, x + title->m_text_bounds.right, y});
+                }
+            const auto group = std::find_if(titles.begin(), titles.end(),
+                                            [&](const Shown& shown) { return shown.text == group_texts[s]; });
+            ASSERT_NE(group, titles.end()) << "no group name";
+            EXPECT_EQ(group->first, 1);
+            EXPECT_EQ(group->final, 2);
+            EXPECT_LT(group->y, system.m_staves[1].m_center);
+            EXPECT_GT(group->y, system.m_staves[2].m_center);
+            const float space = system.m_staves.front().m_spc;
+            for (const Shown& part : titles) {
+                if (&part == &*group || part.first == 0)
+                    continue;
+                EXPECT_GT(part.left - group->right, 0.5f * space) << part.text << " meets the group's name";
+            }
+            EXPECT_GE(group->left, titleFrame(system)->m_x - 0.01f) << "the name starts outside its frame";
+        }
+    });
+    placement::expectPageLikeGolden("titles-group-names", 60);
+}
+
+TEST(EngravingPlacement, ASubBracketAndAnOuterBraceStandLeftOfTheMarksTheyHold)
+{
+    // Flutes 1 and 2 in a bracket inside the bracket over them and the oboe,
+    // and a brace around two pianos of two staves: the thin sub-bracket's
+    // line stands left of the bracket's bar, the outer brace left of the
+    // pianos' own braces, clear of them; the page golden holds the drawing
+    // (a missing sub-bracket or outer brace moves far more pixels).
+    layOutFixture("marks-groups-sub-bracket", [](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        const Score_system& system = layout.m_systems.front();
+        const float space = system.m_staves.front().m_spc;
+        float bracket = -1.0f;
+        float sub_bracket = -1.0f;
+        float outer_brace = -1.0f;
+        std::vector<float> braces;
+        for (const auto& connector : system.m_connectors) {
+            if (const auto* sub = dynamic_cast<const Score_con_sub_bracket*>(connector.get()))
+                sub_bracket = sub->m_indent;
+            else if (const auto* plain = dynamic_cast<const Score_con_bracket*>(connector.get()))
+                bracket = plain->m_indent;
+            else if (const auto* brace = dynamic_cast<const Score_con_brace*>(connector.get())) {
+                // The outer brace joins all four piano staves.
+                if (brace->m_final_staff_idx - brace->m_first_staff_idx == 3)
+                    outer_brace = brace->m_indent;
+                else
+                    braces.push_back(brace->m_indent);
+            }
+        }
+        ASSERT_GE(sub_bracket, 0.0f) << "no sub-bracket";
+        ASSERT_GE(outer_brace, 0.0f) << "no outer brace";
+        ASSERT_EQ(braces.size(), 2u);
+        EXPECT_GT(bracket - sub_bracket, 0.25f * space);
+        for (const float inner : braces)
+            EXPECT_GT(inner - outer_brace, 1.0f * space);
+    });
+    placement::expectPageLikeGolden("marks-groups-sub-bracket", 60);
+}
+
+TEST(EngravingPlacement, ALastEndingOfTwoBarsIsDrawnOverBoth)
+{
+    // "1." over bars 2 and 3 before the repeat, "2." over bars 4 and 5, open
+    // at its end: the page golden holds the drawing (a "2." line over bar 4
+    // only leaves a bar's length of line out, far more pixels than allowed).
+    placement::expectPageLikeGolden("kept-last-ending-long", 60);
 }

@@ -201,6 +201,25 @@ TEST(EngravingNotes, TheFigureOfAnOctaveBelowBassClefHangsBelowTheStaff)
     }
 }
 
+TEST(EngravingNotes, NotesUnderAnOctaveBelowBassClefStandAnOctaveLower)
+{
+    // C2 and E2 under the bass clef 8vb stand where C3 and E3 stand under the
+    // plain bass clef of bar 2: in the space and on the line below the middle
+    // line.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-bass-octave-notes");
+    const std::vector<Shown_chord> low = chordsIn(page, 1);
+    const std::vector<Shown_chord> plain = chordsIn(page, 2);
+    ASSERT_EQ(low.size(), 2u);
+    ASSERT_EQ(plain.size(), 2u);
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(low[i].degrees, plain[i].degrees);
+    }
+    EXPECT_EQ(low[0].degrees, std::vector<std::int32_t>{-1});
+    EXPECT_EQ(low[1].degrees, std::vector<std::int32_t>{1});
+}
+
 TEST(EngravingNotes, TablatureStavesOfManyLinesKeepApart)
 {
     // Eight tablature staves of 4 to 7 lines a tab space apart, wider than

@@ -12,6 +12,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_barline.h"
+#include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_gliss.h"

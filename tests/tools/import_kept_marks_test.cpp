@@ -707,3 +707,134 @@ TEST(ImportKeptMarks, BracketLinesKeepTheirLineTypeAndHooks)
         }
     }
 }
+
+namespace {
+
+// The braces and brackets of the first system, from left to right: the
+// type's name and the staves each joins.
+std::vector<std::string> groupMarks(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<std::tuple<float, std::uint32_t, std::string>> found;
+    const auto add = [&](float indent, std::uint32_t first, std::uint32_t last, const char* type) {
+        found.emplace_back(indent, first, std::string(type) + " " + std::to_string(first) + "-" + std::to_string(last));
+    };
+    EXPECT_TRUE(pasteupViewForPrint(
+        model, static_cast<std::uint32_t>(view), error,
+        [&](Canvas_output&, Score_layout& layout) {
+            ASSERT_FALSE(layout.m_systems.empty());
+            for (const auto& connector : layout.m_systems.front().m_connectors) {
+                if (auto* brace = dynamic_cast<Score_con_brace*>(connector.get()))
+                    add(brace->m_indent, brace->m_first_staff_idx, brace->m_final_staff_idx, brace->typeName());
+                if (auto* bracket = dynamic_cast<Score_con_bracket*>(connector.get()))
+                    add(bracket->m_indent, bracket->m_first_staff_idx, bracket->m_final_staff_idx, bracket->typeName());
+            }
+        }))
+        << toUtf8(error);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> marks;
+    for (const auto& [indent, first, mark] : found)
+        marks.push_back(mark);
+    return marks;
+}
+
+}  // namespace
+
+// A bracket inside a bracket is imported as its sub-bracket, and a brace
+// around two pianos as a brace outside their own: both without a warning,
+// written back as the part groups they came from, and kept through the score
+// file saved (binary and XML) and opened again.
+TEST(ImportKeptMarks, NestedBracketsAndAnOuterBraceSurviveTheScoreFile)
+{
+    const std::vector<std::string> expected = {"brace 3-6", "brace 3-4", "brace 5-6", "sub-bracket 0-1", "bracket 0-2"};
+    const fs::path fixture = kKeptFolder / "marks-groups-sub-bracket.musicxml";
+    EXPECT_EQ(groupMarks(Temp_folder::widePath(fixture)), expected) << "imported";
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(groupMarks(folder.file(out)), expected) << out;
+    }
+    const std::string text = folder.read("out.musicxml");
+    const std::string list = text.substr(0, text.find("</part-list>"));
+    std::vector<std::string> groups;
+    for (std::size_t at = list.find("<group-"); at != std::string::npos; at = list.find("<group-", at + 1))
+        groups.push_back(list.substr(at, list.find('\n', at) - at));
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"<group-symbol>bracket</group-symbol>", "<group-barline>yes</group-barline>",
+                                        "<group-symbol>bracket</group-symbol>", "<group-symbol>brace</group-symbol>"}));
+}
+
+namespace {
+
+// Each ending's text and the bars it spans, numbered from 1 in page order.
+std::vector<std::string> endingSpans(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<std::string> spans;
+    EXPECT_TRUE(pasteupViewForPrint(
+        model, static_cast<std::uint32_t>(view), error,
+        [&](Canvas_output&, Score_layout& layout) {
+            std::vector<std::uint32_t> markers;
+            for (const Score_system& system : layout.m_systems)
+                for (const Score_frame& frame : system.m_frames)
+                    if (frame.m_is_measure)
+                        markers.push_back(static_cast<std::uint32_t>(frame.m_marker));
+            const auto bar = [&](std::uint32_t marker) {
+                const auto at = std::find(markers.begin(), markers.end(), marker);
+                return at == markers.end() ? std::string("?") : std::to_string(at - markers.begin() + 1);
+            };
+            for (const Score_system& system : layout.m_systems)
+                for (const auto& connector : system.m_connectors)
+                    if (const auto* ending = dynamic_cast<const Score_con_ending*>(connector.get()))
+                        spans.push_back(toUtf8(ending->m_ending_text) + " " + bar(ending->m_start.cp_pos.m_marker) +
+                                        "-" + bar(ending->m_end.cp_pos.m_marker));
+        }))
+        << toUtf8(error);
+    return spans;
+}
+
+}  // namespace
+
+// A last ending over bars 4 and 5 spans both on the page, without a
+// warning, and keeps them through the MusicXML written back (its start on
+// bar 4, its discontinue on bar 5) and the score file saved and opened again.
+TEST(ImportKeptMarks, ALastEndingOfTwoBarsSpansBoth)
+{
+    const std::vector<std::string> expected = {"1. 2-3", "2. 4-5"};
+    const fs::path fixture = kKeptFolder / "kept-last-ending-long.musicxml";
+    EXPECT_EQ(endingSpans(Temp_folder::widePath(fixture)), expected) << "imported";
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(endingSpans(folder.file(out)), expected) << out;
+    }
+    const std::string text = folder.read("out.musicxml");
+    EXPECT_NE(measureText(text, 4).find("<ending type='start' number='2'"), std::string::npos) << measureText(text, 4);
+    EXPECT_EQ(measureText(text, 4).find("discontinue"), std::string::npos) << measureText(text, 4);
+    EXPECT_NE(measureText(text, 5).find("<ending type='discontinue' number='2'"), std::string::npos)
+        << measureText(text, 5);
+}

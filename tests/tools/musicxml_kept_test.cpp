@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,12 @@ void readPage(Score_layout& layout, Shown_page& page)
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
                 page.titles.push_back(toUtf8(title->m_title_text));
             if (const auto* bar = dynamic_cast<const Score_con_barline*>(connector.get()); bar && !bar->m_single_bar) {
-                const char* kind = bar->m_finalbar     ? "final"
+                // The print styles a barline may have, by code.
+                static const char* const kStyles[] = {"",     "dotted", "dashed", "heavy", "heavy-light", "heavy-heavy",
+                                                      "tick", "short",  "none"};
+                const char* kind = bar->m_style != 0
+                                       ? (bar->m_style < std::size(kStyles) ? kStyles[bar->m_style] : "unknown style")
+                                   : bar->m_finalbar   ? "final"
                                    : bar->m_doublebar  ? "double"
                                    : bar->m_dashedbar  ? "dashed"
                                    : bar->m_repeat_end ? "repeat end"
@@ -157,13 +163,13 @@ void readPage(Score_layout& layout, Shown_page& page)
     }
 }
 
-Shown_page showFixture(const std::string& name)
+// What the page of the score file at `path` shows.
+Shown_page showFile(const ustring& path)
 {
     Shown_page page;
     Score_model model;
     Convert_outcome outcome;
-    EXPECT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / (name + ".musicxml")), model, outcome))
-        << toUtf8(outcome.m_message);
+    EXPECT_TRUE(readScoreForConvert(path, model, outcome)) << toUtf8(outcome.m_message);
     readMeasureLengths(model, page);
     std::vector<ustring> warnings;
     const std::int32_t view = ensurePageView(model, warnings);
@@ -175,6 +181,11 @@ Shown_page showFixture(const std::string& name)
                                     [&](Canvas_output&, Score_layout& layout) { readPage(layout, page); }))
         << toUtf8(error);
     return page;
+}
+
+Shown_page showFixture(const std::string& name)
+{
+    return showFile(Temp_folder::widePath(kEngraving / (name + ".musicxml")));
 }
 
 struct Kept_case {
@@ -241,13 +252,18 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         {"notes-multirests",
          {"<measure number='1'", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<measure number='6'",
           "<multiple-rest>2</multiple-rest>", "<measure number='7'"}},
+        // The run every part rests, written out in the full score, comes
+        // back folded in each part, as the part layout shows it.
+        {"notes-multirests-two-parts",
+         {"<part id='P1'>", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<part id='P2'>",
+          "<multiple-rest>4</multiple-rest>", "<measure number='2'"}},
         // The final barlines inside the piece and the last one; the dashed
         // barlines that end the first halves of split bars.
         {"notes-barline-styles",
-         {"<measure number='2'", "<bar-style>light-heavy</bar-style>", "<measure number='3'",
+         {"<bar-style>dotted</bar-style>", "<measure number='2'", "<bar-style>heavy</bar-style>", "<measure number='3'",
           "<bar-style>light-heavy</bar-style>", "<measure number='4'", "<bar-style>dashed</bar-style>",
           "<measure number='4.1'", "<measure number='5'", "<measure number='6'", "<bar-style>dashed</bar-style>",
-          "<measure number='6.1'", "<measure number='7'", "<bar-style>dashed</bar-style>", "<measure number='7.1'",
+          "<measure number='6.1'", "<measure number='7'", "<bar-style>none</bar-style>", "<measure number='7.1'",
           "<bar-style>light-heavy</bar-style>", "</part>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
@@ -294,14 +310,15 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
     EXPECT_EQ(page.hidden_rests, 1u);
 }
 
-// The named groups are staff titles of the layout over the parts they
-// group; no Part draws such a title, so the staves show their own names only.
+// The named groups, a display name as it is shown, are staff titles of the
+// layout over the parts they group, drawn before the staves' own names.
 TEST(MusicXmlKept, GroupNamesAreStaffTitlesOfTheirPartsInTheLayout)
 {
     useToolDataFolder();
     const Shown_page page = showFixture("notes-group-names");
     EXPECT_EQ(page.group_titles, (std::vector<std::string>{"Woodwinds: 1 2", "Strings: 3 4"}));
-    EXPECT_EQ(page.titles, (std::vector<std::string>{"Flute", "Oboe", "Violin", "Viola", "Piano"}));
+    EXPECT_EQ(page.titles,
+              (std::vector<std::string>{"Woodwinds", "Strings", "Flute", "Oboe", "Violin", "Viola", "Piano"}));
 }
 
 TEST(MusicXmlKept, AMeterOfTwoFractionsDrawsBothAndHoldsItsNotes)
@@ -408,17 +425,28 @@ TEST(MusicXmlKept, MultiMeasureRestsOfAOnePartFileAreDrawnFolded)
     EXPECT_EQ(page.rests, 0u);  // no measure of the runs shows its own rest
 }
 
-// Final barlines inside the piece are drawn where the file gives them; the
-// styles the score has no barline for are told, each once.
+TEST(MusicXmlKept, AFullScoreOfSeveralPartsWritesOutTheRunsItsPartsFold)
+{
+    // The full score shows every measure of a run that all its parts rest
+    // (the part layout folds it, and the export writes it folded).
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-multirests-two-parts");
+    EXPECT_TRUE(page.multirests.empty());
+    EXPECT_EQ(page.rests, 8u);
+}
+
+// Barlines inside the piece are drawn in the styles the file gives; what the
+// score does not draw so is told, each kind once.
 TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
 {
     useToolDataFolder();
     const Shown_page page = showFixture("notes-barline-styles");
-    // Each barline with the marker of the measure it ends: the heavy and the
-    // light-heavy barlines of bars 2 and 3 are final barlines, the halves of
-    // the split bars 4, 6 and 7 are parted by dashed ones, the last is final.
-    EXPECT_EQ(page.barlines, (std::vector<std::string>{"final 120", "final 140", "dashed 160", "dashed 220",
-                                                       "dashed 260", "final 280"}));
+    // Each barline with the marker of the measure it ends: bar 1 dotted, bar
+    // 2 heavy, the light-heavy barline of bar 3 a final barline, the halves
+    // of the split bars 4 and 6 parted by dashed ones, those of bar 7 by
+    // none, the last final.
+    EXPECT_EQ(page.barlines, (std::vector<std::string>{"dotted 100", "heavy 120", "final 140", "dashed 160",
+                                                       "dashed 220", "none 260", "final 280"}));
     Score_model model;
     Convert_outcome outcome;
     ASSERT_TRUE(
@@ -427,10 +455,37 @@ TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
     for (const ustring& line : outcome.m_warnings)
         told.push_back(toUtf8(line));
     EXPECT_EQ(told,
-              (std::vector<std::string>{"MusicXML: 1 'dotted' barline is drawn as a normal barline",
-                                        "MusicXML: 1 'heavy' barline is drawn as a final barline",
-                                        "MusicXML: 2 barlines between the halves of split measures are drawn dashed",
+              (std::vector<std::string>{"MusicXML: 1 barline between the halves of a split measure is drawn dashed",
                                         "MusicXML: 1 barline inside a measure was not drawn in its place"}));
+}
+
+// Each barline is drawn in the style the file gives, the closing one too,
+// and an invisible one, where it joins a bar to its second half, is not:
+// imported without a warning, written back, and saved and opened again.
+TEST(MusicXmlKept, BarlineStylesInsideThePieceAreDrawnAsTheFileGives)
+{
+    useToolDataFolder();
+    const std::vector<std::string> drawn = {"dotted 100",      "dashed 120",      "heavy 140",
+                                            "heavy-light 160", "heavy-heavy 180", "tick 200",
+                                            "short 220",       "none 240",        "heavy-heavy 280"};
+    const std::filesystem::path fixture = kEngraving / "marks-barline-looks.musicxml";
+    EXPECT_EQ(showFile(Temp_folder::widePath(fixture)).barlines, drawn);
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo"}) {
+        SCOPED_TRACE(out);
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(showFile(folder.file(out)).barlines, drawn);
+    }
+    const std::string text = folder.read("out.musicxml");
+    std::size_t at = 0;
+    for (const char* style :
+         {"dotted", "dashed", "heavy", "heavy-light", "heavy-heavy", "tick", "short", "none", "heavy-heavy"}) {
+        at = text.find(std::string("<bar-style>") + style + "</bar-style>", at);
+        EXPECT_NE(at, std::string::npos) << style << " not written in its place";
+    }
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)

@@ -187,7 +187,7 @@ public:
 // Applies its queue unless the driver's thread holds the lock.
 class Fake_midi_input final : public UI_midi_ctl {
 public:
-    bool processQueuedInput(Score_model&, Score_layout&, UI_state&, std::vector<std::int32_t>& out) override
+    bool receiveMidi(Score_model&, UI_state&, std::vector<std::int32_t>& out) override
     {
         if (locked || queued.empty())
             return false;
@@ -196,8 +196,16 @@ public:
         queued.clear();
         return true;
     }
-    void onUndo() override { log->push_back("step-undo"); }
-    void onRedo() override { log->push_back("step-redo"); }
+    bool followUndo(Score_model&, UI_state&) override
+    {
+        log->push_back("step-undo");
+        return true;
+    }
+    bool followRedo(Score_model&, UI_state&) override
+    {
+        log->push_back("step-redo");
+        return true;
+    }
 
     bool locked = false;
     std::vector<std::int32_t> queued;

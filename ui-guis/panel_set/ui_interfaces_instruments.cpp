@@ -4,6 +4,7 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
@@ -195,9 +196,11 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
         if (!heldOnly) {
             if (state.selection().objects().empty()) {
                 m_fretboard->updateFromPart(canvas, part, position);
-                if (state.modes().midiInput())
-                    if (const Core_packet* held = state.modes().midiInput()->entryTemplate())
-                        m_fretboard->showNotesPacket(*held);
+                if (state.modes().midiInput()) {
+                    Core_packet template_notes(PACKET_NOTES);
+                    state.modes().midiInput()->entryTemplate(template_notes);
+                    m_fretboard->showNotesPacket(template_notes);
+                }
             } else if (single) {
                 m_fretboard->updateFromPart(canvas, part, position);
                 m_fretboard->showSelection(m_document, state.selection().objects());

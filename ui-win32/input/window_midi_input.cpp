@@ -44,14 +44,14 @@ void QelWindowInput::processMidiInput()
     std::vector<std::int32_t> actions;
     // Never waits: while the driver's thread holds the queue, the input
     // stays queued for the next message.
-    const bool changed = m_window.uiState().modes().midiInput()->processQueuedInput(
-        m_window.document()->model(), *layout, m_window.uiState(), actions);
+    const bool changed =
+        m_window.uiState().modes().midiInput()->receiveMidi(m_window.document()->model(), m_window.uiState(), actions);
     if (changed) {
         m_window.documentChanged();
         m_window.refreshLayoutAndView();
     }
     if (m_window.uiState().modes().isStepMode())
-        m_window.scrollToPosition(m_window.uiState().modes().midiInput()->stepPosition(), false);
+        m_window.scrollToPosition(m_window.uiState().modes().midiInput()->entryPosition(), false);
     for (const std::int32_t action : actions)
         m_window.performAction(action, true);
     if (m_window.uiState().entry().controllerLearn() && m_window.panels().performancePanel() != nullptr)
@@ -101,7 +101,7 @@ void QelWindowInput::midiEntryAtPointCommand()
     updatePointInfo(state, *layout, m_window.popups().contextPointX(), m_window.popups().contextPointY());
     state.clearSelection();
     if (state.modes().midiInput())
-        state.modes().midiInput()->startEntryAt(m_window.document()->model(), *layout, state,
+        state.modes().midiInput()->engageRecord(m_window.document()->model(), *layout, state,
                                                 state.selection().partId(), state.selection().staffNum(),
                                                 state.pointer().contextInfo().m_over_pos, false);
     if (QelScoreView* v = m_window.view()) {

@@ -93,6 +93,9 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     UI_state& state = *m_ui_state;
     UI_change_set pending = result.changes;
     QelScoreView* v = view();
+    // Positions in measures an edit removed move to one that remains.
+    if (m_doc != nullptr)
+        state.repairPositions(m_doc->model());
     // Until the selection is served, the view's picture shows the one before.
     if (v != nullptr && (pending.has(UI_change::selection) || state.pendingChanges().has(UI_change::selection)))
         v->holdSignatures(true);

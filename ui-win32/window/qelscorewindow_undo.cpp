@@ -56,9 +56,9 @@ void QelScoreWindow::undoOrRedo(bool undo)
         }
         if (state.modes().isStepMode() && state.modes().midiInput()) {
             if (undo)
-                state.modes().midiInput()->onUndo();
+                state.modes().midiInput()->followUndo(m_doc->model(), state);
             else
-                state.modes().midiInput()->onRedo();
+                state.modes().midiInput()->followRedo(m_doc->model(), state);
         }
     }
     // The refresh drew afresh what the step changed (all of it when it

@@ -55,6 +55,10 @@ void QelWindowDialogs::applyPreferencesToState()
     state.entry().setEchoSelection(prefs.m_echo_selection);
     if (Ply_midi_in* input = getMidiInput())
         input->setEcho(prefs.m_echo_midi_input);
+    if (UI_midi_ctl* entry = state.modes().midiInput().get()) {
+        entry->setMinimumVelocity(static_cast<std::uint8_t>(std::clamp(prefs.m_record_minimum_velocity, 0, 127)));
+        entry->setMinimumDuration(static_cast<std::uint32_t>(std::max(prefs.m_record_minimum_duration, 0)));
+    }
     state.modes().setCountInMeasures(prefs.m_count_in_measures);
     state.modes().setPreroll(prefs.m_preroll_in_record);
     state.modes().setPrerollClick(prefs.m_preroll_click);

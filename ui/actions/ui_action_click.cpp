@@ -318,7 +318,7 @@ void clickRealtimeEntry(Score_model& document, Score_layout& layout, UI_state& s
     state.clearSelection();
     if (UI_midi_ctl* input = state.modes().midiInput().get())
         input->engageRecord(document, layout, state, static_cast<std::int32_t>(info.m_part_id), info.m_data_staff_num,
-                            clickPosition(info), input->overdubFlag());
+                            clickPosition(info), input->isOverdub());
 }
 
 void dragUpdate(Score_layout& layout, UI_state& state, const TPoint& point)

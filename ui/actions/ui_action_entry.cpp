@@ -284,7 +284,7 @@ bool actEntryTool(UI_action_call& call)
                               kActionValueDivisors[action - ENUM_UI_COMMAND_CRD]);
         state.setRestDuration(value.m_count, value.m_divis);
         if (state.modes().isStepMode() && state.modes().midiInput() != nullptr && call.m_layout != nullptr)
-            state.modes().midiInput()->stepRest(call.m_document, *call.m_layout, state, value);
+            state.modes().midiInput()->stepInputRest(call.m_document, state, value);
     } else if (in(action, ENUM_UI_COMMAND_CG4, ENUM_UI_COMMAND_CG32)) {
         state.setGraceDuration(kGraceDivisors[action - ENUM_UI_COMMAND_CG4]);
     } else if (action == ENUM_UI_COMMAND_CGNX) {
@@ -487,7 +487,7 @@ bool actMeasureRestAtOnce(UI_action_call& call)
     if (state.modes().midiInput() != nullptr) {
         state.modes().midiInput()->setStepPosition(call.m_document, state.selection().partId(), state.entry().voices(),
                                                    state.selection().staffNum(), state.modes().playPos());
-        state.modes().midiInput()->stepRest(call.m_document, *call.m_layout, state, state.entry().duration());
+        state.modes().midiInput()->stepInputRest(call.m_document, state, state.entry().duration());
     }
     state.setUIMode(mode);
     return false;

@@ -55,10 +55,10 @@ bool escapeStopPlayOrRecord(Score_model& document, Score_layout* layout, UI_stat
 }
 
 // The notes still held for step entry are entered.
-bool escapeFlushStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
+bool escapeFlushStepEntry(Score_model& document, Score_layout* /*layout*/, UI_state& state)
 {
     UI_midi_ctl* input = state.modes().midiInput().get();
-    return input != nullptr && layout != nullptr && input->flushPending(document, *layout, state);
+    return input != nullptr && input->flushStepChord(document, state);
 }
 
 }  // namespace

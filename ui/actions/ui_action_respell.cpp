@@ -135,20 +135,19 @@ bool respellNoteAtPointer(Score_model& document, Score_layout& layout, UI_state&
     return true;
 }
 
-bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
+bool stepEntryPitchLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state, std::uint32_t action)
 {
     if (action < ENUM_UI_COMMAND_SEPA || action >= ENUM_UI_COMMAND_SEPA + std::size(kLetterCodes))
         return false;
     UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
-    const Score_pos position = input->stepPosition();
+    const Score_pos position = input->entryPosition();
     Score_pitch pitch;
-    const bool entered =
-        input->enterStepLetter(document, layout, state, kLetterCodes[action - ENUM_UI_COMMAND_SEPA], pitch);
+    const bool entered = input->stepInputPitch(document, state, kLetterCodes[action - ENUM_UI_COMMAND_SEPA], pitch);
     if (entered && state.entry().echoEntry()) {
-        if (Score_part* part = document.findPart(input->stepPartId()))
-            echoEnteredPitch(document, state, *part, state.currentVoice(input->stepStaff()), position, pitch);
+        if (Score_part* part = document.findPart(input->entryPartId()))
+            echoEnteredPitch(document, state, *part, state.currentVoice(input->entryStaff()), position, pitch);
     }
     return entered;
 }
@@ -156,11 +155,11 @@ bool stepEntryPitchLetter(Score_model& document, Score_layout& layout, UI_state&
 bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
     UI_midi_ctl* input = state.modes().midiInput().get();
-    Score_part* part = input != nullptr ? document.findPart(input->stepPartId()) : nullptr;
+    Score_part* part = input != nullptr ? document.findPart(input->entryPartId()) : nullptr;
     if (part == nullptr)
         return false;
-    const std::uint8_t staff = input->stepStaff();
-    const Score_pos position = input->lastStepChordPosition();
+    const std::uint8_t staff = input->entryStaff();
+    const Score_pos position = input->lastEntryPosition();
     if (position.m_marker == kNoMarker)
         return false;
     state.clearSelection();
@@ -205,12 +204,12 @@ bool actStepEntry(UI_action_call& call)
         return false;
     switch (call.m_action) {
     case ENUM_UI_COMMAND_STEN:
-        return input->stepTie(call.m_document, state);
+        return input->stepInputTie(call.m_document, state);
     case ENUM_UI_COMMAND_MREN:
         return state.modes().isStepMode() && call.m_layout != nullptr &&
-               input->stepRest(call.m_document, *call.m_layout, state, state.entry().durationWithDots());
+               input->stepInputEntryRest(call.m_document, state);
     case ENUM_UI_COMMAND_DLEN:
-        return state.modes().isStepMode() && input->stepDelete(call.m_document, state);
+        return state.modes().isStepMode() && input->stepInputDelete(call.m_document, state);
     default:
         return false;
     }

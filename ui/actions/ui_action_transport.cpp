@@ -115,13 +115,13 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
 // "Engage step": step entry at the caret, or at the first selected object
 // of a part (a clicked note or rest leaves the caret where it was); in step
 // entry, the gathered chord written and entry left.
-bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
+bool toggleStepEntry(Score_model& document, Score_layout* /*layout*/, UI_state& state)
 {
     UI_midi_ctl* input = state.modes().midiInput().get();
     if (input == nullptr)
         return false;
     if (state.modes().isStepMode()) {
-        const bool changed = layout != nullptr && input->flushPending(document, *layout, state);
+        const bool changed = input->flushStepChord(document, state);
         state.setUIMode(kModeSelect);
         return changed;
     }

@@ -64,9 +64,8 @@ void toggleTemplateNote(Score_model& document, UI_state& state)
     if (input == nullptr)
         return;
     Core_packet chord(PACKET_NOTES);
-    if (const Core_packet* pending = input->entryTemplate())
-        chord = *pending;
-    const Score_pos position = state.modes().isStepMode() ? input->stepPosition() : state.modes().playPos();
+    input->entryTemplate(chord);
+    const Score_pos position = state.modes().isStepMode() ? input->entryPosition() : state.modes().playPos();
     UI_edit_command command;
     Core_packet_list steps;
     std::vector<std::uint16_t> before;
@@ -124,7 +123,7 @@ bool chooseRestValue(Score_model& document, Score_layout& layout, UI_state& stat
         state.setRestDuration(count, divis);
         state.entry().setDots(dots);
         if (state.modes().midiInput() != nullptr)
-            changed = state.modes().midiInput()->stepRest(document, layout, state, state.entry().durationWithDots());
+            changed = state.modes().midiInput()->stepInputEntryRest(document, state);
     }
     if (state.modes().mode() != mode)
         state.setUIMode(mode);
@@ -192,7 +191,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         state.modes().isGraceMode())
         toggleTemplateNote(document, state);
     if (state.modes().isStepMode() && single && state.modes().midiInput() != nullptr)
-        return state.modes().midiInput()->stepInputTemplate(document, layout, state);
+        return state.modes().midiInput()->stepInputTemplate(document, state);
     return false;
 }
 
@@ -206,8 +205,8 @@ void moveToDrumPart(Score_model& document, UI_state& state)
 {
     UI_midi_ctl* input = state.modes().midiInput().get();
     const bool step = state.modes().isStepMode() && input != nullptr;
-    const std::int32_t partId = step ? input->stepPartId() : state.selection().partId();
-    const Score_pos position = step ? input->stepPosition() : state.selection().start();
+    const std::int32_t partId = step ? input->entryPartId() : state.selection().partId();
+    const Score_pos position = step ? input->entryPosition() : state.selection().start();
     Score_part* part = document.findPart(partId);
     if (part != nullptr && !part->isMetapart() && instrumentHasDrumPads(partInstrumentAt(*part, position)))
         return;
@@ -283,5 +282,5 @@ bool actInstrumentInsert(UI_action_call& call)
     // Outside step entry the entry position is stale.
     if (!state.modes().isStepMode() || state.modes().midiInput() == nullptr || call.m_layout == nullptr)
         return false;
-    return state.modes().midiInput()->stepInputTemplate(call.m_document, *call.m_layout, state);
+    return state.modes().midiInput()->stepInputTemplate(call.m_document, state);
 }

@@ -119,29 +119,8 @@ UI_midi_input::~UI_midi_input() = default;
 
 void registerMidiInputMaker()
 {
-    setMidiInputMaker([](UI_state& owner) -> std::unique_ptr<UI_midi_ctl> {
-        auto entry = std::make_unique<UI_midi_input>();
-        entry->setOwner(&owner);
-        return entry;
-    });
-}
-
-void UI_midi_input::onUndo()
-{
-    if (m_owner != nullptr)
-        followUndo(*m_owner);
-}
-
-void UI_midi_input::onRedo()
-{
-    if (m_owner != nullptr)
-        followUndo(*m_owner);
-}
-
-bool UI_midi_input::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
-                                       std::vector<std::int32_t>& actions)
-{
-    return receiveMidi(document, state, actions);
+    setMidiInputMaker(
+        [](UI_state& /*owner*/) -> std::unique_ptr<UI_midi_ctl> { return std::make_unique<UI_midi_input>(); });
 }
 
 bool UI_midi_input::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions)
@@ -381,11 +360,6 @@ bool UI_midi_input::flushStepChord(Score_model& document, UI_state& state)
     m_chord_notes.clear();
     m_held_keys.clear();
     return insertChord(document, state, chord);
-}
-
-bool UI_midi_input::flushPending(Score_model& document, Score_layout& /*layout*/, UI_state& state)
-{
-    return flushStepChord(document, state);
 }
 
 std::vector<Score_pitch> UI_midi_input::stepChordPitches() const
@@ -729,7 +703,7 @@ void UI_midi_input::advanceEntryFrom(Score_model& document, UI_state& state, con
     state.selection().setEnd(next);
 }
 
-bool UI_midi_input::followUndo(UI_state& state)
+bool UI_midi_input::followUndo(Score_model& /*document*/, UI_state& state)
 {
     if (m_entry_pos.m_marker == 0 || state.selection().start().m_marker == 0 ||
         positionsEqual(state.selection().start(), m_entry_pos))
@@ -739,7 +713,7 @@ bool UI_midi_input::followUndo(UI_state& state)
     return true;
 }
 
-Score_pos UI_midi_input::lastStepChordPosition() const
+Score_pos UI_midi_input::lastEntryPosition() const
 {
     return m_entry_history.empty() ? Score_pos(0, 0, 1, 0) : m_entry_history.back();
 }

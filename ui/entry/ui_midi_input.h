@@ -46,36 +46,22 @@ public:
     ~UI_midi_input() override;
 
     // ---- the window's interface
-    bool processQueuedInput(Score_model& document, Score_layout& layout, UI_state& state,
-                            std::vector<std::int32_t>& actions) override;
+    bool receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& commands) override;
     void setStepPosition(Score_document& document, std::int32_t part_id, const std::vector<std::uint8_t>& voices,
                          std::uint8_t staff_num, const Score_pos& position) override;
-    Score_pos stepPosition() const override { return m_entry_pos; }
-    bool stepRest(Score_model& document, Score_layout& layout, UI_state& state, const Score_dur& duration) override;
-    bool flushPending(Score_model& document, Score_layout& layout, UI_state& state) override;
-    bool stepTie(Score_model& document, UI_state& state) override { return stepInputTie(document, state); }
-    bool stepDelete(Score_model& document, UI_state& state) override { return stepInputDelete(document, state); }
-    bool enterStepLetter(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t letter,
-                         Score_pitch& pitch) override;
-    Score_pos lastStepChordPosition() const override;
+    Score_pos entryPosition() const override { return m_entry_pos; }
+    Score_pos lastEntryPosition() const override;
+    std::int32_t entryPartId() const override { return static_cast<std::int32_t>(m_part_id); }
+    std::uint8_t entryVoice() const override { return m_voice; }
+    std::uint8_t entryStaff() const override { return m_staff; }
     // The note template of the on-screen instruments: a copy is kept; its
     // notes are written at the entry position by stepInputTemplate.
+    void entryTemplate(Core_packet& out) const override { out = m_entry_template; }
     void setEntryTemplate(const Core_packet& notes) override;
-    const Core_packet* entryTemplate() const override { return &m_entry_template; }
-    bool stepInputTemplate(Score_model& document, Score_layout& /*layout*/, UI_state& state) override
-    {
-        return stepInputTemplate(document, state);
-    }
-    bool stepInputTemplate(Score_model& document, UI_state& state);
-    // After Undo and Redo the entry position follows the owner's cursor.
-    void onUndo() override;
-    void onRedo() override;
-    // The state that owns this controller; none for a free-standing one.
-    void setOwner(UI_state* owner) { m_owner = owner; }
-    std::int32_t stepPartId() const override { return static_cast<std::int32_t>(m_part_id); }
-    std::uint8_t stepStaff() const override { return m_staff; }
-    void clearControllerActions() override { clearControllerNotes(); }
-    void addControllerAction(const Core_packet& action) override { addControllerNote(action); }
+    bool stepInputTemplate(Score_model& document, UI_state& state) override;
+    // Back to the cursor after Undo or Redo.
+    bool followUndo(Score_model& document, UI_state& state) override;
+    bool followRedo(Score_model& document, UI_state& state) override { return followUndo(document, state); }
 
     // ---- real-time recording (ui_midi_record.cpp)
     // Mode 'reng' at the position: the dispatcher is compiled for the
@@ -88,11 +74,11 @@ public:
     // Stops playback and writes the take into the part; true when written.
     // Ends in 'selc' whatever happens.
     bool finishRecord(Score_model& document, UI_state& state) override;
-    bool isRecordingAt(std::uint32_t part_id, std::uint32_t marker) const;
-    bool overdubFlag() const override { return m_overdub; }
-    Score_pos recordingStart() const override { return m_record_start; }
+    bool isRecordingAt(std::uint32_t part_id, std::uint32_t marker) const override;
+    bool isOverdub() const override { return m_overdub; }
+    Score_pos recordStartPosition() const override { return m_record_start; }
     const std::vector<Score_seq_item>& recordedTake() const { return m_recorded; }
-    void setMinimumDuration(std::uint32_t milliseconds) { m_min_duration = milliseconds; }
+    void setMinimumDuration(std::uint32_t milliseconds) override { m_min_duration = milliseconds; }
     // Millisecond time to score time over (ms, score time) pairs in ascending
     // time; window is the lower pair's index, kept between calls.
     static bool hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window, double time,
@@ -120,10 +106,10 @@ public:
     std::size_t dubTapCount() const { return m_dub_taps.size(); }
 
     // ---- controller notes
-    void clearControllerNotes() { m_controller_notes.clear(); }
+    void clearControllerNotes() override { m_controller_notes.clear(); }
     // Maps the packet's "Controller note" to its "UI command"; a note mapped
     // already keeps its first command. The failing read's status, else 0.
-    std::int32_t addControllerNote(const Core_packet& packet);
+    std::int32_t addControllerNote(const Core_packet& packet) override;
     // The command of a note number; 0 when none.
     std::int32_t controllerCommand(std::uint8_t note) const;
 
@@ -133,40 +119,35 @@ public:
     // part, position or voices do not allow entry.
     bool startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
                         std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override;
-    // The drain: takes the lock without waiting (false at once while another
-    // drain holds it) and routes every queued message by the state's mode.
-    // True when the score changed.
-    bool receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions);
     // One drained message; the number of edits made.
     std::int32_t receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record,
                                std::vector<std::int32_t>& actions);
     // Writes the chord gathered so far; true when notes were written.
-    bool flushStepChord(Score_model& document, UI_state& state);
+    bool flushStepChord(Score_model& document, UI_state& state) override;
     // A rest of the duration (dotted), or of the entry tuplet's value.
-    bool stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration);
+    bool stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration) override;
+    bool stepInputEntryRest(Score_model& document, UI_state& state) override;
     // Spelled index 1..21 in the key; near the previous note, or stacked on
     // the last chord with Shift held.
-    bool stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index, Score_pitch& entered);
+    bool stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index,
+                        Score_pitch& entered) override;
     // Toggles ties on the chord entered last.
-    bool stepInputTie(Score_model& document, UI_state& state);
+    bool stepInputTie(Score_model& document, UI_state& state) override;
     // Takes back the last entry; nothing where entry began.
-    bool stepInputDelete(Score_model& document, UI_state& state);
-    void advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration);
+    bool stepInputDelete(Score_model& document, UI_state& state) override;
+    void advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration) override;
     // The items written unchanged at the entry position (strings given again
     // on tablature unless a fretboard chose them); moves on only for single
     // notes written where no notes were. The items are emptied.
     bool stepInsertNotes(Score_model& document, UI_state& state, Score_note_items& items, bool show_as_rhythm,
                          bool hide_stem);
-    // Back to the cursor after Undo or Redo.
-    bool followUndo(UI_state& state);
 
     // The root's spelled index of a known triad or seventh chord.
     static bool recogniseChordRoot(const std::vector<Score_pitch>& pitches, std::int32_t tonic, std::int32_t mode,
                                    std::int32_t& root_index);
 
-    std::vector<Score_pitch> stepChordPitches() const;
-    std::uint8_t entryVoice() const { return m_voice; }
-    void setMinimumVelocity(std::uint8_t velocity) { m_min_velocity = velocity; }
+    std::vector<Score_pitch> stepChordPitches() const override;
+    void setMinimumVelocity(std::uint8_t velocity) override { m_min_velocity = velocity; }
     std::size_t entryHistorySize() const { return m_entry_history.size(); }
 
 private:
@@ -204,7 +185,6 @@ private:
     void advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past);
 
     Source m_source;
-    UI_state* m_owner = nullptr;
     std::mutex m_lock;
     std::set<std::uint32_t> m_held_keys;
     std::uint32_t m_part_id = 0;

@@ -32,11 +32,9 @@ constexpr std::int32_t kLogError = 1;
 
 }  // namespace
 
-bool UI_midi_input::stepRest(Score_model& document, Score_layout& /*layout*/, UI_state& state,
-                             const Score_dur& duration)
+bool UI_midi_input::stepInputEntryRest(Score_model& document, UI_state& state)
 {
-    // The actions hand over the duration as it is to be entered.
-    return enterRest(document, state, duration, false);
+    return enterRest(document, state, state.entry().duration(), true);
 }
 
 bool UI_midi_input::stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration)
@@ -131,12 +129,6 @@ const Core_packet* packetAtIndex(Score_part& part, std::size_t index)
 }
 
 }  // namespace
-
-bool UI_midi_input::enterStepLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state,
-                                    std::int32_t letter, Score_pitch& pitch)
-{
-    return stepInputPitch(document, state, letter, pitch);
-}
 
 bool UI_midi_input::stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index,
                                    Score_pitch& entered)

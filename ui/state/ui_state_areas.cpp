@@ -123,7 +123,7 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
     std::int32_t group = 0;
     if (m_modes.isRecordInputMode()) {
         if (m_modes.midiInput() != nullptr)
-            start = m_modes.midiInput()->recordingStart();
+            start = m_modes.midiInput()->recordStartPosition();
         group = kGroupRecording;
     } else if (m_modes.isStepMode()) {
         start = m_selection.start();

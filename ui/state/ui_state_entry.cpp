@@ -300,7 +300,8 @@ void UI_state::setEntryVoices(Score_document& document, std::int32_t command)
     // the next letter lands in that voice, not in the one left.
     if (m_modes.mode() == kModeStep && m_modes.midiInput() != nullptr) {
         UI_midi_ctl& input = *m_modes.midiInput();
-        input.setStepPosition(document, input.stepPartId(), m_entry.voices(), input.stepStaff(), input.stepPosition());
+        input.setStepPosition(document, input.entryPartId(), m_entry.voices(), input.entryStaff(),
+                              input.entryPosition());
     }
 }
 
@@ -535,7 +536,7 @@ void UI_state::loadControllerActions()
     }
     if (m_modes.midiInput() == nullptr)
         return;
-    m_modes.midiInput()->clearControllerActions();
+    m_modes.midiInput()->clearControllerNotes();
     for (const Core_packet_node* node = actions.firstNode(); node != actions.endNode(); node = node->m_next)
-        m_modes.midiInput()->addControllerAction(node->m_packet);
+        m_modes.midiInput()->addControllerNote(node->m_packet);
 }

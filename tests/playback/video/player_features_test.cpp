@@ -1,10 +1,10 @@
 // The player, its features and the video session over the fake media
 // session: the test confirms each command as the session would.
 
-#include "platform/media/fake_session.h"
 #include "playback/video/mf_player.h"
 #include "playback/video/video_engine.h"
 #include "tests/playback/video/recording_window.h"
+#include "tests/support/platform/media/fake_session.h"
 
 #include <gtest/gtest.h>
 

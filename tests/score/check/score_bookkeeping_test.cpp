@@ -1,6 +1,7 @@
 #include "score/check/score_bookkeeping.h"
 
 #include "core/core_property_ids.h"
+#include "score/values/score_dur.h"
 #include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 #include "tests/score/score_log_capture.h"
@@ -236,6 +237,49 @@ TEST_F(BookkeepingTest, TieLandsOnTheSamePitchSpelledOtherwise)
     EXPECT_EQ(u32s(2, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{8}));
     EXPECT_EQ(u16s(6, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{a_flat}));
     EXPECT_EQ(u32s(6, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{9}));
+}
+
+TEST_F(BookkeepingTest, ATieThatNamesItsEndLinksThatNote)
+{
+    // A tie of voice 2 into voice 1 with no objnum yet, a tie over the next
+    // note to a later one, and a tie over the barline into voice 2: each
+    // end note, and no other, holds the tie in its tie-in list.
+    const auto named = [](std::uint32_t count, std::uint32_t divis, std::uint8_t voice, std::uint16_t pitch,
+                          Score_dur end, std::uint8_t end_voice) {
+        Core_packet packet = attached(PACKET_TIE, count, divis, voice);
+        packet.setUInt16(PROP_ATTACHED_PITCH, pitch);
+        packet.setUInt32(PROP_TIE_END_COUNT, end.m_count);
+        packet.setUInt32(PROP_TIE_END_DIVIS, end.m_divis);
+        if (end_voice != voice)
+            packet.setUInt8(PROP_TIE_END_VOICE, end_voice);
+        return packet;
+    };
+    build({{markerPoint(1, 4), rest(1, 2, 1), note(1, 2, 1, {30}), note(1, 2, 2, {30}), rest(1, 2, 2),
+            named(0, 1, 2, 30, Score_dur(1, 2), 1)},
+           {markerPoint(2, 4), note(1, 4, 1, {30}), note(1, 2, 1, {30}), note(1, 4, 1, {30}),
+            named(0, 1, 1, 30, Score_dur(3, 4), 1)},
+           {markerPoint(3, 4), note(1, 1, 1, {30}), named(0, 1, 1, 30, Score_dur(1, 1), 2)},
+           {markerPoint(4, 4), note(1, 1, 1, {30}), note(1, 1, 2, {30})}});
+    for (std::uint32_t m = 1; m <= 4; ++m) {
+        recountMeasure(part, m);
+        part.cachedMarkerNode(m)->m_packet.setUInt32(PROP_RHYTHMIC_BOUND, 4);
+    }
+    for (std::uint32_t m = 1; m <= 4; ++m)
+        relinkTiesAllVoices(part, document, m - 1, m);
+
+    const std::uint32_t into_voice_1 = u32(5, PROP_SCORE_OBJNUM);
+    EXPECT_NE(into_voice_1, 0xDEADu);
+    EXPECT_EQ(u32s(3, PROP_TIE_OUT_OBJNUMS), (std::vector<std::uint32_t>{into_voice_1}));
+    EXPECT_EQ(u32s(2, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{into_voice_1}));
+
+    const std::uint32_t later = u32(10, PROP_SCORE_OBJNUM);
+    EXPECT_EQ(u32s(7, PROP_TIE_OUT_OBJNUMS), (std::vector<std::uint32_t>{later}));
+    EXPECT_FALSE(at(8).hasProperty(PROP_TIE_IN_PITCHES)) << "the tie ends at the next note";
+    EXPECT_EQ(u32s(9, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{later}));
+
+    const std::uint32_t over_barline = u32(13, PROP_SCORE_OBJNUM);
+    EXPECT_FALSE(at(15).hasProperty(PROP_TIE_IN_PITCHES)) << "the tie ends in its own voice";
+    EXPECT_EQ(u32s(16, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{over_barline}));
 }
 
 TEST_F(BookkeepingTest, TieWithoutItsPitchChangesNothing)

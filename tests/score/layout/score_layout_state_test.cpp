@@ -89,7 +89,7 @@ void fill(Score_layout& layout)
     layout.m_small_glyphset.m_barline_thickness = 2.0f;
     layout.m_tab_number_height = 4.0f;
     layout.m_total_width = 900.0f;
-    layout.m_staff_titles.push_back({u"Oboe", {5}, 0, 9, 20.0f, false});
+    layout.m_staff_titles.push_back({u"Oboe", {5}, 0, 9, 20.0f, false, false, {}});
     layout.m_staff_titles_measured = true;
     layout.m_title_gap = 10.5f;
     layout.m_chord_diagrams.push_back({5, 7, 1, 0, 1, Core_packet(PACKET_CHORD_SYMBOL)});

@@ -168,7 +168,7 @@ Core_packet staffTitle(const char16_t* text, const std::vector<std::uint32_t>& p
     packet.setUInt32Vector(PROP_TITLE_PARTS, parts);
     if (show != 0)
         packet.setEnumCode(PROP_SHOW_ON_SYSTEM, show);
-    packet.setString(PROP_TITLE_ABBR, u"not read");
+    packet.setString(PROP_TITLE_ABBR, u"W.");
     return packet;
 }
 
@@ -191,10 +191,14 @@ TEST(LayoutStaffTitles, PartsGiveNameAndAbbreviationThenThePacketsWithText)
         std::vector<std::int32_t> parts;
         std::uint32_t show;
         bool abbreviation;
+        bool group;
+        const char16_t* abbr_text;
     };
+    // A packet's entry keeps its "Title abbr" beside its text.
     const Expected expected[] = {
-        {u"Flute", {1}, 0, false}, {u"Fl.", {1}, 0, true},       {u"Oboe", {2}, 0, false},
-        {u"Ob.", {2}, 0, true},    {u"Winds", {1, 2}, 2, false},
+        {u"Flute", {1}, 0, false, false, u""},     {u"Fl.", {1}, 0, true, false, u""},
+        {u"Oboe", {2}, 0, false, false, u""},      {u"Ob.", {2}, 0, true, false, u""},
+        {u"Winds", {1, 2}, 2, false, true, u"W."},
     };
     ASSERT_EQ(layout.m_staff_titles.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -204,6 +208,8 @@ TEST(LayoutStaffTitles, PartsGiveNameAndAbbreviationThenThePacketsWithText)
         EXPECT_EQ(title.m_parts, expected[i].parts);
         EXPECT_EQ(title.m_show_on_system, expected[i].show);
         EXPECT_EQ(title.m_abbreviation, expected[i].abbreviation);
+        EXPECT_EQ(title.m_group, expected[i].group);
+        EXPECT_EQ(title.m_abbr_text, expected[i].abbr_text);
         EXPECT_EQ(title.m_style_id, 9u);
         EXPECT_FLOAT_EQ(title.m_width, 0.0f);
     }

@@ -20,9 +20,11 @@
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/input/window_input.h"
 #include "ui-win32/window_dialogs/window_dialogs.h"
+#include "ui/entry/ui_midi_input.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_midi_ctl.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -326,10 +328,10 @@ public:
         Score_pos position;
         bool last;
     };
-    void startEntryAt(Score_model&, Score_layout&, UI_state&, std::int32_t part_id, std::uint8_t staff_num,
-                      const Score_pos& position, bool last) override
+    void engageRecord(Score_model&, Score_layout&, UI_state&, std::int32_t part_id, std::uint8_t staff_num,
+                      const Score_pos& position, bool overdub) override
     {
-        starts->push_back({part_id, staff_num, position, last});
+        starts->push_back({part_id, staff_num, position, overdub});
     }
     std::vector<Start>* starts = nullptr;
 };
@@ -356,6 +358,25 @@ TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollaps
     EXPECT_EQ(state.pointer().contextInfo().m_part_id, std::uint32_t(flute));
     EXPECT_FALSE(starts[0].last);
     EXPECT_FALSE(state.selection().hasRangeSelection()) << "the selection collapses";
+    state.modes().resetMidiInput();
+}
+
+TEST_F(ViewCommandsTest, MidiEntryAtTheContextPointEngagesRecordingThere)
+{
+    UI_state& state = window.uiState();
+    state.modes().setMidiInput(std::make_unique<UI_midi_input>());
+    const std::int32_t flute = layout()->m_part_list[0];
+    state.selection().setPartId(flute);
+    state.selection().setStaffNum(1);
+    const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
+    ASSERT_GT(bar.width, 0.0f);
+    window.popups().setContextPoint(bar.x + bar.width / 2, bar.y + bar.height / 2);
+    window.onCommand(32867);
+    EXPECT_EQ(state.modes().mode(), kModeRecordEngaged);
+    const UI_midi_ctl& input = *state.modes().midiInput();
+    EXPECT_EQ(input.recordStartPosition().m_marker, 2u);
+    EXPECT_FALSE(input.isOverdub());
+    EXPECT_EQ(state.modes().playPos().m_marker, 2u) << "the cursor goes to where recording starts";
     state.modes().resetMidiInput();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/display_settle.h"
 
-#include "ui-win32/dialogs/dialog_driver.h"
+#include "tests/ui-win32/dialogs/dialog_driver.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/dialog_style.h"
 

@@ -298,6 +298,28 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     EXPECT_EQ(model.undoCount(), 1u);
 }
 
+TEST_F(WindowActionsTest, PositionsInARemovedMeasureMoveToTheMeasureBefore)
+{
+    Test_window window;
+    open(window);
+    Score_model& model = window.document()->model();
+    UI_state& state = window.uiState();
+    std::vector<std::uint32_t> markers;
+    for (const auto& entry : model.metapart().markerCache())
+        markers.push_back(entry.first);
+    ASSERT_GE(markers.size(), 2u);
+    const std::uint32_t last = markers.back();
+    // A marker past the last one, as a deleted last measure leaves it.
+    state.modes().setPlayPos(Score_pos(last + 1, 1, 4));
+    state.selection().setStart(Score_pos(markers[1], 0, 1));
+    state.selection().setEnd(Score_pos(last + 1, 0, 1));
+    window.updateFromState();
+    EXPECT_EQ(state.modes().playPos().m_marker, last);
+    EXPECT_EQ(state.modes().playPos().m_count, 0u) << "at the start of the measure that remains";
+    EXPECT_EQ(state.selection().start().m_marker, markers[1]) << "a position that exists stays";
+    EXPECT_EQ(state.selection().end().m_marker, last);
+}
+
 TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInput)
 {
     Test_window window;

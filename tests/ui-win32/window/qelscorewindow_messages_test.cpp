@@ -6,13 +6,13 @@
 #include "ui-win32/window/qelscorewindow.h"
 
 #include "graphics/canvas_resources.h"
-#include "platform/midi/midi_fake.h"
 #include "platform/threads.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
+#include "tests/support/platform/midi/midi_fake.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/xdnd_source.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace win = platform::window;
@@ -170,6 +171,15 @@ std::vector<Canvas_color> themeFills(const QelScoreWindow& window)
     return fills;
 }
 
+// Keeps the recording thresholds the window hands it.
+class Threshold_recording_input final : public UI_midi_ctl {
+public:
+    void setMinimumVelocity(std::uint8_t velocity) override { min_velocity = velocity; }
+    void setMinimumDuration(std::uint32_t milliseconds) override { min_duration = milliseconds; }
+    int min_velocity = -1;
+    std::int64_t min_duration = -1;
+};
+
 TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEveryWindow)
 {
     const QelAppPrefs saved = appPreferencesCopy();
@@ -189,8 +199,11 @@ TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEver
         prefs->m_keyboard_map = u"Custom Shortcuts";
         prefs->m_echo_note_entry = false;
         prefs->m_theme = u"Dark";
+        prefs->m_record_minimum_velocity = 300;
+        prefs->m_record_minimum_duration = 120;
     }
     for (QelScoreWindow* window : {&first, &second}) {
+        window->uiState().modes().setMidiInput(std::make_unique<Threshold_recording_input>());
         const std::uint32_t id = window->frameWindow()->id();
         EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgPreferencesChanged, 0, 0, result, 0));
         EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgThemeChanged, 0, 0, result, 0));
@@ -199,6 +212,10 @@ TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEver
         EXPECT_EQ(window->uiState().keys().keyboardMapName(), u"Custom Shortcuts");
         EXPECT_FALSE(window->uiState().entry().echoEntry());
         EXPECT_NE(themeFills(*window), before) << "the dark theme is loaded";
+        const auto& input = dynamic_cast<const Threshold_recording_input&>(*window->uiState().modes().midiInput());
+        EXPECT_EQ(input.min_velocity, 127) << "a velocity past MIDI's range is clamped";
+        EXPECT_EQ(input.min_duration, 120);
+        window->uiState().modes().resetMidiInput();
     }
     EXPECT_EQ(themeFills(first), themeFills(second));
     *lockedAppPreferences() = saved;
@@ -452,7 +469,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
     test_support::settle(*display);
     ASSERT_EQ(state.modes().mode(), kModeStep) << "Ctrl+E engages step entry";
-    const Score_pos at = entry->stepPosition();
+    const Score_pos at = entry->entryPosition();
     ASSERT_TRUE(positionsEqual(at, caret));
 
     // C, E and G down together, up 300 ms later, on a clock of the test's.
@@ -485,7 +502,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     }
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(state.modes().mode(), kModeStep);
-    EXPECT_TRUE(at < entry->stepPosition()) << "entry moved on past the chord";
+    EXPECT_TRUE(at < entry->entryPosition()) << "entry moved on past the chord";
     destroyMidiInput();
 }
 
@@ -503,6 +520,12 @@ public:
 TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRecordingStops)
 {
     resetLaunchScreenShown(true);
+    // The note is played faster than a hand could: no shortest note.
+    struct Restored_preferences {
+        QelAppPrefs saved = appPreferencesCopy();
+        ~Restored_preferences() { *lockedAppPreferences() = saved; }
+    } restored;
+    lockedAppPreferences()->m_record_minimum_duration = 0;
     Recording_presenter presenter;
     registerMidiInputMaker();
     Playing_at_control control;

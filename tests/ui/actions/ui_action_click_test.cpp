@@ -238,7 +238,7 @@ TEST(UiActionClick, StepEntryClickMovesTheStepPosition)
 // Real-time recording that records where it was engaged.
 class Recording_double : public Step_entry_double {
 public:
-    bool overdubFlag() const override { return true; }
+    bool isOverdub() const override { return true; }
     void engageRecord(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/, std::int32_t part_id,
                       std::uint8_t staff_num, const Score_pos& position, bool overdub) override
     {

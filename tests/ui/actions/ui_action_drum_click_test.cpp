@@ -69,7 +69,7 @@ std::vector<std::vector<std::uint16_t>> notesOf(Score_part& part)
 // Step entry on the flute at its second measure.
 class Flute_step_entry : public Step_entry_double {
 public:
-    std::int32_t stepPartId() const override { return 1; }
+    std::int32_t entryPartId() const override { return 1; }
 };
 
 struct Drum_click_window {

@@ -36,7 +36,7 @@ public:
 // Step entry whose held notes flush with a set answer.
 class Flushing_step_entry final : public Step_entry_double {
 public:
-    bool flushPending(Score_model&, Score_layout&, UI_state& state) override
+    bool flushStepChord(Score_model&, UI_state& state) override
     {
         ++flushes;
         mode_at_flush = state.modes().mode();

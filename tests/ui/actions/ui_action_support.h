@@ -130,16 +130,20 @@ public:
         m_position = position;
         ++m_moves;
     }
-    Score_pos stepPosition() const override { return m_position; }
-    bool stepRest(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& state,
-                  const Score_dur& duration) override
+    Score_pos entryPosition() const override { return m_position; }
+    // Records the duration as given; the engine dots it by the entry dots.
+    bool stepInputRest(Score_model& /*document*/, UI_state& state, const Score_dur& duration) override
     {
         m_rests.push_back(duration);
         m_mode_at_rest = state.modes().mode();
         return true;
     }
+    bool stepInputEntryRest(Score_model& document, UI_state& state) override
+    {
+        return stepInputRest(document, state, state.entry().durationWithDots());
+    }
     void setEntryTemplate(const Core_packet& chord) override { m_pending = chord; }
-    const Core_packet* entryTemplate() const override { return &m_pending; }
+    void entryTemplate(Core_packet& out) const override { out = m_pending; }
     bool startStepEntry(Score_document& /*document*/, UI_state& state, std::int32_t part_id,
                         std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override
     {
@@ -151,17 +155,17 @@ public:
         ++m_starts;
         return true;
     }
-    bool flushPending(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/) override
+    bool flushStepChord(Score_model& /*document*/, UI_state& /*state*/) override
     {
         ++m_flushes;
         return false;
     }
-    bool stepTie(Score_model& /*document*/, UI_state& /*state*/) override
+    bool stepInputTie(Score_model& /*document*/, UI_state& /*state*/) override
     {
         ++m_ties;
         return true;
     }
-    bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) override
+    bool stepInputDelete(Score_model& /*document*/, UI_state& /*state*/) override
     {
         ++m_deletes;
         return true;

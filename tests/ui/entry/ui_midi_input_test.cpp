@@ -184,7 +184,7 @@ TEST_F(StepEntry, ChordIsWrittenWhenTheLastKeyIsReleasedAndEntryMovesOn)
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].pitches, codesOf({u"C4", u"E4", u"G4"}));
     EXPECT_TRUE(sameDur(notes[0].duration, {1, 4}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 1, 4, 0)));
     EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(1, 1, 4, 0)));
     // One undo step takes the chord back.
     model->undo();
@@ -226,7 +226,7 @@ TEST_F(StepEntry, ShortReleaseIsDroppedAndARepeatedNoteGatheredOnce)
         midi.off(62, 1000 + r.held);
         EXPECT_EQ(drain(), r.written);
         EXPECT_EQ(notesOf(*model).size(), r.written ? 1u : 0u);
-        EXPECT_EQ(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)), !r.written);
+        EXPECT_EQ(positionsEqual(entry.entryPosition(), Score_pos(1, 0, 1, 0)), !r.written);
     }
 
     open(2);
@@ -295,7 +295,7 @@ TEST_F(StepEntry, RestIsReplacedAndTakesItsDuration)
     const std::vector<Placed> notes = notesOf(*model);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_TRUE(sameDur(notes[0].duration, {1, 2}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 2, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 1, 2, 0)));
     std::uint32_t rests = 0;
     for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
          n != firstPart(*model).packetList().endNode(); n = n->m_next)
@@ -423,11 +423,11 @@ TEST_F(StepEntry, ExactlyTheEndKeepsEntryAndPastTheEndEndsIt)
     const std::vector<std::vector<Core_packet>> three = {
         {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"})}};
     open(1, three, {1, 3, 4, 0});
-    ASSERT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 3, 4, 0)));
+    ASSERT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 3, 4, 0)));
     EXPECT_TRUE(entry.stepInputRest(*model, state, {1, 4}));
     EXPECT_EQ(state.modes().mode(), kModeStep);
-    EXPECT_EQ(entry.stepPosition().m_marker, 1u);
-    EXPECT_EQ(entry.stepPosition().m_count, kMeasureEndCount);
+    EXPECT_EQ(entry.entryPosition().m_marker, 1u);
+    EXPECT_EQ(entry.entryPosition().m_count, kMeasureEndCount);
     state.setUIMode(kModeSelect);
 
     open(1, three, {1, 3, 4, 0});
@@ -487,11 +487,11 @@ TEST_F(StepEntry, ShiftStacksALetterOnTheLastChord)
     open(2);
     Score_pitch entered;
     ASSERT_TRUE(entry.stepInputPitch(*model, state, 8, entered));  // E4
-    const Score_pos after = entry.stepPosition();
+    const Score_pos after = entry.entryPosition();
     state.keys().setShift(true);
     ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));  // C above E4
     EXPECT_EQ(entered.toString(), u"C5");
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), after));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), after));
     const std::vector<Placed> notes = notesOf(*model);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].pitches, codesOf({u"E4", u"C5"}));
@@ -524,7 +524,7 @@ TEST_F(StepEntry, DeleteTakesBackTheLastEntryButNotPastTheStart)
     ASSERT_EQ(notesOf(*model).size(), 1u);
     EXPECT_TRUE(entry.stepInputDelete(*model, state));
     EXPECT_TRUE(notesOf(*model).empty());
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 0, 1, 0)));
     EXPECT_FALSE(entry.stepInputDelete(*model, state));
 }
 
@@ -602,7 +602,7 @@ TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
     EXPECT_EQ(placed[0].pitches, pitchesOf(notes)) << "written as they are, unsorted";
     EXPECT_TRUE(sameDur(placed[0].duration, {1, 4}));
     EXPECT_TRUE(showsAsRhythm(*model));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 1, 4, 0)));
     EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(1, 1, 4, 0)));
     EXPECT_EQ(model->undoCount(), 1u);
 
@@ -611,7 +611,7 @@ TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
     placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_TRUE(sameDur(placed[1].offset, {1, 4}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 2, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 1, 2, 0)));
 }
 
 TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
@@ -624,7 +624,7 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
     EXPECT_TRUE(sameDur(placed[0].duration, {1, 2})) << "the replaced chord's duration";
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 0, 1, 0)));
     EXPECT_EQ(model->undoCount(), 1u);
 
     // Where a single note lands on notes it replaces them and stays too.
@@ -634,7 +634,7 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"D4"}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 0, 1, 0)));
     model->undo();
     EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
 }
@@ -656,8 +656,8 @@ TEST_F(StepEntry, AtAFirstGraceSlotTheBeatsRestOrNotesAreReplaced)
         SCOPED_TRACE(c.from_midi ? "from MIDI" : "from the template");
         open(2, {{rest(1, 4), chord(1, 4, {u"D4"}), rest(1, 2)}});
         state.selection().setStart(c.slot);
-        entry.followUndo(state);
-        ASSERT_TRUE(positionsEqual(entry.stepPosition(), c.slot));
+        entry.followUndo(*model, state);
+        ASSERT_TRUE(positionsEqual(entry.entryPosition(), c.slot));
         if (c.from_midi) {
             midi.on(64, 0);
             midi.off(64, 200);
@@ -766,10 +766,10 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     std::vector<Placed> placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"C4"}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 1, 4, 0)));
 
     state.entry().setUiInstrumentSingleNoteEntry(false);
-    state.modes().setPlayPos(entry.stepPosition());
+    state.modes().setPlayPos(entry.entryPosition());
     for (const std::int32_t key : {63, 67, 70}) {
         state.entry().setInstrumentClickKey(key);
         EXPECT_FALSE(perform(285)) << key << " only joins the template";
@@ -803,7 +803,7 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
         return performAction(*model, &layout, state, nullptr, action).changed;
     };
     ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
-    state.modes().setPlayPos(entry.stepPosition());
+    state.modes().setPlayPos(entry.entryPosition());
 
     // The first string's fifth fret on the standard tuning: A4.
     state.entry().setFretboardClickedString(1);
@@ -816,7 +816,7 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     std::vector<Placed> placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"A4"}));
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_TRUE(positionsEqual(entry.entryPosition(), Score_pos(1, 0, 1, 0)));
 
     state.entry().setUiGuitarMelodyMode(true);
     state.entry().setFretboardClickedFret(7);
@@ -872,7 +872,7 @@ TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
         performAction(*model, &layout, state, nullptr, 225);
         ASSERT_EQ(state.modes().mode(), kModeStep);
         EXPECT_EQ(state.selection().partId(), selected ? drums : upper);
-        EXPECT_EQ(entry.stepPosition().m_marker, selected ? second : model->metapart().firstMarker());
+        EXPECT_EQ(entry.entryPosition().m_marker, selected ? second : model->metapart().firstMarker());
         EXPECT_FALSE(state.selection().hasSelectedObjects());
 
         midi.on(65, 0);
@@ -908,15 +908,15 @@ TEST(MidiInputMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCurs
     ASSERT_TRUE(entry->startStepEntry(*model, with, part_id, {1}, 1, {1, 0, 1, 0}));
     Score_pitch entered;
     ASSERT_TRUE(entry->stepInputPitch(*model, with, 2, entered));
-    ASSERT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 4, 0)));
+    ASSERT_TRUE(positionsEqual(entry->entryPosition(), Score_pos(1, 1, 4, 0)));
     // Undo puts the cursor back at the note; entry follows it there.
     model->undo();
     with.selection().setStart(Score_pos(1, 0, 1, 0));
-    with.modes().midiInput()->onUndo();
-    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 0, 1, 0)));
+    with.modes().midiInput()->followUndo(*model, with);
+    EXPECT_TRUE(positionsEqual(entry->entryPosition(), Score_pos(1, 0, 1, 0)));
     with.selection().setStart(Score_pos(1, 1, 2, 0));
-    with.modes().midiInput()->onRedo();
-    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 2, 0)));
+    with.modes().midiInput()->followRedo(*model, with);
+    EXPECT_TRUE(positionsEqual(entry->entryPosition(), Score_pos(1, 1, 2, 0)));
 }
 
 }  // namespace

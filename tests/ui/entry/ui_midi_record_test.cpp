@@ -516,7 +516,7 @@ TEST_F(OverdubTest, AStrokeAfterTheEndStopsTheDub)
     std::vector<std::int32_t> actions;
     control.trigger_at = {};
     midi.push(144, 0, 60, 90, 0);
-    state.modes().midiInput()->processQueuedInput(*model, layout, state, actions);
+    state.modes().midiInput()->receiveMidi(*model, state, actions);
     ASSERT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_STOP});
     EXPECT_FALSE(performTransportAction(*model, &layout, state, nullptr, actions[0]));
     EXPECT_EQ(state.modes().mode(), kModeSelect);

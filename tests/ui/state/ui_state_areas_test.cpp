@@ -220,7 +220,7 @@ TEST(UiStateAreas, ClickOrDragByHowFarThePointerMoved)
 }
 
 struct Recording_input : UI_midi_ctl {
-    Score_pos recordingStart() const override { return Score_pos(3, 1, 4); }
+    Score_pos recordStartPosition() const override { return Score_pos(3, 1, 4); }
 };
 
 TEST(UiStateAreas, InputAreasRunFromTheEntryPointToTheEndOfTheScore)

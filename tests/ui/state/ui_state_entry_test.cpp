@@ -287,11 +287,15 @@ struct Step_position_input : UI_midi_ctl {
     {
         calls.push_back({part_id, voices, staff_num, position});
     }
-    Score_pos stepPosition() const override { return Score_pos(3, 1, 4, 0); }
-    std::int32_t stepPartId() const override { return 7; }
-    std::uint8_t stepStaff() const override { return 1; }
-    void clearControllerActions() override { actions.clear(); }
-    void addControllerAction(const Core_packet& action) override { actions.push_back(action); }
+    Score_pos entryPosition() const override { return Score_pos(3, 1, 4, 0); }
+    std::int32_t entryPartId() const override { return 7; }
+    std::uint8_t entryStaff() const override { return 1; }
+    void clearControllerNotes() override { actions.clear(); }
+    std::int32_t addControllerNote(const Core_packet& action) override
+    {
+        actions.push_back(action);
+        return 0;
+    }
 
     struct Call {
         std::int32_t part_id;

@@ -1,4 +1,4 @@
-#include "platform/audio/jack_fake.h"
+#include "tests/support/platform/audio/jack_fake.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "ui-win32/dialogs/dialog_driver.h"
+#include "tests/ui-win32/dialogs/dialog_driver.h"
 
 #include "ui-win32/dialogs/dialog.h"
 

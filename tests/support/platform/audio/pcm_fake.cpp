@@ -1,4 +1,4 @@
-#include "platform/audio/pcm_fake.h"
+#include "tests/support/platform/audio/pcm_fake.h"
 
 #include <algorithm>
 #include <chrono>

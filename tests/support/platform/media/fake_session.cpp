@@ -1,4 +1,4 @@
-#include "platform/media/fake_session.h"
+#include "tests/support/platform/media/fake_session.h"
 
 #include <cstdio>
 
