@@ -509,8 +509,9 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
     for (std::int32_t t = xml.child(elem, u"time"); t != 0; t = xml.child(elem, u"time", t)) {
         if (xml.child(t, u"senza-misura") != 0)
             continue;
-        if (const ustring symbol = xml.attr(t, u"symbol");
-            !symbol.empty() && symbol != u"normal" && symbol != u"common" && symbol != u"cut")
+        if (const ustring symbol = xml.attr(t, u"symbol"); !symbol.empty() && symbol != u"normal" &&
+                                                           symbol != u"common" && symbol != u"cut" &&
+                                                           symbol != u"single-number")
             m_losses.count(Conv_musicxml_loss::time_symbol, symbol);
         if (xml.child(t, u"interchangeable") != 0)
             m_losses.count(Conv_musicxml_loss::time_interchangeable);

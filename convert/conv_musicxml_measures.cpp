@@ -509,6 +509,8 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             time.setUInt32Vector(PROP_METER_DIVISORS, divisors);
             if (common)
                 time.setBool(PROP_METER_AS_COMMON, true);
+            if (symbol == u"single-number")
+                time.setBool(PROP_METER_SINGLE_NUMBER, true);
             time.setBool(PROP_HIDDEN, hidden);
             part.m_senza_misura = false;
             if (time != part.m_time_signature) {

@@ -24,7 +24,10 @@ namespace {
 
 // Hammer-on arcs keep apart from slurs of the same number.
 constexpr std::int32_t kHammerArcKeys = 20000;
-constexpr std::int32_t kMaxTremoloNumber = 3;
+// Strokes the model draws: on one note's stem, and between the two notes of a
+// two-note tremolo.
+constexpr std::int32_t kMaxTremoloNumber = 5;
+constexpr std::int32_t kMaxTwoNoteTremoloNumber = 3;
 // The text style "Fingering numbers".
 constexpr std::uint16_t kFingeringStyleId = 29;
 constexpr std::int32_t kMaxFinger = 5;
@@ -418,24 +421,28 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                                 Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
                     }
                 }
+            } else if (type == u"unmeasured") {
+                own.setEnum(PROP_TREMOLO_TYPE, convFourCc("buzz"));
+                own.removeProperty(PROP_TREMOLO_NUMBER);
+                continue;
             } else {
                 own.setEnum(PROP_TREMOLO_TYPE, convFourCc("slsh"));
             }
             std::int32_t number = 0;
             if (type == u"stop")
                 continue;
-            if (type != u"unmeasured" && parseIntInRange(xml.text(e), number, 1, kMaxTremoloNumber)) {
+            const std::int32_t most = type == u"start" ? kMaxTwoNoteTremoloNumber : kMaxTremoloNumber;
+            if (parseIntInRange(xml.text(e), number, 1, most)) {
                 own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(number));
             } else if (type == u"start") {
                 // A two-note tremolo keeps its time: it is drawn with the most strokes the model has.
-                if (parseIntInRange(xml.text(e), number, kMaxTremoloNumber + 1, INT32_MAX))
-                    own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(kMaxTremoloNumber));
+                if (parseIntInRange(xml.text(e), number, most + 1, INT32_MAX))
+                    own.setUInt8(PROP_TREMOLO_NUMBER, std::uint8_t(most));
                 m_losses.count(Conv_musicxml_loss::unread_tremolo, convTrim(xml.text(e)) + u"-stroke two-note");
             } else {
-                // Strokes beyond the model's three, and unmeasured (buzz) tremolos.
+                // Strokes beyond the model's five.
                 own.removeProperty(PROP_TREMOLO_TYPE);
-                m_losses.count(Conv_musicxml_loss::unread_tremolo,
-                               type == u"unmeasured" ? ustring(u"unmeasured") : convTrim(xml.text(e)) + u"-stroke");
+                m_losses.count(Conv_musicxml_loss::unread_tremolo, convTrim(xml.text(e)) + u"-stroke");
             }
         }
     }

@@ -291,7 +291,9 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
     if (!maps.timesig_maps.empty() && maps.timesigMap(1).valueAt(start, timesig) &&
         (first || beginsInMeasure(maps.timesigMap(1), measure.m_marker)) && !timesig.m_meter_counts.empty() &&
         !timesig.m_meter_divisors.empty()) {
-        writeLine("<time>%s</time>", meterPairs(timesig).c_str());
+        bool single = false;
+        timesig.m_packet.getBool(PROP_METER_SINGLE_NUMBER, single);
+        writeLine(single ? "<time symbol='single-number'>%s</time>" : "<time>%s</time>", meterPairs(timesig).c_str());
     }
 
     if (first)

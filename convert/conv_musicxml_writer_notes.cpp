@@ -733,6 +733,8 @@ void Conv_musicxml_writer::writeOrnaments(const Note_context& context)
         writeLine("<tremolo>%d</tremolo>", item.m_tremolo_number);
     else if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_BEAMS)
         writeLine("<tremolo type='start'>%d</tremolo>", item.m_tremolo_number);
+    else if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_BUZZ)
+        writeLine("<tremolo type='unmeasured'>0</tremolo>");
     --m_indent;
     writeLine("</ornaments>");
     if (item.m_tremolo_type == ENUM_TREMOLO_TYPE_BEAMS && !was_pending)

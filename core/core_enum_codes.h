@@ -603,6 +603,8 @@ inline constexpr std::uint16_t ENUM_SHAPE_LIMITS_ENVELOPE = 2;
 inline constexpr std::uint16_t ENUM_TREMOLO_TYPE_NONE = 1;
 inline constexpr std::uint16_t ENUM_TREMOLO_TYPE_SLASHES = 2;
 inline constexpr std::uint16_t ENUM_TREMOLO_TYPE_BEAMS = 3;
+// Ours, after the table's rows: an unmeasured tremolo drawn as a buzz roll.
+inline constexpr std::uint16_t ENUM_TREMOLO_TYPE_BUZZ = 4;
 
 // Pause units
 inline constexpr std::uint16_t ENUM_PAUSE_UNITS_NONE = 1;

@@ -628,6 +628,8 @@ inline constexpr std::int32_t PROP_HIDE_RESTING_STAFFS_REMOVED = 596;
 inline constexpr std::int32_t PROP_LAST_ENDING_MEASURES = 597;
 inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 598;
 inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 599;
+// Ours: a meter drawn as its counts alone, centred on the staff.
+inline constexpr std::int32_t PROP_METER_SINGLE_NUMBER = 600;
 
 inline constexpr std::int32_t PACKET_WRAPPER = 1;
 inline constexpr std::int32_t PACKET_DOCUMENT = 2;

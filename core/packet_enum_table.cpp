@@ -824,6 +824,7 @@ extern const Core_enum_value kEnumTremoloType[] = {
     {1, 0x6E6F6E65, u"none", u"None"},
     {2, 0x736C7368, u"slsh", u"Slashes"},
     {3, 0x6265616D, u"beam", u"Beams"},
+    {4, 0x62757A7A, u"buzz", u"Buzz roll"},
     {0, 0, nullptr, nullptr},
 };
 
@@ -2816,7 +2817,7 @@ extern const Core_enum_table_info kEnumTables[] = {
     {u"Replay command", kEnumReplayCommand, 2},
     {u"Tempo change type", kEnumTempoChangeType, 3},
     {u"Shape limits", kEnumShapeLimits, 2},
-    {u"Tremolo type", kEnumTremoloType, 3},
+    {u"Tremolo type", kEnumTremoloType, 4},
     {u"Pause units", kEnumPauseUnits, 6},
     {u"Pause type", kEnumPauseType, 5},
     {u"Show measure num", kEnumShowMeasureNum, 3},

@@ -705,5 +705,6 @@ extern const Core_property_info kPropertyTable[] = {
     {597, u"Last ending measures", kDataTypeUInt32, 0x6C656D73, 4, 0, 0, 0.0, 0.0, nullptr},  // lems
     {598, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
     {599, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
+    {600, u"Meter single number", kDataTypeBool, 0x6D74736E, 1, 0, 0, 0.0, 0.0, nullptr},  // mtsn
 };
 extern const std::size_t kPropertyTableSize = sizeof(kPropertyTable) / sizeof(kPropertyTable[0]);

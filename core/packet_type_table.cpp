@@ -269,6 +269,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {19, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
     {19, 151, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hide end of system courtesy
     {19, 102, kDataTypeFloat, 4, 0, 1, kEditable, 0, 0, 0},  // Left extent spaces
+    {19, 600, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Meter single number
     // 20 Chord symbol
     {20, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {20, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

@@ -252,7 +252,7 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
     if (const std::int32_t tremolo = readCode(view, PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_NONE);
         tremolo != ENUM_TREMOLO_TYPE_NONE)
         m_info.tremolo_type = static_cast<std::uint8_t>(tremolo);
-    if (const std::uint8_t number = readByte(view, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= 3)
+    if (const std::uint8_t number = readByte(view, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= kMaxTremoloStrokes)
         m_info.tremolo_number = number;
     view.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
     view.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);

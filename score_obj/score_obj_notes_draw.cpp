@@ -27,6 +27,10 @@ constexpr std::uint32_t kNotesDrawStyleTabNumbers = 26;
 constexpr float kTremoloUpBase = 2.85f;
 constexpr float kTremoloDownBase = 2.4f;
 constexpr float kTremoloWidthFactor = 0.6f;
+// The music font's buzz roll (SMuFL U+E22A) and its box around its origin, in spaces.
+constexpr char16_t kBuzzRollText[] = u"\uE22A";
+constexpr float kBuzzRollHalfWidth = 0.62f;
+constexpr float kBuzzRollHalfHeight = 0.464f;
 constexpr std::int32_t kVoiceColours = 4;
 constexpr std::int32_t kMaxVelocity = 127;
 constexpr float kQuarterTurn = 1.57079632679f;
@@ -83,6 +87,29 @@ void putGlyph(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32
         st.canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }
+    st.canvas->showGlyph(x, y, glyph, st.s);
+}
+
+// An unmeasured tremolo: the music font's buzz roll (centred on its origin)
+// at (x, y), from the font the set's noteheads use.
+void putBuzzRoll(const Draw_state& st, const Canvas_glyph_define& notehead, float x, float y, bool selected)
+{
+    const TRect rect{x - kBuzzRollHalfWidth * st.L, y - kBuzzRollHalfHeight * st.L, 2.0f * kBuzzRollHalfWidth * st.L,
+                     2.0f * kBuzzRollHalfHeight * st.L};
+    if (st.collect) {
+        addRegion(st, kObjsubTremolo, 0, rect);
+        return;
+    }
+    if (st.identity) {
+        st.canvas->setColorRGB24(kObjsubTremolo);
+        st.canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    if (selected)
+        st.canvas->setElementColor(kElementSelectItem);
+    Canvas_glyph_define glyph;
+    glyph.m_font = notehead.m_font;
+    glyph.m_glyph_text = kBuzzRollText;
     st.canvas->showGlyph(x, y, glyph, st.s);
 }
 
@@ -159,6 +186,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     const bool stem_hidden = m_info.has(Notes_flag::StemHidden);
     const bool length_given = m_info.has(Notes_flag::StemLengthGiven);
     const bool slashes = m_info.tremolo_type == ENUM_TREMOLO_TYPE_SLASHES;
+    const bool buzz = m_info.tremolo_type == ENUM_TREMOLO_TYPE_BUZZ;
     const bool grace_slash = m_info.has(Notes_flag::GraceSlash) && !beamed && !stem_hidden && m_info.nflags >= 1;
     if (hasStem()) {
         st.xs = up_side ? st.xc + st.w - st.t / 2.0f : st.xc + st.t / 2.0f;
@@ -392,8 +420,10 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     }
 
     if (hasStem()) {
-        if (slashes && !stem_hidden && (beamed || m_info.nflags > 0)) {
-            const float more = st.L * (m_info.tremolo_number / 2.0f + (m_info.nflags >= 2 ? 1.0f : 0.0f));
+        if ((slashes || buzz) && !stem_hidden && (beamed || m_info.nflags > 0)) {
+            // A buzz roll takes the room of one stroke.
+            const float strokes = buzz ? 1.0f : m_info.tremolo_number;
+            const float more = st.L * (strokes / 2.0f + (m_info.nflags >= 2 ? 1.0f : 0.0f));
             ys1 += up ? more : -more;
         }
         if (!beamed || length_given) {
@@ -434,7 +464,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         }
     }
 
-    if (slashes && m_info.tremolo_number > 0) {
+    if ((slashes && m_info.tremolo_number > 0) || buzz) {
         float left = st.xc;
         float right = st.xc + st.w;
         if (hasStem()) {
@@ -449,11 +479,20 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         const float yb = stroke_up ? high * st.L / 2.0f + kTremoloUpBase * st.L + y0
                                    : low * st.L / 2.0f - kTremoloDownBase * st.L + y0;
         const float d = stroke_up ? -1.0f : 1.0f;
-        static constexpr float kWithStem[3][3] = {{0.7f, 0.0f, 0.0f}, {0.35f, 1.05f, 0.0f}, {0.0f, 0.7f, 1.4f}};
-        static constexpr float kWithoutStem[3] = {1.4f, 0.7f, 0.0f};
+        // Steps towards the head from the base of each stroke; a fourth and
+        // fifth stroke stack away from the head (their stem is longer).
+        static constexpr float kWithStem[kMaxTremoloStrokes][kMaxTremoloStrokes] = {
+            {0.7f}, {0.35f, 1.05f}, {0.0f, 0.7f, 1.4f}, {-0.7f, 0.0f, 0.7f, 1.4f}, {-1.4f, -0.7f, 0.0f, 0.7f, 1.4f}};
+        static constexpr float kWithoutStem[kMaxTremoloStrokes] = {1.4f, 0.7f, 0.0f, -0.7f, -1.4f};
         const bool selected = st.whole_selected || notesDrawListHas(picked, kObjsubTremolo);
+        if (buzz) {
+            // Where a single stroke's middle would be.
+            const float m = hasStem() ? kWithStem[0][0] : kWithoutStem[0];
+            const float x = hasStem() ? st.xs : st.xc + st.w / 2.0f;
+            putBuzzRoll(st, glyphOf(ctx, kGlyphWholeNotehead), x, yb + d * st.L * m - st.L / 4.0f, selected);
+        }
         const float width = kTremoloWidthFactor * set.m_beam_thickness * (st.identity ? 2.0f : 1.0f);
-        for (std::uint8_t i = 0; i < m_info.tremolo_number && i < 3; ++i) {
+        for (std::uint8_t i = 0; !buzz && i < m_info.tremolo_number && i < kMaxTremoloStrokes; ++i) {
             const float m = hasStem() ? kWithStem[m_info.tremolo_number - 1][i] : kWithoutStem[i];
             const float ya = yb + d * st.L * (m - d / 2.0f);
             const float yz = yb + d * st.L * m;

@@ -29,6 +29,10 @@ inline constexpr std::int32_t kGlyphArpeggioSegment = 182;
 inline constexpr std::int32_t kGlyphArpeggioUp = 183;
 inline constexpr std::int32_t kGlyphArpeggioDown = 184;
 
+// Slash tremolos draw up to this many strokes, a stroke step (spaces) apart.
+inline constexpr std::uint8_t kMaxTremoloStrokes = 5;
+inline constexpr float kTremoloStrokeStep = 0.7f;
+
 // "Output element" codes.
 inline constexpr std::int32_t kElementTrigger = 6;
 inline constexpr std::int32_t kElementRhythmicError = 7;

@@ -146,12 +146,16 @@ void Score_obj_notes::stemExtent(Score_pasteup_ctx& ctx, float& start, float& en
     start = up ? *heads.lo : -*heads.hi;
     const float e = up ? *heads.hi : -*heads.lo;
     const Stem_lengths& lengths = isSmall() ? kSmallStems : kNormalStems;
-    const std::uint8_t n = m_info.tremolo_number;
+    // A buzz roll takes the room of one stroke.
+    const std::uint8_t n = m_info.tremolo_type == ENUM_TREMOLO_TYPE_BUZZ ? 1 : m_info.tremolo_number;
     float length = lengths.l3;
     if (e > 3.0f)
         length = n < 2 ? lengths.l1 : n == 2 ? lengths.l2 : lengths.l3;
     else if (e == 3.0f)
         length = n < 3 ? lengths.l2 : lengths.l3;
+    // Strokes beyond three stack away from the head, each a step further.
+    if (n > 3)
+        length += kTremoloStrokeStep * static_cast<float>(n - 3);
     end = e + length;
     if (!isGrace() && e < -3.0f)
         end = 0.0f;
@@ -275,8 +279,10 @@ namespace {
 // The chord draws a stem of its own (a beam draws a beamed chord's).
 bool chordDrawsStem(const Score_obj_notes& notes, const Score_pasteup_ctx& ctx)
 {
-    return (notes.hasStem() || notes.m_info.tremolo_number != 0) && !notes.m_info.has(Notes_flag::Beamed) &&
-           !notes.m_info.has(Notes_flag::StemLengthGiven) && !(ctx.m_pair && notes.anyCrossHead());
+    return (notes.hasStem() || notes.m_info.tremolo_number != 0 ||
+            notes.m_info.tremolo_type == ENUM_TREMOLO_TYPE_BUZZ) &&
+           !notes.m_info.has(Notes_flag::Beamed) && !notes.m_info.has(Notes_flag::StemLengthGiven) &&
+           !(ctx.m_pair && notes.anyCrossHead());
 }
 
 // Whether chordBounds measures the chord at all: it leaves the bounds as

@@ -49,14 +49,16 @@ float rowWidth(const Score_pasteup_ctx& ctx, const std::vector<std::uint32_t>& r
 }
 
 // Draws a row of glyphs from x; the advances are scaled like the glyphs, so
-// that a scaled staff's digits keep their spacing.
+// that a scaled staff's digits keep their spacing. `drop` is the share of
+// its height each digit is lowered by: 1 for the lower row, a half for a lone
+// row centred on the staff.
 void drawRow(Canvas_output& canvas, const Score_pasteup_ctx& ctx, const std::vector<std::uint32_t>& row, float x,
-             float k, bool lower)
+             float k, float drop)
 {
     for (std::uint32_t id : row) {
         const Canvas_glyph_define& g = normalGlyph(ctx, static_cast<std::int32_t>(id));
-        // showGlyph adds k x the offsets; each lower digit goes down by its height.
-        canvas.showGlyph(x, lower ? -k * g.m_above_extent : 0.0f, g, k);
+        // showGlyph adds k x the offsets.
+        canvas.showGlyph(x, -drop * k * g.m_above_extent, g, k);
         x += k * g.m_right_extent;
     }
 }
@@ -97,6 +99,8 @@ void Score_obj_timesig::process(Score_pasteup_ctx& ctx, const Core_packet& packe
     packet.getUInt32Vector(PROP_METER_DIVISORS, divisors);
     bool as_common = false;
     packet.getBool(PROP_METER_AS_COMMON, as_common);
+    m_single_number = false;
+    packet.getBool(PROP_METER_SINGLE_NUMBER, m_single_number);
     if (ctx.m_layout != nullptr && ctx.m_layout->m_reveal_hidden) {
         bool hidden = false;
         if (packet.getBool(PROP_HIDDEN, hidden) == kPacketOk)
@@ -122,13 +126,15 @@ void Score_obj_timesig::process(Score_pasteup_ctx& ctx, const Core_packet& packe
                 group.m_uppers.push_back(kGlyphUpperPlus);
             appendDigits(group.m_uppers, counts[i]);
         }
-        appendDigits(group.m_downers, divisors[0]);
+        if (!m_single_number)
+            appendDigits(group.m_downers, divisors[0]);
         m_timesigs.push_back(std::move(group));
     } else if (m_common_glyph == kGlyphNone) {
         for (std::size_t i = 0; i < std::min(counts.size(), divisors.size()); ++i) {
             TTimesig_group group;
             appendDigits(group.m_uppers, counts[i]);
-            appendDigits(group.m_downers, divisors[i]);
+            if (!m_single_number)
+                appendDigits(group.m_downers, divisors[i]);
             m_timesigs.push_back(std::move(group));
         }
     }
@@ -183,8 +189,9 @@ void Score_obj_timesig::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
             x += k * plus.m_right_extent;
         }
         const float w = k * std::max(group.m_upper_width, group.m_downer_width);
-        drawRow(canvas, ctx, group.m_uppers, x + (w - k * group.m_upper_width) / 2.0f, k, false);
-        drawRow(canvas, ctx, group.m_downers, x + (w - k * group.m_downer_width) / 2.0f, k, true);
+        drawRow(canvas, ctx, group.m_uppers, x + (w - k * group.m_upper_width) / 2.0f, k,
+                m_single_number ? 0.5f : 0.0f);
+        drawRow(canvas, ctx, group.m_downers, x + (w - k * group.m_downer_width) / 2.0f, k, 1.0f);
         x += w;
     }
 }

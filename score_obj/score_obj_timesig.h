@@ -31,6 +31,8 @@ public:
     // "Timesig common", "Timesig cuttime", or None when digits are shown.
     std::int32_t m_common_glyph = 1;
     std::vector<TTimesig_group> m_timesigs;
+    // Only the counts are drawn, centred on the staff ("Meter single number").
+    bool m_single_number = false;
     bool m_object_revealed = false;
 
     Score_obj_timesig() = default;

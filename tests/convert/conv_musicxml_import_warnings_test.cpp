@@ -94,9 +94,11 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 1 <tuplet> 'show-type' attribute was not imported",
           "MusicXML: 1 <tuplet> 'line-shape' attribute was not imported",
           "MusicXML: 2 <tuplet-type> elements were not imported", "MusicXML: 1 <tuplet-dot> element was not imported"}},
-        {"time signatures drawn as other forms",
+        {"time signatures drawn as other forms; a single-number one is kept",
          {"<attributes><time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
               note() + note() + note(),
+          "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" + note() +
+              note() + note(),
           "<attributes><time><beats>2</beats><beat-type>4</beat-type><interchangeable><time-relation>equals"
           "</time-relation><beats>6</beats><beat-type>8</beat-type></interchangeable></time></attributes>" +
               note() + note(),
@@ -106,9 +108,9 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<attributes><time><beats>3+2</beats><beat-type>8</beat-type></time></attributes>" + note() + note() +
               note({}, {}, "eighth", 1),
           "<attributes><time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time></attributes>" + four,
-          "<attributes><time symbol=\"single-number\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
-              note() + note() + note()},
-         {"MusicXML: 2 'single-number' time signatures are drawn as fractions",
+          "<attributes><time symbol=\"note\"><beats>3</beats><beat-type>4</beat-type></time></attributes>" + note() +
+              note() + note()},
+         {"MusicXML: 2 'note' time signatures are drawn as fractions",
           "MusicXML: 1 time signature's interchangeable alternative was not imported",
           "MusicXML: 1 time signature of a grouped numerator and a further fraction is drawn as a fraction per "
           "group"}},
@@ -183,16 +185,15 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               four},
          {"MusicXML: 1 'F+1' clef is drawn, and its notes placed, without its octave change",
           "MusicXML: 1 'C-1' clef is drawn, and its notes placed, without its octave change"}},
-        {"tremolos of more strokes than three, and unmeasured ones",
-         {note({}, notations("<ornaments><tremolo type=\"single\">4</tremolo></ornaments>")) +
-              note({}, notations("<ornaments><tremolo type=\"single\">3</tremolo></ornaments>")) +
+        {"tremolos of more strokes than the model draws; unmeasured ones are kept",
+         {note({}, notations("<ornaments><tremolo type=\"single\">6</tremolo></ornaments>")) +
+              note({}, notations("<ornaments><tremolo type=\"single\">5</tremolo></ornaments>")) +
               note({}, notations("<ornaments><tremolo type=\"unmeasured\">0</tremolo></ornaments>")) +
-              note({}, notations("<ornaments><tremolo>4</tremolo></ornaments>")),
+              note({}, notations("<ornaments><tremolo>6</tremolo></ornaments>")),
           note({}, notations("<ornaments><tremolo type=\"start\">4</tremolo></ornaments>"), "eighth", 2) +
               note({}, notations("<ornaments><tremolo type=\"stop\">4</tremolo></ornaments>"), "eighth", 2) +
               note({}, {}, "half", 2)},
-         {"MusicXML: 2 '4-stroke' tremolos were not imported as written",
-          "MusicXML: 1 'unmeasured' tremolo was not imported as written",
+         {"MusicXML: 2 '6-stroke' tremolos were not imported as written",
           "MusicXML: 1 '4-stroke two-note' tremolo was not imported as written"}},
         {"notehead shapes",
          {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +

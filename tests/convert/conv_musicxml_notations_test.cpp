@@ -477,8 +477,11 @@ TEST_F(ConvMusicXmlNotations, TremolosUndoTheTwoNoteTimeModification)
         {"4 in the time of 1 keeps 2", "<tremolo type=\"start\">3</tremolo>", 4, "beam", 2, 3},
         {"the stop note too, without a type", "<tremolo type=\"stop\">2</tremolo>", 2, "", -1, -1},
         {"a single-note tremolo", "<tremolo>3</tremolo>", 0, "slsh", -1, 3},
-        {"a single tremolo beyond 3 strokes is no tremolo", "<tremolo type=\"single\">4</tremolo>", 0, "", -1, -1},
-        {"nor is an unmeasured one", "<tremolo type=\"unmeasured\">0</tremolo>", 0, "", -1, -1},
+        {"a single tremolo of 4 strokes", "<tremolo type=\"single\">4</tremolo>", 0, "slsh", -1, 4},
+        {"a single tremolo of 5 strokes", "<tremolo type=\"single\">5</tremolo>", 0, "slsh", -1, 5},
+        {"a single tremolo beyond 5 strokes is no tremolo", "<tremolo type=\"single\">6</tremolo>", 0, "", -1, -1},
+        {"an unmeasured one is a buzz roll without a number", "<tremolo type=\"unmeasured\">0</tremolo>", 0, "buzz", -1,
+         -1},
         {"a two-note one keeps its time and has 3", "<tremolo type=\"start\">4</tremolo>", 2, "beam", -1, 3},
     };
     for (const Row& row : rows) {

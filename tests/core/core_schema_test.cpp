@@ -20,7 +20,7 @@ struct Stated_count {
 // Property counts per packet type as the type list states them.
 const Stated_count kStatedPropertyCounts[] = {
     {1, 0},   {2, 11},  {4, 52},  {5, 7},   {6, 24},  {7, 6},   {8, 3},   {9, 41},  {10, 19}, {11, 3},  {12, 5},
-    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 10}, {19, 12}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
+    {13, 6},  {14, 5},  {15, 5},  {16, 24}, {17, 3},  {18, 10}, {19, 13}, {20, 22}, {21, 0},  {22, 23}, {23, 21},
     {24, 6},  {25, 4},  {26, 10}, {27, 26}, {28, 15}, {29, 15}, {30, 15}, {31, 3},  {32, 2},  {33, 16}, {34, 5},
     {35, 20}, {36, 14}, {37, 16}, {38, 16}, {39, 56}, {40, 23}, {41, 11}, {42, 25}, {43, 20}, {44, 17}, {45, 16},
     {46, 21}, {47, 9},  {48, 26}, {49, 11}, {50, 7},  {51, 4},  {52, 10}, {53, 12}, {54, 13}, {55, 9},  {56, 17},
@@ -109,7 +109,7 @@ const Stated_rows kStatedEnumRows[] = {
     {u"Replay command", 2},
     {u"Tempo change type", 3},
     {u"Shape limits", 2},
-    {u"Tremolo type", 3},
+    {u"Tremolo type", 4},
     {u"Pause units", 6},
     {u"Pause type", 5},
     {u"Show measure num", 3},
@@ -209,7 +209,7 @@ TEST(CoreSchemaTables, PropertyRowsAreConsistent)
             EXPECT_NE(p.m_values, nullptr);
         }
     }
-    EXPECT_EQ(rows, 599);
+    EXPECT_EQ(rows, 600);
     EXPECT_EQ(kPropertyTableSize, static_cast<std::size_t>(kMaxPropertyId) + 1);
 }
 

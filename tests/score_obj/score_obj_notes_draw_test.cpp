@@ -62,6 +62,26 @@ std::unique_ptr<Score_obj_notes> wholeWithTremolo(Chord_bench& bench)
     return bench.process(packet, 4);
 }
 
+// A quarter at staff degree `degree` with a slash tremolo of `strokes`, or
+// a buzz roll when strokes is 0.
+std::unique_ptr<Score_obj_notes> quarterWithTremolo(Chord_bench& bench, std::int32_t degree, std::uint8_t strokes)
+{
+    bench.addItem(4, 0, 1, 1, 4, {{degree}});
+    Core_packet packet = bench.notesPacket(4, 0, 1, 1, 4, {{degree}});
+    packet.setEnumCode(PROP_TREMOLO_TYPE, strokes == 0 ? ENUM_TREMOLO_TYPE_BUZZ : ENUM_TREMOLO_TYPE_SLASHES);
+    if (strokes != 0)
+        packet.setUInt8(PROP_TREMOLO_NUMBER, strokes);
+    return bench.process(packet, 4);
+}
+
+std::unique_ptr<Score_obj_notes> wholeWithBuzzRoll(Chord_bench& bench)
+{
+    bench.addItem(4, 0, 1, 1, 1, {{-1}});
+    Core_packet packet = bench.notesPacket(4, 0, 1, 1, 1, {{-1}});
+    packet.setEnumCode(PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_BUZZ);
+    return bench.process(packet, 4);
+}
+
 std::unique_ptr<Score_obj_notes> eighthSecondStemDown(Chord_bench& bench)
 {
     return bench.chord(4, 1, 8, {{1}, {2}});
@@ -139,6 +159,11 @@ TEST(NotesDraw, RegionsNameEverySubPart)
          {1000, 1001, 1250, 900, 2250, 2250, 904}},
         {"one ledger line, the arpeggio segment", halfWithLedgerAndArpeggio, {1000, 2300, 904, 901}},
         {"a whole note has no stem: two tremolo strokes", wholeWithTremolo, {1000, 902, 902}},
+        {"a buzz roll over a whole note", wholeWithBuzzRoll, {1000, 902}},
+        {"five strokes on a stem",
+         [](Chord_bench& b) { return quarterWithTremolo(b, -1, 5); },
+         {1000, 902, 902, 902, 902, 902, 904}},
+        {"a buzz roll on a stem", [](Chord_bench& b) { return quarterWithTremolo(b, 3, 0); }, {1000, 902, 904}},
         {"two ledger lines below, sharp and dot", dottedHalfBelowTheStaff, {1250, 1000, 2300, 2301, 2250, 904}},
         {"a flag on the stem", eighthSecondStemDown, {1000, 1001, 950, 904}},
         {"three dots", tripleDottedQuarter, {1000, 2250, 2251, 2252, 904}},
@@ -148,6 +173,43 @@ TEST(NotesDraw, RegionsNameEverySubPart)
         Chord_bench bench;
         const auto notes = c.make(bench);
         EXPECT_EQ(objsubsOf(regionsOf(bench, *notes)), c.objsubs);
+    }
+}
+
+// Each stroke of a slash tremolo, and a buzz roll, stands on the stem apart
+// from the next, clear of the head and inside the stem's length, on stems up
+// and down.
+TEST(NotesDraw, TremoloStrokesStandApartOnTheStemClearOfTheHead)
+{
+    for (const std::int32_t degree : {-1, 3}) {
+        for (std::uint8_t strokes = 0; strokes <= 5; ++strokes) {
+            SCOPED_TRACE("degree " + std::to_string(degree) + ", strokes " + std::to_string(strokes));
+            Chord_bench bench;
+            const auto notes = quarterWithTremolo(bench, degree, strokes);
+            std::vector<TRect> marks;
+            TRect head{};
+            TRect stem{};
+            for (const Score_draw_region& region : regionsOf(bench, *notes)) {
+                if (region.m_objsub == 902)
+                    marks.push_back(region.m_rect);
+                else if (region.m_objsub == 1000)
+                    head = region.m_rect;
+                else if (region.m_objsub == 904)
+                    stem = region.m_rect;
+            }
+            ASSERT_EQ(marks.size(), strokes == 0 ? 1u : strokes);
+            std::sort(marks.begin(), marks.end(), [](const TRect& a, const TRect& b) { return a.y < b.y; });
+            for (std::size_t i = 1; i < marks.size(); ++i)
+                EXPECT_LT(marks[i - 1].y + marks[i - 1].height, marks[i].y)
+                    << "mark " << i << " touches the one before";
+            for (const TRect& mark : marks) {
+                EXPECT_TRUE(mark.y > head.y + head.height || mark.y + mark.height < head.y) << "a mark on the head";
+                EXPECT_GE(mark.y, stem.y);
+                EXPECT_LE(mark.y + mark.height, stem.y + stem.height);
+                EXPECT_LT(mark.x, stem.x + stem.width);
+                EXPECT_GT(mark.x + mark.width, stem.x);
+            }
+        }
     }
 }
 

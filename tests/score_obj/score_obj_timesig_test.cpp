@@ -31,6 +31,12 @@ Core_packet meterPacket(const std::vector<std::uint32_t>& counts, const std::vec
     return packet;
 }
 
+Core_packet singleNumber(Core_packet packet)
+{
+    EXPECT_EQ(packet.setBool(PROP_METER_SINGLE_NUMBER, true), kPacketOk);
+    return packet;
+}
+
 std::unique_ptr<Score_obj_timesig> processed(Signs_bench& bench, const Core_packet& packet, float left_space = 0)
 {
     auto timesig = std::make_unique<Score_obj_timesig>();
@@ -58,6 +64,7 @@ TEST(Timesig, GoldenDumps)
         {"timesig_additive", meterPacket({3, 2}, {8})},
         {"timesig_two_meters", meterPacket({3, 6}, {4, 8})},
         {"timesig_three_digits", meterPacket({105}, {4})},
+        {"timesig_single_number", singleNumber(meterPacket({3}, {8}))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -86,6 +93,17 @@ TEST(Timesig, GlyphsOfEachMeter)
         {"only indexes both lists have", meterPacket({3, 6, 9}, {4, 8}), 1, {{{84}, {85}}, {{87}, {89}}}, 17},
         {"12 has two digits", meterPacket({12}, {8}), 1, {{{82, 83}, {89}}}, 12},
         {"105 has three digits", meterPacket({105}, {4}), 1, {{{82, 81, 86}, {85}}}, 18},
+        {"a single number shows the count alone", singleNumber(meterPacket({3}, {8})), 1, {{{84}, {}}}, 6},
+        {"a single number of 3+2 shows the counts",
+         singleNumber(meterPacket({3, 2}, {8})),
+         1,
+         {{{84, 91, 83}, {}}},
+         16},
+        {"single numbers of two fractions show both counts",
+         singleNumber(meterPacket({3, 6}, {4, 8})),
+         1,
+         {{{84}, {}}, {{87}, {}}},
+         17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

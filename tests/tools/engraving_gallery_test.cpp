@@ -342,6 +342,8 @@ const Gallery_fixture kGallery[] = {
     {"notes-cross-staff-voices", nullptr},
     // Their drawing is compared by their page crops (engraving_pictures_test).
     {"marks-tremolos-written", nullptr},
+    {"marks-tremolo-strokes", nullptr},
+    {"notes-single-number-meter", nullptr},
     {"marks-ties-close", nullptr},
     {"marks-lyrics-crowded", nullptr},
     {"marks-octave-lines", nullptr},

@@ -124,13 +124,19 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // (guards: an octave line's end at its last note); dots clear of the
     // next rest or sharp and accents clear of their mf (guards: dots of the
     // font's size and distance, and a fifth of a space before accidentals);
-    // ties into a second system starting right of its clefs.
+    // ties into a second system starting right of its clefs; four and five
+    // tremolo strokes clear of their heads, and buzz rolls on their stems
+    // (guards: strokes beyond three and unmeasured tremolos drawn); a lone 3
+    // and a lone 3+2 centred on the staff, a 2/4 between them (guards: a
+    // single-number meter drawn as its counts alone).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
                           {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}},
                           {"notes-split-bar-implicit", {150, 1500, 1200, 400}, {24, 0.0001}},
                           {"marks-tremolos-written", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"marks-tremolo-strokes", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"notes-single-number-meter", {0, 400, 2550, 700}, {24, 0.0001}},
                           {"marks-ties-close", {0, 400, 2550, 700}, {24, 0.0001}},
                           {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
                           {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},

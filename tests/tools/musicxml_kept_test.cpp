@@ -269,6 +269,17 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
           "<time><beats>3+2</beats><beat-type>8</beat-type></time>"}},
+        // Four and five strokes, and unmeasured tremolos, in the fixture's order.
+        {"marks-tremolo-strokes",
+         {"<tremolo>4</tremolo>", "<tremolo>5</tremolo>", "<tremolo>4</tremolo>", "<tremolo>5</tremolo>",
+          "<tremolo>5</tremolo>", "<tremolo>3</tremolo>", "<tremolo type='unmeasured'>0</tremolo>",
+          "<tremolo>4</tremolo>", "<tremolo type='unmeasured'>0</tremolo>", "<tremolo type='unmeasured'>0</tremolo>",
+          "<tremolo type='unmeasured'>0</tremolo>", "<tremolo type='unmeasured'>0</tremolo>", "</part>"}},
+        // Single-number meters stay single numbers; the fraction between them stays one.
+        {"notes-single-number-meter",
+         {"<time symbol='single-number'><beats>3</beats><beat-type>8</beat-type></time>",
+          "<time><beats>2</beats><beat-type>4</beat-type></time>",
+          "<time symbol='single-number'><beats>3+2</beats><beat-type>8</beat-type></time>"}},
     };
     for (const Kept_case& kept : cases) {
         SCOPED_TRACE(kept.fixture);
