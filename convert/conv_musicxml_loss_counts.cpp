@@ -300,8 +300,9 @@ bool isBlack(ustring_view colour)
 constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
 
 // Noteheads drawn as the file gives them: the five shapes and the plain ones.
-constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
-                                               u"circle-x", u"diamond", u"slash"};
+constexpr const char16_t* kDrawnNoteheads[] = {u"normal",  u"x",     u"triangle", u"slashed", u"circle-x",
+                                               u"diamond", u"slash", u"square",   u"cross",   u"inverted triangle",
+                                               u"none",    u"do",    u"mi",       u"so",      u"la"};
 
 // The frets and strings a chord frame is drawn with, whatever the file asks.
 constexpr std::int32_t kDrawnFrameFrets = 5;
@@ -434,7 +435,7 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         const ustring shape = convTrim(xml.text(head));
         if (!listed(kDrawnNoteheads, shape))
             m_losses.count(Conv_musicxml_loss::notehead, shape);
-        else if (xml.attr(head, u"filled") == u"no")
+        else if (shape == u"slash" && xml.attr(head, u"filled") == u"no")
             m_losses.count(Conv_musicxml_loss::unfilled_notehead);
         if (rest && xml.attr(head, u"parentheses") == u"yes")
             m_losses.count(Conv_musicxml_loss::attribute, u"<notehead> 'parentheses' (on a rest)");

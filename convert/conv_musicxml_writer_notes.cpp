@@ -307,25 +307,33 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         }
     }
     const char* notehead = nullptr;
+    bool open = false;
     if (packet.canHaveProperty(PROP_NOTE_SYMBOLS)) {
         std::vector<std::uint8_t> symbols;
         packet.getUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
-        static constexpr const char* kHeads[] = {nullptr, "x", "triangle", "slashed", "circle-x", "diamond"};
+        static constexpr const char* kHeads[] = {"normal",  "x",      "triangle",          "slashed", "circle-x",
+                                                 "diamond", "square", "inverted triangle", "cross",   "none"};
         for (const std::uint8_t symbol : symbols) {
             if (symbol == 0)
                 continue;
-            if (symbol < std::size(kHeads))
-                notehead = kHeads[symbol];
+            const std::uint8_t shape = symbol & ~kNoteheadOpen;
+            if (shape < std::size(kHeads)) {
+                notehead = kHeads[shape];
+                open = (symbol & kNoteheadOpen) != 0;
+            }
             break;
         }
     }
-    if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false))
+    if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false)) {
         notehead = "slash";
+        open = false;
+    }
+    const char* filled = open ? " filled='no'" : "";
     // A ghost note's head is drawn in parentheses.
     if (note.m_ghost)
-        writeLine("<notehead parentheses='yes'>%s</notehead>", notehead != nullptr ? notehead : "normal");
+        writeLine("<notehead parentheses='yes'%s>%s</notehead>", filled, notehead != nullptr ? notehead : "normal");
     else if (notehead != nullptr)
-        writeLine("<notehead>%s</notehead>", notehead);
+        writeLine("<notehead%s>%s</notehead>", filled, notehead);
     std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
     if (note.m_cross_staff || (pass.m_tab && pass.m_multi_staff))
         staff = staff == 1 ? 2 : 1;

@@ -224,11 +224,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 'unmeasured' tremolo was not imported as written",
           "MusicXML: 1 '4-stroke two-note' tremolo was not imported as written"}},
         {"notehead shapes",
-         {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +
-          note({}, "<notehead>cross</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
-          note({}, "<notehead>x</notehead>")},
-         {"MusicXML: 2 'square' noteheads are drawn as normal noteheads",
-          "MusicXML: 1 'cross' notehead is drawn as a normal notehead",
+         {note({}, "<notehead>arrow up</notehead>") + note({}, "<notehead>arrow up</notehead>") +
+          note({}, "<notehead>fa</notehead>") + note({}, "<notehead filled=\"no\">slash</notehead>") +
+          note({}, "<notehead>square</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
+          note({}, "<notehead>cross</notehead>") + note({}, "<notehead>none</notehead>")},
+         {"MusicXML: 2 'arrow up' noteheads are drawn as normal noteheads",
+          "MusicXML: 1 'fa' notehead is drawn as a normal notehead",
           "MusicXML: 1 unfilled notehead is drawn as its note value's notehead"}},
         {"a rest's head in parentheses",
          {"<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"

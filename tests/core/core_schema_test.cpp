@@ -129,7 +129,7 @@ const Stated_rows kStatedEnumRows[] = {
     {u"Video staff views", 4},
     {u"Video staff side", 2},
     {u"Metadata ID", 9},
-    {u"Glyph ID", 236},
+    {u"Glyph ID", 241},
     {u"UI command", 1349},
     {u"Output element", 131},
 };

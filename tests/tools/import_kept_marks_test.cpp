@@ -707,3 +707,64 @@ TEST(ImportKeptMarks, BracketLinesKeepTheirLineTypeAndHooks)
         }
     }
 }
+
+namespace {
+
+// The head glyph ids of the score file's notes, in the order of the page.
+std::vector<int> headGlyphs(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<int> heads;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        for (const Kept_object& placed : keptObjects(layout, "notes"))
+                                            if (const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object))
+                                                for (const TNoteobj_item& item : notes->m_items)
+                                                    if (item.item_type == kNoteItemHead)
+                                                        heads.push_back(item.glyph_id);
+                                    }))
+        << toUtf8(error);
+    return heads;
+}
+
+}  // namespace
+
+// Square, cross, inverted-triangle, headless and unfilled heads are imported
+// without a warning, written back as the file has them, and keep their glyphs
+// through a second import and the score file saved and opened again.
+TEST(ImportKeptMarks, HeadShapesAndUnfilledHeadsKeepTheirGlyphs)
+{
+    // Glyph ids: square, cross, inverted triangle, circled x; the open normal,
+    // square and triangle heads, none; the open square and diamond halves.
+    const std::vector<int> expected = {237, 241, 32, 30, 25, 238, 239, 1, 238, 38};
+    const fs::path fixture = kKeptFolder / "notes-head-shapes.musicxml";
+    EXPECT_EQ(headGlyphs(Temp_folder::widePath(fixture)), expected) << "imported";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(headGlyphs(folder.file(out)), expected) << out;
+    }
+
+    const std::string text = folder.read("out.musicxml");
+    std::vector<std::string> written;
+    for (std::size_t at = text.find("<notehead"); at != std::string::npos; at = text.find("<notehead", at + 1))
+        written.push_back(text.substr(at, text.find("</notehead>", at) - at));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"<notehead>square", "<notehead>cross", "<notehead>inverted triangle",
+                                        "<notehead>circle-x", "<notehead filled='no'>normal",
+                                        "<notehead filled='no'>square", "<notehead filled='no'>triangle",
+                                        "<notehead>none", "<notehead>square", "<notehead filled='no'>diamond"}));
+}
