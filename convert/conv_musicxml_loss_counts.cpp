@@ -154,10 +154,10 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"lyric", u"extend", {u"type"}},
     {u"note", u"notations", {}},
     {u"notations", u"tied", {u"type"}},
-    {u"notations", u"slur", {u"type", u"number", u"placement"}},
+    {u"notations", u"slur", {u"type", u"number", u"placement", u"line-type"}},
     {u"notations", u"tuplet", {u"type", u"number", u"bracket", u"show-number", u"placement"}},
     {u"notations", u"slide", {u"type"}},
-    {u"notations", u"glissando", {u"type"}},
+    {u"notations", u"glissando", {u"type", u"line-type"}},
     {u"notations", u"ornaments", {}},
     {u"ornaments", u"trill-mark", {u"type", u"placement"}},
     {u"ornaments", u"turn", {u"placement"}},
@@ -468,11 +468,13 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
                 m_losses.count(Conv_musicxml_loss::tie_side);
         }
     }
-    // Glissandos and slides are drawn solid and straight; a slide has no text.
+    // Slides are drawn solid and straight and have no text; a wavy slur is solid.
     for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
         for (std::int32_t e = xml.firstChild(n); e != 0; e = xml.next(e)) {
             const ustring name = xml.name(e);
-            if ((name != u"glissando" && name != u"slide") || xml.attr(e, u"type") == u"stop")
+            if (name == u"slur" && xml.attr(e, u"type") != u"stop" && xml.attr(e, u"line-type") == u"wavy")
+                m_losses.count(Conv_musicxml_loss::attribute, u"<slur> 'line-type' (wavy)");
+            if (name != u"slide" || xml.attr(e, u"type") == u"stop")
                 continue;
             if (const ustring style = xml.attr(e, u"line-type");
                 style == u"dashed" || style == u"dotted" || style == u"wavy")

@@ -379,10 +379,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
                 }
                 std::string text = toUtf8(shown);
                 escapeText(text);
+                const char* line = lineTypeAttribute(attached.m_packet);
                 if (text.empty())
-                    writeLine("<glissando type='start'/>");
+                    writeLine("<glissando type='start'%s/>", line);
                 else
-                    writeLine("<glissando type='start'>%s</glissando>", text.c_str());
+                    writeLine("<glissando type='start'%s>%s</glissando>", line, text.c_str());
                 m_gliss_open = true;
                 break;
             }
@@ -521,6 +522,19 @@ void Conv_musicxml_writer::writeBeams(const Note_context& context)
     }
 }
 
+// A slur's or glissando's " line-type" attribute; empty for a solid line.
+const char* Conv_musicxml_writer::lineTypeAttribute(const Core_packet& packet)
+{
+    const std::uint32_t type = convEnumOr(packet, PROP_LINE_TYPE, 0);
+    if (type == convFourCc("dash"))
+        return " line-type='dashed'";
+    if (type == convFourCc("dott"))
+        return " line-type='dotted'";
+    if (type == convFourCc("wavy"))
+        return " line-type='wavy'";
+    return "";
+}
+
 void Conv_musicxml_writer::writeSlurs(const Note_context& context)
 {
     for (const Conv_timed_packet& attached : *context.m_attachments) {
@@ -555,7 +569,8 @@ void Conv_musicxml_writer::writeSlurs(const Note_context& context)
         if (number == 0)
             continue;
         openNotations();
-        writeLine("<slur type='%s' number='%u'/>", start ? "start" : "stop", number);
+        writeLine("<slur type='%s' number='%u'%s/>", start ? "start" : "stop", number,
+                  start ? lineTypeAttribute(slur) : "");
     }
 }
 

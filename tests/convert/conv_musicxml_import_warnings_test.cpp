@@ -139,7 +139,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 time signature's interchangeable alternative was not imported",
           "MusicXML: 1 time signature of a grouped numerator and a further fraction is drawn as a fraction per "
           "group"}},
-        {"glissandos and slides of other line styles, and slides' texts",
+        {"slides of other line styles, wavy slurs, and slides' texts",
          {note({}, notations("<glissando type=\"start\" line-type=\"wavy\">up</glissando>")) +
               note({}, notations("<glissando type=\"stop\" line-type=\"wavy\"/>")) +
               note({}, notations("<glissando type=\"start\" line-type=\"dotted\"/>")) +
@@ -148,11 +148,13 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               note({}, notations("<slide type=\"stop\" line-type=\"dashed\"/>")) +
               note({}, notations("<glissando type=\"start\" line-type=\"solid\"/><slide type=\"start\"/>")) +
               note({}, notations("<glissando type=\"stop\"/><slide type=\"stop\"/>")),
-          note({}, notations("<glissando type=\"start\" line-type=\"wavy\"/>")) +
-              note({}, notations("<glissando type=\"stop\"/>")) + note() + note()},
-         {"MusicXML: 2 wavy glissandos are drawn as solid straight lines",
-          "MusicXML: 1 dotted glissando is drawn as a solid straight line",
-          "MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported"}},
+          note({},
+               notations("<glissando type=\"start\" line-type=\"wavy\"/><slur type=\"start\" line-type=\"wavy\"/>")) +
+              note({}, notations("<glissando type=\"stop\"/><slur type=\"stop\"/>")) +
+              note({}, notations("<slur type=\"start\" line-type=\"dashed\"/>")) +
+              note({}, notations("<slur type=\"stop\"/>"))},
+         {"MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported",
+          "MusicXML: 1 <slur> 'line-type' (wavy) attribute was not imported"}},
         {"pedal lines, each told once, and pedals of signs only",
          {direction("<pedal type=\"start\" line=\"yes\"/>") + note() +
               direction("<pedal type=\"change\" line=\"yes\"/>") + note() +
