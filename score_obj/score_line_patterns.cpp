@@ -123,8 +123,7 @@ void strokeWave(Canvas_output& canvas, const Measured_path& path, float space)
         const float run = std::hypot(b.x - a.x, b.y - a.y);
         const float nx = run > 0.0f ? -(b.y - a.y) / run : 0.0f;
         const float ny = run > 0.0f ? (b.x - a.x) / run : 1.0f;
-        const float lift =
-            height * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(waves) * s / length);
+        const float lift = height * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(waves) * s / length);
         if (i == 0)
             canvas.moveTo(on.x + nx * lift, on.y + ny * lift);
         else
@@ -135,8 +134,8 @@ void strokeWave(Canvas_output& canvas, const Measured_path& path, float space)
 
 }  // namespace
 
-void strokeLinePattern(Canvas_output& canvas, const std::vector<TPoint>& points, std::uint16_t line_type,
-                       float space, float line_width)
+void strokeLinePattern(Canvas_output& canvas, const std::vector<TPoint>& points, std::uint16_t line_type, float space,
+                       float line_width)
 {
     if (points.size() < 2)
         return;

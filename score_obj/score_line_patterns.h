@@ -13,5 +13,5 @@ class Canvas_output;
 // or one solid stroke for any other code. `space` is the staff space;
 // `line_width` the width of the dashes and the wave (dots are wider). Leaves
 // the canvas's line width changed.
-void strokeLinePattern(Canvas_output& canvas, const std::vector<TPoint>& points, std::uint16_t line_type,
-                       float space, float line_width);
+void strokeLinePattern(Canvas_output& canvas, const std::vector<TPoint>& points, std::uint16_t line_type, float space,
+                       float line_width);
