@@ -219,6 +219,12 @@ void Conv_musicxml_reader::readGlissando(Conv_musicxml_note& note, Conv_musicxml
     gliss.setEnum(PROP_GLISS_TYPE, convFourCc("glss"));
     // The file's text, none when it gives none, in place of "gliss.".
     gliss.setString(PROP_SCORE_TEXT, convTrim(xml.text(elem)));
+    // Dashed, dotted and wavy lines keep their style; a missing one is solid.
+    static constexpr std::pair<const char16_t*, std::uint16_t> kStyles[] = {
+        {u"dashed", ENUM_LINE_TYPE_DASHED}, {u"dotted", ENUM_LINE_TYPE_DOTTED}, {u"wavy", ENUM_LINE_TYPE_WAVY}};
+    for (const auto& [name, code] : kStyles)
+        if (xml.attr(elem, u"line-type") == name)
+            gliss.setEnumCode(PROP_LINE_TYPE, code);
     setPosition(gliss, note.m_start);
     gliss.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
     measure.addAtStart(gliss);

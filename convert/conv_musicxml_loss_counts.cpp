@@ -157,10 +157,10 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"lyric", u"extend", {u"type"}},
     {u"note", u"notations", {}},
     {u"notations", u"tied", {u"type"}},
-    {u"notations", u"slur", {u"type", u"number", u"placement"}},
+    {u"notations", u"slur", {u"type", u"number", u"placement", u"line-type"}},
     {u"notations", u"tuplet", {u"type", u"number", u"bracket", u"show-number", u"placement"}},
     {u"notations", u"slide", {u"type"}},
-    {u"notations", u"glissando", {u"type"}},
+    {u"notations", u"glissando", {u"type", u"line-type"}},
     {u"notations", u"ornaments", {}},
     {u"ornaments", u"trill-mark", {u"type", u"placement"}},
     {u"ornaments", u"turn", {u"placement"}},
@@ -303,8 +303,9 @@ bool isBlack(ustring_view colour)
 constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
 
 // Noteheads drawn as the file gives them: the five shapes and the plain ones.
-constexpr const char16_t* kDrawnNoteheads[] = {u"normal",   u"x",       u"triangle", u"slashed",
-                                               u"circle-x", u"diamond", u"slash"};
+constexpr const char16_t* kDrawnNoteheads[] = {u"normal",  u"x",     u"triangle", u"slashed", u"circle-x",
+                                               u"diamond", u"slash", u"square",   u"cross",   u"inverted triangle",
+                                               u"none",    u"do",    u"mi",       u"so",      u"la"};
 
 // The frets and strings a chord frame is drawn with, whatever the file asks.
 constexpr std::int32_t kDrawnFrameFrets = 5;
@@ -433,7 +434,7 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
         const ustring shape = convTrim(xml.text(head));
         if (!listed(kDrawnNoteheads, shape))
             m_losses.count(Conv_musicxml_loss::notehead, shape);
-        else if (xml.attr(head, u"filled") == u"no")
+        else if (shape == u"slash" && xml.attr(head, u"filled") == u"no")
             m_losses.count(Conv_musicxml_loss::unfilled_notehead);
         if (rest && xml.attr(head, u"parentheses") == u"yes")
             m_losses.count(Conv_musicxml_loss::attribute, u"<notehead> 'parentheses' (on a rest)");
@@ -450,11 +451,13 @@ void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part,
             }
         }
     }
-    // Glissandos and slides are drawn solid and straight; a slide has no text.
+    // Slides are drawn solid and straight and have no text; a wavy slur is solid.
     for (std::int32_t n = xml.child(elem, u"notations"); n != 0; n = xml.child(elem, u"notations", n)) {
         for (std::int32_t e = xml.firstChild(n); e != 0; e = xml.next(e)) {
             const ustring name = xml.name(e);
-            if ((name != u"glissando" && name != u"slide") || xml.attr(e, u"type") == u"stop")
+            if (name == u"slur" && xml.attr(e, u"type") != u"stop" && xml.attr(e, u"line-type") == u"wavy")
+                m_losses.count(Conv_musicxml_loss::attribute, u"<slur> 'line-type' (wavy)");
+            if (name != u"slide" || xml.attr(e, u"type") == u"stop")
                 continue;
             if (const ustring style = xml.attr(e, u"line-type");
                 style == u"dashed" || style == u"dotted" || style == u"wavy")

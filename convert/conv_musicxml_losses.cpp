@@ -212,7 +212,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"slide", u"number", kPairing},
     {u"slide", u"line-type", kLineStyle},
     {u"glissando", u"number", kPairing},
-    {u"glissando", u"line-type", kLineStyle},
     {u"wavy-line", u"number", kPairing},
     {u"wavy-line", u"placement", kLayoutHint},
     {u"tremolo", u"placement", kLayoutHint},

@@ -293,6 +293,11 @@ void Conv_musicxml_reader::readSlur(Conv_musicxml_note& note, Conv_musicxml_part
             return;
         }
         slur.setEnum(PROP_START_OR_END, convFourCc("strt"));
+        // A dashed or dotted slur keeps its line; a missing one is solid.
+        if (const ustring style = xml.attr(elem, u"line-type"); style == u"dashed")
+            slur.setEnumCode(PROP_LINE_TYPE, ENUM_LINE_TYPE_DASHED);
+        else if (style == u"dotted")
+            slur.setEnumCode(PROP_LINE_TYPE, ENUM_LINE_TYPE_DOTTED);
         if (Conv_musicxml_part_state::Early_slur_stop* stop = earlyStopFor(part, key, m_measure_index, note.m_start)) {
             // The start is filed before its end, as a start the file gives first.
             slur.setUInt16(PROP_REGION_ID, id);

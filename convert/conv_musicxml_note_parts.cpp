@@ -3,6 +3,7 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
+#include "score_tools/score_tables.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -84,14 +85,34 @@ bool Conv_musicxml_reader::readPitch(Util_markup& markup, std::int32_t elem, ust
     return true;
 }
 
-std::uint8_t Conv_musicxml_reader::noteheadSymbol(ustring_view text)
+std::uint8_t Conv_musicxml_reader::noteheadSymbol(ustring_view text, ustring_view filled)
 {
-    static constexpr const char16_t* kSymbols[] = {u"x", u"triangle", u"slashed", u"circle-x", u"diamond"};
-    for (std::size_t i = 0; i < std::size(kSymbols); ++i) {
-        if (text == kSymbols[i])
-            return std::uint8_t(i + 1);
+    // The shape-note syllables whose heads the common shapes draw.
+    static constexpr struct {
+        const char16_t* name;
+        std::uint8_t shape;
+    } kShapes[] = {
+        {u"x", kNoteheadShapeX},
+        {u"triangle", kNoteheadShapeTriangle},
+        {u"slashed", kNoteheadShapeSlashed},
+        {u"circle-x", kNoteheadShapeCircleX},
+        {u"diamond", kNoteheadShapeDiamond},
+        {u"square", kNoteheadShapeSquare},
+        {u"inverted triangle", kNoteheadShapeTriangleDown},
+        {u"cross", kNoteheadShapeCross},
+        {u"none", kNoteheadShapeHidden},
+        {u"do", kNoteheadShapeTriangle},
+        {u"mi", kNoteheadShapeDiamond},
+        {u"la", kNoteheadShapeSquare},
+    };
+    std::uint8_t shape = kNoteheadShapeNone;
+    for (const auto& entry : kShapes) {
+        if (text == entry.name)
+            shape = entry.shape;
     }
-    return 0;
+    if (filled == u"no" && shape != kNoteheadShapeHidden)
+        shape |= kNoteheadOpen;
+    return shape;
 }
 
 std::int32_t Conv_musicxml_reader::flagCount(Score_dur duration)

@@ -591,7 +591,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 packet.setInt8(PROP_BEAM_OVERRIDES, std::int8_t(value));
         } else if (tag == u"notehead") {
             const ustring text = xml.text(e);
-            note.m_item.m_note_symbol = noteheadSymbol(text);
+            note.m_item.m_note_symbol = noteheadSymbol(convTrim(text), xml.attr(e, u"filled"));
             if (packet.canHaveProperty(PROP_NOTE_SYMBOLS))
                 packet.setUInt8Vector(PROP_NOTE_SYMBOLS, {note.m_item.m_note_symbol});
             if (text == u"slash")

@@ -225,8 +225,10 @@ public:
     // The named children of elem into pitch (steps from middle C); always true.
     static bool readPitch(Util_markup& markup, std::int32_t elem, ustring_view step_name, ustring_view alter_name,
                           ustring_view octave_name, Score_pitch& pitch);
-    // The note-item symbol of a "notehead" text: 1 x .. 5 diamond, else 0.
-    static std::uint8_t noteheadSymbol(ustring_view text);
+    // The note-item symbol of a "notehead" text and its "filled" attribute: a
+    // shape of score_tables.h, kNoteheadOpen added when filled is "no"; 0 for
+    // the normal head and shapes not drawn.
+    static std::uint8_t noteheadSymbol(ustring_view text, ustring_view filled);
     // Beams of a duration, its augmentation dots not counted; 0 from a quarter on.
     static std::int32_t flagCount(Score_dur duration);
     // "Tuplet fits"/"Tuplet into" from "time-modification"; the actual notes,

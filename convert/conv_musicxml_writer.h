@@ -172,6 +172,7 @@ private:
     void writeRest(const Note_context& context);
     void writeBeams(const Note_context& context);
     void writeSlurs(const Note_context& context);
+    static const char* lineTypeAttribute(const Core_packet& packet);
     void writeTechnical(const Note_context& context, const Score_rhythm_note& note);
     void writeOrnaments(const Note_context& context);
     // The turns and mordents of the note's expressions, as ornament lines.

@@ -309,25 +309,33 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         }
     }
     const char* notehead = nullptr;
+    bool open = false;
     if (packet.canHaveProperty(PROP_NOTE_SYMBOLS)) {
         std::vector<std::uint8_t> symbols;
         packet.getUInt8Vector(PROP_NOTE_SYMBOLS, symbols);
-        static constexpr const char* kHeads[] = {nullptr, "x", "triangle", "slashed", "circle-x", "diamond"};
+        static constexpr const char* kHeads[] = {"normal",  "x",      "triangle",          "slashed", "circle-x",
+                                                 "diamond", "square", "inverted triangle", "cross",   "none"};
         for (const std::uint8_t symbol : symbols) {
             if (symbol == 0)
                 continue;
-            if (symbol < std::size(kHeads))
-                notehead = kHeads[symbol];
+            const std::uint8_t shape = symbol & ~kNoteheadOpen;
+            if (shape < std::size(kHeads)) {
+                notehead = kHeads[shape];
+                open = (symbol & kNoteheadOpen) != 0;
+            }
             break;
         }
     }
-    if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false))
+    if (convBoolOr(packet, PROP_SHOW_AS_RHYTHM, false)) {
         notehead = "slash";
+        open = false;
+    }
+    const char* filled = open ? " filled='no'" : "";
     // A ghost note's head is drawn in parentheses.
     if (note.m_ghost)
-        writeLine("<notehead parentheses='yes'>%s</notehead>", notehead != nullptr ? notehead : "normal");
+        writeLine("<notehead parentheses='yes'%s>%s</notehead>", filled, notehead != nullptr ? notehead : "normal");
     else if (notehead != nullptr)
-        writeLine("<notehead>%s</notehead>", notehead);
+        writeLine("<notehead%s>%s</notehead>", filled, notehead);
     std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
     if (note.m_cross_staff || (pass.m_tab && pass.m_multi_staff))
         staff = staff == 1 ? 2 : 1;
@@ -377,10 +385,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
                 }
                 std::string text = toUtf8(shown);
                 escapeText(text);
+                const char* line = lineTypeAttribute(attached.m_packet);
                 if (text.empty())
-                    writeLine("<glissando type='start'/>");
+                    writeLine("<glissando type='start'%s/>", line);
                 else
-                    writeLine("<glissando type='start'>%s</glissando>", text.c_str());
+                    writeLine("<glissando type='start'%s>%s</glissando>", line, text.c_str());
                 m_gliss_open = true;
                 break;
             }
@@ -519,6 +528,19 @@ void Conv_musicxml_writer::writeBeams(const Note_context& context)
     }
 }
 
+// A slur's or glissando's " line-type" attribute; empty for a solid line.
+const char* Conv_musicxml_writer::lineTypeAttribute(const Core_packet& packet)
+{
+    const std::uint32_t type = convEnumOr(packet, PROP_LINE_TYPE, 0);
+    if (type == convFourCc("dash"))
+        return " line-type='dashed'";
+    if (type == convFourCc("dott"))
+        return " line-type='dotted'";
+    if (type == convFourCc("wavy"))
+        return " line-type='wavy'";
+    return "";
+}
+
 void Conv_musicxml_writer::writeSlurs(const Note_context& context)
 {
     for (const Conv_timed_packet& attached : *context.m_attachments) {
@@ -553,7 +575,8 @@ void Conv_musicxml_writer::writeSlurs(const Note_context& context)
         if (number == 0)
             continue;
         openNotations();
-        writeLine("<slur type='%s' number='%u'/>", start ? "start" : "stop", number);
+        writeLine("<slur type='%s' number='%u'%s/>", start ? "start" : "stop", number,
+                  start ? lineTypeAttribute(slur) : "");
     }
 }
 

@@ -1250,6 +1250,11 @@ extern const Core_enum_value kEnumGlyphID[] = {
     {234, 0x73626368, u"sbch", u"sbch"},
     {235, 0x73626C79, u"sbly", u"sbly"},
     {236, 0x73627478, u"sbtx", u"sbtx"},
+    {237, 0x6E737166, u"nsqf", u"nsqf"},
+    {238, 0x6E737168, u"nsqh", u"nsqh"},
+    {239, 0x6E747568, u"ntuh", u"ntuh"},
+    {240, 0x6E746468, u"ntdh", u"ntdh"},
+    {241, 0x6E706C73, u"npls", u"npls"},
     {0, 0, nullptr, nullptr},
 };
 
@@ -2837,7 +2842,7 @@ extern const Core_enum_table_info kEnumTables[] = {
     {u"Video staff views", kEnumVideoStaffViews, 4},
     {u"Video staff side", kEnumVideoStaffSide, 2},
     {u"Metadata ID", kEnumMetadataID, 9},
-    {u"Glyph ID", kEnumGlyphID, 236},
+    {u"Glyph ID", kEnumGlyphID, 241},
     {u"UI command", kEnumUICommand, 1349},
     {u"Output element", kEnumOutputElement, 131},
 };

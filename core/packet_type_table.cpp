@@ -939,6 +939,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {62, 65, kDataTypeString, 2, 1, 1, kEditable, 0, 0, 0},  // Score text
     {62, 180, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Style ID
     {62, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
+    {62, 513, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Line type
     // 63 Beam
     {63, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {63, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis
@@ -992,6 +993,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {66, 254, kDataTypeFloatList, 4, 1, 1, kEditable, 0, 0, 0},  // Slur control points 1
     {66, 255, kDataTypeFloatList, 4, 1, 1, kEditable, 0, 0, 0},  // Slur control points 2
     {66, 59, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Hidden
+    {66, 513, kDataTypeEnum, 2, 0, 1, kEditable, 0, 0, 0},  // Line type
     // 67 Hairpin
     {67, 1, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic count
     {67, 2, kDataTypeUInt32, 4, 0, 1, kMaintained, 0, 0, 0},  // Rhythmic divis

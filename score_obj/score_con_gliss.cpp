@@ -12,6 +12,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score_obj/score_line_patterns.h"
 #include "score_tools/score_tables.h"
 #include "score_tools/score_text_helpers.h"
 #include "util/log.h"
@@ -185,6 +186,7 @@ std::unique_ptr<Score_con_gliss> Score_con_gliss::build(const Score_system& syst
     gliss->m_staff_num_end = gliss->m_end_voice >= kFirstVoiceOfStaff2 ? 2 : 1;
     if (const auto type = readPacketEnumCode(packet, PROP_GLISS_TYPE))
         gliss->m_gliss_type = *type;
+    gliss->m_line_type = readPacketEnumCode(packet, PROP_LINE_TYPE).value_or(ENUM_LINE_TYPE_SOLID);
 
     gliss->m_text = glissandoText(gliss->m_gliss_type);
     if (packet.hasProperty(PROP_SCORE_TEXT))
@@ -328,12 +330,19 @@ void Score_con_gliss::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         return;
     }
     const Canvas_glyphset fallback;
-    canvas.setLineWidth((ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(false) : fallback).m_slide_thickness);
-    canvas.beginPath();
-    canvas.moveTo(p0.x, p0.y);
-    canvas.lineTo(p1.x, p1.y);
-    canvas.closePath();
-    canvas.stroke();
+    const float thickness = (ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(false) : fallback).m_slide_thickness;
+    canvas.setLineWidth(thickness);
+    if (m_line_type == ENUM_LINE_TYPE_SOLID) {
+        canvas.beginPath();
+        canvas.moveTo(p0.x, p0.y);
+        canvas.lineTo(p1.x, p1.y);
+        canvas.closePath();
+        canvas.stroke();
+    } else {
+        strokeLinePattern(canvas, {p0, p1}, m_line_type, staff->m_line_spc, thickness);
+        canvas.setOption(kOptionButtCaps);
+        canvas.setLineWidth(thickness);
+    }
     if (m_text.empty())
         return;
     const float dx = p1.x - p0.x;

@@ -5,6 +5,7 @@
 // found again by object number whenever the line is drawn; an end that was
 // not found stands at a position instead. No drag handles. Caller's thread.
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_layout_types.h"
@@ -52,6 +53,8 @@ public:
     std::uint8_t m_end_voice = 0;
     // "Gliss type": 1 none, 2 gliss, 3 portamento.
     std::int32_t m_gliss_type = 1;
+    // "Line type": solid unless the packet says dashed, dotted or wavy.
+    std::uint16_t m_line_type = ENUM_LINE_TYPE_SOLID;
     ustring m_text;
     std::int32_t m_style_id = 32;
     // The end note's lowest pitch lies below the start note's.

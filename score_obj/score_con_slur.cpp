@@ -1,5 +1,7 @@
 #include "score_obj/score_con_slur.h"
 
+#include "core/core_packet_read.h"
+#include "core/core_property_ids.h"
 #include "score/document/score_region_list.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_box.h"
@@ -127,6 +129,7 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
     m_pair_start = region.m_start_pos;
     m_pair_end = region.m_end_pos;
     m_staff_side = region.m_staff_side;
+    m_line_type = readPacketEnumCode(region.m_start_pkt, PROP_LINE_TYPE).value_or(ENUM_LINE_TYPE_SOLID);
 
     const std::uint16_t anchor_staff = staffIndexOf(staff_idx);
     const std::uint32_t start_measure = region.m_start_pos.m_marker;

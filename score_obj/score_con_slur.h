@@ -8,6 +8,7 @@
 // piece in the begin packet (Slur_points) and freezes the piece's shape.
 // Caller's thread.
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_layout_types.h"
 #include "score/values/score_dur.h"
@@ -73,6 +74,8 @@ public:
     Slur_points m_slur_points;
     // 1 to 8 (5 to 8 on a part's second staff); 0 any voice.
     std::uint8_t m_apply_to_voice = 0;
+    // "Line type" of the start packet: solid unless it says dashed or dotted.
+    std::uint16_t m_line_type = ENUM_LINE_TYPE_SOLID;
 
     Score_con_slur() = default;
     ~Score_con_slur() override;

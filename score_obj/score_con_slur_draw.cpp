@@ -6,6 +6,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score_obj/score_line_patterns.h"
 
 #include <agg_curves.h>
 
@@ -21,6 +22,7 @@ constexpr float kLongestChord = 100000.0f;
 // Staff spaces.
 constexpr float kDefaultClearance = 1.25f;
 constexpr float kLineWidth = 0.1f;
+constexpr float kPatternedLineWidth = 0.12f;
 // Device pixels.
 constexpr float kSlurDrawPickLineWidth = 3.0f;
 constexpr float kSlurDrawHandleHalfSize = 2.5f;
@@ -116,6 +118,17 @@ void Score_con_slur::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     canvas.setLineWidth(width);
     canvas.setOption(kOptionRoundJoins);
     canvas.setOption(kOptionRoundCaps);
+    if ((m_line_type == ENUM_LINE_TYPE_DASHED || m_line_type == ENUM_LINE_TYPE_DOTTED) && !canvas.pickMode()) {
+        // An even line along the middle of the band, in dashes or dots.
+        const float half = c.thickness / 2.0f;
+        std::vector<TPoint> points;
+        flattenSlurCurve(Score_slur_curve{c.p0, {c.c1.x, c.c1.y - half}, {c.c2.x, c.c2.y - half}, c.p1, 0.0f}, points);
+        strokeLinePattern(canvas, points, m_line_type, s->m_spc, kPatternedLineWidth * s->m_spc);
+        canvas.setOption(kOptionButtCaps);
+        if (options.selected)
+            drawHandles(ctx, c);
+        return;
+    }
     canvas.beginPath();
     canvas.moveTo(c.p0.x, c.p0.y);
     canvas.bezier(c.c1.x, c.c1.y, c.c2.x, c.c2.y, c.p1.x, c.p1.y);

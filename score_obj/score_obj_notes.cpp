@@ -62,22 +62,34 @@ std::uint8_t notesRankOfStemCode(std::uint8_t code)
     }
 }
 
-// A triangle head points up whatever its stem or layer: a head pointing down
-// is another head, which the model does not hold.
+// A triangle head points up whatever its stem or layer; the inverted triangle
+// is a shape of its own. With kNoteheadOpen a filled head is drawn open.
 std::int32_t noteSymbolGlyph(std::uint8_t symbol, std::int32_t head)
 {
-    const bool hollow = head >= kGlyphDblWholeNotehead && head <= kGlyphHalfNotehead;
-    switch (symbol) {
-    case 1:
+    const bool open = (symbol & kNoteheadOpen) != 0;
+    const bool hollow = open || (head >= kGlyphDblWholeNotehead && head <= kGlyphHalfNotehead);
+    switch (symbol & ~kNoteheadOpen) {
+    case kNoteheadShapeNone:
+        return open && head == kGlyphQuarterNotehead ? kGlyphHalfNotehead : head;
+    case kNoteheadShapeX:
         return kGlyphXNotehead;
-    case 2:
-        return kGlyphTriangleUpNotehead;
-    case 3:
-        return hollow ? kGlyphSlashedDblWholeNotehead + (head - kGlyphDblWholeNotehead) : kGlyphSlashedQuarterNotehead;
-    case 4:
+    case kNoteheadShapeTriangle:
+        return hollow ? kGlyphTriangleUpHollowNotehead : kGlyphTriangleUpNotehead;
+    case kNoteheadShapeSlashed:
+        if (head >= kGlyphDblWholeNotehead && head <= kGlyphHalfNotehead)
+            return kGlyphSlashedDblWholeNotehead + (head - kGlyphDblWholeNotehead);
+        return open ? kGlyphSlashedHalfNotehead : kGlyphSlashedQuarterNotehead;
+    case kNoteheadShapeCircleX:
         return kGlyphCircleXNotehead;
-    case 5:
+    case kNoteheadShapeDiamond:
         return hollow ? kGlyphDiamondHollowNotehead : kGlyphDiamondFilledNotehead;
+    case kNoteheadShapeSquare:
+        return hollow ? kGlyphSquareHollowNotehead : kGlyphSquareFilledNotehead;
+    case kNoteheadShapeTriangleDown:
+        return hollow ? kGlyphTriangleDnHollowNotehead : kGlyphTriangleDnNotehead;
+    case kNoteheadShapeCross:
+        return kGlyphCrossNotehead;
+    case kNoteheadShapeHidden:
     default:
         return kGlyphNone;
     }
@@ -495,8 +507,9 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
         head.staffidx = staff_idx;
         head.staffdeg = deg;
         const Score_sys_staff& head_staff = on_other_staff ? pairStaff(ctx, staff_idx, staff) : staff;
-        head.has_ledgers =
-            degree > head_staff.topStafflineDegree() + 1 || degree < head_staff.bottomStafflineDegree() - 1;
+        // A head not drawn needs no ledger line.
+        head.has_ledgers = glyph != kGlyphNone && (degree > head_staff.topStafflineDegree() + 1 ||
+                                                   degree < head_staff.bottomStafflineDegree() - 1);
         head.item_type = kNoteItemHead;
         head.cross_staff = on_other_staff;
         m_items.push_back(head);

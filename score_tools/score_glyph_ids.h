@@ -24,6 +24,11 @@ inline constexpr std::int32_t kGlyphSlashedHalfNotehead = 35;
 inline constexpr std::int32_t kGlyphSlashedQuarterNotehead = 36;
 inline constexpr std::int32_t kGlyphDiamondFilledNotehead = 37;
 inline constexpr std::int32_t kGlyphDiamondHollowNotehead = 38;
+inline constexpr std::int32_t kGlyphSquareFilledNotehead = 237;
+inline constexpr std::int32_t kGlyphSquareHollowNotehead = 238;
+inline constexpr std::int32_t kGlyphTriangleUpHollowNotehead = 239;
+inline constexpr std::int32_t kGlyphTriangleDnHollowNotehead = 240;
+inline constexpr std::int32_t kGlyphCrossNotehead = 241;
 
 // Accidentals.
 inline constexpr std::int32_t kGlyphNatural = 48;

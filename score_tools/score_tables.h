@@ -116,6 +116,13 @@ inline constexpr std::uint8_t kNoteheadShapeTriangle = 2;
 inline constexpr std::uint8_t kNoteheadShapeSlashed = 3;
 inline constexpr std::uint8_t kNoteheadShapeCircleX = 4;
 inline constexpr std::uint8_t kNoteheadShapeDiamond = 5;
+inline constexpr std::uint8_t kNoteheadShapeSquare = 6;
+inline constexpr std::uint8_t kNoteheadShapeTriangleDown = 7;
+inline constexpr std::uint8_t kNoteheadShapeCross = 8;
+// No head is drawn; the stem, flags and dots stay.
+inline constexpr std::uint8_t kNoteheadShapeHidden = 9;
+// Added to a shape: the open head of that shape whatever the note's value.
+inline constexpr std::uint8_t kNoteheadOpen = 0x80;
 
 // Whole, case-sensitive names "x" .. "diamond"; 0 for any other text.
 std::uint8_t noteheadShapeFromName(ustring_view name);

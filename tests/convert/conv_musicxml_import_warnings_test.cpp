@@ -114,7 +114,7 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 time signature's interchangeable alternative was not imported",
           "MusicXML: 1 time signature of a grouped numerator and a further fraction is drawn as a fraction per "
           "group"}},
-        {"glissandos and slides of other line styles, and slides' texts",
+        {"slides of other line styles, wavy slurs, and slides' texts",
          {note({}, notations("<glissando type=\"start\" line-type=\"wavy\">up</glissando>")) +
               note({}, notations("<glissando type=\"stop\" line-type=\"wavy\"/>")) +
               note({}, notations("<glissando type=\"start\" line-type=\"dotted\"/>")) +
@@ -123,11 +123,13 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
               note({}, notations("<slide type=\"stop\" line-type=\"dashed\"/>")) +
               note({}, notations("<glissando type=\"start\" line-type=\"solid\"/><slide type=\"start\"/>")) +
               note({}, notations("<glissando type=\"stop\"/><slide type=\"stop\"/>")),
-          note({}, notations("<glissando type=\"start\" line-type=\"wavy\"/>")) +
-              note({}, notations("<glissando type=\"stop\"/>")) + note() + note()},
-         {"MusicXML: 2 wavy glissandos are drawn as solid straight lines",
-          "MusicXML: 1 dotted glissando is drawn as a solid straight line",
-          "MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported"}},
+          note({},
+               notations("<glissando type=\"start\" line-type=\"wavy\"/><slur type=\"start\" line-type=\"wavy\"/>")) +
+              note({}, notations("<glissando type=\"stop\"/><slur type=\"stop\"/>")) +
+              note({}, notations("<slur type=\"start\" line-type=\"dashed\"/>")) +
+              note({}, notations("<slur type=\"stop\"/>"))},
+         {"MusicXML: 1 dashed slide is drawn as a solid straight line", "MusicXML: 1 slide's text was not imported",
+          "MusicXML: 1 <slur> 'line-type' (wavy) attribute was not imported"}},
         {"pedal lines, each told once, and pedals of signs only",
          {direction("<pedal type=\"start\" line=\"yes\"/>") + note() +
               direction("<pedal type=\"change\" line=\"yes\"/>") + note() +
@@ -196,11 +198,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
          {"MusicXML: 2 '6-stroke' tremolos were not imported as written",
           "MusicXML: 1 '4-stroke two-note' tremolo was not imported as written"}},
         {"notehead shapes",
-         {note({}, "<notehead>square</notehead>") + note({}, "<notehead>square</notehead>") +
-          note({}, "<notehead>cross</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
-          note({}, "<notehead>x</notehead>")},
-         {"MusicXML: 2 'square' noteheads are drawn as normal noteheads",
-          "MusicXML: 1 'cross' notehead is drawn as a normal notehead",
+         {note({}, "<notehead>arrow up</notehead>") + note({}, "<notehead>arrow up</notehead>") +
+          note({}, "<notehead>fa</notehead>") + note({}, "<notehead filled=\"no\">slash</notehead>") +
+          note({}, "<notehead>square</notehead>") + note({}, "<notehead filled=\"no\">normal</notehead>") +
+          note({}, "<notehead>cross</notehead>") + note({}, "<notehead>none</notehead>")},
+         {"MusicXML: 2 'arrow up' noteheads are drawn as normal noteheads",
+          "MusicXML: 1 'fa' notehead is drawn as a normal notehead",
           "MusicXML: 1 unfilled notehead is drawn as its note value's notehead"}},
         {"a rest's head in parentheses",
          {"<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"

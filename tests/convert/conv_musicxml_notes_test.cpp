@@ -4,6 +4,7 @@
 #include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
 #include "tests/convert/conv_musicxml_note_support.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -129,11 +130,31 @@ TEST(ConvMusicXmlNotes, NoteValuesHeadsAndFlags)
         EXPECT_EQ(got.m_count, value.m_count);
         EXPECT_EQ(got.m_divis, value.m_divis);
     }
-    const std::pair<const char16_t*, std::uint8_t> heads[] = {
-        {u"x", 1}, {u"triangle", 2}, {u"slashed", 3}, {u"circle-x", 4}, {u"diamond", 5}, {u"slash", 0}, {u"X", 0},
+    const struct {
+        const char16_t* text;
+        const char16_t* filled;
+        std::uint8_t symbol;
+    } heads[] = {
+        {u"x", u"", 1},
+        {u"triangle", u"", 2},
+        {u"slashed", u"", 3},
+        {u"circle-x", u"", 4},
+        {u"diamond", u"", 5},
+        {u"square", u"", 6},
+        {u"inverted triangle", u"", 7},
+        {u"cross", u"", 8},
+        {u"none", u"", 9},
+        {u"la", u"", 6},
+        {u"slash", u"", 0},
+        {u"X", u"", 0},
+        {u"normal", u"no", 0x80},
+        {u"square", u"no", 0x86},
+        {u"square", u"yes", 6},
+        {u"none", u"no", 9},
     };
-    for (const auto& [text, symbol] : heads)
-        EXPECT_EQ(Conv_musicxml_reader::noteheadSymbol(text), symbol);
+    for (const auto& head : heads)
+        EXPECT_EQ(Conv_musicxml_reader::noteheadSymbol(head.text, head.filled), head.symbol)
+            << toUtf8(head.text) << " filled " << toUtf8(head.filled);
     struct Flags {
         const char* what;
         Score_dur duration;

@@ -259,7 +259,7 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         {"measure", " text=\"12a\"", {"MusicXML: 1 <measure> 'text' attribute was not imported"}},
         {"measure", " implicit=\"yes\" width=\"200\"", {}},
         // Below the measure's children, and in the part list.
-        {"slur", " line-type=\"dashed\"", {"MusicXML: 1 <slur> 'line-type' attribute was not imported"}},
+        {"slur", " line-type=\"dashed\"", {}},
         {"slur", " placement=\"below\" bezier-x=\"10\"", {}},
         {"clef", " print-object=\"no\"", {"MusicXML: 1 <clef> 'print-object' attribute was not imported"}},
         {"ending", " made-up-attribute=\"1\"", {"MusicXML: 1 <ending> 'made-up-attribute' attribute was not imported"}},

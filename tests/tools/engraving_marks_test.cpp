@@ -800,3 +800,26 @@ TEST(EngravingMarks, SlashedHeadsAreStruckThroughHeadsOfTheirValues)
         EXPECT_EQ(heads, wanted);
     });
 }
+
+// Each head shape is the font's own glyph; an unfilled head is the open head of
+// its shape; a note without a head keeps its stem and flag.
+TEST(EngravingMarks, HeadShapesAreTheFontsOpenOrFilledHeads)
+{
+    lookAtMarks("notes-head-shapes", [](Score_model&, Score_layout&, const std::string& drawn) {
+        std::map<unsigned, std::size_t> heads;
+        std::size_t down_flags = 0;
+        for (const Drawn_glyph& glyph : drawnGlyphs(drawn)) {
+            if (glyph.code >= 0xE0A0 && glyph.code <= 0xE0FF)
+                ++heads[glyph.code];
+            if (glyph.code == 0xE241)
+                ++down_flags;
+        }
+        // Bar 1: square, cross, inverted triangle, circled x; bar 2: open
+        // normal, square and triangle heads, no head; bar 3: square and diamond
+        // halves. No black quarter head anywhere.
+        const std::map<unsigned, std::size_t> wanted = {{0xE0B9, 1}, {0xE0AF, 1}, {0xE0C7, 1}, {0xE0B3, 1},
+                                                        {0xE0A3, 1}, {0xE0B8, 2}, {0xE0BD, 1}, {0xE0DD, 1}};
+        EXPECT_EQ(heads, wanted);
+        EXPECT_EQ(down_flags, 1u) << "the headless eighth keeps its flag";
+    });
+}

@@ -52,10 +52,16 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // eighths under one beam above with a stem each, a sixteenth rest above
     // the beam below its notes; notes-grace-inside-beam: one beam of two lines
     // over each group of four sixteenths, grace notes over it (a record);
-    // rests-shortest: rests from the 1024th to the eighth, no two touching.
-    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written",
-                             "notes-unbeamed", "notes-grace-inside-beam", "rests-shortest"}) {
+    // rests-shortest: rests from the 1024th to the eighth, no two touching;
+    // notes-head-shapes: square, cross, inverted triangle and circled x heads,
+    // open heads where unfilled, a stem and flag without a head (guards: every
+    // shape drawn as the note value's plain head); marks-line-types: a dashed
+    // and a dotted slur, a wavy glissando under "up", a dashed and a dotted
+    // glissando (guards: slurs and glissandos drawn solid).
+    for (const char* name :
+         {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+          "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written", "notes-unbeamed",
+          "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes", "marks-line-types"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);

@@ -592,11 +592,13 @@ TEST(ImportKeptMarks, TupletBracketsNumbersAndSidesSurvive)
 }
 
 // A glissando shows the file's text and none where the file gives none,
-// and its export writes that text back.
+// and its export writes that text and its line type back.
 TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
 {
     const std::string text = exported("kept-glissando-texts");
-    EXPECT_NE(noteWithStep(text, "C").find("<glissando type='start'>up</glissando>"), std::string::npos) << text;
+    EXPECT_NE(noteWithStep(text, "C").find("<glissando type='start' line-type='wavy'>up</glissando>"),
+              std::string::npos)
+        << text;
     EXPECT_NE(noteWithStep(text, "E").find("<glissando type='start'/>"), std::string::npos) << text;
 
     lookAtLayout("kept-glissando-texts", [](Score_layout& layout) {
@@ -837,4 +839,127 @@ TEST(ImportKeptMarks, ALastEndingOfTwoBarsSpansBoth)
     EXPECT_EQ(measureText(text, 4).find("discontinue"), std::string::npos) << measureText(text, 4);
     EXPECT_NE(measureText(text, 5).find("<ending type='discontinue' number='2'"), std::string::npos)
         << measureText(text, 5);
+}
+
+namespace {
+
+// The head glyph ids of the score file's notes, in the order of the page.
+std::vector<int> headGlyphs(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<int> heads;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        for (const Kept_object& placed : keptObjects(layout, "notes"))
+                                            if (const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object))
+                                                for (const TNoteobj_item& item : notes->m_items)
+                                                    if (item.item_type == kNoteItemHead)
+                                                        heads.push_back(item.glyph_id);
+                                    }))
+        << toUtf8(error);
+    return heads;
+}
+
+}  // namespace
+
+// Square, cross, inverted-triangle, headless and unfilled heads are imported
+// without a warning, written back as the file has them, and keep their glyphs
+// through a second import and the score file saved and opened again.
+TEST(ImportKeptMarks, HeadShapesAndUnfilledHeadsKeepTheirGlyphs)
+{
+    // Glyph ids: square, cross, inverted triangle, circled x; the open normal,
+    // square and triangle heads, none; the open square and diamond halves.
+    const std::vector<int> expected = {237, 241, 32, 30, 25, 238, 239, 1, 238, 38};
+    const fs::path fixture = kKeptFolder / "notes-head-shapes.musicxml";
+    EXPECT_EQ(headGlyphs(Temp_folder::widePath(fixture)), expected) << "imported";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(headGlyphs(folder.file(out)), expected) << out;
+    }
+
+    const std::string text = folder.read("out.musicxml");
+    std::vector<std::string> written;
+    for (std::size_t at = text.find("<notehead"); at != std::string::npos; at = text.find("<notehead", at + 1))
+        written.push_back(text.substr(at, text.find("</notehead>", at) - at));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"<notehead>square", "<notehead>cross", "<notehead>inverted triangle",
+                                        "<notehead>circle-x", "<notehead filled='no'>normal",
+                                        "<notehead filled='no'>square", "<notehead filled='no'>triangle",
+                                        "<notehead>none", "<notehead>square", "<notehead filled='no'>diamond"}));
+}
+
+namespace {
+
+// The line types of the score file's slurs and glissandos, in the order of the page.
+std::vector<std::pair<std::string, std::uint16_t>> lineTypes(const ustring& path)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return {};
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    std::vector<std::pair<std::string, std::uint16_t>> types;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) {
+                                        for (Score_system& system : layout.m_systems)
+                                            for (const auto& connector : system.m_connectors) {
+                                                if (const auto* slur = dynamic_cast<Score_con_slur*>(connector.get()))
+                                                    types.emplace_back("slur", slur->m_line_type);
+                                                if (const auto* gliss = dynamic_cast<Score_con_gliss*>(connector.get()))
+                                                    types.emplace_back("gliss", gliss->m_line_type);
+                                            }
+                                    }))
+        << toUtf8(error);
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+}  // namespace
+
+// Dashed and dotted slurs and dashed, dotted and wavy glissandos are imported
+// without a warning, written back as the file has them, and keep their lines
+// through a second import and the score file saved and opened again.
+TEST(ImportKeptMarks, SlurAndGlissandoLineTypesSurvive)
+{
+    const std::vector<std::pair<std::string, std::uint16_t>> expected = {
+        {"gliss", ENUM_LINE_TYPE_DASHED}, {"gliss", ENUM_LINE_TYPE_DOTTED}, {"gliss", ENUM_LINE_TYPE_WAVY},
+        {"slur", ENUM_LINE_TYPE_DASHED},  {"slur", ENUM_LINE_TYPE_DOTTED},
+    };
+    const fs::path fixture = kKeptFolder / "marks-line-types.musicxml";
+    EXPECT_EQ(lineTypes(Temp_folder::widePath(fixture)), expected) << "imported";
+
+    Temp_folder folder;
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        EXPECT_EQ(lineTypes(folder.file(out)), expected) << out;
+    }
+
+    const std::string text = folder.read("out.musicxml");
+    EXPECT_NE(measureText(text, 1).find("<slur type='start' number='1' line-type='dashed'/>"), std::string::npos);
+    EXPECT_NE(measureText(text, 2).find("<slur type='start' number='1' line-type='dotted'/>"), std::string::npos);
+    EXPECT_NE(measureText(text, 3).find("<glissando type='start' line-type='wavy'>up</glissando>"), std::string::npos);
+    EXPECT_NE(measureText(text, 4).find("<glissando type='start' line-type='dashed'"), std::string::npos);
+    EXPECT_NE(measureText(text, 4).find("<glissando type='start' line-type='dotted'"), std::string::npos);
 }

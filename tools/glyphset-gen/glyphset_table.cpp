@@ -331,6 +331,12 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(234, {{"csymMajorSeventh", 0xE873}}));
     s.push_back(text(235, u"la", kSerif, 12));
     s.push_back(text(236, u"T", kSerif, 12));
+    // Further head shapes, black then white where the shape has both.
+    s.push_back(music(237, {{"noteheadSquareBlack", 0xE0B9}}));
+    s.push_back(music(238, {{"noteheadSquareWhite", 0xE0B8}}));
+    s.push_back(music(239, {{"noteheadTriangleUpWhite", 0xE0BD}}));
+    s.push_back(music(240, {{"noteheadTriangleDownWhite", 0xE0C6}}));
+    s.push_back(music(241, {{"noteheadPlusBlack", 0xE0AF}}));
     return s;
 }
 

@@ -303,7 +303,7 @@ TEST(BuiltinGlyphsets, MapEveryGlyphToTheMusicFont)
     for (std::int32_t id : {kGlyphsetDefault, kGlyphsetDidod, kGlyphsetJazz}) {
         Canvas_glyphset set;
         readGlyphset(set, 5, false, id, Core_packet_list());
-        EXPECT_EQ(set.m_glyphs.size(), 236u) << "every id but the fallback, plus the fallback";
+        EXPECT_EQ(set.m_glyphs.size(), 241u) << "every id but the fallback, plus the fallback";
         const Canvas_glyph_define& clef = glyphDefinition(set, 3);
         EXPECT_EQ(clef.m_font.m_font_family, u"Bravura");
         EXPECT_EQ(clef.m_glyph_text, u"\ue050");
