@@ -97,9 +97,8 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
 
     const Score_selection* top = &targets.front();
     for (const Score_selection& target : targets)
-        if (top->m_part_id == 0 ||
-            (target.m_part_id != 0 &&
-             static_cast<std::uint32_t>(target.m_lox.m_staff_idx) < static_cast<std::uint32_t>(top->m_lox.m_staff_idx)))
+        if (top->m_part_id == 0 || (target.m_part_id != 0 && static_cast<std::uint32_t>(target.m_lox.m_staff_idx) <
+                                                                 static_cast<std::uint32_t>(top->m_lox.m_staff_idx)))
             top = &target;
     const std::int32_t old_part = state.selection().partId();
     const std::uint8_t old_staff = state.selection().staffNum();

@@ -55,7 +55,9 @@ std::string clefsIn(Score_part& part)
             offset = at.m_count == 0 ? "0" : std::to_string(at.m_count / g) + "/" + std::to_string(at.m_divis / g);
         }
         out += (out.empty() ? "" : ", ") + std::to_string(cursor.currentMarker()) + ":" + offset + " " +
-               (type == ENUM_CLEF_TYPE_TREBLE ? "G" : type == ENUM_CLEF_TYPE_BASS ? "F" : std::to_string(type));
+               (type == ENUM_CLEF_TYPE_TREBLE ? "G"
+                : type == ENUM_CLEF_TYPE_BASS ? "F"
+                                              : std::to_string(type));
     }
     return out;
 }
@@ -105,11 +107,7 @@ TEST(UIActionClipClefs, DuplicateCarriesTheClefChangesOfTheRange)
          1,
          2,
          "0:0 F, 2:1/2 G, 3:0 F, 4:1/2 G"},
-        {"a range without changes adds none",
-         {{1, clef(ENUM_CLEF_TYPE_TREBLE)}},
-         2,
-         3,
-         "0:0 F, 2:0 G"},
+        {"a range without changes adds none", {{1, clef(ENUM_CLEF_TYPE_TREBLE)}}, 2, 3, "0:0 F, 2:0 G"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +135,7 @@ TEST(UIActionClipClefs, PastedMusicLeavesTheClefAfterItAsItWas)
     };
     const Case cases[] = {
         {"paste over measure 5", kPaste, "0:0 F, 2:0 G, 3:0 F, 4:end G, 5:1/1 F", "K|C|KD|KE|FK|KD|A"},
-        {"paste insert before measure 5", kPasteInsert, "0:0 F, 2:0 G, 3:0 F, 4:end G, 5:1/1 F",
-         "K|C|KD|KE|FK|KD|G|A"},
+        {"paste insert before measure 5", kPasteInsert, "0:0 F, 2:0 G, 3:0 F, 4:end G, 5:1/1 F", "K|C|KD|KE|FK|KD|G|A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
