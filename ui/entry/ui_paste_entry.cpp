@@ -30,8 +30,8 @@ using Part_clefs = std::vector<Score_segment_map<TClef_info>>;
 Part_clefs clefsOf(const Score_part& part)
 {
     Part_clefs clefs;
-    for (std::uint8_t staff = 1; staff <= part.staffCount(); ++staff)
-        clefs.push_back(part.maps().clefMap(staff));
+    for (std::size_t staff = 1; staff <= part.staffCount(); ++staff)
+        clefs.push_back(part.maps().clefMap(static_cast<std::uint8_t>(staff)));
     return clefs;
 }
 
@@ -53,7 +53,9 @@ bool restoreClefsAfter(UI_clipboard_set& set, Score_model& document, const UI_cl
     }
     const Score_pos after(end.m_marker, end.m_count, end.m_divis, 0);
     const std::uint8_t dest_staff = entry.m_dest.m_staff_num;
-    for (std::uint8_t staff = 1; staff <= std::min<std::size_t>(part->staffCount(), before.size()); ++staff) {
+    const std::size_t staves = std::min<std::size_t>(part->staffCount(), before.size());
+    for (std::size_t n = 1; n <= staves; ++n) {
+        const auto staff = static_cast<std::uint8_t>(n);
         if (dest_staff != 0 && staff != dest_staff)
             continue;
         TClef_info was;
