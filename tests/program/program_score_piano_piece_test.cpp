@@ -196,22 +196,6 @@ std::string withMeasureNumbers(const std::string& dump, const std::string& text)
     return out + text.substr(at);
 }
 
-// The marks of a marksIn text but its clefs.
-std::string withoutClefs(const std::string& marks)
-{
-    std::string out;
-    std::size_t at = 0;
-    while (at < marks.size()) {
-        std::size_t end = marks.find(", ", at);
-        end = end == std::string::npos ? marks.size() : end;
-        const std::string entry = marks.substr(at, end - at);
-        at = end + 2;
-        if (entry.rfind("clef ", 0) != 0)
-            out += (out.empty() ? "" : ", ") + entry;
-    }
-    return out;
-}
-
 // The text with each measure's number ("m2") moved on by `by`.
 std::string measuresMovedOn(const std::string& text, int by)
 {
@@ -279,8 +263,8 @@ std::vector<std::string> marksRead(const std::string& marks, bool pedals)
 
 // The exported MusicXML as musicXmlItems reads it: the four measures twice
 // with their marks, the staves' clefs first, the left hand's treble clef in
-// the third measure and its bass clef back in the fourth (the copies hold
-// neither), D major from measure 5, the final barline.
+// the third measure and its bass clef back in the fourth, and so again in the
+// copy's seventh and eighth, D major from measure 5, the final barline.
 std::string pianoXml()
 {
     const std::string bars[] = {
@@ -295,9 +279,9 @@ std::string pianoXml()
         out += "m" + std::to_string(m) + ":";
         if (m == 1)
             out += " time 4/4, clef G2 staff1, clef F4 staff2,";
-        if (m == 3)
+        if (m == 3 || m == 7)
             out += " clef G2 staff2,";
-        if (m == 4)
+        if (m == 4 || m == 8)
             out += " clef F4 staff2,";
         if (m == 5)
             out += " key 2 major,";
@@ -530,10 +514,10 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
 
     // The saved score, and the export as the program's own reader reads it
     // back: the four measures twice with their marks (the left hand's two
-    // clef changes only in the first four), the key change at measure 5, the
-    // title. The export read back carries no pedal marks.
+    // clef changes in both), the key change at measure 5, the title. The
+    // export read back carries no pedal marks.
     const std::string fourMarks = withMeasureNumbers(dump, kMarks);
-    const std::string eightMarks = fourMarks + ", " + measuresMovedOn(withoutClefs(fourMarks), 4);
+    const std::string eightMarks = fourMarks + ", " + measuresMovedOn(fourMarks, 4);
     for (const fs::path& file : {eight, readBack}) {
         SCOPED_TRACE(file.filename().string());
         const std::string held = program_tests::dumpScore(file);

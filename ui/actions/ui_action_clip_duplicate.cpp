@@ -1,5 +1,6 @@
 // Duplicate: the selected range copied into a private set and pasted right
 // behind itself, a measure added when the range ends the score.
+#include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
@@ -62,7 +63,11 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
 {
     state.selection().clearObjects();
     std::vector<Score_selection> targets;
-    state.collectTargets(document, layout, false, allStavesSelected(document, state), targets);
+    // With every staff selected the metapart's range comes too, so that the
+    // key and time changes inside the range are duplicated with the music
+    // (its other items, tempo marks and system texts, stay single).
+    const bool all_staves = allStavesSelected(document, state);
+    state.collectTargets(document, layout, all_staves, all_staves, targets);
     targets.erase(std::remove_if(targets.begin(), targets.end(),
                                  [](const Score_selection& t) { return t.m_sel_type != entry_reads::kTargetRange; }),
                   targets.end());
@@ -94,7 +99,8 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
 
     const Score_selection* top = &targets.front();
     for (const Score_selection& target : targets)
-        if (static_cast<std::uint32_t>(target.m_lox.m_staff_idx) < static_cast<std::uint32_t>(top->m_lox.m_staff_idx))
+        if (top->m_part_id == 0 || (target.m_part_id != 0 && static_cast<std::uint32_t>(target.m_lox.m_staff_idx) <
+                                                                 static_cast<std::uint32_t>(top->m_lox.m_staff_idx)))
             top = &target;
     const std::int32_t old_part = state.selection().partId();
     const std::uint8_t old_staff = state.selection().staffNum();
@@ -104,7 +110,14 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
 
     UI_clipboard_set set;
     set.copyRanges(document, layout, targets, false);
+    for (UI_clipboard_staff& staff : set.m_staves)
+        if (staff.m_source.m_part_id == 0)
+            staff.m_items.remove_if([](const UI_clipboard_item& item) {
+                const std::int32_t type = item.m_packet.type();
+                return !item.m_measure_start && type != PACKET_KEY_SIGNATURE && type != PACKET_TIME_SIGNATURE;
+            });
     set.setTargetsToSource();
+    set.m_carry_clefs = true;
     Score_pos new_start;
     Score_pos new_end;
     if (from.m_marker == to.m_marker && durLess(total, bound)) {

@@ -165,7 +165,10 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     const bool step_was_open = set.undoStepOpen();
     bool appended = false;
     const Score_pos at = pasteStartOf(set, document, state.selection().start(), appended);
+    // Clef changes come with the music, except into a voice of music that stays.
+    set.m_carry_clefs = !into_voice;
     const bool placed = set.paste(document, at, false, into_voice, false, replace);
+    set.m_carry_clefs = false;
     if (!placed && appended && !step_was_open) {
         // The refused paste leaves no empty measure behind.
         document.undo();

@@ -196,6 +196,10 @@ public:
     std::set<std::uint32_t> m_measures_going;
     std::uint8_t m_paste_voice = 0;
     bool m_timeline_as_notation = false;
+    // The copied clefs are pasted as clef changes, and the music after each
+    // pasted staff keeps the clef it had (the commands a musician pastes
+    // with); other pastes leave clefs to their callers.
+    bool m_carry_clefs = false;
     // Timed items pasted into a notation part are quantized with these.
     UI_quantize_settings m_quantize_settings;
 

@@ -1,14 +1,18 @@
 // The paste entry: which copied staff goes where, and the paste of a whole
 // set staff by staff, as one undo step.
 #include "core/core_property_ids.h"
+#include "score/document/score_part_maps.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "score/queries/score_marker_queries.h"
 #include "ui/entry/ui_clipboard_set.h"
+#include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_paste_markers.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -18,6 +22,63 @@ std::uint8_t dataStaffCount(const Score_part& part)
     for (const Score_sys_staff& staff : part.staves())
         data.insert(staff.m_data_staff_num);
     return static_cast<std::uint8_t>(data.size());
+}
+
+// The clef maps of a part's staves, 1-based by staff.
+using Part_clefs = std::vector<Score_segment_map<TClef_info>>;
+
+Part_clefs clefsOf(const Score_part& part)
+{
+    Part_clefs clefs;
+    for (std::size_t staff = 1; staff <= part.staffCount(); ++staff)
+        clefs.push_back(part.maps().clefMap(static_cast<std::uint8_t>(staff)));
+    return clefs;
+}
+
+// After a staff entry is pasted, the music that follows its end keeps the
+// clef it had before: where the pasted clefs leave another clef in force
+// there, the earlier one is put back at the end.
+bool restoreClefsAfter(UI_clipboard_set& set, Score_model& document, const UI_clipboard_staff& entry,
+                       const Score_pos& end, const Part_clefs& before)
+{
+    Score_part* part = document.findPart(entry.m_dest.m_part_id);
+    if (part == nullptr || part->isMetapart() || part->partType() == kPartTypeSequence || end.m_marker == kNoMarker ||
+        end.m_count == kMeasureEndCount)
+        return true;
+    Score_part& metapart = document.metapart();
+    if (end.m_marker == metapart.lastMarker()) {
+        const auto length = measureLength(metapart, end.m_marker);
+        if (entry_reads::compareOffsets(end, Score_pos(end.m_marker, length.first, std::max(1u, length.second))) >= 0)
+            return true;  // nothing follows
+    }
+    const Score_pos after(end.m_marker, end.m_count, end.m_divis, 0);
+    const std::uint8_t dest_staff = entry.m_dest.m_staff_num;
+    const std::size_t staves = std::min<std::size_t>(part->staffCount(), before.size());
+    for (std::size_t n = 1; n <= staves; ++n) {
+        const auto staff = static_cast<std::uint8_t>(n);
+        if (dest_staff != 0 && staff != dest_staff)
+            continue;
+        TClef_info was;
+        TClef_info now;
+        if (!before[staff - 1u].valueAt(after, was) || !part->maps().clefMap(staff).valueAt(after, now))
+            continue;
+        if (was.m_clef_type == now.m_clef_type && was.m_staff_pos == now.m_staff_pos)
+            continue;
+        Core_packet clef = was.m_packet;
+        stripDerivedProperties(clef);
+        if (dest_staff == 0)
+            clef.setUInt8(PROP_STAFF, staff);
+        UI_clipboard_staff restore;
+        restore.m_source = entry.m_dest;
+        restore.m_dest = entry.m_dest;
+        restore.m_paste = true;
+        restore.appendItem(Score_dur(0, 1), clef);
+        Score_pos at = end;
+        Score_pos unused(0, 0, 1, 0);
+        if (!pasteStaff(set, document, restore, at, unused, true))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -159,15 +220,30 @@ bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, b
             m_staves.splice(m_staves.begin(), m_staves, it);
         it = next;
     }
+    // The clefs in force before any staff is cleared or pasted.
+    std::map<std::int32_t, Part_clefs> clefs_before;
+    if (m_carry_clefs)
+        for (const UI_clipboard_staff& staff : m_staves)
+            if (const Score_part* part = document.findPart(staff.m_dest.m_part_id); staff.m_paste && part != nullptr)
+                clefs_before.try_emplace(staff.m_dest.m_part_id, clefsOf(*part));
     bool ok = true;
     for (UI_clipboard_staff& staff : m_staves) {
         if (!staff.m_paste)
             continue;
         clearMeasuresForReplace(*this, document, staff, position, replace);
         Score_pos start = position;
-        if (!pasteStaff(*this, document, staff, start, end, keep_start)) {
+        Score_pos staff_end(0, 0, 1, 0);
+        if (!pasteStaff(*this, document, staff, start, staff_end, keep_start)) {
             ok = false;
             break;
+        }
+        if (staff_end.m_marker != kNoMarker) {
+            end = staff_end;
+            const auto before = clefs_before.find(staff.m_dest.m_part_id);
+            if (before != clefs_before.end() && !restoreClefsAfter(*this, document, staff, staff_end, before->second)) {
+                ok = false;
+                break;
+            }
         }
         m_pasted_staves.insert(staff.m_dest);
     }

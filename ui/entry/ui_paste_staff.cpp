@@ -10,6 +10,7 @@
 #include "score/queries/score_marker_queries.h"
 #include "score/records/score_note_items.h"
 #include "score/tracks/score_instruments.h"
+#include "score_tools/score_tables.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_reads.h"
 #include "ui/edit/ui_edit_shift.h"
@@ -27,6 +28,7 @@ using namespace entry_reads;
 #include <array>
 #include <list>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -505,6 +507,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     first_measure = true;
     bool timesig_checked = false;
     bool keysig_checked = false;
+    // The last clef this paste keeps on each staff: type and staff position.
+    std::map<std::uint8_t, std::pair<std::int32_t, std::int32_t>> pasted_clefs;
     if (!timeline_list)
         for (const UI_clipboard_item& item : entry.m_items) {
             if (item.m_measure_start) {
@@ -515,8 +519,6 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
             if (trigger && copy.type() != PACKET_TIE && copy.type() != PACKET_PAUSE)
                 continue;
             if (dest_staff == 0 && packetStaff(copy) > part->staffCount())
-                continue;
-            if (copy.type() == PACKET_CLEF && !entry.m_from_handwriting)
                 continue;
             if (copy.canHaveProperty(PROP_ATTACHED_VOICE)) {
                 auto voice = static_cast<std::uint8_t>(numberOr(copy, PROP_ATTACHED_VOICE, 1));
@@ -573,6 +575,8 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
                     continue;
             }
             if (copy.type() == PACKET_CLEF) {
+                if (!entry.m_from_handwriting && !set.m_carry_clefs)
+                    continue;
                 if (enumOr(copy, PROP_CLEF_TYPE, 1) == ENUM_CLEF_TYPE_TAB)
                     continue;
                 if (dest_staff != 0 && part->staffCount() == 1 && !part->staves().empty() &&
@@ -580,12 +584,23 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
                     continue;
                 const auto staff = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(
                     numberOr(copy, PROP_STAFF, 1), 1, std::max<std::uint8_t>(part->staffCount(), 1)));
-                TClef_info in_force;
-                if (part->maps().clefMap(staff).valueAt(position, in_force) &&
-                    enumOr(copy, PROP_CLEF_TYPE, 1) == in_force.m_clef_type &&
-                    static_cast<std::int32_t>(intOr(copy, PROP_CLEF_STAFF_POS, in_force.m_staff_pos)) ==
-                        in_force.m_staff_pos)
+                // A clef equal to the one in force is no change: in force is
+                // the last one this paste kept on the staff, else the
+                // destination's own.
+                const auto type = static_cast<std::int32_t>(enumOr(copy, PROP_CLEF_TYPE, 1));
+                const auto staff_pos =
+                    static_cast<std::int32_t>(intOr(copy, PROP_CLEF_STAFF_POS, clefStaffPosition(type)));
+                std::optional<std::pair<std::int32_t, std::int32_t>> in_force;
+                if (const auto kept = pasted_clefs.find(staff); kept != pasted_clefs.end()) {
+                    in_force = kept->second;
+                } else {
+                    TClef_info info;
+                    if (part->maps().clefMap(staff).valueAt(position, info))
+                        in_force = std::make_pair(info.m_clef_type, static_cast<std::int32_t>(info.m_staff_pos));
+                }
+                if (in_force && in_force->first == type && in_force->second == staff_pos)
                     continue;
+                pasted_clefs[staff] = {type, staff_pos};
             }
             setSpecificOffset(copy, position);
             merge.push_back(UI_paste_item{position, 0, copy});
