@@ -115,8 +115,9 @@ void setTieDirections(std::vector<Score_rhythm_note>& notes, bool tieIn)
     const std::size_t c = positions.size();
     const bool chord = lowestHead != highestHead;
     const std::size_t downward = c < 2 ? 0 : downwardTieCount(positions);
-    std::set<std::int32_t> up;
-    std::set<std::int32_t> down;
+    // Chords are small: the positions curving each way, as short lists.
+    std::vector<std::int32_t> up;
+    std::vector<std::int32_t> down;
     for (std::size_t i = 0; i < c; ++i) {
         const std::int32_t pos = positions[i];
         bool curvesUp = false;
@@ -128,31 +129,32 @@ void setTieDirections(std::vector<Score_rhythm_note>& notes, bool tieIn)
             curvesUp = pos >= 0;
         else
             curvesUp = i >= downward;
-        (curvesUp ? up : down).insert(pos);
+        (curvesUp ? up : down).push_back(pos);
     }
+    const auto holds = [](const std::vector<std::int32_t>& list, std::int32_t pos) {
+        return std::find(list.begin(), list.end(), pos) != list.end();
+    };
     for (Score_rhythm_note& note : notes) {
         bool& flag = tieIn ? note.m_tie_in_up : note.m_tie_out_up;
-        if (up.count(note.m_staff_pos) != 0)
+        if (holds(up, note.m_staff_pos))
             flag = true;
-        if (down.count(note.m_staff_pos) != 0)
+        if (holds(down, note.m_staff_pos))
             flag = false;
     }
 }
 
+// A note is in a second cluster when another note of the chord lies one
+// step above or below it.
 void setSecondClusters(std::vector<Score_rhythm_note>& notes)
 {
-    std::vector<std::int32_t> positions;
-    for (const Score_rhythm_note& note : notes)
-        positions.push_back(note.m_staff_pos);
-    std::sort(positions.begin(), positions.end());
-    std::set<std::int32_t> cluster;
-    for (std::size_t i = 1; i < positions.size(); ++i)
-        if (positions[i] - positions[i - 1] == 1) {
-            cluster.insert(positions[i]);
-            cluster.insert(positions[i - 1]);
-        }
-    for (Score_rhythm_note& note : notes)
-        note.m_second_cluster = cluster.count(note.m_staff_pos) != 0;
+    for (Score_rhythm_note& note : notes) {
+        note.m_second_cluster = false;
+        for (const Score_rhythm_note& other : notes)
+            if (other.m_staff_pos == note.m_staff_pos + 1 || other.m_staff_pos == note.m_staff_pos - 1) {
+                note.m_second_cluster = true;
+                break;
+            }
+    }
 }
 
 // What the chords of one build read besides their packets.
@@ -182,8 +184,10 @@ struct Chord_pitches {
     Score_note_items m_frets;
     bool m_own_display = false;
     bool m_own_frets = false;
-    Score_tab_tuning m_tuning;
-    bool m_has_tuning = false;
+    // The tuning in force (null for none); m_scratch holds it when the env
+    // has no copy of its own.
+    const Score_tab_tuning* m_tuning = nullptr;
+    Score_tab_tuning m_scratch;
 
     const Score_note_items& display() const { return m_own_display ? m_display : m_written; }
     const Score_note_items& frets() const { return m_own_frets ? m_frets : m_written; }
@@ -322,8 +326,8 @@ void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::
 {
     const Score_rhythm_env& env = setup.m_env;
     out.m_written.readFromPacket(packet);
-    out.m_has_tuning = env.tabTuningAt(pos, out.m_tuning);
-    const std::int32_t capo = out.m_has_tuning ? out.m_tuning.capo() : 0;
+    out.m_tuning = env.tabTuningRefAt(pos, out.m_scratch);
+    const std::int32_t capo = out.m_tuning != nullptr ? out.m_tuning->capo() : 0;
     // Only these modes, or a capo, move the display pitches.
     const bool transposes = capo != 0 || setup.m_transposition_mode == kScoreTranspositionTransposed ||
                             setup.m_transposition_mode == kScoreTranspositionConcertTuning;
@@ -474,13 +478,14 @@ void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_c
     item.m_has_tie_out = !ties.m_out.empty();
     const Outer_notes outer = outerNotes(pitches.m_written);
 
+    item.m_notes.reserve(pitches.m_written.size());
     auto displayIt = pitches.display().begin();
     auto fretIt = pitches.frets().begin();
     std::int16_t index = 0;
     for (const Score_note_item& source : pitches.m_written) {
         Score_rhythm_note note = noteOf(source, *displayIt, *fretIt, index);
-        if (setup.m_has_tab_staff && pitches.m_has_tuning)
-            setFret(note, pitches.m_tuning);
+        if (setup.m_has_tab_staff && pitches.m_tuning != nullptr)
+            setFret(note, *pitches.m_tuning);
         placeNote(note, source.m_cross_staff, setup, clefs, item);
         markTies(note, ties);
         markAttachments(note, attachments, item.m_voice, item.m_start);
@@ -661,8 +666,11 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
         m_items.push_back(std::move(item));
     }
     // The items in rhythmic order; items at one start keep their packet order.
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const Score_rhythm_item& a, const Score_rhythm_item& b) { return a.m_start < b.m_start; });
+    // Measures are mostly stored in that order already.
+    const auto earlier = [](const Score_rhythm_item& a, const Score_rhythm_item& b) { return a.m_start < b.m_start; };
+    if (std::is_sorted(m_items.begin(), m_items.end(), earlier))
+        return;
+    std::stable_sort(m_items.begin(), m_items.end(), earlier);
 }
 
 std::vector<std::uint8_t> Score_rhythm_table::tabStringsOf(const Score_rhythm_item& item)

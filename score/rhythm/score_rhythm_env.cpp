@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
+#include "score/document/score_segment_map.h"
 #include "score/maps/score_map_builders.h"
 #include "score/rhythm/score_rhythm_table.h"
 
@@ -47,6 +48,29 @@ bool Score_rhythm_part_env::tabTuningAt(const Score_pos& pos, Score_tab_tuning& 
 {
     out = m_part.tabTuningAt(pos);
     return true;
+}
+
+const Score_tab_tuning* Score_rhythm_part_env::tabTuningRefAt(const Score_pos& pos, Score_tab_tuning&) const
+{
+    // As Score_part::tabTuningAt: the standard guitar tuning where the part
+    // has none with strings at the position.
+    static const Score_tab_tuning kStandard = [] {
+        Score_tab_tuning standard;
+        standard.setStandardGuitarTuning();
+        return standard;
+    }();
+    // The entry Score_segment_map::valueAt reads.
+    const Score_segment_map<Score_tab_tuning>::Entries& entries = m_part.maps().guitartuning_maps.entries();
+    if (entries.empty())
+        return &kStandard;
+    auto it = entries.lower_bound(pos);
+    if (it == entries.end())
+        --it;
+    else if (pos < entries.begin()->first)
+        return &kStandard;
+    else if (it->first > pos)
+        --it;
+    return it->second.stringCount() == 0 ? &kStandard : &it->second;
 }
 
 std::int32_t Score_rhythm_part_env::octaveTypeAt(std::uint8_t staff, const Score_pos& pos) const

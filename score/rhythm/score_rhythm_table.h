@@ -209,6 +209,12 @@ public:
     virtual bool keyAt(std::uint8_t staff, const Score_pos& pos, std::int32_t& tonic, std::int32_t& mode) const = 0;
     virtual bool instrumentAt(std::uint8_t voice, const Score_pos& pos, Score_instrument& out) const = 0;
     virtual bool tabTuningAt(const Score_pos& pos, Score_tab_tuning& out) const = 0;
+    // The tuning tabTuningAt gives, without a copy where the env holds one;
+    // otherwise read into scratch. Null when there is none.
+    virtual const Score_tab_tuning* tabTuningRefAt(const Score_pos& pos, Score_tab_tuning& scratch) const
+    {
+        return tabTuningAt(pos, scratch) ? &scratch : nullptr;
+    }
     // "Octave type" of the octave line over the position on the staff; 1 for none.
     virtual std::int32_t octaveTypeAt(std::uint8_t staff, const Score_pos& pos) const = 0;
 };
@@ -246,6 +252,7 @@ public:
     bool keyAt(std::uint8_t staff, const Score_pos& pos, std::int32_t& tonic, std::int32_t& mode) const override;
     bool instrumentAt(std::uint8_t voice, const Score_pos& pos, Score_instrument& out) const override;
     bool tabTuningAt(const Score_pos& pos, Score_tab_tuning& out) const override;
+    const Score_tab_tuning* tabTuningRefAt(const Score_pos& pos, Score_tab_tuning& scratch) const override;
     std::int32_t octaveTypeAt(std::uint8_t staff, const Score_pos& pos) const override;
 
 private:

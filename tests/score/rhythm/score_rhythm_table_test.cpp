@@ -385,3 +385,52 @@ TEST(RhythmTableBuild, DisplayPitchIsTransposedForATransposingInstrument)
     EXPECT_EQ(note.m_fret_pitch, Score_pitch(0, 0));
     EXPECT_EQ(note.m_staff_pos, -5);
 }
+
+// The tuning the build reads without a copy is the one the part answers:
+// before the first entry, on and between entries (equal positions spelled
+// otherwise too), on an entry without strings, past the last, at marker 0.
+TEST(RhythmTablePartMaps, TuningLookupMatchesThePartsOwn)
+{
+    Score_part part;
+    const Score_rhythm_part_env env(part);
+    const auto expectSame = [&](const Score_pos& pos, const char* what) {
+        Score_tab_tuning scratch;
+        const Score_tab_tuning* found = env.tabTuningRefAt(pos, scratch);
+        const Score_tab_tuning expected = part.tabTuningAt(pos);
+        ASSERT_NE(found, nullptr) << what;
+        EXPECT_EQ(found->stringPitches(), expected.stringPitches()) << what;
+        EXPECT_EQ(found->capo(), expected.capo()) << what;
+        EXPECT_EQ(found->shortening(), expected.shortening()) << what;
+    };
+    expectSame(Score_pos(kMarker, 1, 4), "no tuning map");
+
+    Score_tab_tuning dropD;
+    dropD.setTuning({Score_pitch(9, 0), Score_pitch(5, 0), Score_pitch(1, 0), Score_pitch(-3, 0)}, 2);
+    Score_tab_tuning fifths;
+    fifths.setTuning({Score_pitch(8, 0), Score_pitch(4, 0)}, 5);
+    Score_segment_map<Score_tab_tuning>& map = part.maps().guitartuning_maps;
+    map.setValue(Score_pos(kMarker, 1, 4), dropD);
+    map.setValue(Score_pos(kMarker, 3, 4), Score_tab_tuning());
+    map.setValue(Score_pos(kMarker + 1, 1, 2), fifths);
+    const struct {
+        Score_pos pos;
+        const char* what;
+    } cases[] = {
+        {Score_pos(kMarker, 0, 1), "before the first entry"},
+        {Score_pos(kMarker, 1, 4), "on the first entry"},
+        {Score_pos(kMarker, 2, 8), "on the first entry, spelled in eighths"},
+        {Score_pos(kMarker, 1, 2), "between entries"},
+        {Score_pos(kMarker, 3, 4), "on the entry without strings"},
+        {Score_pos(kMarker + 1, 0, 1), "after the entry without strings"},
+        {Score_pos(kMarker + 1, 1, 2), "on the last entry"},
+        {Score_pos(kMarker + 5, 0, 1), "past the last entry"},
+        {Score_pos(kNoMarker, 0, 1), "marker 0"},
+    };
+    for (const auto& c : cases)
+        expectSame(c.pos, c.what);
+    // The cases above reach the entries with strings, not only the standard tuning.
+    Score_tab_tuning scratch;
+    EXPECT_EQ(env.tabTuningRefAt(Score_pos(kMarker, 1, 2), scratch)->capo(), 2);
+    EXPECT_EQ(env.tabTuningRefAt(Score_pos(kNoMarker, 0, 1), scratch)->capo(), 2);
+    EXPECT_EQ(env.tabTuningRefAt(Score_pos(kMarker + 5, 0, 1), scratch)->capo(), 5);
+}
