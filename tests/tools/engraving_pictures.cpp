@@ -86,3 +86,20 @@ fixturePicture(const std::string& name, float dpi,
         ADD_FAILURE() << name << ": no picture of its first page";
     return picture;
 }
+
+void expectPageLikeGolden(const std::string& name, std::size_t allowed)
+{
+    // A pixel differs when a channel moves by more than this.
+    constexpr int kChannelTolerance = 48;
+    Picture_rect whole;
+    const auto picture = fixturePicture(name, 150.0f, [&](const Score_page& page, float scale) {
+        whole = {0, 0, static_cast<int>((page.m_right - page.m_left) * scale),
+                 static_cast<int>((page.m_top - page.m_bottom) * scale)};
+        return whole;
+    });
+    ASSERT_NE(picture, nullptr);
+    const double share = static_cast<double>(allowed) / (static_cast<double>(whole.width) * whole.height);
+    const std::filesystem::path golden =
+        std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (name + ".png");
+    EXPECT_TRUE(test_support::matchesGolden(*picture, golden, {kChannelTolerance, share}));
+}

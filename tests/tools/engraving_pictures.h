@@ -45,3 +45,7 @@ std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout
 std::unique_ptr<platform::gfx::RasterSurface>
 fixturePicture(const std::string& name, float dpi,
                const std::function<Picture_rect(const Score_page&, float scale)>& part);
+
+// NAME's first page at 150 dpi matches `<name>.png` beside the fixture but for
+// at most `allowed` pixels.
+void expectPageLikeGolden(const std::string& name, std::size_t allowed);

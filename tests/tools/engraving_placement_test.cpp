@@ -97,21 +97,6 @@ float offCentre(Score_layout& layout, const Placed_object& mark)
     return nearest;
 }
 
-// The first page at 150 dpi matches `<name>.png` beside the fixture but for
-// at most `allowed` pixels.
-void expectPageLikeGolden(const std::string& name, std::size_t allowed)
-{
-    Picture_rect whole;
-    const auto picture = fixturePicture(name, kPngDpi, [&](const Score_page& page, float scale) {
-        whole = {0, 0, static_cast<int>((page.m_right - page.m_left) * scale),
-                 static_cast<int>((page.m_top - page.m_bottom) * scale)};
-        return whole;
-    });
-    ASSERT_NE(picture, nullptr);
-    const double share = static_cast<double>(allowed) / (static_cast<double>(whole.width) * whole.height);
-    EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (name + ".png"), {kChannelTolerance, share}));
-}
-
 }  // namespace placement
 
 TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
@@ -140,7 +125,7 @@ TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
         }
         EXPECT_EQ(accidentals, 3u);
     });
-    placement::expectPageLikeGolden("notes-accidental-gap", 60);
+    expectPageLikeGolden("notes-accidental-gap", 60);
 }
 
 TEST(EngravingPlacement, AccidentalsOfCloseChordsClearEveryHeadAndEachOther)
@@ -195,7 +180,7 @@ TEST(EngravingPlacement, FermatasCentreOnTheirNotes)
             EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
         }
     });
-    placement::expectPageLikeGolden("marks-fermatas", 60);
+    expectPageLikeGolden("marks-fermatas", 60);
 }
 
 TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesJoinTheirHeads)
@@ -224,7 +209,7 @@ TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesJoinTheirHeads)
         &warnings);
     for (const ustring& warning : warnings)
         EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
-    placement::expectPageLikeGolden("marks-grace-ties", 16);
+    expectPageLikeGolden("marks-grace-ties", 16);
 }
 
 TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
@@ -267,7 +252,7 @@ TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
         }
     });
     // A credit line moved changes thousands of pixels of the page.
-    placement::expectPageLikeGolden("titles-credits-in-place", 60);
+    expectPageLikeGolden("titles-credits-in-place", 60);
 }
 
 TEST(EngravingPlacement, ALongFootnoteCreditBreaksIntoLinesAtItsSizeClearOfTheRights)
@@ -340,7 +325,7 @@ TEST(EngravingPlacement, DynamicsCentreUnderTheirNotes)
             EXPECT_LT(placement::boundsOf(layout, mark).above, -2.0f * space);
         }
     });
-    placement::expectPageLikeGolden("marks-dynamics", 60);
+    expectPageLikeGolden("marks-dynamics", 60);
 }
 
 TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
@@ -362,7 +347,7 @@ TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
         const TBounds forte = placement::boundsOf(layout, plain.back());
         EXPECT_NEAR(box.below, forte.below, 0.1f * space);
     });
-    placement::expectPageLikeGolden("marks-dynamic-offset", 60);
+    expectPageLikeGolden("marks-dynamic-offset", 60);
 }
 
 TEST(EngravingPlacement, AnOffsetIntoANoteSetsTheDynamicUnderThatNote)
@@ -460,7 +445,7 @@ TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
             EXPECT_EQ(nearest, expected.chord);
         }
     });
-    placement::expectPageLikeGolden("marks-dynamic-grace", 60);
+    expectPageLikeGolden("marks-dynamic-grace", 60);
 }
 
 TEST(EngravingPlacement, WordsOfADynamicsDirectionStandBesideItOnItsLine)
@@ -497,7 +482,7 @@ TEST(EngravingPlacement, WordsOfADynamicsDirectionStandBesideItOnItsLine)
             EXPECT_TRUE(words.below < dynamic.above && dynamic.below < words.above) << "not on the dynamic's line";
         }
     });
-    placement::expectPageLikeGolden("marks-dynamic-words", 60);
+    expectPageLikeGolden("marks-dynamic-words", 60);
 }
 
 TEST(EngravingPlacement, DynamicsAtABarsFirstNoteStandClearOfItsBarline)
@@ -517,7 +502,7 @@ TEST(EngravingPlacement, DynamicsAtABarsFirstNoteStandClearOfItsBarline)
             EXPECT_GT(box.left, 0.25f * space) << "over the barline";
         }
     });
-    placement::expectPageLikeGolden("marks-dynamic-bar-start", 60);
+    expectPageLikeGolden("marks-dynamic-bar-start", 60);
 }
 
 TEST(EngravingPlacement, WideSyllablesKeepTheirGapsWhereTheirLineWouldBeCrunched)
@@ -555,7 +540,7 @@ TEST(EngravingPlacement, WideSyllablesKeepTheirGapsWhereTheirLineWouldBeCrunched
         }
         EXPECT_GT(gaps, 10u);
     });
-    placement::expectPageLikeGolden("marks-lyrics-crunched", 60);
+    expectPageLikeGolden("marks-lyrics-crunched", 60);
 }
 
 TEST(EngravingPlacement, HairpinsStartAndEndClearOfTheirDynamics)
@@ -598,7 +583,7 @@ TEST(EngravingPlacement, HairpinsStartAndEndClearOfTheirDynamics)
         for (const Score_hairpin_shape& wedge : wedges)
             EXPECT_NEAR(wedge.y - system.m_staves.front().m_center, dynamics_middle, 0.75f * space);
     });
-    placement::expectPageLikeGolden("marks-dynamics-at-hairpins", 60);
+    expectPageLikeGolden("marks-dynamics-at-hairpins", 60);
 }
 
 TEST(EngravingPlacement, WordsWithoutAPlacementStandOnTheSideTheirHeightGives)
@@ -629,7 +614,7 @@ TEST(EngravingPlacement, WordsWithoutAPlacementStandOnTheSideTheirHeightGives)
                 EXPECT_LT(box.above, -2.0f * space) << "not below the staff";
         }
     });
-    placement::expectPageLikeGolden("marks-words-by-height", 60);
+    expectPageLikeGolden("marks-words-by-height", 60);
 }
 
 TEST(EngravingPlacement, ACrescLineEndsClearOfTheDimThatFollowsIt)
@@ -652,7 +637,7 @@ TEST(EngravingPlacement, ACrescLineEndsClearOfTheDimThatFollowsIt)
         EXPECT_GT(lines[1].start_x - lines[0].end_x, 0.25f * space) << "the cresc. line runs into the dim.";
         EXPECT_GT(lines[0].end_x - lines[0].start_x, 4.0f * space) << "the cresc. line is cut short";
     });
-    placement::expectPageLikeGolden("marks-cresc-into-dim", 60);
+    expectPageLikeGolden("marks-cresc-into-dim", 60);
 }
 
 TEST(EngravingPlacement, BracketLinesAreDrawnWithTheStrokeAndHooksTheFileGives)
@@ -672,7 +657,7 @@ TEST(EngravingPlacement, BracketLinesAreDrawnWithTheStrokeAndHooksTheFileGives)
         EXPECT_EQ(types, (std::vector<std::uint16_t>{ENUM_LINE_TYPE_DASHED, ENUM_LINE_TYPE_SOLID, ENUM_LINE_TYPE_DOTTED,
                                                      ENUM_LINE_TYPE_WAVY}));
     });
-    placement::expectPageLikeGolden("marks-bracket-lines", 4);
+    expectPageLikeGolden("marks-bracket-lines", 4);
 }
 
 namespace placement {
@@ -755,7 +740,7 @@ TEST(EngravingPlacement, AHiddenKeyDotOrLegerLineIsNotDrawnAndStaysHidden)
          at = text.find("<note print-leger='no'>", at + 1))
         ++legers;
     EXPECT_EQ(legers, 2u) << text;
-    placement::expectPageLikeGolden("notes-unprinted-parts", 4);
+    expectPageLikeGolden("notes-unprinted-parts", 4);
 }
 
 TEST(EngravingPlacement, AKeyOnePartHidesIsShownByTheOther)
@@ -777,7 +762,7 @@ TEST(EngravingPlacement, BarlineStylesInsideThePieceAreDrawnInTheirOwnLines)
     // barlines, one a bar, then two halves of a bar joined by an invisible
     // barline: a style drawn as a plain line, a thin line for a thick one or
     // a line between the halves moves more pixels than the golden allows.
-    placement::expectPageLikeGolden("marks-barline-looks", 4);
+    expectPageLikeGolden("marks-barline-looks", 4);
 }
 
 TEST(EngravingPlacement, AStaffWithNoClefShowsNoneAndReadsAsTreble)
@@ -805,7 +790,7 @@ TEST(EngravingPlacement, AStaffWithNoClefShowsNoneAndReadsAsTreble)
     const std::size_t none = text.find("<sign>none</sign>");
     EXPECT_NE(none, std::string::npos) << text;
     EXPECT_LT(none, text.find("<sign>G</sign>")) << text;
-    placement::expectPageLikeGolden("notes-no-clef", 4);
+    expectPageLikeGolden("notes-no-clef", 4);
 }
 
 TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
@@ -817,7 +802,7 @@ TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
         ASSERT_EQ(marks.size(), 1u);
         EXPECT_EQ(marks.front().staff, 0u);
     });
-    placement::expectPageLikeGolden("marks-metronome-in-each-part", 60);
+    expectPageLikeGolden("marks-metronome-in-each-part", 60);
 }
 
 TEST(EngravingPlacement, DynamicsOfNeighbouringNotesStandInOneRow)
@@ -952,96 +937,4 @@ TEST(EngravingPlacement, RestsOfALowerVoiceClearTheOtherVoiceAndStayNearIt)
         EXPECT_NEAR((third[1].above + third[1].below) / 2.0f, -2.5f * space, 0.25f * space)
             << "the rest in the clear left its display-step";
     });
-}
-
-TEST(EngravingPlacement, AGroupNameStandsLeftOfItsPartsNamesThenItsAbbreviation)
-{
-    // Parts named 1 and 2 under a bracket named Strings (Str.), a flute
-    // above, and a system break before bar 3: the group's name is drawn
-    // level with the middle of its two staves, ending left of their names;
-    // the second system shows the abbreviation. The page golden holds the
-    // drawing (a missing or overprinting name moves far more pixels).
-    layOutFixture("titles-group-names", [](Score_model&, Score_layout& layout) {
-        ASSERT_EQ(layout.m_systems.size(), 2u);
-        const char* group_texts[] = {"Strings", "Str."};
-        for (std::size_t s = 0; s < 2; ++s) {
-            SCOPED_TRACE(s);
-            const Score_system& system = layout.m_systems[s];
-            struct Shown {
-                std::string text;
-                std::int32_t first, final;
-                float left, right, y;
-            };
-            std::vector<Shown> titles;
-            for (const auto& connector : system.m_connectors)
-                if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get())) {
-                    float x = 0.0f;
-                    float y = 0.0f;
-                    ASSERT_TRUE(title->origin(system, layout, x, y));
-                    titles.push_back({toUtf8(title->m_title_text), title->m_first_staff_idx, title->m_final_staff_idx,
-                                      x + title->m_text_bounds.left, x + title->m_text_bounds.right, y});
-                }
-            const auto group = std::find_if(titles.begin(), titles.end(),
-                                            [&](const Shown& shown) { return shown.text == group_texts[s]; });
-            ASSERT_NE(group, titles.end()) << "no group name";
-            EXPECT_EQ(group->first, 1);
-            EXPECT_EQ(group->final, 2);
-            EXPECT_LT(group->y, system.m_staves[1].m_center);
-            EXPECT_GT(group->y, system.m_staves[2].m_center);
-            const float space = system.m_staves.front().m_spc;
-            for (const Shown& part : titles) {
-                if (&part == &*group || part.first == 0)
-                    continue;
-                EXPECT_GT(part.left - group->right, 0.5f * space) << part.text << " meets the group's name";
-            }
-            EXPECT_GE(group->left, titleFrame(system)->m_x - 0.01f) << "the name starts outside its frame";
-        }
-    });
-    placement::expectPageLikeGolden("titles-group-names", 60);
-}
-
-TEST(EngravingPlacement, ASubBracketAndAnOuterBraceStandLeftOfTheMarksTheyHold)
-{
-    // Flutes 1 and 2 in a bracket inside the bracket over them and the oboe,
-    // and a brace around two pianos of two staves: the thin sub-bracket's
-    // line stands left of the bracket's bar, the outer brace left of the
-    // pianos' own braces, clear of them; the page golden holds the drawing
-    // (a missing sub-bracket or outer brace moves far more pixels).
-    layOutFixture("marks-groups-sub-bracket", [](Score_model&, Score_layout& layout) {
-        ASSERT_FALSE(layout.m_systems.empty());
-        const Score_system& system = layout.m_systems.front();
-        const float space = system.m_staves.front().m_spc;
-        float bracket = -1.0f;
-        float sub_bracket = -1.0f;
-        float outer_brace = -1.0f;
-        std::vector<float> braces;
-        for (const auto& connector : system.m_connectors) {
-            if (const auto* sub = dynamic_cast<const Score_con_sub_bracket*>(connector.get()))
-                sub_bracket = sub->m_indent;
-            else if (const auto* plain = dynamic_cast<const Score_con_bracket*>(connector.get()))
-                bracket = plain->m_indent;
-            else if (const auto* brace = dynamic_cast<const Score_con_brace*>(connector.get())) {
-                // The outer brace joins all four piano staves.
-                if (brace->m_final_staff_idx - brace->m_first_staff_idx == 3)
-                    outer_brace = brace->m_indent;
-                else
-                    braces.push_back(brace->m_indent);
-            }
-        }
-        ASSERT_GE(sub_bracket, 0.0f) << "no sub-bracket";
-        ASSERT_GE(outer_brace, 0.0f) << "no outer brace";
-        ASSERT_EQ(braces.size(), 2u);
-        EXPECT_GT(bracket - sub_bracket, 0.25f * space);
-        for (const float inner : braces)
-            EXPECT_GT(inner - outer_brace, 1.0f * space);
-    });
-    placement::expectPageLikeGolden("marks-groups-sub-bracket", 60);
-}
-
-TEST(EngravingPlacement, ALastEndingOfTwoBarsIsDrawnOverBoth)
-{
-    // "1." over bars 2 and 3 before the repeat, "2." over bars 4 and 5, open
-    // at its end: the page golden holds the drawing (a "2." line over bar 4
-    // only leaves a bar's length of line out, far more pixels than allowed).
-    placement::expectPageLikeGolden("kept-last-ending-long", 60);
 }
