@@ -613,6 +613,25 @@ TEST(ImportKeptMarks, GlissandoTextsSurviveAsTheFileWritesThem)
 
 namespace {
 
+// The score file laid out for print, its layout handed to `look`; a step that
+// fails is a test failure.
+void layOutForPrint(const ustring& path, const std::function<void(Score_layout&)>& look)
+{
+    useToolDataFolder();
+    Score_model model;
+    Convert_outcome outcome;
+    if (!readScoreForConvert(path, model, outcome)) {
+        ADD_FAILURE() << toUtf8(outcome.m_message);
+        return;
+    }
+    std::vector<ustring> warnings;
+    const std::int32_t view = ensurePageView(model, warnings);
+    ustring error;
+    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                    [&](Canvas_output&, Score_layout& layout) { look(layout); }))
+        << toUtf8(error);
+}
+
 // How a bracket line on the page looks: its stroke and each end's hook.
 struct Bracket_look {
     std::uint16_t type;
@@ -632,28 +651,15 @@ void PrintTo(const Bracket_look& look, std::ostream* out)
 // The technique lines of the score file, in the order they start.
 std::vector<Bracket_look> bracketLooks(const ustring& path)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
     std::vector<std::pair<Score_pos, Bracket_look>> found;
-    if (!readScoreForConvert(path, model, outcome)) {
-        ADD_FAILURE() << toUtf8(outcome.m_message);
-        return {};
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    ustring error;
-    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output&, Score_layout& layout) {
-                                        for (Score_system& system : layout.m_systems)
-                                            for (const auto& connector : system.m_connectors)
-                                                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
-                                                    found.push_back(
-                                                        {line->m_pair_start,
-                                                         {line->m_line_type, line->m_start_hook, line->m_end_hook,
-                                                          line->m_end_hook_length, line->m_conn_above}});
-                                    }))
-        << toUtf8(error);
+    layOutForPrint(path, [&](Score_layout& layout) {
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (auto* line = dynamic_cast<Score_con_guitartech*>(connector.get()))
+                    found.push_back({line->m_pair_start,
+                                     {line->m_line_type, line->m_start_hook, line->m_end_hook, line->m_end_hook_length,
+                                      line->m_conn_above}});
+    });
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Bracket_look> looks;
     for (const auto& [start, look] : found)
@@ -716,32 +722,19 @@ namespace {
 // type's name and the staves each joins.
 std::vector<std::string> groupMarks(const ustring& path)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
-    if (!readScoreForConvert(path, model, outcome)) {
-        ADD_FAILURE() << toUtf8(outcome.m_message);
-        return {};
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    ustring error;
     std::vector<std::tuple<float, std::uint32_t, std::string>> found;
     const auto add = [&](float indent, std::uint32_t first, std::uint32_t last, const char* type) {
         found.emplace_back(indent, first, std::string(type) + " " + std::to_string(first) + "-" + std::to_string(last));
     };
-    EXPECT_TRUE(pasteupViewForPrint(
-        model, static_cast<std::uint32_t>(view), error,
-        [&](Canvas_output&, Score_layout& layout) {
-            ASSERT_FALSE(layout.m_systems.empty());
-            for (const auto& connector : layout.m_systems.front().m_connectors) {
-                if (auto* brace = dynamic_cast<Score_con_brace*>(connector.get()))
-                    add(brace->m_indent, brace->m_first_staff_idx, brace->m_final_staff_idx, brace->typeName());
-                if (auto* bracket = dynamic_cast<Score_con_bracket*>(connector.get()))
-                    add(bracket->m_indent, bracket->m_first_staff_idx, bracket->m_final_staff_idx, bracket->typeName());
-            }
-        }))
-        << toUtf8(error);
+    layOutForPrint(path, [&](Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        for (const auto& connector : layout.m_systems.front().m_connectors) {
+            if (auto* brace = dynamic_cast<Score_con_brace*>(connector.get()))
+                add(brace->m_indent, brace->m_first_staff_idx, brace->m_final_staff_idx, brace->typeName());
+            if (auto* bracket = dynamic_cast<Score_con_bracket*>(connector.get()))
+                add(bracket->m_indent, bracket->m_first_staff_idx, bracket->m_final_staff_idx, bracket->typeName());
+        }
+    });
     std::sort(found.begin(), found.end());
     std::vector<std::string> marks;
     for (const auto& [indent, first, mark] : found)
@@ -783,36 +776,23 @@ namespace {
 // Each ending's text and the bars it spans, numbered from 1 in page order.
 std::vector<std::string> endingSpans(const ustring& path)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
-    if (!readScoreForConvert(path, model, outcome)) {
-        ADD_FAILURE() << toUtf8(outcome.m_message);
-        return {};
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    ustring error;
     std::vector<std::string> spans;
-    EXPECT_TRUE(pasteupViewForPrint(
-        model, static_cast<std::uint32_t>(view), error,
-        [&](Canvas_output&, Score_layout& layout) {
-            std::vector<std::uint32_t> markers;
-            for (const Score_system& system : layout.m_systems)
-                for (const Score_frame& frame : system.m_frames)
-                    if (frame.m_is_measure)
-                        markers.push_back(static_cast<std::uint32_t>(frame.m_marker));
-            const auto bar = [&](std::uint32_t marker) {
-                const auto at = std::find(markers.begin(), markers.end(), marker);
-                return at == markers.end() ? std::string("?") : std::to_string(at - markers.begin() + 1);
-            };
-            for (const Score_system& system : layout.m_systems)
-                for (const auto& connector : system.m_connectors)
-                    if (const auto* ending = dynamic_cast<const Score_con_ending*>(connector.get()))
-                        spans.push_back(toUtf8(ending->m_ending_text) + " " + bar(ending->m_start.cp_pos.m_marker) +
-                                        "-" + bar(ending->m_end.cp_pos.m_marker));
-        }))
-        << toUtf8(error);
+    layOutForPrint(path, [&](Score_layout& layout) {
+        std::vector<std::uint32_t> markers;
+        for (const Score_system& system : layout.m_systems)
+            for (const Score_frame& frame : system.m_frames)
+                if (frame.m_is_measure)
+                    markers.push_back(static_cast<std::uint32_t>(frame.m_marker));
+        const auto bar = [&](std::uint32_t marker) {
+            const auto at = std::find(markers.begin(), markers.end(), marker);
+            return at == markers.end() ? std::string("?") : std::to_string(at - markers.begin() + 1);
+        };
+        for (const Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors)
+                if (const auto* ending = dynamic_cast<const Score_con_ending*>(connector.get()))
+                    spans.push_back(toUtf8(ending->m_ending_text) + " " + bar(ending->m_start.cp_pos.m_marker) + "-" +
+                                    bar(ending->m_end.cp_pos.m_marker));
+    });
     return spans;
 }
 
@@ -846,26 +826,14 @@ namespace {
 // The head glyph ids of the score file's notes, in the order of the page.
 std::vector<int> headGlyphs(const ustring& path)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
-    if (!readScoreForConvert(path, model, outcome)) {
-        ADD_FAILURE() << toUtf8(outcome.m_message);
-        return {};
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    ustring error;
     std::vector<int> heads;
-    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output&, Score_layout& layout) {
-                                        for (const Kept_object& placed : keptObjects(layout, "notes"))
-                                            if (const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object))
-                                                for (const TNoteobj_item& item : notes->m_items)
-                                                    if (item.item_type == kNoteItemHead)
-                                                        heads.push_back(item.glyph_id);
-                                    }))
-        << toUtf8(error);
+    layOutForPrint(path, [&](Score_layout& layout) {
+        for (const Kept_object& placed : keptObjects(layout, "notes"))
+            if (const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object))
+                for (const TNoteobj_item& item : notes->m_items)
+                    if (item.item_type == kNoteItemHead)
+                        heads.push_back(item.glyph_id);
+    });
     return heads;
 }
 
@@ -907,28 +875,16 @@ namespace {
 // The line types of the score file's slurs and glissandos, in the order of the page.
 std::vector<std::pair<std::string, std::uint16_t>> lineTypes(const ustring& path)
 {
-    useToolDataFolder();
-    Score_model model;
-    Convert_outcome outcome;
-    if (!readScoreForConvert(path, model, outcome)) {
-        ADD_FAILURE() << toUtf8(outcome.m_message);
-        return {};
-    }
-    std::vector<ustring> warnings;
-    const std::int32_t view = ensurePageView(model, warnings);
-    ustring error;
     std::vector<std::pair<std::string, std::uint16_t>> types;
-    EXPECT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output&, Score_layout& layout) {
-                                        for (Score_system& system : layout.m_systems)
-                                            for (const auto& connector : system.m_connectors) {
-                                                if (const auto* slur = dynamic_cast<Score_con_slur*>(connector.get()))
-                                                    types.emplace_back("slur", slur->m_line_type);
-                                                if (const auto* gliss = dynamic_cast<Score_con_gliss*>(connector.get()))
-                                                    types.emplace_back("gliss", gliss->m_line_type);
-                                            }
-                                    }))
-        << toUtf8(error);
+    layOutForPrint(path, [&](Score_layout& layout) {
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* slur = dynamic_cast<Score_con_slur*>(connector.get()))
+                    types.emplace_back("slur", slur->m_line_type);
+                if (const auto* gliss = dynamic_cast<Score_con_gliss*>(connector.get()))
+                    types.emplace_back("gliss", gliss->m_line_type);
+            }
+    });
     std::sort(types.begin(), types.end());
     return types;
 }
