@@ -6,10 +6,6 @@ using namespace clip_test;
 
 namespace {
 
-constexpr std::uint32_t kPaste = 67;
-constexpr std::uint32_t kPasteInsert = 68;
-constexpr std::uint32_t kDuplicate = 75;
-
 Core_packet clef(std::uint16_t type, std::uint32_t count = 0, std::uint32_t divis = 1)
 {
     Core_packet packet = placed(PACKET_CLEF, count, divis);

@@ -7,7 +7,6 @@ using namespace clip_test;
 
 namespace {
 
-constexpr std::uint32_t kPaste = 67;
 constexpr std::uint32_t kPasteIntoVoice = 71;
 
 // Six measures of one whole note each, shown in one system.
@@ -214,7 +213,6 @@ TEST(UIActionClip, PasteIntoVoiceThreeWritesVoiceThreeAndResetsThePasteVoice)
 // not replace them, and neither it nor Paste Insert adds measures.
 TEST(UIActionClip, PastingOnlyDynamicsKeepsTheMusicUnderThem)
 {
-    constexpr std::uint32_t kPasteInsert = 68;
     for (const std::uint32_t action : {kPaste, kPasteInsert}) {
         SCOPED_TRACE(action);
         Core_packet dynamic = placed(PACKET_DYNAMIC, 1, 2);
@@ -301,7 +299,6 @@ TEST(UIActionClip, PastedPairsSelectTheirStavesAndStaffZeroTheWholePart)
 
 TEST(UIActionClip, DuplicatePastesBehindTheRange)
 {
-    constexpr std::uint32_t kDuplicate = 75;
     struct Case {
         const char* what;
         std::vector<std::vector<Core_packet>> measures;

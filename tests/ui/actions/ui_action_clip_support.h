@@ -39,6 +39,9 @@ inline constexpr std::uint32_t kClearSpecial = 61;
 inline constexpr std::uint32_t kDelete = 64;
 inline constexpr std::uint32_t kCut = 65;
 inline constexpr std::uint32_t kCopy = 66;
+inline constexpr std::uint32_t kPaste = 67;
+inline constexpr std::uint32_t kPasteInsert = 68;
+inline constexpr std::uint32_t kDuplicate = 75;
 
 inline std::size_t countOf(const Score_part& part, std::int32_t type)
 {
