@@ -17,8 +17,11 @@ include(GNUInstallDirs)
 set(SCRIVO_PRIVATE_LIBRARY_DIR "${CMAKE_INSTALL_LIBDIR}/scrivo")
 file(RELATIVE_PATH scrivo_private_library_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${SCRIVO_PRIVATE_LIBRARY_DIR}")
 # The plug-in probe program is installed there too, and looked for there.
-target_compile_definitions(playback_plugs PRIVATE
-  SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
+# The cloud library client looks there when the loader does not search the run path.
+foreach(target playback_plugs ui_services)
+  target_compile_definitions(${target} PRIVATE
+    SCRIVO_PRIVATE_LIBRARY_FROM_BIN="${scrivo_private_library_from_bin}")
+endforeach()
 install(TARGETS scrivo-plugin-probe RUNTIME DESTINATION ${SCRIVO_PRIVATE_LIBRARY_DIR})
 set(scrivo_package_sources "${PROJECT_SOURCE_DIR}/resources/package")
 set(scrivo_package_build "${PROJECT_BINARY_DIR}/package")

@@ -88,6 +88,16 @@ awk -v file="\"$(realpath "$installed/bin")/$from_bin/libKorvantaCloud.so\"" \
   'index($0, file) && $0 !~ / = -1 / { found = 1 } END { exit !found }' "$work/screenshot.trace" ||
   fail "the installed program did not load its cloud library through its run path: $(grep -F libKorvantaCloud \
     "$work/screenshot.trace" | head -n 3)"
+# In a normal build the loader's run path is the first place looked: no failed
+# open before it. A sanitizer build's interceptor makes itself dlopen's caller,
+# so the loader searches elsewhere first and the program opens the same file
+# by the folder it works out.
+sanitize="$(sed -n 's/^SCRIVO_SANITIZE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+if [ "${sanitize:-OFF}" = OFF ]; then
+  ! grep -F libKorvantaCloud "$work/screenshot.trace" | grep -q ' = -1 ' ||
+    fail "the loader looked for the cloud library elsewhere first: $(grep -F libKorvantaCloud \
+      "$work/screenshot.trace" | head -n 3)"
+fi
 [ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
   fail "the installed program wrote a registration of its own"
 (cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/program/scrivo" --screenshot "$work/out/build.png" \

@@ -25,8 +25,19 @@ Korvanta::ICloudLibraryManager* findManager()
     const std::filesystem::path file = CloudLibraryClient::libraryFile();
     platform::System_library library;
     std::string error;
+    bool opened = library.open(file.c_str(), error);
+    if (!opened && file == kLibraryFileName) {
+        // A loader that does not search the program's run path (a sanitizer's
+        // interceptor makes itself the caller): the private folder, worked out.
+        const std::filesystem::path installed =
+            platform::executableFolder() / SCRIVO_PRIVATE_LIBRARY_FROM_BIN / kLibraryFileName;
+        std::string second_error;
+        opened = library.open(installed.c_str(), second_error);
+        if (opened)
+            error.clear();
+    }
     Manager_entry entry = nullptr;
-    if (library.open(file.c_str(), error) && library.find(kCloudLibraryManagerEntry, entry, error))
+    if (opened && library.find(kCloudLibraryManagerEntry, entry, error))
         if (Korvanta::ICloudLibraryManager* manager = entry())
             return manager;
     if (!g_missing_logged) {
