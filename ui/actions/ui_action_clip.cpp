@@ -330,19 +330,32 @@ bool joinAtSelectedBarline(Score_model& document, Score_layout& layout, UI_state
     return true;
 }
 
+void keepMetapartSignaturesOnly(UI_clipboard_set& set)
+{
+    for (UI_clipboard_staff& staff : set.m_staves)
+        if (staff.m_source.m_part_id == 0)
+            staff.m_items.remove_if([](const UI_clipboard_item& item) {
+                const std::int32_t type = item.m_packet.type();
+                return !item.m_measure_start && type != PACKET_KEY_SIGNATURE && type != PACKET_TIME_SIGNATURE;
+            });
+}
+
 bool copySelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
     if (singleSelected(state, kSelectedBarline) || singleSelected(state, kSelectedDocumentObject))
         return false;
+    // With every staff selected the metapart's range comes too, for the key
+    // and time changes inside it.
     const bool all_staves = allStavesSelected(document, state);
     std::vector<Score_selection> targets;
-    state.collectTargets(document, layout, false, all_staves, targets);
+    state.collectTargets(document, layout, all_staves, all_staves, targets);
     if (targets.empty())
         return false;
     const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
     UI_clipboard_set& shared = UI_clipboard_set::global();
     shared.reset();
     shared.copyRanges(document, layout, targets, all_staves);
+    keepMetapartSignaturesOnly(shared);
     return false;
 }
 

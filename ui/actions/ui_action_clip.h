@@ -35,6 +35,9 @@ bool deleteSelection(Score_model& document, Score_layout& layout, UI_state& stat
 bool joinAtSelectedBarline(Score_model& document, Score_layout& layout, UI_state& state);
 // Fills the shared set with the targets; false (the score does not change).
 bool copySelection(Score_model& document, Score_layout& layout, UI_state& state);
+// Of a copy's metapart range, only the measure starts and the key and time
+// signatures stay: tempo marks and system texts are not copied again.
+void keepMetapartSignaturesOnly(UI_clipboard_set& set);
 
 // The shared set laid in at the selection start: replace overwrites the
 // destination measures, else new measures are made (into_voice: merged into

@@ -110,12 +110,7 @@ bool duplicateSelection(Score_model& document, Score_layout& layout, UI_state& s
 
     UI_clipboard_set set;
     set.copyRanges(document, layout, targets, false);
-    for (UI_clipboard_staff& staff : set.m_staves)
-        if (staff.m_source.m_part_id == 0)
-            staff.m_items.remove_if([](const UI_clipboard_item& item) {
-                const std::int32_t type = item.m_packet.type();
-                return !item.m_measure_start && type != PACKET_KEY_SIGNATURE && type != PACKET_TIME_SIGNATURE;
-            });
+    keepMetapartSignaturesOnly(set);
     set.setTargetsToSource();
     set.m_carry_clefs = true;
     Score_pos new_start;

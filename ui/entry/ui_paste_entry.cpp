@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -79,6 +80,68 @@ bool restoreClefsAfter(UI_clipboard_set& set, Score_model& document, const UI_cl
             return false;
     }
     return true;
+}
+
+// The metapart's key and meter in force before a paste.
+struct Metapart_signatures {
+    Score_segment_map<TKeysig_info> keys;
+    Score_segment_map<Score_timesig> meters;
+};
+
+bool sameKey(const TKeysig_info& a, const TKeysig_info& b)
+{
+    return a.m_tonic == b.m_tonic && a.m_tonic_mode == b.m_tonic_mode;
+}
+
+bool sameMeter(const Score_timesig& a, const Score_timesig& b)
+{
+    return a.m_meter_counts == b.m_meter_counts && a.m_meter_divisors == b.m_meter_divisors;
+}
+
+// After a paste of whole measures with the metapart's copy, the measures
+// that follow keep the key and meter they had: where the pasted signatures
+// leave others in force there, the earlier ones are put back where the pasted
+// music ends.
+bool restoreSignaturesAfter(UI_clipboard_set& set, Score_model& document, const TStaff_ident& metapart_staff,
+                            const Score_pos& end, const Metapart_signatures& before)
+{
+    Score_part& metapart = document.metapart();
+    if (end.m_marker == kNoMarker || end.m_count == kMeasureEndCount || !metapart.hasMarker(end.m_marker))
+        return true;
+    std::uint32_t marker = end.m_marker;
+    if (end.m_count != 0) {
+        const auto length = measureLength(metapart, end.m_marker);
+        if (entry_reads::compareOffsets(end, Score_pos(end.m_marker, length.first, std::max(1u, length.second))) < 0)
+            return true;  // the paste ends inside a measure
+        marker = findNextMarker(metapart, end.m_marker);
+        if (marker == kNoMarker || marker <= end.m_marker)
+            return true;  // nothing follows
+    }
+    const Score_pos after(marker, 0, 1, 0);
+    std::vector<Core_packet> restored;
+    Score_timesig meter_was;
+    Score_timesig meter_now;
+    if (before.meters.valueAt(after, meter_was) && metapart.maps().timesigMap(1).valueAt(after, meter_now) &&
+        !sameMeter(meter_was, meter_now))
+        restored.push_back(meter_was.m_packet);
+    TKeysig_info key_was;
+    TKeysig_info key_now;
+    if (before.keys.valueAt(after, key_was) && metapart.maps().keysigMap(1).valueAt(after, key_now) &&
+        !sameKey(key_was, key_now))
+        restored.push_back(key_was.m_packet);
+    if (restored.empty())
+        return true;
+    UI_clipboard_staff restore;
+    restore.m_source = metapart_staff;
+    restore.m_dest = metapart_staff;
+    restore.m_paste = true;
+    for (Core_packet& packet : restored) {
+        stripDerivedProperties(packet);
+        restore.appendItem(Score_dur(0, 1), packet);
+    }
+    Score_pos at = after;
+    Score_pos unused(0, 0, 1, 0);
+    return pasteStaff(set, document, restore, at, unused, true);
 }
 
 }  // namespace
@@ -226,6 +289,10 @@ bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, b
         for (const UI_clipboard_staff& staff : m_staves)
             if (const Score_part* part = document.findPart(staff.m_dest.m_part_id); staff.m_paste && part != nullptr)
                 clefs_before.try_emplace(staff.m_dest.m_part_id, clefsOf(*part));
+    std::optional<Metapart_signatures> signatures_before;
+    if (m_carry_clefs && !m_staves.empty() && m_staves.front().m_source.m_part_id == 0 && m_staves.front().m_paste)
+        signatures_before = Metapart_signatures{document.metapart().maps().keysigMap(1),
+                                                document.metapart().maps().timesigMap(1)};
     bool ok = true;
     for (UI_clipboard_staff& staff : m_staves) {
         if (!staff.m_paste)
@@ -247,6 +314,8 @@ bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, b
         }
         m_pasted_staves.insert(staff.m_dest);
     }
+    if (ok && signatures_before.has_value())
+        ok = restoreSignaturesAfter(*this, document, m_staves.front().m_dest, end, *signatures_before);
     m_journal_open = false;
     Core_packet_list journal = std::move(m_journal);
     m_journal.clear();

@@ -180,3 +180,51 @@ TEST(UIActionClipClefs, DuplicateCarriesTheKeyChangesOfTheRange)
         EXPECT_EQ(listOf(window.part()), "K|C|D|C|D|G|A");
     });
 }
+
+// A D major measure copied with every staff and pasted between C major ones:
+// the key change comes with it, and the measure after the pasted one is back
+// in C major, by its own key or by the one the paste puts back.
+TEST(UIActionClipClefs, CopiedKeyChangesArePastedAndTheKeyAfterIsKept)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t action;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"paste over measure 5", kPaste, "1:2 2:5 3:2 5:5 6:2 "},
+        {"paste insert before measure 5", kPasteInsert, "1:2 2:5 3:2 5:5 6:2 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Core_packet meter(PACKET_TIME_SIGNATURE);
+        meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+        meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+        Score_packets_builder builder(nullptr);
+        builder.measure({meter, key(ENUM_TONIC_C)});
+        builder.measure({key(ENUM_TONIC_D)});
+        builder.measure({key(ENUM_TONIC_C)});
+        for (int m = 4; m <= 6; ++m)
+            builder.measure();
+        builder.addPart(u"Part", withClefs({}), 1, {});
+        Window window({});
+        static_cast<Score_document&>(*window.model) = builder.finish();
+        openWith(*window.model, ENUM_CLEF_TYPE_TREBLE);
+        showPart(window, 7);
+        selectMeasures(window, 2, 2);
+        ASSERT_FALSE(window.perform(kCopy));
+        window.state.clearSelection();
+        window.state.selection().setStart(Score_pos(5, 0, 1, 1));
+        window.state.selection().setEnd(Score_pos(5, 0, 1, 1));
+        window.state.selection().addSelectedStaff(1, 1);
+        performAndUndo(window, c.action, true, [&] {
+            std::string keys;
+            Score_part_cursor cursor = window.model->metapart().cursor();
+            while (cursor.stepForward())
+                if (cursor.packet()->type() == PACKET_KEY_SIGNATURE)
+                    keys += std::to_string(cursor.currentMarker()) + ":" +
+                            std::to_string(readPacketEnumCode(*cursor.packet(), PROP_TONIC).value_or(0)) + " ";
+            EXPECT_EQ(keys, c.keys);
+        });
+    }
+}
