@@ -50,17 +50,21 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
 {
     // The group a part's first staff holds of a kind; the brace group only of
     // a part of one staff, whose brace the layout does not give by itself.
+    // A kind without a symbol joins barlines, through the staves or, for
+    // Mensurstrich, between them.
     using Group_of = std::int32_t (*)(const Score_part&);
     const struct {
         Group_of group;
         const char* symbol;
+        bool mensurstrich;
     } kinds[] = {
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_bracket_group); }, "bracket"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_sub_bracket_group); }, "bracket"},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_bracket_group); }, "bracket", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_sub_bracket_group); }, "bracket", false},
         {[](const Score_part& p) { return p.staffCount() == 1 ? std::int32_t(p.staves().front().m_brace_group) : 0; },
-         "brace"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_outer_brace_group); }, "brace"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_barline_group); }, nullptr},
+         "brace", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_outer_brace_group); }, "brace", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_barline_group); }, nullptr, false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_mensurstrich_group); }, nullptr, true},
     };
     for (const auto& kind : kinds) {
         std::int32_t open = 0;
@@ -79,6 +83,8 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
             }
             if (kind.symbol != nullptr)
                 same->m_symbol = kind.symbol;
+            else if (kind.mensurstrich)
+                same->m_mensurstrich = true;
             else
                 same->m_barline = true;
         };
@@ -116,7 +122,9 @@ void Conv_musicxml_writer::writeGroupStarts(const std::vector<Group_span>& group
             writeLine("<group-abbreviation>%s</group-abbreviation>", groups[g].m_abbreviation.c_str());
         if (groups[g].m_symbol != nullptr)
             writeLine("<group-symbol>%s</group-symbol>", groups[g].m_symbol);
-        if (groups[g].m_barline)
+        if (groups[g].m_mensurstrich)
+            writeLine("<group-barline>Mensurstrich</group-barline>");
+        else if (groups[g].m_barline)
             writeLine("<group-barline>yes</group-barline>");
         --m_indent;
         writeLine("</part-group>");
