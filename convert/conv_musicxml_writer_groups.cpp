@@ -101,6 +101,34 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
         if (at != 0)
             close(at - 1);
     }
+    // A run of joined barlines that overlapping symbol groups cover between
+    // them is theirs: each asks for joined barlines, and read back the
+    // barlines stay joined while one of them is open.
+    for (auto run = spans.begin(); run != spans.end();) {
+        if (run->m_symbol != nullptr || !run->m_barline || !run->m_name.empty()) {
+            ++run;
+            continue;
+        }
+        std::vector<Group_span*> inside;
+        for (Group_span& span : spans)
+            if (span.m_symbol != nullptr && span.m_first >= run->m_first && span.m_last <= run->m_last)
+                inside.push_back(&span);
+        std::sort(inside.begin(), inside.end(),
+                  [](const Group_span* a, const Group_span* b) { return a->m_first < b->m_first; });
+        bool chained = inside.size() >= 2 && inside.front()->m_first == run->m_first;
+        std::size_t reach = chained ? inside.front()->m_last : 0;
+        for (std::size_t i = 1; chained && i < inside.size(); ++i) {
+            chained = inside[i]->m_first <= reach;
+            reach = std::max(reach, inside[i]->m_last);
+        }
+        if (!chained || reach != run->m_last) {
+            ++run;
+            continue;
+        }
+        for (Group_span* span : inside)
+            span->m_barline = true;
+        run = spans.erase(run);
+    }
     // A group that starts earlier, or as early and ends later, opens first.
     std::stable_sort(spans.begin(), spans.end(), [](const Group_span& a, const Group_span& b) {
         return a.m_first != b.m_first ? a.m_first < b.m_first : a.m_last > b.m_last;

@@ -790,8 +790,8 @@ std::vector<std::string> barlineRunsShown(const ustring& path)
 }  // namespace
 
 // Two brackets that overlap each keep the parts the file gives them (the
-// second as a sub-bracket), and a Mensurstrich group its barlines between
-// the staves: on the page, through the MusicXML written back and the score
+// second as a sub-bracket) and their barlines joined as each asks, and a
+// Mensurstrich group its barlines between the staves: on the page, through the MusicXML written back and the score
 // file saved and opened again, without a warning.
 TEST(ImportKeptMarks, OverlappingBracketsAndMensurstrichSurviveTheScoreFile)
 {
@@ -809,6 +809,13 @@ TEST(ImportKeptMarks, OverlappingBracketsAndMensurstrichSurviveTheScoreFile)
           "<group-barline>yes</group-barline>", "<part-group type='start' number='2'>",
           "<group-symbol>bracket</group-symbol>", "<part-group type='stop' number='1'/>",
           "<part-group type='stop' number='2'/>"}},
+        {"marks-groups-overlap-joined",
+         {"sub-bracket 1-3", "bracket 0-2"},
+         {"0-3"},
+         {"<part-group type='start' number='1'>", "<group-symbol>bracket</group-symbol>",
+          "<group-barline>yes</group-barline>", "<part-group type='start' number='2'>",
+          "<group-symbol>bracket</group-symbol>", "<group-barline>yes</group-barline>",
+          "<part-group type='stop' number='1'/>", "<part-group type='stop' number='2'/>"}},
         {"marks-groups-mensurstrich",
          {"bracket 0-2"},
          {"0-2 between", "3-3"},
