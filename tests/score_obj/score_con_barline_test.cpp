@@ -216,7 +216,9 @@ TEST(BarlineDraw, MensurstrichStandsOnlyBetweenTheGroupsStaves)
          {{1, 1, 0, false, 7}, {2, 1, 0, true, 7}, {3, 1, 0, false, 7}},
          {{0, 2}}},
         {"one shown staff in the group", ENUM_SHOW_BARLINES_GROUPS, {{1, 1, 0, false, 7}, {2, 1}}, {{-1, 0}, {-1, 1}}},
-        {"\"Parts\" leaves the group out", ENUM_SHOW_BARLINES_PARTS, {{1, 1, 0, false, 7}, {2, 1, 0, false, 7}},
+        {"\"Parts\" leaves the group out",
+         ENUM_SHOW_BARLINES_PARTS,
+         {{1, 1, 0, false, 7}, {2, 1, 0, false, 7}},
          {{-1, 0}, {-1, 1}}},
     };
     for (const Case& c : cases) {
