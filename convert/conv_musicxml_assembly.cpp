@@ -538,6 +538,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
         if (state.m_sub_bracket_group != 0)
             staff.setUInt16(PROP_SUB_BRACKET_GROUP, state.m_sub_bracket_group);
+        if (state.m_mensurstrich_group != 0)
+            staff.setUInt16(PROP_MENSURSTRICH_GROUP, state.m_mensurstrich_group);
         if (state.m_brace_group != 0 && m_outer_brace_groups.count(state.m_brace_group) != 0)
             staff.setUInt16(PROP_OUTER_BRACE_GROUP, state.m_brace_group);
         // Two voices the file writes on one staff keep their own stems, up

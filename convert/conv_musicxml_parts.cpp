@@ -26,6 +26,7 @@ constexpr std::uint32_t kPlaceholderInstrumentId = 98;
 struct Open_group {
     ustring m_symbol;
     bool m_barline = false;
+    bool m_mensurstrich = false;  // barlines only between the staves
     std::uint16_t m_number = 0;  // the group number the reader gave it
 };
 
@@ -271,6 +272,7 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
     std::uint16_t bracket = 0;
     std::uint16_t sub_bracket = 0;
     std::uint16_t barline = 0;
+    std::uint16_t mensurstrich = 0;
     std::multimap<std::int32_t, Open_group> open;
     for (std::int32_t e = xml.firstChild(part_list); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
@@ -287,14 +289,19 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
                 Conv_xml_forward in_group(xml, e);
                 Open_group group;
                 group.m_symbol = xml.text(in_group.find(u"group-symbol"));
-                group.m_barline = xml.text(in_group.find(u"group-barline")) == u"yes";
+                const ustring group_barline = xml.text(in_group.find(u"group-barline"));
+                group.m_barline = group_barline == u"yes";
+                group.m_mensurstrich = group_barline == u"Mensurstrich";
                 // A group inside or overlapping an open one of its kind joins
                 // it: its barlines join through both, and the one brace a
-                // staff holds stays the outer one. A bracket inside a bracket
-                // is its sub-bracket; a third one joins the second.
+                // staff holds stays the outer one. A bracket inside or
+                // overlapping a bracket is its sub-bracket; a third one joins
+                // the second.
                 group.m_number = counter;
                 if (group.m_barline && barline == 0)
                     barline = counter;
+                if (group.m_mensurstrich && mensurstrich == 0)
+                    mensurstrich = counter;
                 if (group.m_symbol == u"brace" && brace == 0)
                     brace = counter;
                 else if (group.m_symbol == u"bracket" && bracket == 0)
@@ -311,7 +318,11 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
                 barline = 0;
             if (!anyOpen([](const Open_group& g) { return g.m_symbol == u"brace"; }))
                 brace = 0;
-            if (!anyOpen([](const Open_group& g) { return g.m_symbol == u"bracket"; }))
+            if (!anyOpen([](const Open_group& g) { return g.m_mensurstrich; }))
+                mensurstrich = 0;
+            // A bracket ends with its own group: a sub-bracket that overlaps
+            // it goes on alone over the parts after it.
+            if (!anyOpen([bracket](const Open_group& g) { return g.m_number == bracket; }))
                 bracket = 0;
             if (!anyOpen([sub_bracket](const Open_group& g) { return g.m_number == sub_bracket; }))
                 sub_bracket = 0;
@@ -332,6 +343,8 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
             part.m_sub_bracket_group = sub_bracket;
         if (barline != 0)
             part.m_barline_group = barline;
+        if (mensurstrich != 0)
+            part.m_mensurstrich_group = mensurstrich;
         if (id.size() > 4 && id.find(u"-xtab") != ustring::npos)
             part.m_is_tab_part = true;
         part.m_hidden = m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes";
@@ -417,6 +430,7 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
         split.m_bracket_group = part.m_bracket_group;
         split.m_sub_bracket_group = part.m_sub_bracket_group;
         split.m_barline_group = part.m_barline_group;
+        split.m_mensurstrich_group = part.m_mensurstrich_group;
         split.m_is_tab_part = part.m_is_tab_part;
         split.m_is_percussion = part.m_is_percussion;
         split.m_unpitched = part.m_unpitched;

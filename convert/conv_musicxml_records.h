@@ -291,6 +291,8 @@ struct Conv_musicxml_part_state {
     std::uint16_t m_barline_group = 0;
     // A bracket group opened inside the open one: drawn as a sub-bracket.
     std::uint16_t m_sub_bracket_group = 0;
+    // A group whose barlines stand only between its staves.
+    std::uint16_t m_mensurstrich_group = 0;
     std::uint8_t m_staves = 1;
     // A file's part of more than four staves: the part made from its staves
     // m_staff_base + 1 to + 4 reads them as its staves 1 to 4. m_file_id is

@@ -111,6 +111,7 @@ private:
         std::size_t m_last = 0;
         const char* m_symbol = nullptr;  // "group-symbol", or none
         bool m_barline = false;
+        bool m_mensurstrich = false;  // barlines only between the staves
     };
     std::vector<Group_span> namedGroupSpans(const Score_document& document,
                                             const std::vector<std::uint32_t>& order) const;

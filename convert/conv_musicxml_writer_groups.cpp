@@ -50,17 +50,21 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
 {
     // The group a part's first staff holds of a kind; the brace group only of
     // a part of one staff, whose brace the layout does not give by itself.
+    // A kind without a symbol joins barlines, through the staves or, for
+    // Mensurstrich, between them.
     using Group_of = std::int32_t (*)(const Score_part&);
     const struct {
         Group_of group;
         const char* symbol;
+        bool mensurstrich;
     } kinds[] = {
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_bracket_group); }, "bracket"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_sub_bracket_group); }, "bracket"},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_bracket_group); }, "bracket", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_sub_bracket_group); }, "bracket", false},
         {[](const Score_part& p) { return p.staffCount() == 1 ? std::int32_t(p.staves().front().m_brace_group) : 0; },
-         "brace"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_outer_brace_group); }, "brace"},
-        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_barline_group); }, nullptr},
+         "brace", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_outer_brace_group); }, "brace", false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_barline_group); }, nullptr, false},
+        {[](const Score_part& p) { return std::int32_t(p.staves().front().m_mensurstrich_group); }, nullptr, true},
     };
     for (const auto& kind : kinds) {
         std::int32_t open = 0;
@@ -79,6 +83,8 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
             }
             if (kind.symbol != nullptr)
                 same->m_symbol = kind.symbol;
+            else if (kind.mensurstrich)
+                same->m_mensurstrich = true;
             else
                 same->m_barline = true;
         };
@@ -94,6 +100,34 @@ void Conv_musicxml_writer::addSymbolSpans(const Score_document& document, const 
         }
         if (at != 0)
             close(at - 1);
+    }
+    // A run of joined barlines that overlapping symbol groups cover between
+    // them is theirs: each asks for joined barlines, and read back the
+    // barlines stay joined while one of them is open.
+    for (auto run = spans.begin(); run != spans.end();) {
+        if (run->m_symbol != nullptr || !run->m_barline || !run->m_name.empty()) {
+            ++run;
+            continue;
+        }
+        std::vector<Group_span*> inside;
+        for (Group_span& span : spans)
+            if (span.m_symbol != nullptr && span.m_first >= run->m_first && span.m_last <= run->m_last)
+                inside.push_back(&span);
+        std::sort(inside.begin(), inside.end(),
+                  [](const Group_span* a, const Group_span* b) { return a->m_first < b->m_first; });
+        bool chained = inside.size() >= 2 && inside.front()->m_first == run->m_first;
+        std::size_t reach = chained ? inside.front()->m_last : 0;
+        for (std::size_t i = 1; chained && i < inside.size(); ++i) {
+            chained = inside[i]->m_first <= reach;
+            reach = std::max(reach, inside[i]->m_last);
+        }
+        if (!chained || reach != run->m_last) {
+            ++run;
+            continue;
+        }
+        for (Group_span* span : inside)
+            span->m_barline = true;
+        run = spans.erase(run);
     }
     // A group that starts earlier, or as early and ends later, opens first.
     std::stable_sort(spans.begin(), spans.end(), [](const Group_span& a, const Group_span& b) {
@@ -116,7 +150,9 @@ void Conv_musicxml_writer::writeGroupStarts(const std::vector<Group_span>& group
             writeLine("<group-abbreviation>%s</group-abbreviation>", groups[g].m_abbreviation.c_str());
         if (groups[g].m_symbol != nullptr)
             writeLine("<group-symbol>%s</group-symbol>", groups[g].m_symbol);
-        if (groups[g].m_barline)
+        if (groups[g].m_mensurstrich)
+            writeLine("<group-barline>Mensurstrich</group-barline>");
+        else if (groups[g].m_barline)
             writeLine("<group-barline>yes</group-barline>");
         --m_indent;
         writeLine("</part-group>");

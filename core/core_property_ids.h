@@ -630,6 +630,8 @@ inline constexpr std::int32_t PROP_SUB_BRACKET_GROUP = 598;
 inline constexpr std::int32_t PROP_OUTER_BRACE_GROUP = 599;
 // Ours: a meter drawn as its counts alone, centred on the staff.
 inline constexpr std::int32_t PROP_METER_SINGLE_NUMBER = 600;
+// Ours: a staff group whose barlines stand only between its staves.
+inline constexpr std::int32_t PROP_MENSURSTRICH_GROUP = 611;
 
 inline constexpr std::int32_t PACKET_WRAPPER = 1;
 inline constexpr std::int32_t PACKET_DOCUMENT = 2;

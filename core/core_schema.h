@@ -93,7 +93,7 @@ struct Core_relation_info {
 
 // Highest ids that can have a row.
 inline constexpr std::int32_t kMaxPacketType = 85;
-inline constexpr std::int32_t kMaxPropertyId = 600;
+inline constexpr std::int32_t kMaxPropertyId = 611;
 
 const Core_packet_type_info* packetTypeInfo(std::int32_t packet_type);
 const Core_property_info* propertyInfo(std::int32_t property_id);

@@ -706,5 +706,16 @@ extern const Core_property_info kPropertyTable[] = {
     {598, u"Sub-bracket group", kDataTypeUInt16, 0x73626770, 2, 0, 0, 0.0, 0.0, nullptr},  // sbgp
     {599, u"Outer brace group", kDataTypeUInt16, 0x6F626770, 2, 0, 0, 0.0, 0.0, nullptr},  // obgp
     {600, u"Meter single number", kDataTypeBool, 0x6D74736E, 1, 0, 0, 0.0, 0.0, nullptr},  // mtsn
+    {},  // 601: no property
+    {},  // 602: no property
+    {},  // 603: no property
+    {},  // 604: no property
+    {},  // 605: no property
+    {},  // 606: no property
+    {},  // 607: no property
+    {},  // 608: no property
+    {},  // 609: no property
+    {},  // 610: no property
+    {611, u"Mensurstrich group", kDataTypeUInt16, 0x6D736770, 2, 0, 0, 0.0, 0.0, nullptr},  // msgp
 };
 extern const std::size_t kPropertyTableSize = sizeof(kPropertyTable) / sizeof(kPropertyTable[0]);

@@ -488,6 +488,7 @@ constexpr Core_relation_info kRelationSource[] = {
     {35, 256, kDataTypeUInt16List, 2, 1, 1, kEditable, 0, 0, 0},  // Tab tuning
     {35, 258, kDataTypeUInt8List, 1, 1, 1, kEditable, 0, 0, 0},  // Tab shortning
     {35, 204, kDataTypeBool, 1, 0, 1, kEditable, 0, 0, 0},  // Show circles in tab
+    {35, 611, kDataTypeUInt16, 2, 0, 1, kEditable, 0, 0, 0},  // Mensurstrich group
     // 36 Plugin setting
     {36, 432, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Track reference
     {36, 421, kDataTypeUInt32, 4, 0, 1, kEditable, 0, 0, 0},  // Plugin slot

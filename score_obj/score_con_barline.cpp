@@ -22,6 +22,8 @@ constexpr std::int32_t kBarlineElementBarline = ENUM_OUTPUT_ELEMENT_BARLINE;
 constexpr std::uint32_t kBarlineStyleEndingNumbers = ENUM_STYLE_ID_ENDING_NUMBERS;
 // Key of every one-staff part on a "Single" barline.
 constexpr std::int32_t kSingleRunKey = 9999;
+// Keys of Mensurstrich groups, clear of part ids and barline groups.
+constexpr std::int32_t kMensurstrichRunKey = 1 << 20;
 // Device pixels: the least width of a line in pick mode (single and dashed
 // lines, the other kinds) and of a selected single or dashed line.
 constexpr float kPickSingleLine = 8.0f;
@@ -60,6 +62,8 @@ Metrics metricsOf(const Score_layout& layout)
 std::int32_t runKey(const Score_sys_staff& staff, std::uint32_t show)
 {
     const bool one_staff = staff.m_staff_count < 2;
+    if (show == ENUM_SHOW_BARLINES_GROUPS && staff.m_mensurstrich_group != 0)
+        return staff.m_mensurstrich_group + kMensurstrichRunKey;
     if (show == ENUM_SHOW_BARLINES_SINGLE && one_staff)
         return kSingleRunKey;
     if (show == ENUM_SHOW_BARLINES_GROUPS && one_staff && staff.m_barline_group != 0)
@@ -131,7 +135,9 @@ std::vector<Barline_run> barlineRuns(const Score_system& system, std::uint32_t s
         const std::int32_t staff_key = runKey(staff, show);
         const auto index = static_cast<std::int32_t>(i);
         if (runs.empty() || staff_key != key)
-            runs.push_back(Barline_run{index, index, 0.0f, 0.0f});
+            runs.push_back(Barline_run{index, index, 0.0f, 0.0f, false});
+        else if (staff_key >= kMensurstrichRunKey)
+            runs.back().between_staves = true;
         runs.back().last_staff = index;
         key = staff_key;
     }
@@ -342,8 +348,20 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                 width = std::max(width, kSelectedLine * s);
             return width;
         };
-        if (m_single_bar)
+        if (m_single_bar && run.between_staves && !painter.outline()) {
+            const float x = snap(xr - m.d / 2.0f);
+            const float w = thinWidth(kPickSingleLine);
+            std::int32_t above = -1;
+            for (std::int32_t i = run.first_staff; i <= run.last_staff; ++i) {
+                if (system.m_staves[static_cast<std::size_t>(i)].m_is_hidden)
+                    continue;
+                if (above >= 0)
+                    painter.segment(x, w, system.barlineBottomY(above), system.barlineTopY(i));
+                above = i;
+            }
+        } else if (m_single_bar) {
             painter.line(snap(xr - m.d / 2.0f), thinWidth(kPickSingleLine));
+        }
         if (m_repeat_start || m_repeat_end) {
             const float e = m_repeat_shared ? (m.e + 1.0f) / 2.0f : m.e;
             float thick = 0.0f;

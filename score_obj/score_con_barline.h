@@ -23,12 +23,14 @@ inline constexpr std::int32_t kBarlineMeasureHandleId = 8;
 inline constexpr float kRepeatTextRise = 15.0f;
 
 // One vertical run of a barline: from the barline top of its first staff to
-// the barline bottom of its last.
+// the barline bottom of its last. A Mensurstrich run's plain barlines stand
+// only in the gaps between its shown staves.
 struct Barline_run {
     std::int32_t first_staff = 0;
     std::int32_t last_staff = 0;
     float top = 0.0f;
     float bottom = 0.0f;
+    bool between_staves = false;
 };
 
 // The runs of a system for a "Show barlines" setting; none for a setting

@@ -91,6 +91,8 @@ void Score_sys_staff::readStaffPacket(const Core_packet& packet)
         static_cast<std::int16_t>(readPacketInt(packet, PROP_SUB_BRACKET_GROUP).value_or(m_sub_bracket_group));
     m_outer_brace_group =
         static_cast<std::int16_t>(readPacketInt(packet, PROP_OUTER_BRACE_GROUP).value_or(m_outer_brace_group));
+    m_mensurstrich_group =
+        static_cast<std::int16_t>(readPacketInt(packet, PROP_MENSURSTRICH_GROUP).value_or(m_mensurstrich_group));
     m_min_spaces_above = readPacketFloat(packet, PROP_MIN_SPACES_ABOVE).value_or(m_min_spaces_above);
     m_min_spaces_below = readPacketFloat(packet, PROP_MIN_SPACES_BELOW).value_or(m_min_spaces_below);
     m_tab_stems = readPacketEnumCode(packet, PROP_TAB_STEMS).value_or(m_tab_stems);

@@ -91,6 +91,9 @@ struct Score_sys_staff {
     // own brace; 0 for none, as in files without them.
     std::int16_t m_sub_bracket_group = 0;
     std::int16_t m_outer_brace_group = 0;
+    // Ours ("Mensurstrich group"): the staves of the group show their
+    // barlines only in the gaps between them; 0 for none.
+    std::int16_t m_mensurstrich_group = 0;
     std::int32_t m_tab_stems = kTabStemsNone;
     std::int32_t m_num_tab_strings = 0;
     std::int32_t m_active_items = 0;

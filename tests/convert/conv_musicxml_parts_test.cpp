@@ -51,12 +51,17 @@ TEST(ConvMusicXmlParts, NestedGroupsNumberFromTenThousand)
 
 // Groups inside or overlapping an open group of their kind join it: the
 // outer group's barlines run through an inner group that joins its own, and
-// no part of an outer bracket falls outside when an inner one stops.
+// no part of an outer bracket falls outside when an inner one stops. A
+// bracket inside or overlapping one is its sub-bracket, and each keeps the
+// parts the file gives it; a Mensurstrich group is a group of its own.
 TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
 {
-    const auto start = [](int number, const std::string& symbol, bool barline) {
+    const auto startWith = [](int number, const std::string& symbol, const std::string& barline) {
         return "<part-group number=\"" + std::to_string(number) + "\" type=\"start\"><group-symbol>" + symbol +
-               "</group-symbol><group-barline>" + (barline ? "yes" : "no") + "</group-barline></part-group>";
+               "</group-symbol><group-barline>" + barline + "</group-barline></part-group>";
+    };
+    const auto start = [&](int number, const std::string& symbol, bool barline) {
+        return startWith(number, symbol, barline ? "yes" : "no");
     };
     const auto stop = [](int number) {
         return "<part-group number=\"" + std::to_string(number) + "\" type=\"stop\"/>";
@@ -67,6 +72,8 @@ TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
         const char* what;
         std::string list;
         std::vector<std::uint16_t> bracket, barline, brace;
+        std::vector<std::uint16_t> sub_bracket = {0, 0, 0, 0};
+        std::vector<std::uint16_t> mensurstrich = {0, 0, 0, 0};
     };
     const Case cases[] = {
         {"a brace joining barlines inside a bracket joining barlines",
@@ -78,12 +85,27 @@ TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
          start(1, "bracket", false) + p1 + start(2, "bracket", false) + p2 + p3 + stop(2) + p4 + stop(1),
          {10000, 10000, 10000, 10000},
          {0, 0, 0, 0},
-         {0, 0, 0, 0}},
+         {0, 0, 0, 0},
+         {0, 10001, 10001, 0}},
         {"overlapping brackets joining barlines",
          start(1, "bracket", true) + p1 + start(2, "bracket", true) + p2 + p3 + stop(1) + p4 + stop(2),
+         {10000, 10000, 10000, 0},
          {10000, 10000, 10000, 10000},
-         {10000, 10000, 10000, 10000},
-         {0, 0, 0, 0}},
+         {0, 0, 0, 0},
+         {0, 10001, 10001, 10001}},
+        {"overlapping brackets, the first joining barlines",
+         start(1, "bracket", true) + p1 + start(2, "bracket", false) + p2 + p3 + stop(1) + p4 + stop(2),
+         {10000, 10000, 10000, 0},
+         {10000, 10000, 10000, 0},
+         {0, 0, 0, 0},
+         {0, 10001, 10001, 10001}},
+        {"a bracket with Mensurstrich, then one joining barlines",
+         startWith(1, "bracket", "Mensurstrich") + p1 + p2 + stop(1) + start(1, "bracket", true) + p3 + p4 + stop(1),
+         {10000, 10000, 10001, 10001},
+         {0, 0, 10001, 10001},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {10000, 10000, 0, 0}},
         {"two groups one after the other",
          start(1, "bracket", true) + p1 + p2 + stop(1) + start(1, "bracket", true) + p3 + p4 + stop(1),
          {10000, 10000, 10001, 10001},
@@ -94,15 +116,19 @@ TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
         SCOPED_TRACE(c.what);
         Conv_musicxml_reader reader;
         ASSERT_TRUE(walkText(reader, partwise(c.list, "")));
-        std::vector<std::uint16_t> bracket, barline, brace;
+        std::vector<std::uint16_t> bracket, barline, brace, sub_bracket, mensurstrich;
         for (const char16_t* id : {u"P1", u"P2", u"P3", u"P4"}) {
             bracket.push_back(reader.m_parts[id].m_bracket_group);
             barline.push_back(reader.m_parts[id].m_barline_group);
             brace.push_back(reader.m_parts[id].m_brace_group);
+            sub_bracket.push_back(reader.m_parts[id].m_sub_bracket_group);
+            mensurstrich.push_back(reader.m_parts[id].m_mensurstrich_group);
         }
         EXPECT_EQ(bracket, c.bracket);
         EXPECT_EQ(barline, c.barline);
         EXPECT_EQ(brace, c.brace);
+        EXPECT_EQ(sub_bracket, c.sub_bracket);
+        EXPECT_EQ(mensurstrich, c.mensurstrich);
     }
 }
 

@@ -38,6 +38,7 @@ struct Staff_row {
     std::int32_t staff_count;
     std::int16_t barline_group = 0;
     bool hidden = false;
+    std::int16_t mensurstrich_group = 0;
 };
 
 // Five-line staves 60 units apart from y 0 down, a measure frame (x 10,
@@ -64,6 +65,7 @@ public:
             staff.m_staff_num = 1;
             staff.m_staff_count = row.staff_count;
             staff.m_barline_group = row.barline_group;
+            staff.m_mensurstrich_group = row.mensurstrich_group;
             staff.m_is_hidden = row.hidden;
             staff.m_spc = kSpace;
             staff.m_line_spc = kSpace;
@@ -185,6 +187,67 @@ TEST(BarlineRuns, EachShowBarlinesSettingJoinsItsStaves)
             EXPECT_FLOAT_EQ(lines[i].y0, runs[i].top);
             EXPECT_FLOAT_EQ(lines[i].y1, runs[i].bottom);
         }
+    }
+}
+
+// A Mensurstrich group (under "Groups") is one run whose single barline
+// stands only in the gaps between its shown staves, a hidden one passed
+// over; its other kinds still cross the staves, and a group of one shown
+// staff, or other settings, draw the plain line.
+TEST(BarlineDraw, MensurstrichStandsOnlyBetweenTheGroupsStaves)
+{
+    struct Gap {
+        std::int32_t above;
+        std::int32_t below;
+    };
+    struct Case {
+        const char* shows;
+        std::uint32_t show;
+        std::vector<Staff_row> staves;
+        std::vector<Gap> gaps;  // above < 0: the whole run of that staff
+    };
+    const Case cases[] = {
+        {"three staves in the group, a fourth outside",
+         ENUM_SHOW_BARLINES_GROUPS,
+         {{1, 1, 0, false, 7}, {2, 1, 0, false, 7}, {3, 1, 0, false, 7}, {4, 1}},
+         {{0, 1}, {1, 2}, {-1, 3}}},
+        {"a hidden staff inside the group",
+         ENUM_SHOW_BARLINES_GROUPS,
+         {{1, 1, 0, false, 7}, {2, 1, 0, true, 7}, {3, 1, 0, false, 7}},
+         {{0, 2}}},
+        {"one shown staff in the group", ENUM_SHOW_BARLINES_GROUPS, {{1, 1, 0, false, 7}, {2, 1}}, {{-1, 0}, {-1, 1}}},
+        {"\"Parts\" leaves the group out",
+         ENUM_SHOW_BARLINES_PARTS,
+         {{1, 1, 0, false, 7}, {2, 1, 0, false, 7}},
+         {{-1, 0}, {-1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Barline_bench bench(c.staves, c.show);
+        bench.barline.m_single_bar = true;
+        Score_draw_opts options;
+        const std::vector<Line> lines = strokedLines(bench.dump(options));
+        ASSERT_EQ(lines.size(), c.gaps.size());
+        const Score_system& system = bench.system;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Gap& gap = c.gaps[i];
+            const float top = gap.above < 0 ? system.barlineTopY(gap.below) : system.barlineBottomY(gap.above);
+            EXPECT_FLOAT_EQ(lines[i].y0, top) << i;
+            const float bottom = gap.above < 0 ? system.barlineBottomY(gap.below) : system.barlineTopY(gap.below);
+            EXPECT_FLOAT_EQ(lines[i].y1, bottom) << i;
+        }
+    }
+
+    // A final bar over the group crosses its three staves in one run.
+    Barline_bench bench({{1, 1, 0, false, 7}, {2, 1, 0, false, 7}, {3, 1, 0, false, 7}}, ENUM_SHOW_BARLINES_GROUPS);
+    bench.barline.m_frame_idx = 1;
+    bench.barline.m_finalbar = true;
+    Score_draw_opts options;
+    const std::vector<Line> lines = strokedLines(bench.dump(options));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const Line& line : lines) {
+        EXPECT_FLOAT_EQ(line.y0, bench.system.barlineTopY(0));
+        EXPECT_FLOAT_EQ(line.y1, bench.system.barlineBottomY(2));
     }
 }
 

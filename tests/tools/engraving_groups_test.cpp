@@ -1,8 +1,10 @@
 // Part groups and endings on the laid-out page: group names beside their
-// parts' names, sub-brackets and outer braces, a last ending of several bars.
+// parts' names, sub-brackets and outer braces, overlapping brackets,
+// Mensurstrich barlines, a last ending of several bars.
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_title.h"
 #include "tests/tools/engraving_pictures.h"
@@ -96,6 +98,61 @@ TEST(EngravingPlacement, ASubBracketAndAnOuterBraceStandLeftOfTheMarksTheyHold)
             EXPECT_GT(inner - outer_brace, 1.0f * space);
     });
     expectPageLikeGolden("marks-groups-sub-bracket", 60);
+}
+
+TEST(EngravingPlacement, OverlappingBracketsEachJoinTheirOwnParts)
+{
+    // A bracket over parts One to Three with joined barlines, and one over
+    // Two to Four: the first stays a bracket over staves 0-2, the second is a
+    // sub-bracket over 1-3 whose line stands left of the bracket's bar; the
+    // barlines join 0-2 and leave 3 alone. The page golden holds the drawing
+    // (a bracket over all four staves, or a missing sub-bracket, moves far
+    // more pixels than allowed).
+    layOutFixture("marks-groups-overlap", [](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        const Score_system& system = layout.m_systems.front();
+        const float space = system.m_staves.front().m_spc;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> sub_brackets;
+        float bracket = -1.0f;
+        float sub_bracket = -1.0f;
+        for (const auto& connector : system.m_connectors) {
+            if (const auto* sub = dynamic_cast<const Score_con_sub_bracket*>(connector.get())) {
+                sub_brackets.emplace_back(sub->m_first_staff_idx, sub->m_final_staff_idx);
+                sub_bracket = sub->m_indent;
+            } else if (const auto* plain = dynamic_cast<const Score_con_bracket*>(connector.get())) {
+                brackets.emplace_back(plain->m_first_staff_idx, plain->m_final_staff_idx);
+                bracket = plain->m_indent;
+            }
+        }
+        using Spans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        EXPECT_EQ(brackets, (Spans{{0, 2}}));
+        EXPECT_EQ(sub_brackets, (Spans{{1, 3}}));
+        EXPECT_GT(bracket - sub_bracket, 0.25f * space) << "the sub-bracket's line meets the bracket's bar";
+        std::vector<std::pair<std::int32_t, std::int32_t>> runs;
+        for (const Barline_run& run : barlineRuns(system, layout.m_show_barlines))
+            runs.emplace_back(run.first_staff, run.last_staff);
+        EXPECT_EQ(runs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {3, 3}}));
+    });
+    expectPageLikeGolden("marks-groups-overlap", 60);
+}
+
+TEST(EngravingPlacement, MensurstrichBarlinesStandBetweenTheStavesOnly)
+{
+    // Three voices under a bracket with Mensurstrich and a fourth outside:
+    // the page golden shows their barlines in the two gaps between the
+    // bracketed staves only, none across their lines, and the fourth staff's
+    // barlines through it (barlines through the three staves put a staff's
+    // height of line in each of six places, far more pixels than allowed).
+    layOutFixture("marks-groups-mensurstrich", [](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        const std::vector<Barline_run> runs = barlineRuns(layout.m_systems.front(), layout.m_show_barlines);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].last_staff, 2);
+        EXPECT_TRUE(runs[0].between_staves);
+        EXPECT_FALSE(runs[1].between_staves);
+    });
+    expectPageLikeGolden("marks-groups-mensurstrich", 60);
 }
 
 TEST(EngravingPlacement, ALastEndingOfTwoBarsIsDrawnOverBoth)

@@ -773,6 +773,82 @@ TEST(ImportKeptMarks, NestedBracketsAndAnOuterBraceSurviveTheScoreFile)
 
 namespace {
 
+// The barline runs of the first system: the staves each joins, and "between"
+// for a run drawn only between its staves.
+std::vector<std::string> barlineRunsShown(const ustring& path)
+{
+    std::vector<std::string> runs;
+    layOutForPrint(path, [&](Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        for (const Barline_run& run : barlineRuns(layout.m_systems.front(), layout.m_show_barlines))
+            runs.push_back(std::to_string(run.first_staff) + "-" + std::to_string(run.last_staff) +
+                           (run.between_staves ? " between" : ""));
+    });
+    return runs;
+}
+
+}  // namespace
+
+// Two brackets that overlap each keep the parts the file gives them (the
+// second as a sub-bracket) and their barlines joined as each asks, and a
+// Mensurstrich group its barlines between the staves: on the page, through the MusicXML written back and the score
+// file saved and opened again, without a warning.
+TEST(ImportKeptMarks, OverlappingBracketsAndMensurstrichSurviveTheScoreFile)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> marks;
+        std::vector<std::string> runs;
+        std::vector<std::string> written;  // the part-list's group lines
+    };
+    const Case cases[] = {
+        {"marks-groups-overlap",
+         {"sub-bracket 1-3", "bracket 0-2"},
+         {"0-2", "3-3"},
+         {"<part-group type='start' number='1'>", "<group-symbol>bracket</group-symbol>",
+          "<group-barline>yes</group-barline>", "<part-group type='start' number='2'>",
+          "<group-symbol>bracket</group-symbol>", "<part-group type='stop' number='1'/>",
+          "<part-group type='stop' number='2'/>"}},
+        {"marks-groups-overlap-joined",
+         {"sub-bracket 1-3", "bracket 0-2"},
+         {"0-3"},
+         {"<part-group type='start' number='1'>", "<group-symbol>bracket</group-symbol>",
+          "<group-barline>yes</group-barline>", "<part-group type='start' number='2'>",
+          "<group-symbol>bracket</group-symbol>", "<group-barline>yes</group-barline>",
+          "<part-group type='stop' number='1'/>", "<part-group type='stop' number='2'/>"}},
+        {"marks-groups-mensurstrich",
+         {"bracket 0-2"},
+         {"0-2 between", "3-3"},
+         {"<part-group type='start' number='1'>", "<group-symbol>bracket</group-symbol>",
+          "<group-barline>Mensurstrich</group-barline>", "<part-group type='stop' number='1'/>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const ustring fixture = Temp_folder::widePath(kKeptFolder / (std::string(c.fixture) + ".musicxml"));
+        EXPECT_EQ(groupMarks(fixture), c.marks) << "imported";
+        EXPECT_EQ(barlineRunsShown(fixture), c.runs) << "imported";
+        Temp_folder folder;
+        for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+            Convert_outcome outcome;
+            ASSERT_TRUE(convertFile(fixture, folder.file(out), outcome)) << toUtf8(outcome.m_message);
+            EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+            EXPECT_EQ(groupMarks(folder.file(out)), c.marks) << out;
+            EXPECT_EQ(barlineRunsShown(folder.file(out)), c.runs) << out;
+        }
+        const std::string text = folder.read("out.musicxml");
+        const std::string list = text.substr(0, text.find("</part-list>"));
+        std::vector<std::string> written;
+        for (std::size_t at = list.find("<"); at != std::string::npos; at = list.find("<", at + 1)) {
+            const std::string line = list.substr(at, list.find('\n', at) - at);
+            if (line.starts_with("<part-group") || line.starts_with("<group-"))
+                written.push_back(line);
+        }
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+namespace {
+
 // Each ending's text and the bars it spans, numbered from 1 in page order.
 std::vector<std::string> endingSpans(const ustring& path)
 {

@@ -152,6 +152,7 @@ TEST(SysStaff, StaffPacketReadsItsSettings)
     packet.setUInt16(PROP_BRACKET_GROUP, 4);
     packet.setUInt16(PROP_BARLINE_GROUP, 5);
     packet.setUInt16(PROP_TEMPO_GROUP, 6);
+    packet.setUInt16(PROP_MENSURSTRICH_GROUP, 8);
     packet.setFloat(PROP_MIN_SPACES_ABOVE, 7.5f);
     packet.setEnumCode(PROP_TAB_STEMS, kTabStemsBelow);
     packet.setBool(PROP_SHOW_CIRCLES_IN_TAB, true);
@@ -170,6 +171,7 @@ TEST(SysStaff, StaffPacketReadsItsSettings)
     EXPECT_EQ(staff.m_bracket_group, 4);
     EXPECT_EQ(staff.m_barline_group, 5);
     EXPECT_EQ(staff.m_tempo_group, 6);
+    EXPECT_EQ(staff.m_mensurstrich_group, 8);
     // The packet's room replaces the line geometry's; the absent one keeps it.
     EXPECT_EQ(staff.m_min_spaces_above, 7.5f);
     EXPECT_EQ(staff.m_min_spaces_below, 4.5f);
