@@ -83,14 +83,16 @@ elseif(NOT SCRIVO_LINKER STREQUAL "default")
   message(FATAL_ERROR "SCRIVO_LINKER must be auto, mold, lld or default, not '${SCRIVO_LINKER}'")
 endif()
 set(scrivo_linker_used "the compiler's default")
+# A program that scrivo_pack_relocations() names links with GNU ld instead.
+set(scrivo_chosen_linker "$<NOT:$<BOOL:$<TARGET_PROPERTY:SCRIVO_PACKED_RELOCATIONS>>>")
 foreach(candidate IN LISTS scrivo_linker_candidates)
   check_linker_flag(CXX "-fuse-ld=${candidate}" SCRIVO_HAVE_LINKER_${candidate})
   if(SCRIVO_HAVE_LINKER_${candidate})
-    target_link_options(scrivo_options INTERFACE "-fuse-ld=${candidate}")
+    target_link_options(scrivo_options INTERFACE "$<${scrivo_chosen_linker}:-fuse-ld=${candidate}>")
     if(candidate STREQUAL "mold")
       # mold's forked child still maps the output when the link command
       # returns, so running the new program at once can fail with ETXTBSY.
-      target_link_options(scrivo_options INTERFACE "-Wl,--no-fork")
+      target_link_options(scrivo_options INTERFACE "$<${scrivo_chosen_linker}:-Wl,--no-fork>")
     endif()
     set(scrivo_linker_used ${candidate})
     break()
@@ -98,6 +100,20 @@ foreach(candidate IN LISTS scrivo_linker_candidates)
     message(FATAL_ERROR "SCRIVO_LINKER=${SCRIVO_LINKER}: the compiler cannot link with it")
   endif()
 endforeach()
+# scrivo_pack_relocations(target): the program's relative relocations packed
+# (DT_RELR), which the loader applies in a fraction of the time a list of
+# them takes; a short-lived program spends a tenth of its start-up there.
+# GNU ld marks such a program as needing a loader that knows the format
+# (glibc 2.36 and later), which mold does not, so the program links with
+# GNU ld. Where it cannot, the program links as the others do.
+check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" SCRIVO_HAVE_PACKED_RELOCATIONS)
+function(scrivo_pack_relocations target)
+  if(SCRIVO_HAVE_PACKED_RELOCATIONS)
+    set_property(TARGET ${target} PROPERTY SCRIVO_PACKED_RELOCATIONS ON)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 message(STATUS "Linker: ${scrivo_linker_used}; debug information: ${SCRIVO_DEBUG_INFO}; optimisation: ${SCRIVO_OPTIMIZE}")
 
 # scrivo_layers(row ...): the rows of the layer table, lowest first. Called

@@ -87,6 +87,16 @@ bool Canvas_skia_makepdf::start(Canvas_pdf_document* document)
     return App_thread_win::start(kThreadName);
 }
 
+bool Canvas_skia_makepdf::writeOnThisThread(Canvas_pdf_document* document)
+{
+    m_document = document;
+    m_succeeded = false;
+    if (onThreadStart())
+        run();
+    cleanup();
+    return m_succeeded;
+}
+
 std::string Canvas_skia_makepdf::outputPath() const
 {
     ustring path = m_folder;

@@ -71,6 +71,10 @@ public:
     // Owner thread: starts "GeneratePDF"; the document (may be null) stays
     // valid until the thread has ended.
     bool start(Canvas_pdf_document* document);
+    // Owner thread, in place of start and stop: the same work on the calling
+    // thread, for an owner that would only wait for the job (runs of pages
+    // still go to workers). True when the file was written.
+    bool writeOnThisThread(Canvas_pdf_document* document);
 
     // After the thread has ended: whether the file was written.
     bool succeeded() const { return m_succeeded; }

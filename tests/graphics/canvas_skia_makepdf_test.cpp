@@ -152,4 +152,41 @@ TEST_F(Pdf_job, AFolderThatCannotTakeTheFileGivesFalseAndNoFile)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// The bytes of a PDF without its creation date, which names the second it
+// was written.
+std::string bytesWithoutDate(const fs::path& pdf)
+{
+    std::ifstream in(pdf, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::size_t date = bytes.find("/CreationDate (");
+    if (date != std::string::npos)
+        bytes.erase(date, bytes.find(')', date) + 1 - date);
+    return bytes;
+}
+
+TEST_F(Pdf_job, WrittenOnTheCallingThreadIsTheJobsFile)
+{
+    Test_layout threaded({kA4, {500, 100, 50, 350}});
+    Canvas_skia_makepdf job;
+    job.setLayout(&threaded);
+    ASSERT_TRUE(runJob(job));
+    Test_layout direct({kA4, {500, 100, 50, 350}});
+    Canvas_skia_makepdf here;
+    here.setLayout(&direct);
+    here.setOutputPath(utf8StringToWide(folder.string()), u"here");
+    ASSERT_TRUE(here.writeOnThisThread(nullptr));
+    EXPECT_TRUE(here.succeeded());
+    EXPECT_EQ(direct.drawn, 2);
+    EXPECT_EQ(direct.drawn_on, std::this_thread::get_id());
+    const std::string expected = bytesWithoutDate(folder / "score.pdf");
+    ASSERT_NE(expected.find("/Count 2"), std::string::npos);
+    EXPECT_TRUE(bytesWithoutDate(folder / "here.pdf") == expected) << "here.pdf is not the job's file";
+
+    Canvas_skia_makepdf refused;
+    refused.setLayout(&direct);
+    refused.setOutputPath(utf8StringToWide((folder / "missing").string()), u"score");
+    EXPECT_FALSE(refused.writeOnThisThread(nullptr));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "score/model/score_model_open.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
+#include "score_tools/score_expression.h"
 #include "text/text_convert.h"
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/screen/ui_screen.h"
@@ -93,8 +94,8 @@ bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_
     return writeScore(path, document, kStorageFormatBinary, outcome);
 }
 
-// The pages of a pasted-up layout as the PDF job draws them, on its
-// workers while the caller waits for it; with progress, a line on stderr
+// The pages of a pasted-up layout as the PDF job draws them, on the
+// caller's thread or the job's workers; with progress, a line on stderr
 // once the pages have taken a while.
 class Pdf_pages : public Canvas_pdf_layout {
 public:
@@ -136,7 +137,8 @@ private:
 
 // The first view that is not a device layout, pasted up and written as
 // OUT.pdf through the PDF job, which writes a temporary file and renames it
-// only when complete. The job draws on its own thread while this one waits.
+// only when complete. The job draws on this thread (long layouts in runs on
+// its workers).
 bool writePdf(const ustring& path, Score_model& model, const Convert_options& options, Convert_outcome& outcome)
 {
     const std::int32_t index = ensurePageView(model, outcome.m_warnings);
@@ -158,13 +160,9 @@ bool writePdf(const ustring& path, Score_model& model, const Convert_options& op
     job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
     job.setLayout(&pages);
     job.setThreadCount(options.pdf_threads);
-    if (!job.start(nullptr)) {
-        outcome.m_message = u"The PDF job could not be started.";
-        return false;
-    }
-    job.stop();
+    const bool ok = job.writeOnThisThread(nullptr);
     pages.finish();
-    if (!job.succeeded()) {
+    if (!ok) {
         outcome.m_message = u"The PDF file could not be written.";
         return false;
     }
@@ -220,6 +218,14 @@ void readImportGlyphRecordAhead()
 void readImportSmallGlyphRecordAhead()
 {
     readGlyphsetRecordAhead(kImportGlyphset, true);
+}
+
+// The built-in instruments, then the expression list, which a MusicXML
+// import reads at its first direction mark.
+void readInstrumentsThenExpressionsAhead()
+{
+    readBuiltinInstrumentsAhead();
+    loadExpressionListOnce();
 }
 
 // Work the conversion needs whatever the input holds, done on other threads
@@ -347,7 +353,7 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     }
     if (std::any_of(std::begin(kMusicXmlEndings), std::end(kMusicXmlEndings),
                     [&in](const char16_t* ending) { return endsWith(in, ending); })) {
-        ahead.start(&readBuiltinInstrumentsAhead);
+        ahead.start(&readInstrumentsThenExpressionsAhead);
         ahead.start(&readImportGlyphsetAhead);
         if (writer->m_action == &writePdf) {
             ahead.start(&readImportGlyphRecordAhead);

@@ -48,6 +48,11 @@ constexpr std::uintmax_t kKeptHeapInput = std::uintmax_t{1} << 20;
 // What a small input's heaps grow by at a time, untouched until used: the
 // read-ahead threads' heaps would otherwise grow a page or so per call.
 constexpr int kSmallHeapTopPad = 2 << 20;
+// A small input's large blocks (the music font's tables, which the PDF's
+// font subsetting reads twice) come from the heap, whose freed pages the
+// next block reuses, rather than from a mapping of their own that each use
+// faults in and gives back; a run this short keeps what it freed.
+constexpr int kSmallHeapMapThreshold = 16 << 20;
 // A batch shows which file it is at once it has run this long.
 constexpr auto kBatchProgressAfter = std::chrono::seconds(1);
 
@@ -304,10 +309,13 @@ int main(int argc, char** argv)
         std::fputs(versionLine("scrivo-convert").c_str(), stdout);
         return 0;
     }
-    if (wantsKeptHeap(command))
+    if (wantsKeptHeap(command)) {
         platform::keepProcessHeap(kHeapReserve);
-    else
+    } else {
         mallopt(M_TOP_PAD, kSmallHeapTopPad);
+        mallopt(M_MMAP_THRESHOLD, kSmallHeapMapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kSmallHeapMapThreshold);
+    }
     command.options.progress = ::isatty(STDERR_FILENO) == 1;
     useToolDataFolder();
     if (!command.format.empty()) {
