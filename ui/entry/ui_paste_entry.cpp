@@ -291,8 +291,8 @@ bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, b
                 clefs_before.try_emplace(staff.m_dest.m_part_id, clefsOf(*part));
     std::optional<Metapart_signatures> signatures_before;
     if (m_carry_clefs && !m_staves.empty() && m_staves.front().m_source.m_part_id == 0 && m_staves.front().m_paste)
-        signatures_before = Metapart_signatures{document.metapart().maps().keysigMap(1),
-                                                document.metapart().maps().timesigMap(1)};
+        signatures_before =
+            Metapart_signatures{document.metapart().maps().keysigMap(1), document.metapart().maps().timesigMap(1)};
     bool ok = true;
     for (UI_clipboard_staff& staff : m_staves) {
         if (!staff.m_paste)
