@@ -57,11 +57,14 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // open heads where unfilled, a stem and flag without a head (guards: every
     // shape drawn as the note value's plain head); marks-line-types: a dashed
     // and a dotted slur, a wavy glissando under "up", a dashed and a dotted
-    // glissando (guards: slurs and glissandos drawn solid).
+    // glissando (guards: slurs and glissandos drawn solid);
+    // notes-diamond-heads: black and white diamonds as large as the plain
+    // quarter head beside them (guards: diamonds a space across).
     for (const char* name :
          {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
           "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written", "notes-unbeamed",
-          "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes", "marks-line-types"}) {
+          "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes", "marks-line-types",
+          "notes-diamond-heads"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
