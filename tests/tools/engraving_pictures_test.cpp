@@ -137,7 +137,9 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // tremolo strokes clear of their heads, and buzz rolls on their stems
     // (guards: strokes beyond three and unmeasured tremolos drawn); a lone 3
     // and a lone 3+2 centred on the staff, a 2/4 between them (guards: a
-    // single-number meter drawn as its counts alone).
+    // single-number meter drawn as its counts alone); a frame's "11" clear
+    // left of the dot on its first string (guards: the number started a
+    // space left of the grid, whatever its width).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -150,7 +152,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
                           {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
                           {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
-                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}}};
+                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}},
+                          {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
