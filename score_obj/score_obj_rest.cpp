@@ -80,6 +80,9 @@ constexpr std::int32_t kWholeRestDrop = 2;
 constexpr std::int32_t kMinLayerClearance = 4;
 constexpr std::int32_t kOtherVoiceClearance = 5;
 constexpr std::int32_t kInnerRank = 5;
+// Degrees from a head's place to an inner voice's rest: a head reaches one
+// degree beyond its place, and half a space stays free.
+constexpr std::int32_t kInnerVoiceGap = 2;
 // A bracket at the heads ends this share of the glyph's width to the right.
 constexpr float kBracketEndShare = 0.625f;
 constexpr std::int32_t kSlurKind = 36;
@@ -349,6 +352,8 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
         placeByRank(ctx, rank);
     if (rank == kInnerRank || m_staff_dis != 0.0f)
         m_staff_deg = 0;
+    if (rank == kInnerRank && m_staff_dis == 0.0f && table != nullptr)
+        placeInnerVoice(ctx);
     if (rank != 0 && rank != kInnerRank && m_staff_dis != 0.0f && table != nullptr)
         clearOtherVoices(ctx, rank);
 
@@ -442,6 +447,47 @@ void Score_obj_rest::clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank)
             ++moved;
     }
     m_staff_dis = static_cast<float>(moved) / 2.0f;
+}
+
+void Score_obj_rest::placeInnerVoice(Score_pasteup_ctx& ctx)
+{
+    // On the middle line unless that meets the notes sounding with the rest:
+    // then no further than clear of them, under the voices numbered before
+    // it and over those after it; where the gap between them is too narrow,
+    // in its middle.
+    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
+    if (g == nullptr || degree <= 0.0f)
+        return;
+    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
+    const Score_rhythm_item* own = table.findItem(count, 0, m_voice);
+    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
+    const auto end =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, std::numeric_limits<std::uint32_t>::max()));
+    const Rest_extents extents = restExtents(ctx, *g);
+    const std::int32_t above = roundDegrees(extents.above / degree);
+    const std::int32_t below = roundDegrees(extents.below / degree);
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t bottom = 0;
+    std::int32_t top = 0;
+    if (table.voicesSpanDuring(count, end, m_voice, false, bottom, top))
+        highest = bottom - kInnerVoiceGap - above;
+    if (table.voicesSpanDuring(count, end, m_voice, true, bottom, top))
+        lowest = top + kInnerVoiceGap + below;
+    // Both limits are set when they cross.
+    std::int32_t at = lowest <= highest ? std::clamp(0, lowest, highest) : lowest + (highest - lowest) / 2;
+    // A rest drawn on a line keeps to a line: the neighbour that meets the
+    // voices around it least.
+    if ((m_ledger_whole || m_ledger_half) && isOdd(at)) {
+        const auto overlap = [&](std::int32_t x) {
+            return std::max<std::int64_t>(0, std::int64_t{x} - highest) +
+                   std::max<std::int64_t>(0, std::int64_t{lowest} - x);
+        };
+        at = overlap(at - 1) <= overlap(at + 1) ? at - 1 : at + 1;
+    }
+    m_staff_deg = at;
 }
 
 void Score_obj_rest::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)

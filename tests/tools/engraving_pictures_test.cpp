@@ -95,9 +95,12 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // clear right of the meter, before the bass's C3; E5 on the second beat.
     // notes-cross-staff-voices: eight beams of eighths between the staves,
     // each joining notes of both.
+    // rests-inner-voice-clear: voice 2's rests between the F5s and the C4s,
+    // then under the C5s, clear of the bass's G4 (guards: an inner voice's
+    // rests on the middle line over the other voices' heads).
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs", "rests-whole-bar-short-meters",
-                             "notes-grace-other-staff", "notes-cross-staff-voices"}) {
+                             "notes-grace-other-staff", "notes-cross-staff-voices", "rests-inner-voice-clear"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())

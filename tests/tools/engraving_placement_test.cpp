@@ -938,3 +938,43 @@ TEST(EngravingPlacement, RestsOfALowerVoiceClearTheOtherVoiceAndStayNearIt)
             << "the rest in the clear left its display-step";
     });
 }
+
+TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
+{
+    // Voice 2 between voice 1 and voice 3 on the treble staff, then between
+    // voice 1 and the bass's voice 5 crossing up. Each of its rests stands
+    // under the ink of the chords of the voices numbered before it and over
+    // those numbered after it that it passes, centred inside its staff.
+    layOutFixture("rests-inner-voice-clear", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        std::size_t rests = 0;
+        std::size_t passes = 0;
+        for (const Placed_object& rest : objectsNamed(layout, "rest")) {
+            if (rest.object->voice() != 2)
+                continue;
+            ++rests;
+            SCOPED_TRACE("rest " + std::to_string(rests));
+            const TBounds box = placement::boundsOf(layout, rest);
+            EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
+            const float left = rest.frame->m_x + box.left;
+            const float right = rest.frame->m_x + box.right;
+            for (const Placed_object& chord : chords) {
+                if (chord.staff != rest.staff || chord.object->voice() == 2)
+                    continue;
+                const TBounds ink = placement::boundsOf(layout, chord);
+                if (chord.frame->m_x + ink.right <= left || right <= chord.frame->m_x + ink.left)
+                    continue;
+                ++passes;
+                if (chord.object->voice() < 2) {
+                    EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets voice 1";
+                } else {
+                    EXPECT_GT(box.below - ink.above, 0.25f * space) << "the rest meets the voice under it";
+                }
+            }
+        }
+        EXPECT_EQ(rests, 4u);
+        EXPECT_GE(passes, 6u);
+    });
+}
