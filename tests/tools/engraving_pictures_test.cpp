@@ -98,9 +98,13 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // rests-inner-voice-clear: voice 2's rests between the F5s and the C4s,
     // then under the C5s, clear of the bass's G4 (guards: an inner voice's
     // rests on the middle line over the other voices' heads).
+    // rests-whole-bar-under-voice: voice 2's whole rests hanging just under
+    // the treble staff, the second under the E4 (guards: a whole-bar rest
+    // under the bar's lowest note, between the staves).
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs", "rests-whole-bar-short-meters",
-                             "notes-grace-other-staff", "notes-cross-staff-voices", "rests-inner-voice-clear"}) {
+                             "notes-grace-other-staff", "notes-cross-staff-voices", "rests-inner-voice-clear",
+                             "rests-whole-bar-under-voice"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())

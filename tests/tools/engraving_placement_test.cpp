@@ -978,3 +978,36 @@ TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
         EXPECT_GE(passes, 6u);
     });
 }
+
+TEST(EngravingPlacement, WholeBarRestsOfALowerVoiceClearTheNotesOverThem)
+{
+    // A whole-bar rest of voice 2 stands at the middle of its bar: it clears
+    // the voice-1 chords it passes under and no more, so a low note at the
+    // bar's end does not take it into the gap between the staves.
+    layOutFixture("rests-whole-bar-under-voice", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        std::size_t rests = 0;
+        std::size_t passes = 0;
+        for (const Placed_object& rest : objectsNamed(layout, "rest")) {
+            ++rests;
+            SCOPED_TRACE("rest " + std::to_string(rests));
+            const TBounds box = placement::boundsOf(layout, rest);
+            EXPECT_GT(box.above, -3.5f * space) << "the rest hangs far under its staff";
+            const float left = rest.frame->m_x + box.left;
+            const float right = rest.frame->m_x + box.right;
+            for (const Placed_object& chord : chords) {
+                if (chord.staff != rest.staff)
+                    continue;
+                const TBounds ink = placement::boundsOf(layout, chord);
+                if (chord.frame->m_x + ink.right <= left || right <= chord.frame->m_x + ink.left)
+                    continue;
+                ++passes;
+                EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets the other voice";
+            }
+        }
+        EXPECT_EQ(rests, 2u);
+        EXPECT_GE(passes, 2u);
+    });
+}
