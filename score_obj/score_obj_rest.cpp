@@ -110,8 +110,7 @@ struct Sounding_span {
     std::uint32_t end = 0;
 };
 
-Sounding_span soundingWith(const Score_rhythm_table& table, std::uint32_t count, std::uint8_t voice,
-                           bool whole_measure)
+Sounding_span soundingWith(const Score_rhythm_table& table, std::uint32_t count, std::uint8_t voice, bool whole_measure)
 {
     const Score_rhythm_item* own = table.findItem(count, 0, voice);
     const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;

@@ -136,8 +136,8 @@ namespace {
 // The span of the note items on `staff` sounding in [start, end) whose voice
 // `takes` accepts.
 template <typename Takes>
-bool spanDuring(const std::vector<Score_rhythm_item>& items, std::uint8_t staff, std::uint32_t start,
-                std::uint32_t end, Takes takes, std::int32_t& bottom, std::int32_t& top)
+bool spanDuring(const std::vector<Score_rhythm_item>& items, std::uint8_t staff, std::uint32_t start, std::uint32_t end,
+                Takes takes, std::int32_t& bottom, std::int32_t& top)
 {
     bool found = false;
     for (const Score_rhythm_item& item : items) {

@@ -60,11 +60,10 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // glissando (guards: slurs and glissandos drawn solid);
     // notes-diamond-heads: black and white diamonds as large as the plain
     // quarter head beside them (guards: diamonds a space across).
-    for (const char* name :
-         {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-          "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written", "notes-unbeamed",
-          "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes", "marks-line-types",
-          "notes-diamond-heads"}) {
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written",
+                             "notes-unbeamed", "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes",
+                             "marks-line-types", "notes-diamond-heads"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
