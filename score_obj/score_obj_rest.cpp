@@ -80,6 +80,9 @@ constexpr std::int32_t kWholeRestDrop = 2;
 constexpr std::int32_t kMinLayerClearance = 4;
 constexpr std::int32_t kOtherVoiceClearance = 5;
 constexpr std::int32_t kInnerRank = 5;
+// Degrees from a head's place to an inner voice's rest: a head reaches one
+// degree beyond its place, and half a space stays free.
+constexpr std::int32_t kInnerVoiceGap = 2;
 // A bracket at the heads ends this share of the glyph's width to the right.
 constexpr float kBracketEndShare = 0.625f;
 constexpr std::int32_t kSlurKind = 36;
@@ -97,6 +100,27 @@ constexpr float kRestDotLength = 0.01f;
 std::uint8_t restRankOfStemCode(std::uint8_t code)
 {
     return code < std::size(kRankOfStemCode) ? kRankOfStemCode[code] : 0;
+}
+
+// The counts of the notes a rest must clear: those sounding with it; for a
+// whole-measure rest, drawn at the measure's centre, those sounding at and
+// just before the measure's middle, not a low note at its end.
+struct Sounding_span {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+};
+
+Sounding_span soundingWith(const Score_rhythm_table& table, std::uint32_t count, std::uint8_t voice, bool whole_measure)
+{
+    const Score_rhythm_item* own = table.findItem(count, 0, voice);
+    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (whole_measure) {
+        const std::uint64_t middle = count + length / 2;
+        return {static_cast<std::uint32_t>(std::min(middle > 0 ? middle - 1 : 0, kMax)),
+                static_cast<std::uint32_t>(std::min(middle + 1, kMax))};
+    }
+    return {count, static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, kMax))};
 }
 
 std::int32_t roundDegrees(float value)
@@ -349,6 +373,8 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
         placeByRank(ctx, rank);
     if (rank == kInnerRank || m_staff_dis != 0.0f)
         m_staff_deg = 0;
+    if (rank == kInnerRank && m_staff_dis == 0.0f && table != nullptr)
+        placeInnerVoice(ctx);
     if (rank != 0 && rank != kInnerRank && m_staff_dis != 0.0f && table != nullptr)
         clearOtherVoices(ctx, rank);
 
@@ -379,22 +405,19 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
     const bool on_line = m_ledger_whole || m_ledger_half;
     // The notes sounding with the rest, not those of the whole measure: a
     // low note elsewhere in the bar (or after a clef change) leaves it be.
-    const Score_rhythm_item* own = table.findItem(count, 0, m_voice);
-    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
-    const auto end =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, std::numeric_limits<std::uint32_t>::max()));
+    const Sounding_span span = soundingWith(table, count, m_voice, m_is_meas_rest);
     if (rank <= 3) {
         const std::int32_t above = roundDegrees(restExtents(ctx, *g).above / degree);
         const std::int32_t e = std::max(above, kMinLayerClearance);
         // Only the notes sounding with the rest: one beside it (or none)
         // leaves it at its layer's degree.
-        m_staff_deg = std::min(m_staff_deg, table.lowestTopDuring(count, end) - e);
+        m_staff_deg = std::min(m_staff_deg, table.lowestTopDuring(span.start, span.end) - e);
         if (on_line && isOdd(m_staff_deg))
             --m_staff_deg;
         if (other != nullptr)
             m_staff_deg = std::min(m_staff_deg, other->m_column_bottom - std::max(kOtherVoiceClearance, above));
     } else {
-        m_staff_deg = std::max(m_staff_deg, static_cast<std::int32_t>(table.highestTopDuring(count, end)));
+        m_staff_deg = std::max(m_staff_deg, static_cast<std::int32_t>(table.highestTopDuring(span.start, span.end)));
         if (on_line && isOdd(m_staff_deg))
             ++m_staff_deg;
         if (other != nullptr) {
@@ -415,13 +438,10 @@ void Score_obj_rest::clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank)
     if (g == nullptr || degree <= 0.0f)
         return;
     const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
-    const Score_rhythm_item* own = table.findItem(count, 0, m_voice);
-    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
-    const auto end =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, std::numeric_limits<std::uint32_t>::max()));
+    const Sounding_span span = soundingWith(table, count, m_voice, m_is_meas_rest);
     std::int32_t bottom = 0;
     std::int32_t top = 0;
-    if (!table.otherVoicesSpanDuring(count, end, m_voice, bottom, top))
+    if (!table.otherVoicesSpanDuring(span.start, span.end, m_voice, bottom, top))
         return;
     const Rest_extents extents = restExtents(ctx, *g);
     const std::int32_t above = roundDegrees(extents.above / degree);
@@ -442,6 +462,44 @@ void Score_obj_rest::clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank)
             ++moved;
     }
     m_staff_dis = static_cast<float>(moved) / 2.0f;
+}
+
+void Score_obj_rest::placeInnerVoice(Score_pasteup_ctx& ctx)
+{
+    // On the middle line unless that meets the notes sounding with the rest:
+    // then no further than clear of them, under the voices numbered before
+    // it and over those after it; where the gap between them is too narrow,
+    // in its middle.
+    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
+    if (g == nullptr || degree <= 0.0f)
+        return;
+    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
+    const Sounding_span span = soundingWith(table, count, m_voice, m_is_meas_rest);
+    const Rest_extents extents = restExtents(ctx, *g);
+    const std::int32_t above = roundDegrees(extents.above / degree);
+    const std::int32_t below = roundDegrees(extents.below / degree);
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t bottom = 0;
+    std::int32_t top = 0;
+    if (table.voicesSpanDuring(span.start, span.end, m_voice, false, bottom, top))
+        highest = bottom - kInnerVoiceGap - above;
+    if (table.voicesSpanDuring(span.start, span.end, m_voice, true, bottom, top))
+        lowest = top + kInnerVoiceGap + below;
+    // Both limits are set when they cross.
+    std::int32_t at = lowest <= highest ? std::clamp(0, lowest, highest) : lowest + (highest - lowest) / 2;
+    // A rest drawn on a line keeps to a line: the neighbour that meets the
+    // voices around it least.
+    if ((m_ledger_whole || m_ledger_half) && isOdd(at)) {
+        const auto overlap = [&](std::int32_t x) {
+            return std::max<std::int64_t>(0, std::int64_t{x} - highest) +
+                   std::max<std::int64_t>(0, std::int64_t{lowest} - x);
+        };
+        at = overlap(at - 1) <= overlap(at + 1) ? at - 1 : at + 1;
+    }
+    m_staff_deg = at;
 }
 
 void Score_obj_rest::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)

@@ -83,6 +83,8 @@ private:
     // Moves a rest at a given staff distance off the other voices' notes
     // that it would meet.
     void clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank);
+    // Places an inner voice's rest between the voices around it.
+    void placeInnerVoice(Score_pasteup_ctx& ctx);
     void drawLedger(Score_pasteup_ctx& ctx, const Canvas_glyph_define& g, float b0);
     void drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& options, const Canvas_glyph_define& g, float b0,
                   float y0);

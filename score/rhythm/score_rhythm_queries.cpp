@@ -131,12 +131,17 @@ std::int32_t Score_rhythm_table::lowestTopDuring(std::uint32_t start, std::uint3
     return best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
 }
 
-bool Score_rhythm_table::otherVoicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice,
-                                               std::int32_t& bottom, std::int32_t& top) const
+namespace {
+
+// The span of the note items on `staff` sounding in [start, end) whose voice
+// `takes` accepts.
+template <typename Takes>
+bool spanDuring(const std::vector<Score_rhythm_item>& items, std::uint8_t staff, std::uint32_t start, std::uint32_t end,
+                Takes takes, std::int32_t& bottom, std::int32_t& top)
 {
     bool found = false;
-    for (const Score_rhythm_item& item : m_items) {
-        if (item.m_rest || item.m_notes.empty() || item.m_voice == voice || !onStaff(item, m_staff_num) ||
+    for (const Score_rhythm_item& item : items) {
+        if (item.m_rest || item.m_notes.empty() || !takes(item.m_voice) || !onStaff(item, staff) ||
             !soundsDuring(item, start, end))
             continue;
         bottom = found ? std::min<std::int32_t>(bottom, item.m_column_bottom) : item.m_column_bottom;
@@ -144,6 +149,23 @@ bool Score_rhythm_table::otherVoicesSpanDuring(std::uint32_t start, std::uint32_
         found = true;
     }
     return found;
+}
+
+}  // namespace
+
+bool Score_rhythm_table::otherVoicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice,
+                                               std::int32_t& bottom, std::int32_t& top) const
+{
+    return spanDuring(
+        m_items, m_staff_num, start, end, [voice](std::uint8_t v) { return v != voice; }, bottom, top);
+}
+
+bool Score_rhythm_table::voicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, bool later,
+                                          std::int32_t& bottom, std::int32_t& top) const
+{
+    return spanDuring(
+        m_items, m_staff_num, start, end, [voice, later](std::uint8_t v) { return later ? v > voice : v < voice; },
+        bottom, top);
 }
 
 namespace {

@@ -818,8 +818,35 @@ TEST(EngravingMarks, HeadShapesAreTheFontsOpenOrFilledHeads)
         // normal, square and triangle heads, no head; bar 3: square and diamond
         // halves. No black quarter head anywhere.
         const std::map<unsigned, std::size_t> wanted = {{0xE0B9, 1}, {0xE0AF, 1}, {0xE0C7, 1}, {0xE0B3, 1},
-                                                        {0xE0A3, 1}, {0xE0B8, 2}, {0xE0BD, 1}, {0xE0DD, 1}};
+                                                        {0xE0A3, 1}, {0xE0B8, 2}, {0xE0BD, 1}, {0xE0DE, 1}};
         EXPECT_EQ(heads, wanted);
         EXPECT_EQ(down_flags, 1u) << "the headless eighth keeps its flag";
+    });
+}
+
+// A diamond head, black or white, is as tall as the plain quarter head and
+// about as wide: a narrower diamond holds half its ink and reads as a small note.
+TEST(EngravingMarks, DiamondHeadsAreAsLargeAsPlainHeads)
+{
+    lookAtMarks("notes-diamond-heads", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::vector<Score_draw_region> diamonds;
+        std::vector<Score_draw_region> plain;
+        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+            for (const Score_draw_region& region : chordRegions(layout, chord)) {
+                if (!inRange(region.m_objsub, kObjsubHead))
+                    continue;
+                const bool diamond =
+                    region.m_code == kGlyphDiamondFilledNotehead || region.m_code == kGlyphDiamondHollowNotehead;
+                (diamond ? diamonds : plain).push_back(region);
+            }
+        }
+        ASSERT_EQ(plain.size(), 1u);
+        ASSERT_EQ(diamonds.size(), 3u);
+        const TRect& head = plain.front().m_rect;
+        for (const Score_draw_region& diamond : diamonds) {
+            SCOPED_TRACE(diamond.m_code);
+            EXPECT_NEAR(diamond.m_rect.height, head.height, 0.02f * head.height);
+            EXPECT_GE(diamond.m_rect.width, head.width);
+        }
     });
 }

@@ -57,11 +57,13 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // open heads where unfilled, a stem and flag without a head (guards: every
     // shape drawn as the note value's plain head); marks-line-types: a dashed
     // and a dotted slur, a wavy glissando under "up", a dashed and a dotted
-    // glissando (guards: slurs and glissandos drawn solid).
-    for (const char* name :
-         {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-          "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written", "notes-unbeamed",
-          "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes", "marks-line-types"}) {
+    // glissando (guards: slurs and glissandos drawn solid);
+    // notes-diamond-heads: black and white diamonds as large as the plain
+    // quarter head beside them (guards: diamonds a space across).
+    for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written",
+                             "notes-unbeamed", "notes-grace-inside-beam", "rests-shortest", "notes-head-shapes",
+                             "marks-line-types", "notes-diamond-heads"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
@@ -92,9 +94,16 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // clear right of the meter, before the bass's C3; E5 on the second beat.
     // notes-cross-staff-voices: eight beams of eighths between the staves,
     // each joining notes of both.
+    // rests-inner-voice-clear: voice 2's rests between the F5s and the C4s,
+    // then under the C5s, clear of the bass's G4 (guards: an inner voice's
+    // rests on the middle line over the other voices' heads).
+    // rests-whole-bar-under-voice: voice 2's whole rests hanging just under
+    // the treble staff, the second under the E4 (guards: a whole-bar rest
+    // under the bar's lowest note, between the staves).
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs", "rests-whole-bar-short-meters",
-                             "notes-grace-other-staff", "notes-cross-staff-voices"}) {
+                             "notes-grace-other-staff", "notes-cross-staff-voices", "rests-inner-voice-clear",
+                             "rests-whole-bar-under-voice"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())
@@ -134,7 +143,9 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // tremolo strokes clear of their heads, and buzz rolls on their stems
     // (guards: strokes beyond three and unmeasured tremolos drawn); a lone 3
     // and a lone 3+2 centred on the staff, a 2/4 between them (guards: a
-    // single-number meter drawn as its counts alone).
+    // single-number meter drawn as its counts alone); a frame's "11" clear
+    // left of the dot on its first string (guards: the number started a
+    // space left of the grid, whatever its width).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -147,7 +158,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
                           {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
                           {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
-                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}}};
+                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}},
+                          {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });

@@ -115,8 +115,10 @@ std::vector<Glyph_source> buildSources() {
     s.push_back(music(34, {{"noteheadSlashedWhole1", 0xE0D3}}));
     s.push_back(music(35, {{"noteheadSlashedHalf1", 0xE0D1}}));
     s.push_back(music(36, {{"noteheadSlashedBlack1", 0xE0CF}}));
-    s.push_back(music(37, {{"noteheadDiamondBlack", 0xE0DB}}));
-    s.push_back(music(38, {{"noteheadDiamondWhite", 0xE0DD}}));
+    // The wide diamonds: the narrow ones, a square on its corner one space
+    // across, hold half the ink of a plain head and read as smaller notes.
+    s.push_back(music(37, {{"noteheadDiamondBlackWide", 0xE0DC}}));
+    s.push_back(music(38, {{"noteheadDiamondWhiteWide", 0xE0DE}}));
     // Rests.
     s.push_back(music(39, {{"restDoubleWhole", 0xE4E2}}));
     // The whole rest hangs from the line one space above its origin, so that
