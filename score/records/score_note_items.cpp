@@ -2,6 +2,7 @@
 // and the string rules of tablature.
 #include "score/records/score_note_items.h"
 
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 #include "score/records/pitch_list_packets.h"
 #include "score/records/score_tab_tuning.h"
@@ -31,9 +32,9 @@ template <typename T>
 class Optional_list {
 public:
     template <typename Getter>
-    Optional_list(const Core_packet& packet, std::int32_t property_id, T unset, Getter getter) : m_unset(unset)
+    Optional_list(const Core_packet_view& view, std::int32_t property_id, T unset, Getter getter) : m_unset(unset)
     {
-        if (packet.hasProperty(property_id) && (packet.*getter)(property_id, m_values) != kPacketOk)
+        if (view.hasProperty(property_id) && (view.packet().*getter)(property_id, m_values) != kPacketOk)
             m_values.clear();
     }
     T operator[](std::size_t i) const { return i < m_values.size() ? m_values[i] : m_unset; }
@@ -64,21 +65,26 @@ bool isDiamond(const Score_note_item& item)
 
 std::int32_t Score_note_items::readFromPacket(const Core_packet& packet)
 {
+    return readFromPacket(Core_packet_view(packet));
+}
+
+std::int32_t Score_note_items::readFromPacket(const Core_packet_view& view)
+{
     m_items.clear();
     std::vector<Score_pitch> pitches;
-    const std::int32_t status = readPitchList(pitches, packet, PROP_PITCHES);
+    const std::int32_t status = readPitchList(pitches, view.packet(), PROP_PITCHES);
     if (status != kPacketOk)
         return status;
     const std::size_t count = pitches.size();
     m_items.reserve(count);
-    const Optional_list<std::uint8_t> strings(packet, PROP_TAB_STRINGS, 0, &Core_packet::getUInt8Vector);
-    const Optional_list<std::uint8_t> symbols(packet, PROP_NOTE_SYMBOLS, 0, &Core_packet::getUInt8Vector);
-    const Optional_list<std::uint8_t> cautionary(packet, PROP_CAUTIONARY_ACCIDENTALS, 0, &Core_packet::getUInt8Vector);
-    const Optional_list<float> intensities(packet, PROP_INTENSITIES, kUnsetIntensity, &Core_packet::getFloatVector);
-    const Optional_list<double> starts(packet, PROP_SEQ_STARTS, 0.0, &Core_packet::getDoubleVector);
-    const Optional_list<double> stops(packet, PROP_SEQ_STOPS, 0.0, &Core_packet::getDoubleVector);
-    const Optional_list<std::uint8_t> ghosts(packet, PROP_GHOST_NOTES, 0, &Core_packet::getUInt8Vector);
-    const Optional_list<std::uint8_t> cross(packet, PROP_CROSS_STAFF_NOTES, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> strings(view, PROP_TAB_STRINGS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> symbols(view, PROP_NOTE_SYMBOLS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> cautionary(view, PROP_CAUTIONARY_ACCIDENTALS, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<float> intensities(view, PROP_INTENSITIES, kUnsetIntensity, &Core_packet::getFloatVector);
+    const Optional_list<double> starts(view, PROP_SEQ_STARTS, 0.0, &Core_packet::getDoubleVector);
+    const Optional_list<double> stops(view, PROP_SEQ_STOPS, 0.0, &Core_packet::getDoubleVector);
+    const Optional_list<std::uint8_t> ghosts(view, PROP_GHOST_NOTES, 0, &Core_packet::getUInt8Vector);
+    const Optional_list<std::uint8_t> cross(view, PROP_CROSS_STAFF_NOTES, 0, &Core_packet::getUInt8Vector);
     for (std::size_t i = 0; i < count; ++i) {
         Score_note_item item;
         item.m_index = static_cast<std::uint32_t>(i);

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+class Core_packet_view;
 class Score_tab_tuning;
 
 struct Score_note_item {
@@ -45,6 +46,8 @@ public:
     // Returns 0, 1 when "Pitches" is absent (the list stays empty), or the
     // schema status.
     std::int32_t readFromPacket(const Core_packet& packet);
+    // The same from a view of the packet, which answers which lists it holds.
+    std::int32_t readFromPacket(const Core_packet_view& view);
     // Stores the lists; a property that no note uses is removed, so every
     // stored list has one element per pitch. Returns the first non-zero
     // status, else 0.

@@ -32,19 +32,21 @@ struct Attachment {
     std::uint32_t m_kind = kAttachNone;
 };
 
-std::vector<Score_pitch> readPitches(const Core_packet& packet, std::int32_t property)
+// An absent list reads as empty without a walk of the packet: most chords
+// have no ties.
+std::vector<Score_pitch> readPitches(const Core_packet_view& view, std::int32_t property)
 {
     std::vector<Score_pitch> pitches;
-    if (packet.canHaveProperty(property))
-        readPitchList(pitches, packet, property);
+    if (view.canHaveProperty(property) && view.hasProperty(property))
+        readPitchList(pitches, view.packet(), property);
     return pitches;
 }
 
-std::vector<std::uint32_t> readU32List(const Core_packet& packet, std::int32_t property)
+std::vector<std::uint32_t> readU32List(const Core_packet_view& view, std::int32_t property)
 {
     std::vector<std::uint32_t> values;
-    if (packet.canHaveProperty(property))
-        packet.getUInt32Vector(property, values);
+    if (view.canHaveProperty(property) && view.hasProperty(property))
+        view.packet().getUInt32Vector(property, values);
     return values;
 }
 
@@ -321,11 +323,11 @@ void readChordProperties(const Core_packet_view& packet, Score_rhythm_item& item
 // Reads the chord's notes into out; the display copy is transposed (by the
 // mode or a capo) and moved by the octave line when asked, the fret copy
 // moved by the octave line when asked.
-void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::uint8_t voice, const Score_pos& pos,
+void readChordPitches(const Core_packet_view& view, const Chord_setup& setup, std::uint8_t voice, const Score_pos& pos,
                       Chord_pitches& out)
 {
     const Score_rhythm_env& env = setup.m_env;
-    out.m_written.readFromPacket(packet);
+    out.m_written.readFromPacket(view);
     out.m_tuning = env.tabTuningRefAt(pos, out.m_scratch);
     const std::int32_t capo = out.m_tuning != nullptr ? out.m_tuning->capo() : 0;
     // Only these modes, or a capo, move the display pitches.
@@ -353,10 +355,10 @@ void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::
     }
 }
 
-Chord_ties readTies(const Core_packet& packet)
+Chord_ties readTies(const Core_packet_view& view)
 {
-    return {readPitches(packet, PROP_TIE_IN_PITCHES), readPitches(packet, PROP_TIE_OUT_PITCHES),
-            readU32List(packet, PROP_TIE_IN_OBJNUMS), readU32List(packet, PROP_TIE_OUT_OBJNUMS)};
+    return {readPitches(view, PROP_TIE_IN_PITCHES), readPitches(view, PROP_TIE_OUT_PITCHES),
+            readU32List(view, PROP_TIE_IN_OBJNUMS), readU32List(view, PROP_TIE_OUT_OBJNUMS)};
 }
 
 // By step, then alteration, then string.
@@ -468,12 +470,12 @@ void markAttachments(Score_rhythm_note& note, const std::vector<Attachment>& att
 
 // The chord's notes in packet order, then their tie directions and second
 // clusters.
-void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_clefs& clefs,
+void readNotes(const Core_packet_view& view, const Chord_setup& setup, const Item_clefs& clefs,
                const std::vector<Attachment>& attachments, Score_rhythm_item& item)
 {
     Chord_pitches pitches;
-    readChordPitches(packet, setup, item.m_voice, item.m_start, pitches);
-    const Chord_ties ties = readTies(packet);
+    readChordPitches(view, setup, item.m_voice, item.m_start, pitches);
+    const Chord_ties ties = readTies(view);
     item.m_has_tie_in = !ties.m_in.empty();
     item.m_has_tie_out = !ties.m_out.empty();
     const Outer_notes outer = outerNotes(pitches.m_written);
@@ -653,7 +655,7 @@ void Score_rhythm_table::build(const Score_rhythm_env& env, Score_part& part, st
             // The chord's stem, grace, tremolo and beam properties.
             readChordProperties(view, item);
             // Its notes with their pitches, frets, staff positions, ties and attachments.
-            readNotes(packet, setup, clefs, attachments, item);
+            readNotes(view, setup, clefs, attachments, item);
         } else {
             // The rest's split and hidden flags.
             readRest(view, item);

@@ -448,6 +448,12 @@ void Score_rhythm_columns::insert(const Score_rhythm_column& record)
 {
     if (notAfter(record.m_end, record.m_start))
         return;
+    // The columns are sorted and do not overlap, so a record from the end of
+    // the last one on (a voice's next item) overlaps none and lies alone.
+    if (m_columns.empty() || notAfter(m_columns.back().m_end, record.m_start)) {
+        m_columns.push_back(record);
+        return;
+    }
     // Every item of a measure comes through here: one allocation, not one
     // per growth step (a record adds at most a head, a tail and a gap or so).
     std::vector<Score_rhythm_column> out;

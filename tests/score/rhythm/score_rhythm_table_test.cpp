@@ -92,6 +92,33 @@ TEST(RhythmTableBuild, TieDirectionsSplitAtTheMiddle)
     EXPECT_TRUE(m.m_table.m_items[1].m_notes[0].m_tie_in_up);
 }
 
+TEST(RhythmTableBuild, TiedNotesKeepTheirTiesNumbers)
+{
+    // G4 tied in and out, E5 tied out only, C4 not tied; the lists in
+    // pitch order with one number a pitch.
+    Core_packet packet = chord(0, 1, 1, 4, 1, {kC4, kG4, kE5});
+    packet.setUInt16Vector(PROP_TIE_IN_PITCHES, {kG4});
+    packet.setUInt32Vector(PROP_TIE_IN_OBJNUMS, {41});
+    packet.setUInt16Vector(PROP_TIE_OUT_PITCHES, {kG4, kE5});
+    packet.setUInt32Vector(PROP_TIE_OUT_OBJNUMS, {52, 53});
+    Measure m(4);
+    m.add(packet).add(chord(1, 1, 1, 4, 1, {kC4})).run();
+    ASSERT_EQ(m.m_table.m_items.size(), 2u);
+    const auto& notes = m.m_table.m_items[0].m_notes;
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_FALSE(notes[0].m_tied_in || notes[0].m_tied_out);
+    EXPECT_TRUE(notes[1].m_tied_in);
+    EXPECT_EQ(notes[1].m_tie_in_objnum, 41u);
+    EXPECT_EQ(notes[1].m_tie_out_objnum, 52u);
+    EXPECT_TRUE(notes[2].m_tied_out);
+    EXPECT_FALSE(notes[2].m_tied_in);
+    EXPECT_EQ(notes[2].m_tie_out_objnum, 53u);
+    // A chord without the lists has neither ties nor numbers.
+    const Score_rhythm_note& plain = m.m_table.m_items[1].m_notes.at(0);
+    EXPECT_FALSE(plain.m_tied_in || plain.m_tied_out);
+    EXPECT_EQ(plain.m_tie_in_objnum + plain.m_tie_out_objnum, 0u);
+}
+
 TEST(RhythmTableBuild, TiesOfPartlyTiedChordsAndSecondsCurveAwayFromTheirNeighbours)
 {
     constexpr std::uint16_t kA5 = kG5 + 100;
