@@ -84,6 +84,7 @@ bool Canvas_skia_makepdf::start(Canvas_pdf_document* document)
 {
     m_document = document;
     m_succeeded = false;
+    m_layout_released = false;
     return App_thread_win::start(kThreadName);
 }
 
@@ -111,6 +112,8 @@ bool Canvas_skia_makepdf::run()
             m_succeeded = true;
             return true;
         }
+        if (m_layout_released)
+            return false;
     }
     gfx::PdfDocument pdf;
     if (!pdf.open(outputPath()))
@@ -161,6 +164,8 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
                     return;
                 }
                 runs[run] = pdf.takeBytes();
+                // All runs wait in memory for the join: none keeps room it grew.
+                runs[run].shrink_to_fit();
             }
         } catch (const std::exception&) {
             failed = true;
@@ -181,6 +186,7 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
         worker.join();
     if (failed)
         return false;
+    m_layout_released = layout.releaseDrawnPages();
     const std::vector<std::string_view> parts(runs.begin(), runs.end());
     std::string joined;
     std::string error;
