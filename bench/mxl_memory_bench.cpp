@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -181,15 +182,30 @@ private:
     std::minstd_rand m_random{7};
 };
 
-// The .mxl, written once per process.
+// The .mxl, written once per process by a child of its own: a spawned
+// converter's peak resident set starts from the high-water mark of the
+// process that spawns it, which the generated text would raise.
 struct Fixture {
     Fixture()
+    {
+        mxl = folder.path() / "piece.mxl";
+        const pid_t child = fork();
+        if (child == 0) {
+            write();
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            mxl.clear();
+        std::ifstream sized(folder.path() / "inflated");
+        sized >> inflated;
+    }
+    void write() const
     {
         Score_writer writer;
         writer.score(kMeasures);
         const std::string score = writer.text();
-        inflated = score.size();
-        mxl = folder.path() / "piece.mxl";
+        std::ofstream(folder.path() / "inflated") << score.size();
         std::ofstream(mxl, std::ios::binary)
             << testzip::makeZip({{"META-INF/container.xml",
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles><rootfile "
@@ -229,6 +245,10 @@ long convertPeakKilobytes(const std::string& in, const std::string& out)
 void peakMemoryTo(benchmark::State& state, const char* extension)
 {
     const Fixture& f = fixture();
+    if (f.mxl.empty() || f.inflated == 0) {
+        state.SkipWithError("the .mxl could not be written");
+        return;
+    }
     const std::string out = (f.folder.path() / (std::string("piece.") + extension)).string();
     long peak = 0;
     for (auto _ : state) {
