@@ -84,7 +84,6 @@ bool Canvas_skia_makepdf::start(Canvas_pdf_document* document)
 {
     m_document = document;
     m_succeeded = false;
-    m_layout_released = false;
     return App_thread_win::start(kThreadName);
 }
 
@@ -112,8 +111,6 @@ bool Canvas_skia_makepdf::run()
             m_succeeded = true;
             return true;
         }
-        if (m_layout_released)
-            return false;
     }
     gfx::PdfDocument pdf;
     if (!pdf.open(outputPath()))
@@ -186,7 +183,6 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
         worker.join();
     if (failed)
         return false;
-    m_layout_released = layout.releaseDrawnPages();
     const std::vector<std::string_view> parts(runs.begin(), runs.end());
     std::string joined;
     std::string error;

@@ -34,11 +34,6 @@ public:
     // Whether drawPage may run for different pages on several threads at
     // once (the layout and the document stay unchanged meanwhile).
     virtual bool drawsPagesConcurrently() const { return false; }
-    // Once every page is drawn into runs, before they are joined (no page is
-    // drawn after): a layout drawn for this one file may let go of its
-    // records. True when it did; a join that then fails is reported, as
-    // nothing is left to draw the pages again.
-    virtual bool releaseDrawnPages() { return false; }
 };
 
 // The processors this process may run on (its affinity mask, which taskset
@@ -102,7 +97,5 @@ private:
     std::unique_ptr<Canvas_output> m_measure_surface;
     Canvas_pdf_document* m_document = nullptr;
     bool m_succeeded = false;
-    // The layout let go of its records after the runs were drawn.
-    bool m_layout_released = false;
     unsigned m_thread_count = 0;
 };

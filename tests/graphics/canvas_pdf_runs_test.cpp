@@ -53,28 +53,6 @@ private:
     std::vector<Canvas_page_bounds> m_pages;
 };
 
-// The same pages from a layout drawn for one file: it lets go of them once
-// the job says no page is drawn again, and notes what was drawn by then.
-class Releasing_layout : public Concurrent_layout {
-public:
-    using Concurrent_layout::Concurrent_layout;
-    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
-    {
-        if (releases > 0)
-            ++drawn_after_release;
-        Concurrent_layout::drawPage(index, surface, page);
-    }
-    bool releaseDrawnPages() override
-    {
-        ++releases;
-        drawn_at_release = drawn;
-        return true;
-    }
-    int releases = 0;
-    int drawn_at_release = 0;
-    std::atomic<int> drawn_after_release{0};
-};
-
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -173,37 +151,6 @@ TEST_F(Pdf_runs, APageThatCannotBeginEndsTheFileThereAsOnOneDocument)
     ASSERT_TRUE(runTool({"pdfinfo", (folder / "score.pdf").string()}, info));
     EXPECT_EQ(pdfinfoField(info, "Pages"), "13");
     EXPECT_NE(pageText(folder / "score.pdf", 13).find("Page 13\n"), std::string::npos);
-}
-
-TEST_F(Pdf_runs, ALayoutLetsGoOfItsPagesOnlyOnceNoneIsDrawnAgain)
-{
-    struct Case {
-        const char* what;
-        std::size_t bad_page;  // past the end: none
-        int releases;
-        int drawn_at_release;
-        const char* pages;
-    };
-    const Case cases[] = {
-        {"every run drawn: let go of before the join", 20, 1, 20, "20"},
-        // The failed run leaves the pages to be drawn again into one document.
-        {"a run failed: kept for the one document", 13, 0, 0, "13"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<Canvas_page_bounds> pages = twentyPages();
-        if (c.bad_page < pages.size())
-            pages[c.bad_page] = Canvas_page_bounds{0, 0, 0, 595};  // no height
-        Releasing_layout layout(pages);
-        ASSERT_TRUE(write(layout, 4, u"released"));
-        EXPECT_EQ(layout.releases, c.releases);
-        EXPECT_EQ(layout.drawn_at_release, c.drawn_at_release);
-        EXPECT_EQ(layout.drawn_after_release, 0);
-        std::string info;
-        ASSERT_TRUE(runTool({"pdfinfo", (folder / "released.pdf").string()}, info));
-        EXPECT_EQ(pdfinfoField(info, "Pages"), c.pages);
-        EXPECT_NE(pageText(folder / "released.pdf", 8).find("Page 8\n"), std::string::npos);
-    }
 }
 
 // A document of pages with a text line each, written in memory.

@@ -293,38 +293,6 @@ TEST(ScoreConvertPdf, ABigScoreOnFourThreadsGivesTheFileOfOneThread)
     EXPECT_GT(countStaves(last), 0) << "the last page has no staves";
 }
 
-TEST(ScoreConvertPdf, AConversionThatDropsDrawnPagesWritesTheSameFile)
-{
-    Temp_folder folder;
-    const std::string score = (folder.path() / "big.scrivo").string();
-    {
-        Score_document document;
-        buildLayoutBenchScore(document, 16, 240);
-        Core_storage context;
-        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(score), kStorageFormatBinary, document))
-            << toUtf8(context.errorText());
-    }
-    std::vector<std::string> files;
-    for (const bool drop : {false, true}) {
-        SCOPED_TRACE(drop ? "dropping drawn pages" : "keeping them");
-        const std::string pdf = (folder.path() / (drop ? "dropped.pdf" : "kept.pdf")).string();
-        Convert_options options;
-        options.drop_drawn_pages = drop;
-        Convert_outcome outcome;
-        Score_model model;
-        ASSERT_TRUE(convertFile(utf8StringToWide(score), utf8StringToWide(pdf), outcome, options, model))
-            << toUtf8(outcome.m_message);
-        const Score_layout& layout = *model.layoutAt(static_cast<std::uint32_t>(firstPageView(model)));
-        EXPECT_EQ(layout.m_pages.empty(), drop);
-        EXPECT_EQ(layout.m_systems.empty(), drop);
-        // What is dropped is built again by the next paste-up.
-        EXPECT_EQ(layout.needsPasteup(), drop);
-        files.push_back(fileBytes(pdf));
-    }
-    ASSERT_FALSE(files[0].empty());
-    EXPECT_TRUE(withoutCreationDate(files[0]) == withoutCreationDate(files[1])) << "the files differ";
-}
-
 TEST(ScoreConvertPdf, FailuresNameTheFileAndWriteNoPdf)
 {
     Temp_folder folder;

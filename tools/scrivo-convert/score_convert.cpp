@@ -15,7 +15,6 @@
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
-#include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/pasteup/score_pasteup_driver.h"
@@ -99,12 +98,9 @@ bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_
 // once the pages have taken a while.
 class Pdf_pages : public Canvas_pdf_layout {
 public:
-    Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, const Convert_options& options)
-        : m_document(document),
-          m_layout(layout),
-          m_name(toUtf8(path)),
-          m_drop_drawn_pages(options.drop_drawn_pages),
-          m_progress(options.progress, stderr, options.progress_after)
+    Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, bool progress,
+              std::chrono::milliseconds progress_after)
+        : m_document(document), m_layout(layout), m_name(toUtf8(path)), m_progress(progress, stderr, progress_after)
     {}
     std::vector<Canvas_page_bounds> pages() const override
     {
@@ -125,18 +121,6 @@ public:
         drawPageArea(&m_document, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
     }
     bool drawsPagesConcurrently() const override { return true; }
-    // The job's thread, once the workers are done: the pages and systems go
-    // before the runs are joined; a later paste-up builds them again.
-    bool releaseDrawnPages() override
-    {
-        if (!m_drop_drawn_pages)
-            return false;
-        std::vector<Score_page>().swap(m_layout.m_pages);
-        std::vector<Score_system>().swap(m_layout.m_systems);
-        m_layout.m_rhythm_cache.clear();
-        m_layout.setRebuildFlag(1);
-        return true;
-    }
     // After the job: ends the progress line.
     void finish() { m_progress.finish(); }
 
@@ -144,7 +128,6 @@ private:
     Score_document& m_document;
     Score_layout& m_layout;
     std::string m_name;
-    bool m_drop_drawn_pages = false;
     std::mutex m_progress_mutex;
     std::size_t m_pages_begun = 0;
     // Shown under the mutex while the caller waits.
@@ -170,7 +153,7 @@ bool writePdf(const ustring& path, Score_model& model, const Convert_options& op
     std::string stem = target.filename().string();
     stem.resize(stem.size() - 4);  // ".pdf", in any case
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    Pdf_pages pages(model, *layout, path, options);
+    Pdf_pages pages(model, *layout, path, options.progress, options.progress_after);
     Canvas_skia_makepdf job;
     job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
     job.setLayout(&pages);

@@ -46,9 +46,6 @@ struct Convert_options {
     // The most threads that draw a PDF's pages; 0 for the processors the
     // process may run on.
     unsigned pdf_threads = 0;
-    // The document is dropped once OUT is written: a PDF's pages and systems
-    // go as soon as they are drawn, before the drawn pages are joined.
-    bool drop_drawn_pages = false;
 };
 
 // True only when OUT was written whole; a failed save leaves what stood at

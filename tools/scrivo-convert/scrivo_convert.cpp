@@ -309,8 +309,6 @@ int main(int argc, char** argv)
     else
         mallopt(M_TOP_PAD, kSmallHeapTopPad);
     command.options.progress = ::isatty(STDERR_FILENO) == 1;
-    // Each document is dropped once its output is written.
-    command.options.drop_drawn_pages = true;
     useToolDataFolder();
     if (!command.format.empty()) {
         const int code = convertBatch(command);
