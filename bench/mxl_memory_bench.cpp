@@ -87,9 +87,10 @@ public:
             m_out += "<staff>" + std::to_string(staff) + "</staff>";
         m_out += "</direction>\n";
     }
-    void piano(int m)
+    // Measure `at` of a piano part whose content is shifted by `m - at`.
+    void piano(int at, int m)
     {
-        if (m == 0)
+        if (at == 0)
             m_out += "<attributes><divisions>12</divisions><key><fifths>-1</fifths></key><time><beats>4</beats>"
                      "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign>"
                      "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>\n";
@@ -119,7 +120,7 @@ public:
         m_out += "<backup><duration>48</duration></backup>\n";
         for (int i = 0; i < 4; ++i)
             note({.step = m + 2 * i, .octave = i % 2 == 0 ? 2 : 3, .voice = 5, .staff = 2});
-        if (m % 2 == 1)
+        if (m % 2 == 1 && at > 0)
             direction("<wedge type=\"stop\"/>", 1);
         if (m % 4 == 3)
             direction("<pedal type=\"stop\" line=\"yes\"/>", 2);
@@ -157,7 +158,7 @@ public:
                 if (part == 2)
                     choir(m);
                 else
-                    piano(part == 1 ? m : m + 3);
+                    piano(m, part == 1 ? m : m + 3);
                 m_out += "</measure>\n";
             }
             m_out += "</part>\n";
