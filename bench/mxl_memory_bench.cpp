@@ -47,7 +47,7 @@ struct Note_spec {
     bool chord = false;
     bool grace = false;
     bool triplet = false;
-    std::string inside = {};     // beams, stems
+    std::string inside = {};  // beams, stems
     std::string notations = {};  // slurs, tuplets
     std::string lyric = {};
 };
@@ -81,8 +81,8 @@ public:
     }
     void direction(const std::string& inside, int staff, const char* placement = "below")
     {
-        m_out += std::string("<direction placement=\"") + placement + "\"><direction-type>" + inside +
-                 "</direction-type>";
+        m_out +=
+            std::string("<direction placement=\"") + placement + "\"><direction-type>" + inside + "</direction-type>";
         if (staff != 0)
             m_out += "<staff>" + std::to_string(staff) + "</staff>";
         m_out += "</direction>\n";

@@ -269,7 +269,9 @@ TEST(NotesProcess, AChordKeepsRoomForItsOwnItemsOnly)
     const Case cases[] = {
         {"one head", [](Chord_bench& bench) { return bench.chord(0, 1, 4, {{0}}); }},
         {"heads and accidentals",
-         [](Chord_bench& bench) { return bench.chord(0, 1, 4, {{-1, 1, kGlyphSharp, 5}, {1, -1, kGlyphFlat, 0}}); }},
+         [](Chord_bench& bench) {
+             return bench.chord(0, 1, 4, {{-1, 1, kGlyphSharp, 5}, {1, -1, kGlyphFlat, 0}});
+         }},
         {"three notes as one slash",
          [](Chord_bench& bench) {
              bench.staff().m_staff_type = kStaffTypeRhythm;
