@@ -14,6 +14,9 @@ namespace {
 // count is taken as damage.
 constexpr std::size_t kMaxObjects = 1u << 24;
 constexpr std::size_t kXrefEntryLength = 20;
+// Room beyond the parts' length that the joined file is given first: renumbered
+// references and the joined page tree come to a few per cent at most.
+constexpr std::size_t kJoinedSlackDivisor = 16;
 
 bool isWhite(char c)
 {
@@ -375,6 +378,12 @@ bool mergePdfDocuments(const std::vector<std::string_view>& parts, std::string& 
     const std::size_t catalog_number = next++;
 
     std::vector<std::size_t> offsets(next, 0);
+    // The joined file is about as long as its parts: grown by doubling it
+    // would hold up to twice that while the parts are still held.
+    std::size_t part_bytes = 0;
+    for (const std::string_view part : parts)
+        part_bytes += part.size();
+    out.reserve(part_bytes + part_bytes / kJoinedSlackDivisor);
     out.append(read[0].header);
     const auto emit = [&](std::size_t number, std::string_view body, const std::map<std::size_t, std::size_t>& map) {
         offsets[number] = out.size();

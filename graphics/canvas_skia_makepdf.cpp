@@ -171,6 +171,8 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
                     return;
                 }
                 runs[run] = pdf.takeBytes();
+                // All runs wait in memory for the join: none keeps room it grew.
+                runs[run].shrink_to_fit();
             }
         } catch (const std::exception&) {
             failed = true;

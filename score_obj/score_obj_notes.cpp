@@ -346,11 +346,15 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
         clef_offset = lookups.clef_offset;
     }
 
+    // Kept only for a chord with a note out of range: most chords have none.
     if (range_low < range_high) {
-        m_out_of_range = std::vector<bool>(m_notes.size(), false);
         for (std::size_t i = 0; i < m_notes.size(); ++i) {
             const std::uint8_t key = m_notes[i].m_written_pitch.midiKey();
-            m_out_of_range[i] = key < range_low || key > range_high;
+            if (key >= range_low && key <= range_high)
+                continue;
+            if (m_out_of_range.empty())
+                m_out_of_range.assign(m_notes.size(), false);
+            m_out_of_range[i] = true;
         }
     }
 
@@ -397,6 +401,9 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
     placeDots();
     addArticulation(ctx, staff, view);
     findWidest(ctx);
+    // The items were reserved for the most a chord can have; the layout keeps
+    // every chord's for as long as it stands.
+    m_items.shrink_to_fit();
     const bool measured = fillPosition(ctx, staff, position, vertical);
     if (item != nullptr)
         addSequenceItems(ctx, *item);

@@ -194,7 +194,7 @@ public:
     std::vector<TNoteseq_item> m_seq_items;
     // The rhythm item's notes; not archived.
     std::vector<Score_rhythm_note> m_notes;
-    // Per note: outside the instrument's range.
+    // Per note: outside the instrument's range; empty when no note is.
     std::vector<bool> m_out_of_range;
 
     // Helpers the object's files share (score_obj_notes_stems.cpp).

@@ -161,6 +161,12 @@ void Score_pasteup_line::moveIntoSystem(Score_system& system, std::vector<Score_
                                         std::vector<Score_rhythm_measure>& second_list)
 {
     m_moved_last_marker = lastMarker();
+    // The line's frames are the system's last: the layout keeps the system
+    // at the size it ends with.
+    std::size_t frames = system.m_frames.size();
+    for (const Score_pasteup_group& group : m_groups)
+        frames += group.m_frames.size();
+    system.m_frames.reserve(frames);
     for (Score_pasteup_group& group : m_groups)
         group.moveIntoSystem(system, list, second_list);
 }

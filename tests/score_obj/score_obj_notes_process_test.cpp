@@ -258,6 +258,35 @@ TEST(NotesProcess, SlashNotationHasOneHead)
     EXPECT_EQ(notes->m_items[0].staffdeg, 0);
 }
 
+TEST(NotesProcess, AChordKeepsRoomForItsOwnItemsOnly)
+{
+    // The layout holds every chord's items while it stands.
+    using Make = std::unique_ptr<Score_obj_notes> (*)(Chord_bench&);
+    struct Case {
+        const char* what;
+        Make make;
+    };
+    const Case cases[] = {
+        {"one head", [](Chord_bench& bench) { return bench.chord(0, 1, 4, {{0}}); }},
+        {"heads and accidentals",
+         [](Chord_bench& bench) {
+             return bench.chord(0, 1, 4, {{-1, 1, kGlyphSharp, 5}, {1, -1, kGlyphFlat, 0}});
+         }},
+        {"three notes as one slash",
+         [](Chord_bench& bench) {
+             bench.staff().m_staff_type = kStaffTypeRhythm;
+             return bench.chord(0, 1, 2, {{-2}, {0}, {2}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        const auto notes = c.make(bench);
+        ASSERT_FALSE(notes->m_items.empty());
+        EXPECT_EQ(notes->m_items.capacity(), notes->m_items.size());
+    }
+}
+
 TEST(NotesProcess, GraceSpacingAndSlash)
 {
     Chord_bench bench;

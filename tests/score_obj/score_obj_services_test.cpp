@@ -118,6 +118,7 @@ TEST_F(NotesRange, NotesOutsideTheInstrumentAreMarked)
         {"no instrument lists: nothing marked", false, 0, 0, {}},
         {"a range marks the notes outside it", true, 60, 72, {true, false, true}},
         {"a range without width marks nothing", true, 60, 60, {}},
+        {"a range holding every note keeps no marks", true, 48, 96, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

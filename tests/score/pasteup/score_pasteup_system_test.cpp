@@ -100,6 +100,20 @@ TEST(PasteupSystem, FirstMeasureWiderThanTheLineStillMakesASystem)
                                                         "  box 0: notes@0\n");
 }
 
+TEST(PasteupSystem, ASystemKeepsRoomForItsOwnFramesOnly)
+{
+    // The layout holds every system's frames for as long as it stands.
+    for (const std::uint32_t measures : {1u, 3u, 6u}) {
+        SCOPED_TRACE(std::to_string(measures) + " measures");
+        Score_bench bench(measures);
+        oneStaffScore(bench, measures).finishDocument();
+        bench.layout.m_part_list = {1};
+        EXPECT_EQ(pasteUp(bench, kWide), measures);
+        EXPECT_EQ(measureFrames(bench.system), measures);
+        EXPECT_EQ(bench.system.m_frames.capacity(), bench.system.m_frames.size());
+    }
+}
+
 TEST(PasteupSystem, FullSystemCountsCutAndRestFramesAsOneMeasureEach)
 {
     struct Case {
