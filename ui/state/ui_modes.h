@@ -25,7 +25,6 @@
 #include <vector>
 
 class UI_midi_ctl;
-struct UI_state_archive_members;
 
 // Whether the mode is one of the codes.
 constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
@@ -231,9 +230,6 @@ public:
     void setHandwritingView(bool value) { m_handwriting_view = value; }
 
 private:
-    // The archive reads and writes the members in its own order.
-    friend struct UI_state_archive_members;
-
     std::uint32_t m_uimode = kModeSelect;
     bool m_kinder = false;
     bool m_trigger_active = false;

@@ -22,7 +22,6 @@
 class Score_document;
 class Score_layout;
 struct TChord_diagram;
-struct UI_state_archive_members;
 
 // The selection that belonged to one undo state of the document.
 struct UI_selection_context {
@@ -190,8 +189,6 @@ public:
     void restoreContext(const UI_selection_context& context);
 
 private:
-    friend struct UI_state_archive_members;
-
     Score_pos m_return_pos;
     Score_pos m_sel_start;
     Score_pos m_sel_end;

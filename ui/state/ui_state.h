@@ -90,7 +90,7 @@ public:
     void clearChange(UI_change change) noexcept { m_changes.remove(change); }
     // The changes recorded since the last take; the record is empty after.
     UI_change_set takeChanges() noexcept;
-    // Recorded and not yet taken: for the archive and tests.
+    // Recorded and not yet taken.
     const UI_change_set& pendingChanges() const noexcept { return m_changes; }
 
     // ---- key maps (ui_state_keys.cpp)
@@ -318,14 +318,11 @@ public:
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
-    // The chord history's change counter, as archived.
+    // The chord history's change counter.
     std::uint32_t chordHistorySerial() const { return m_chord_history_serial; }
 
 private:
-    // The archive reads and writes the parts' members in its own order.
-    friend struct UI_state_archive_members;
-
-    // Change counters, archived.
+    // Change counters.
     std::uint32_t m_timeline_serial = 0;
     std::uint32_t m_mixer_serial = 0;
     std::uint32_t m_instrument_serial = 0;
