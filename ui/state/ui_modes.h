@@ -83,7 +83,6 @@ public:
     bool isVelocityDubMode() const;
     bool isRecordInputMode() const;
     bool isRecordingMode() const;
-    bool isPitchEntryMode() const;
     bool isDurationEntryMode() const;
     bool isDurationCursorMode() const;
     bool isSystemObjectMode() const;
@@ -91,14 +90,9 @@ public:
     bool isMarkingMode() const;
     // A mode that places an object with the pointer.
     bool isObjectMode() const;
-    bool isBarlineMode() const;
     // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
     bool isNoteEntryMode() const;
-    // The second click of a two-click object.
-    bool isSecondClickMode() const;
     bool isHairpinSecondClick() const;
-    // The UI command a click on the score performs.
-    std::int32_t clickCommand() const;
     bool showsPerformanceDisplay() const;
     // Whether a UI command may run now (the window greys what may not).
     bool isActionEnabled(std::int32_t command) const;
@@ -112,11 +106,6 @@ public:
     // Reloads the window's preset list, refills the process-wide user-preset
     // instrument list (kind 6) from it and returns the error report.
     ustring rebuildPresetList();
-    // The first valid preset whose display name is name.
-    bool findPresetByName(const ustring& name, UI_preset& out) const;
-    // The index in the list of the first valid preset that holds the chosen
-    // technique (chosenPresetGroup() and chosenPreset()).
-    bool findCurrentPreset(std::size_t& index) const;
 
     void clearShowRestingPartIds() { m_show_resting_part_ids.clear(); }
     void addShowRestingPartId(std::uint32_t part_id) { m_show_resting_part_ids.push_back(part_id); }

@@ -98,8 +98,6 @@ public:
     void setKeyboardMap(const ustring& name);
     void setNumpadMap(const ustring& name) { m_keys.setNumpadMapName(name); }
     void setStepEntryMap(const ustring& name) { m_keys.setStepEntryMapName(name); }
-    // Back to the default keyboard map (tooltips marked when it changes).
-    void resetKeyboardMap();
     // Rebuilds the keys' bindings from the three chosen maps of the data folder:
     // keyboard, numeric pad, step entry, each in file order. A map without a
     // readable file adds nothing, silently.
@@ -190,14 +188,9 @@ public:
     const Score_selection& addSelectedObject(const Score_selection& record);
     // Adds the record, or removes the equal one already selected.
     void toggleSelectedObject(const Score_selection& record);
-    // A kind-1 record of a note or rest the view shows.
-    void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
     // true also marks the selection summary out of date.
     void setSelectionChanged(bool changed);
     void syncCurrentStaff(Score_layout& layout);
-    // The measure at the play position on the current staff becomes the
-    // range; null, with nothing changed, when the layout lacks it.
-    Score_system* selectMeasureAtPlayPos(Score_layout& layout);
     // After an edit: positions in deleted measures move to the nearest
     // earlier measure (or the first), unless one object is selected.
     void repairPositions(const Score_document& document);
@@ -225,11 +218,6 @@ public:
     bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
     // 'tsig' or 'ksig' while the signature goes on every staff.
     bool isSignatureForAllStaves() const;
-    // A hairpin counts only while it is placed as text.
-    bool isLineSecondClickMode() const;
-    // By measure markers, as unsigned numbers.
-    bool pointerAtOrAfterStretchStart() const;
-    bool singleChordSymbolSelected() const;
 
     // ---- entry values and placement setters (ui_state_entry.cpp). Setters
     // that name a mode enter it as setUIMode does.
