@@ -65,8 +65,8 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
         std::uint32_t mode;
         bool note_entry;
     } cases[] = {
-        {kModeBarline, false},     {kModeNote, true},          {kModeTabNote, true},
-        {kModeMeasureRest, true},  {kModeOctaveSecond, false}, {kModeSelect, false},
+        {kModeBarline, false},    {kModeNote, true},          {kModeTabNote, true},
+        {kModeMeasureRest, true}, {kModeOctaveSecond, false}, {kModeSelect, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

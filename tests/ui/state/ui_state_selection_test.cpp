@@ -22,14 +22,6 @@
 
 namespace {
 
-// Changes the first selected item through a copy: the list is the selection's own.
-void editFirstItem(UI_state& state, const std::function<void(Score_selection&)>& edit)
-{
-    Score_selection item = state.selection().objects().at(0);
-    edit(item);
-    state.selection().replaceObject(0, item);
-}
-
 TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
 {
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
@@ -472,20 +464,6 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
     state.selection().appendObject(item(1, 11));
     state.repairPositions(document);
     EXPECT_EQ(state.selection().start().m_marker, 2u);
-}
-
-}  // namespace
-
-namespace {
-
-// The "Score objnum" the document check gave the first packet of the type.
-std::uint32_t objnumOfFirst(Score_part& part, std::int32_t type)
-{
-    Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(type));
-    std::uint32_t objnum = 0;
-    if (cursor.stepForward())
-        cursor.packet()->getUInt32(PROP_SCORE_OBJNUM, objnum);
-    return objnum;
 }
 
 }  // namespace
