@@ -347,7 +347,8 @@ void QelScoreView::updateVisibleRect()
     if (m_panels != nullptr) {
         m_panels->setViewTransform(visible, m_zoom);
         const Score_layout* layout = currentLayout();
-        m_panels->placeMarginShadow(layout != nullptr && layout->isContinuous() ? layout->continuousHeaderInset() : 0.0f);
+        m_panels->placeMarginShadow(layout != nullptr && layout->isContinuous() ? layout->continuousHeaderInset()
+                                                                                : 0.0f);
     }
 }
 
