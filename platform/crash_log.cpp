@@ -89,12 +89,6 @@ bool CrashLog::openFile(const std::filesystem::path& path)
     return true;
 }
 
-bool CrashLog::isFileOpen() const
-{
-    std::lock_guard guard(m_impl->lock);
-    return !m_impl->file.empty();
-}
-
 void CrashLog::setCapacity(std::size_t n)
 {
     n = std::clamp<std::size_t>(n, 1, kDefaultCapacity);

@@ -35,7 +35,6 @@ public:
     // Names the log file and creates it (empty). False when it cannot be
     // created; the store keeps working without a file.
     bool openFile(const std::filesystem::path& path);
-    bool isFileOpen() const;
     // Keeps the newest n entries (1..kDefaultCapacity); older ones are dropped.
     void setCapacity(std::size_t n);
     void setEchoToStderr(bool on);

@@ -615,12 +615,6 @@ ThreadId Thread::id() const
     return m_record != nullptr ? m_record->id.load(std::memory_order_relaxed) : 0;
 }
 
-const std::string& Thread::name() const
-{
-    static const std::string kNoName;
-    return m_record != nullptr ? m_record->name : kNoName;
-}
-
 bool Thread::setPriority(ThreadPriority priority)
 {
     if (m_record == nullptr || hasEnded())

@@ -205,7 +205,6 @@ public:
     bool hasEnded() const;
     std::uint32_t exitCode() const;
     ThreadId id() const;
-    const std::string& name() const;
     int startError() const { return m_startError; }
 
     bool setPriority(ThreadPriority priority);

@@ -297,12 +297,6 @@ UI_rect UI_interface_area::outerBounds(bool withShadow) const
     return r;
 }
 
-bool UI_interface_area::intersects(const UI_rect& rect) const
-{
-    return rect.x <= m_bounds.x + m_bounds.width && m_bounds.x <= rect.x + rect.width &&
-           rect.y <= m_bounds.y + m_bounds.height && m_bounds.y <= rect.y + rect.height;
-}
-
 // ---- selection and highlight
 
 void UI_interface_area::setClickableHorzPadding(float v)
@@ -447,13 +441,13 @@ void UI_interface_area::draw(Canvas_output* canvas)
             canvas->stroke();
     }
     for (auto& item : m_area_bg_items) {
-        if (item->m_hidden && !item->isSprite())
+        if (item->m_hidden)
             continue;
         item->setOffset(o.x + m_area_bg_shift_x, o.y + m_area_bg_shift_y);
         item->draw(canvas);
     }
     for (auto& item : m_ui_items) {
-        if ((item->m_hidden && !item->isSprite()) || item->isBreak())
+        if (item->m_hidden || item->isBreak())
             continue;
         item->draw(canvas);
     }

@@ -100,8 +100,6 @@ public:
     void setShowPlusMinus(bool flag) { m_value_show_plus_minus = flag; }
     void setOutputElement(std::int32_t kind) { m_outelem = kind; }
     UI_rect outerBounds(bool withShadow) const;
-    // Touching edges count.
-    bool intersects(const UI_rect& rect) const;
     // The angle setValue hands the items for the current value.
     float rotationForValue() const;
 

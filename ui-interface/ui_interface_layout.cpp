@@ -254,25 +254,6 @@ void UI_interface_layout::addSpacer(Canvas_output* canvas, float height)
     addBreak();
 }
 
-void UI_interface_layout::addDivider(Canvas_output* canvas, float spacing, float shiftX, float imageWidth)
-{
-    addSpacer(canvas, spacing / 2);
-    auto area = plainCentredArea(canvas);
-    auto item = std::make_shared<UI_item_image>(canvas);
-    noHighlightFrame(*item);
-    UI_image_ref image = canvas ? canvas->imageNamed(kDividerImage) : nullptr;
-    if (imageWidth != 0)
-        item->setImageSized(image, imageWidth, imageHeightOf(image));
-    else
-        item->setImage(image);
-    area->addItem(std::move(item));
-    area->setPaddings(0, 0, 0, 0);
-    area->setShift(shiftX, 0);
-    area->m_no_auto_scale = true;
-    m_areas.push_back(std::move(area));
-    addSpacer(canvas, spacing / 2);
-}
-
 std::shared_ptr<UI_interface_area> UI_interface_layout::addTextArea(Canvas_output* canvas, const ustring& text,
                                                                     const ustring& fallbackText,
                                                                     const Canvas_color& color,

@@ -37,7 +37,6 @@ public:
     void addArea(std::shared_ptr<UI_interface_area> area);
     void addBreak();
     void addSpacer(Canvas_output* canvas, float height);
-    void addDivider(Canvas_output* canvas, float spacing, float shiftX, float imageWidth);
     std::shared_ptr<UI_interface_area> addTextArea(Canvas_output* canvas, const ustring& text,
                                                    const ustring& fallbackText, const Canvas_color& color,
                                                    const Canvas_fontspec& font, bool withAlignment,

@@ -102,13 +102,6 @@ void QelBaseInterfaceView::setInterfaceInfo(const Canvas_resources* resources)
     makeGdiplusCanvas()->resetOutelemColors();
 }
 
-void QelBaseInterfaceView::performCommand(std::int32_t action)
-{
-    if (m_owner)
-        m_owner->performAction(action, 1);
-    processRequests();
-}
-
 // ---- window events
 
 float QelBaseInterfaceView::dpiScaleOfWindow() const

@@ -183,8 +183,6 @@ public:
 
     // The score view's theme into both records; nothing for null.
     void setInterfaceInfo(const Canvas_resources* resources);
-    // The owner's action, then the requests.
-    void performCommand(std::int32_t action);
 
     // Client pixels to panel units and back.
     UI_point toUnits(float px, float py) const;

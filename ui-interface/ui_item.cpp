@@ -124,62 +124,6 @@ void UI_item_image::draw(Canvas_output* canvas)
     canvas->drawImage(r.x, r.y, r.width, r.height, image);
 }
 
-// ---- sprites
-
-void UI_item_sprite::hide()
-{
-    UI_item::hide();
-    if (m_sprite)
-        m_sprite->setHidden(1);
-}
-
-void UI_item_sprite::show()
-{
-    UI_item::show();
-    if (m_sprite)
-        m_sprite->setHidden(0);
-}
-
-void UI_item_sprite::setOffset(float x, float y)
-{
-    UI_item::setOffset(x, y);
-    if (m_sprite)
-        m_sprite->moveTo(x, y);
-}
-
-void UI_item_sprite::setRotation(float angle)
-{
-    UI_item::setRotation(angle);
-    if (m_sprite)
-        m_sprite->setRotation(angle);
-}
-
-void UI_item_sprite::setSprite(std::unique_ptr<UI_sprite> sprite)
-{
-    m_width = sprite ? sprite->m_width : 0.0f;
-    m_height = sprite ? sprite->m_height : 0.0f;
-    m_sprite = std::move(sprite);
-}
-
-void UI_item_sprite::setSpriteSized(std::unique_ptr<UI_sprite> sprite, float width, float height)
-{
-    m_sprite = std::move(sprite);
-    m_width = width;
-    m_height = height;
-}
-
-void UI_item_sprite::draw(Canvas_output* canvas)
-{
-    UI_item::draw(canvas);
-    if (!canvas)
-        return;
-    // Every canvas of the program draws sprites as nothing; only the state
-    // handed over remains.
-    canvas->setImageAlpha(m_alpha);
-    if (m_rotate)
-        canvas->setImageRotation(m_rotation);
-}
-
 // ---- texts
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Items: the leaves that areas lay out and draw: a row break, an image with
-// up to four state variants, a sprite, and a text in a font with three state
+// up to four state variants, and a text in a font with three state
 // colours. Every item can show a highlight box while selected or under the
 // pointer. Created with new, held by shared pointers in an area's lists.
 // Interface thread only.
@@ -33,7 +33,6 @@ public:
     virtual bool isBreak() const { return false; }
     virtual bool isText() const { return false; }
     virtual bool isImage() const { return false; }
-    virtual bool isSprite() const { return false; }
     virtual void setOffset(float x, float y);
     virtual void select() { m_selected = true; }
     virtual void deselect() { m_selected = false; }
@@ -71,7 +70,7 @@ public:
     float m_pos_y = 0;
 
 protected:
-    // The rectangle images and sprites are drawn into.
+    // The rectangle images are drawn into.
     UI_rect contentRect() const;
 };
 
@@ -103,43 +102,6 @@ public:
     const Canvas_image_record* m_selected_image = nullptr;
     const Canvas_image_record* m_highlighted_image = nullptr;
     const Canvas_image_record* m_selected_highlighted_image = nullptr;
-};
-
-// A sprite object that moves and shows itself; no canvas of the program
-// makes one, so sprite items draw only their highlight box.
-class UI_sprite {
-public:
-    virtual ~UI_sprite() = default;
-    virtual void moveTo(float x, float y) = 0;
-    virtual void setRotation(float angle) = 0;
-    virtual void setHidden(int hidden) = 0;
-    float m_width = 0;
-    float m_height = 0;
-};
-
-class UI_item_sprite : public UI_item {
-public:
-    using UI_item::UI_item;
-    bool isSprite() const override { return true; }
-    void hide() override;
-    void show() override;
-    void setOffset(float x, float y) override;
-    void setRotation(float angle) override;
-    void draw(Canvas_output* canvas) override;
-    // The item owns the sprites it is given.
-    virtual void setSprite(std::unique_ptr<UI_sprite> sprite);
-    virtual void setSpriteSized(std::unique_ptr<UI_sprite> sprite, float width, float height);
-    virtual void setSelectedSprite(std::unique_ptr<UI_sprite> sprite) { m_selected_sprite = std::move(sprite); }
-    virtual void setHighlightedSprite(std::unique_ptr<UI_sprite> sprite) { m_highlighted_sprite = std::move(sprite); }
-    virtual void setSelectedHighlightedSprite(std::unique_ptr<UI_sprite> sprite)
-    {
-        m_selected_highlighted_sprite = std::move(sprite);
-    }
-
-    std::unique_ptr<UI_sprite> m_sprite;
-    std::unique_ptr<UI_sprite> m_selected_sprite;
-    std::unique_ptr<UI_sprite> m_highlighted_sprite;
-    std::unique_ptr<UI_sprite> m_selected_highlighted_sprite;
 };
 
 class UI_item_text : public UI_item {

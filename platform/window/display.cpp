@@ -527,14 +527,6 @@ std::vector<ScreenInfo> Display::screens() const
     return result;
 }
 
-void Display::warpPointer(int rootX, int rootY)
-{
-    m_impl->forgetPointer();
-    xcb_warp_pointer(m_impl->conn, XCB_NONE, m_impl->screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(rootX),
-                     static_cast<std::int16_t>(rootY));
-    xcb_flush(m_impl->conn);
-}
-
 Point Display::pointerOnRoot() const
 {
     Point point;

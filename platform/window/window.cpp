@@ -294,15 +294,6 @@ void Window::raise()
     xcb_flush(m_impl->owner->conn);
 }
 
-void Window::lower()
-{
-    if (!m_impl->owner)
-        return;
-    const std::uint32_t mode = XCB_STACK_MODE_BELOW;
-    xcb_configure_window(m_impl->owner->conn, m_impl->id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-    xcb_flush(m_impl->owner->conn);
-}
-
 void Window::moveTo(int x, int y)
 {
     if (!m_impl->owner)

@@ -151,7 +151,6 @@ public:
     void hide();
     bool visible() const;
     void raise();
-    void lower();
     // The parent's coordinates for a child, the root window's otherwise.
     void moveTo(int x, int y);
     void resize(int width, int height);
@@ -297,7 +296,6 @@ public:
     std::vector<ScreenInfo> screens() const;
     // Size of the root window.
     Size rootSize() const;
-    void warpPointer(int rootX, int rootY);
     Point pointerOnRoot() const;
     // The keyboard modifiers held now (Shift, Ctrl, Alt, Caps Lock); none
     // when the server does not answer.
@@ -306,8 +304,6 @@ public:
     std::unique_ptr<gfx::RasterSurface> readRootPixels();
     // The server has the input extension's touch version (XInput 2.2).
     bool hasInputExtension() const;
-    // A pen (stylus or eraser) device is attached.
-    bool hasPenDevice() const;
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

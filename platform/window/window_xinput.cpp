@@ -147,11 +147,6 @@ bool Display::hasInputExtension() const
     return m_impl->xi_opcode != 0;
 }
 
-bool Display::hasPenDevice() const
-{
-    return !m_impl->pen_devices.empty();
-}
-
 bool Window::setContactInput(bool on)
 {
     Impl& w = impl();

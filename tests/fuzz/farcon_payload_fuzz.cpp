@@ -1,7 +1,6 @@
 // Attribute message payloads as a sender gives them: the first byte picks
-// the type ('JM', 'UB', 'ZM', 'ZB'), the rest is the payload; also read as a
-// directory listing, and every listing entry's texts must end in their fields.
-// Remote file names go through the name check.
+// the type ('JM', 'UB', 'ZM', 'ZB'), the rest is the payload. Remote file
+// names go through the name check.
 #include "ui/services/farcon_message.h"
 #include "ui/services/ui_farconnet_control.h"
 
@@ -27,16 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const AttributeMessage again(attributes, record.header.type);
         if (!again.encoded())
             std::abort();
-    }
-
-    Core::IO::MemoryStream view(const_cast<std::uint8_t*>(data + 1), std::int32_t(size - 1));
-    FileListAttributes listing;
-    if (listing.read(view)) {
-        FileListAttributes::Entry entry;
-        for (std::int32_t k = 0; listing.entryAt(k, entry); ++k)
-            if (std::memchr(entry.name, 0, sizeof(entry.name)) == nullptr ||
-                std::memchr(entry.title, 0, sizeof(entry.title)) == nullptr)
-                std::abort();
     }
 
     const std::string name(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -101,7 +101,6 @@ TEST(CrashLog, OpenFailsInMissingFolderAndStoreGoesOn)
 {
     platform::CrashLog log;
     EXPECT_FALSE(log.openFile("/nonexistent-folder-for-test/x-errors.log"));
-    EXPECT_FALSE(log.isFileOpen());
     char16_t c = u'q';
     log.add(platform::LogLevel::error, &c, 1);
     EXPECT_EQ(log.entries().size(), 1u);

@@ -1,15 +1,9 @@
-// Gesture strokes: the drawn line and grid, clearing, and the archive forms
-// (binary and XML) read back through the checked archives.
-#include "ui-interface/ui_gesture_archive.h"
+// Gesture strokes: the drawn line and grid, and clearing.
+#include "ui-interface/ui_gesture.h"
 
 #include "ui_test_canvas.h"
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
-
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace {
 
@@ -32,46 +26,6 @@ public:
         Ui_test_canvas::rectangle(x, y, w, h);
     }
 };
-
-std::vector<std::uint8_t> gestureBytes(const UI_gesture& gesture)
-{
-    std::vector<std::uint8_t> bytes;
-    Archive_sink_buf sink(bytes);
-    boost::archive::binary_oarchive ar(sink, boost::archive::no_codecvt);
-    ar << gesture;
-    return bytes;
-}
-
-UI_gesture gestureFromBytes(const std::vector<std::uint8_t>& bytes)
-{
-    Archive_source_buf source(bytes);
-    Checked_iarchive ar(source);
-    UI_gesture gesture;
-    ar >> gesture;
-    return gesture;
-}
-
-std::string gestureXml(const UI_gesture& gesture)
-{
-    std::ostringstream out;
-    {
-        boost::archive::xml_oarchive ar(out);
-        ar << boost::serialization::make_nvp("m_gesture", gesture);
-    }
-    return out.str();
-}
-
-UI_gesture gestureFromXml(const std::string& xml)
-{
-    const std::vector<std::uint8_t> bytes(xml.begin(), xml.end());
-    Archive_source_buf source(bytes);
-    std::istream in(&source);
-    Checked_xml_iarchive ar(in, source);
-    UI_gesture gesture;
-    ar >> boost::serialization::make_nvp("m_gesture", gesture);
-    ar.finish();
-    return gesture;
-}
 
 UI_gesture drawnGesture()
 {
@@ -128,45 +82,12 @@ TEST(UiGesture, NoGridWithoutAnArea)
     EXPECT_TRUE(canvas.m_calls.empty()) << "a cleared stroke draws no grid";
 }
 
-TEST(UiGesture, ClearGivesTheArchiveOfAFreshStroke)
+TEST(UiGesture, ClearGivesAFreshStroke)
 {
     UI_gesture gesture = drawnGesture();
     EXPECT_FALSE(gesture.isEmpty());
-    EXPECT_NE(gestureBytes(gesture), gestureBytes(UI_gesture()));
+    EXPECT_FALSE(gesture == UI_gesture());
     gesture.clear();
     EXPECT_TRUE(gesture.isEmpty());
-    EXPECT_EQ(gestureBytes(gesture), gestureBytes(UI_gesture()));
-    EXPECT_EQ(gestureXml(gesture), gestureXml(UI_gesture()));
-}
-
-TEST(UiGesture, BothArchivesReadBackEveryMember)
-{
-    const UI_gesture gesture = drawnGesture();
-    EXPECT_EQ(gestureFromBytes(gestureBytes(gesture)), gesture);
-    const std::string xml = gestureXml(gesture);
-    EXPECT_EQ(gestureFromXml(xml), gesture);
-    const std::size_t grid = xml.find("<m_grid"), stroke = xml.find("<m_stroke>"), segments = xml.find("<m_segments"),
-                      x = xml.find("<m_seg_x>"), y = xml.find("<m_seg_y>");
-    ASSERT_NE(grid, std::string::npos);
-    EXPECT_LT(grid, xml.find("<width>"));
-    EXPECT_LT(grid, stroke);
-    EXPECT_LT(stroke, segments);
-    EXPECT_LT(segments, x);
-    EXPECT_LT(x, y);
-    EXPECT_NE(xml.find("<m_stroke>3</m_stroke>"), std::string::npos);
-}
-
-TEST(UiGesture, DamagedArchivesAreErrors)
-{
-    const std::vector<std::uint8_t> bytes = gestureBytes(drawnGesture());
-    for (const std::size_t keep : {std::size_t(0), std::size_t(20), bytes.size() / 2, bytes.size() - 1}) {
-        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + long(keep));
-        EXPECT_ANY_THROW(gestureFromBytes(cut)) << keep << " of " << bytes.size() << " bytes";
-    }
-    std::string xml = gestureXml(drawnGesture());
-    const std::size_t count = xml.find("<count>");
-    ASSERT_NE(count, std::string::npos);
-    xml.replace(count, 9, "<count>900000000");
-    EXPECT_ANY_THROW(gestureFromXml(xml)) << "a count beyond the bytes left";
-    EXPECT_ANY_THROW(gestureFromXml(gestureXml(drawnGesture()).substr(0, 300)));
+    EXPECT_TRUE(gesture == UI_gesture());
 }

@@ -147,26 +147,11 @@ TEST(UiLayout, AreaAtReportsTheLastHitAndStopsAtACommand)
     EXPECT_FALSE(layout.hitAnyArea(10, -10));
 }
 
-TEST(UiLayout, DividerAndTextAreaHelpers)
+TEST(UiLayout, TextAreaHelper)
 {
     Canvas_resources resources;
     resources.setImageFolder(u"" SCRIVO_RESOURCES_FOLDER_U);
     Canvas_skia_win canvas(&resources, nullptr, Canvas_device_rect{0, 0, 40, 40}, 1.0f);
-    for (const float width : {0.0f, 100.0f}) {
-        UI_interface_layout layout;
-        layout.addDivider(&canvas, 10, 3, width);
-        ASSERT_EQ(layout.m_areas.size(), 7u) << "spacer (break, area, break), divider, spacer";
-        EXPECT_TRUE(layout.m_areas[0]->isBreak());
-        EXPECT_EQ(layout.m_areas[1]->m_bounds.height, 5) << "half the spacing";
-        const UI_interface_area& divider = *layout.m_areas[3];
-        EXPECT_EQ(divider.m_shift_x, 3);
-        EXPECT_TRUE(divider.m_no_auto_scale);
-        ASSERT_EQ(divider.m_ui_items.size(), 1u);
-        const auto& image = static_cast<const UI_item_image&>(*divider.m_ui_items[0]);
-        ASSERT_NE(image.m_image, nullptr) << "UI/ui_divider.png is shipped";
-        EXPECT_EQ(image.m_width, width == 0 ? image.m_image->m_width : 100);
-        EXPECT_EQ(image.m_height, image.m_image->m_height);
-    }
     UI_interface_layout layout;
     Canvas_fontspec font;
     font.m_font_family = u"DejaVu Sans";

@@ -117,17 +117,6 @@ struct Input_rig {
 
 }  // namespace
 
-TEST(UiViewSetup, PerformCommandActsThenServicesTheRequests)
-{
-    Input_rig rig;
-    rig.owner.panel_to_dirty = rig.view.panel();
-    rig.view.performCommand(611);
-    ASSERT_EQ(rig.owner.actions.size(), 1u);
-    EXPECT_EQ(rig.owner.actions[0], std::make_pair(611, 1));
-    EXPECT_EQ(rig.window.invalidated_all, 1) << "the redraw the action asked for was carried out";
-    EXPECT_FALSE(rig.view.panel()->m_full_redraw);
-}
-
 TEST(UiViewSetup, InterfaceInfoFillsBothRecordsAndNullChangesNothing)
 {
     Input_rig rig;

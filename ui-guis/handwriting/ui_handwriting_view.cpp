@@ -51,14 +51,6 @@ void UI_handwriting_view::setReady(bool ready)
     unlock();
 }
 
-bool UI_handwriting_view::ready()
-{
-    lock();
-    const bool ready = m_ready;
-    unlock();
-    return ready;
-}
-
 Score_layout* UI_handwriting_view::stripLayout() const
 {
     return m_document != nullptr ? &m_document->handwritingLayout() : nullptr;

@@ -57,7 +57,6 @@ public:
     // while it shows, a double-click clears the ink instead of drawing.
     void setNotice(ustring text) { m_notice = std::move(text); }
     const ustring& notice() const { return m_notice; }
-    bool ready();
     // Paints draw nothing while the strip is rebuilt (tests).
     void setReady(bool ready);
     // Calls inside one drawing (tests): the strip and ink drawn.

@@ -198,20 +198,6 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
     }
 }
 
-void UI_interfaces::rebuild(const void* preferences, Canvas_output* canvas)
-{
-    build(preferences, canvas);
-    for (auto& panel : m_panels) {
-        const float x = panel->m_origin_x, y = panel->m_origin_y, width = panel->m_width, height = panel->m_height;
-        panel->prepareCanvas(canvas);
-        panel->rebuild(preferences, canvas);
-        panel->setFrame(x, y, width, height);
-        panel->requestAreaUpdate();
-        panel->requestStateSync();
-        panel->requestLayout();
-    }
-}
-
 void UI_interfaces::rebuildTooltips(Canvas_output* canvas)
 {
     for (auto& panel : m_panels)

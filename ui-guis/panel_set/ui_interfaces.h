@@ -44,9 +44,6 @@ public:
 
     // Creates the missing panels and, the first time, builds their contents.
     void build(const void* preferences, Canvas_output* canvas);
-    // build, then every panel rebuilt in its frame and asked for its areas,
-    // its state and its layout anew.
-    void rebuild(const void* preferences, Canvas_output* canvas);
     // Every panel's tooltips, shown above the pointer.
     void rebuildTooltips(Canvas_output* canvas);
     void setSize(float width, float height);

@@ -132,8 +132,6 @@ void UsageHistory::collectInstruments(Score_document& document)
     }
 }
 
-void UsageHistory::recordAction(std::int32_t, std::uint32_t) {}
-
 std::string UsageHistory::text() const
 {
     std::string out = "file," + file + "\n";

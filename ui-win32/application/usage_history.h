@@ -44,8 +44,6 @@ public:
     void setFile(const ustring& path);
     // The instruments the document's parts use, in part order, each once.
     void collectInstruments(Score_document& document);
-    // Records nothing.
-    void recordAction(std::int32_t action, std::uint32_t mode);
     // Writes a history file when the History folder exists and actions were
     // recorded; a file that cannot be made is silently not written.
     void write();

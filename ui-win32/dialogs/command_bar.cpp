@@ -40,14 +40,6 @@ bool CCommandBarXPCtrl::create(win::Display& display, win::Window& owner, int wi
     return m_window != nullptr;
 }
 
-void CCommandBarXPCtrl::settingChanged(int bitsPerPixel)
-{
-    if (!m_palette_given)
-        setMenuPalette(paletteFromSystemColors(systemColors(), bitsPerPixel));
-    if (m_window)
-        m_window->invalidateAll();
-}
-
 void CCommandBarXPCtrl::setMenu(std::shared_ptr<Flat_menu> menuBar)
 {
     m_menu = std::move(menuBar);
@@ -71,14 +63,6 @@ void CCommandBarXPCtrl::addToolbarButton(std::int32_t command, const ustring& te
     layoutButtons();
 }
 
-void CCommandBarXPCtrl::setButtonChecked(std::size_t index, bool checked)
-{
-    if (index < m_buttons.size())
-        m_buttons[index].checked = checked;
-    if (m_window)
-        m_window->invalidateAll();
-}
-
 void CCommandBarXPCtrl::setButtonEnabled(std::size_t index, bool enabled)
 {
     if (index < m_buttons.size())
@@ -90,12 +74,6 @@ void CCommandBarXPCtrl::setButtonEnabled(std::size_t index, bool enabled)
 void CCommandBarXPCtrl::setImageLists(Image_lists lists)
 {
     m_images = std::move(lists);
-    layoutButtons();
-}
-
-void CCommandBarXPCtrl::setListStyle(bool on)
-{
-    m_list_style = on;
     layoutButtons();
 }
 
@@ -132,7 +110,7 @@ void CCommandBarXPCtrl::layoutButtons()
         const int image = imageWidthOf(b);
         int w = text;
         if (image > 0)
-            w = m_list_style ? image + 8 + text : std::max(image + 8, text);
+            w = image + 8 + text;
         if (!b.is_title && b.menu)
             w += kDropDownPart;
         b.rect = {x, 0, w, kBarHeight};
@@ -310,7 +288,7 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
     const bool hot = int(index) == m_hot && b.enabled;
     const bool dropDown = !b.is_title && b.menu;
     const win::Rect r = b.rect;
-    if (b.enabled && (open || hot || b.checked)) {
+    if (b.enabled && (open || hot)) {
         const bool dropDownLook = takeDropDownOpen() || (b.is_title && open);
         if (dropDownLook) {
             fillRect(canvas, r, p.iconColumn);
@@ -334,7 +312,7 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
     if (const gfx::Image* image = imageFor(b, hot)) {
         const int iw = image->width(), ih = image->height();
         const int d = (r.height - ih) / 2;
-        const int x = m_list_style ? r.x + 4 : r.x + (label.width - iw) / 2;
+        const int x = r.x + 4;
         const int y = shown.empty() ? r.y + d + 1 : r.y + 4;
         if (!b.enabled) {
             if (auto shadow = iconSilhouette(*image, p.iconShadow))
@@ -346,17 +324,12 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
         } else {
             canvas.drawImage(*image, x, y, iw, ih, gfx::Filter::fast);
         }
-        if (m_list_style) {
-            label.x += iw + 8;
-            label.width -= iw + 8;
-        } else {
-            label.y += d + 6;
-            label.height -= d + 6;
-        }
+        label.x += iw + 8;
+        label.width -= iw + 8;
     }
     if (shown.empty())
         return;
-    const Text_align align = imageFor(b, hot) != nullptr && m_list_style ? Text_align::left : Text_align::centre;
+    const Text_align align = imageFor(b, hot) != nullptr ? Text_align::left : Text_align::centre;
     const Argb color = !b.enabled ? p.disabledText : hot && !open ? p.hotButtonText : p.buttonText;
     drawTextLine(canvas, shown, label, align, color);
     if (m_cues)

@@ -23,12 +23,11 @@ public:
     ~CCommandBarXPCtrl() override;
 
     // A palette given here is kept; without one the bar computes it from the
-    // system colours for the screen's depth, now and on every setting change.
+    // system colours for the screen's depth.
     bool create(platform::window::Display& display, platform::window::Window& owner, int width,
                 const Menu_palette* given = nullptr, int bitsPerPixel = 24);
     platform::window::Window* window() const { return m_window.get(); }
     bool paletteGiven() const { return m_palette_given; }
-    void settingChanged(int bitsPerPixel = 24);
 
     // The owner localises the menu (localizeMenu, "MainMenu") before.
     void setMenu(std::shared_ptr<Flat_menu> menuBar);
@@ -38,17 +37,12 @@ public:
     void addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown = nullptr,
                           int image = -1);
     void setButtonEnabled(std::size_t index, bool enabled);
-    // A checked button shows the hot background.
-    void setButtonChecked(std::size_t index, bool checked);
     // The toolbar buttons' images: hot while under the pointer, disabled for
     // a disabled button; a list that lacks the index gives the normal one.
     struct Image_lists {
         std::vector<std::shared_ptr<platform::gfx::Image>> normal, hot, disabled;
     };
     void setImageLists(Image_lists lists);
-    // List style: the image at the left and the text beside it, else the
-    // text under the image.
-    void setListStyle(bool on);
     // A new width for the bar: buttons that no longer fit go to the chevron.
     void setWidth(int width);
 
@@ -100,7 +94,6 @@ private:
         platform::window::Rect rect;
         int image = -1;
         bool enabled = true;
-        bool checked = false;
     };
     void layoutButtons();
     void track(std::size_t index, bool fromKeyboard);
@@ -123,5 +116,4 @@ private:
     std::size_t m_shown = 0;
     platform::window::Rect m_chevron;
     Image_lists m_images;
-    bool m_list_style = true;
 };

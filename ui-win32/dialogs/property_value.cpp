@@ -108,8 +108,3 @@ bool Property_value::convertTo(Kind kind, Property_value& out) const
     }
     return true;
 }
-
-bool Property_value::operator==(const Property_value& other) const
-{
-    return m_kind == other.m_kind && m_int == other.m_int && m_unsigned == other.m_unsigned && m_text == other.m_text;
-}

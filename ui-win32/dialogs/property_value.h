@@ -28,8 +28,6 @@ public:
     // number or the number does not fit. Nothing converts to nothing.
     bool convertTo(Kind kind, Property_value& out) const;
 
-    bool operator==(const Property_value& other) const;
-
 private:
     Kind m_kind = Kind::empty;
     std::int32_t m_int = 0;

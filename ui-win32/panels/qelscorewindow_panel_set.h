@@ -62,6 +62,7 @@ public:
     // comes up).
     void setFontFamilies(const std::vector<ustring>* families) { m_families = families; }
     void setViewTransform(const TRect& visible, float zoom) override;
+    void placeMarginShadow(float x) override { m_set.placeMarginShadow(x); }
     void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass) override;
 
 private:

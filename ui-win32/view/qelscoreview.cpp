@@ -162,12 +162,6 @@ QelScorePoint QelScoreView::clientToScore(float px, float py) const
     return {(px + static_cast<float>(m_scroll.offsetX())) / k, -(py + static_cast<float>(m_scroll.offsetY())) / k};
 }
 
-QelScorePoint QelScoreView::clientToScoreUnscrolled(float px, float py) const
-{
-    const float k = pixelsPerUnit();
-    return {px / k, -py / k};
-}
-
 win::Point QelScoreView::scoreToPixels(float x, float y) const
 {
     const float k = pixelsPerUnit();
@@ -350,8 +344,12 @@ void QelScoreView::updateVisibleRect()
         return;
     const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
     m_ui_state->pointer().setVisibleRect(visible, m_zoom);
-    if (m_panels != nullptr)
+    if (m_panels != nullptr) {
         m_panels->setViewTransform(visible, m_zoom);
+        const Score_layout* layout = currentLayout();
+        m_panels->placeMarginShadow(layout != nullptr && layout->isContinuous() ? layout->continuousHeaderInset()
+                                                                                : 0.0f);
+    }
 }
 
 // ---- paste-up

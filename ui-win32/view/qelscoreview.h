@@ -74,7 +74,6 @@ public:
 
     // ---- coordinates (k = zoom x DPI scale; (sx, sy) the scroll offset)
     QelScorePoint clientToScore(float px, float py) const;
-    QelScorePoint clientToScoreUnscrolled(float px, float py) const;
     platform::window::Point scoreToClient(float x, float y) const;
     platform::window::Point scoreToPixels(float x, float y) const;
     TRect clientRectToScore(const QelPixelRect& rect) const;
@@ -142,17 +141,13 @@ public:
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
-    // ---- invalidation and overlays
+    // ---- invalidation
     void invalidateScoreRect(const TRect& rect);
     void invalidateCursor();
     void refreshCursorObject();
     // A new canvas for measuring (the caller owns it), or null for the
     // renderers that have none.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
-    std::unique_ptr<Canvas_output> beginOverlay(platform::gfx::Canvas& target, const QelPixelRect& rect,
-                                                bool panelsOnly);
-    void drawScoreRect(Canvas_output& canvas, const QelPixelRect& rect, bool panelsOnly);
-    void endOverlay(std::unique_ptr<Canvas_output> canvas);
     void invalidateAll();
     // The whole client repainted from the kept picture: only its stale
     // parts are drawn afresh.

@@ -1,6 +1,5 @@
 // Repainting parts of the score view: score rectangles, the insertion
-// cursor and the pointer's preview; the measuring canvas; drawing over the
-// view outside a paint.
+// cursor and the pointer's preview; the measuring canvas.
 #include "ui-win32/view/qelscoreview.h"
 
 #include "graphics/canvas_resources.h"
@@ -9,7 +8,6 @@
 #include "score/model/score_model.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/window/qelscorewindow.h"
-#include "ui/geometry/ui_area_screen.h"
 #include "ui/geometry/ui_cursor_object.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/state/ui_state.h"
@@ -20,7 +18,6 @@ namespace {
 
 constexpr std::int32_t kInvalidateMargin = 2;
 constexpr std::int32_t kMeasuringSide = 400;
-constexpr std::uint8_t kBackGrey = 180;
 
 bool hasArea(const TRect& r)
 {
@@ -97,40 +94,4 @@ std::unique_ptr<Canvas_output> QelScoreView::makeMeasuringCanvas()
     // Only measured with, never read back: its pixels are not cleared.
     canvas->setScreenMode(true);
     return canvas;
-}
-
-std::unique_ptr<Canvas_output> QelScoreView::beginOverlay(platform::gfx::Canvas& target, const QelPixelRect& rect,
-                                                          bool panelsOnly)
-{
-    if (document() == nullptr || rect.empty())
-        return nullptr;
-    updateVisibleRect();
-    auto canvas = std::make_unique<Canvas_skia_win>(m_screen_resources.get(), &target,
-                                                    Canvas_device_rect{rect.left, rect.top, rect.right, rect.bottom},
-                                                    pixelsPerUnit());
-    canvas->setScreenMode(true);
-    if (m_ui_state != nullptr && !m_ui_state->modes().debug().m_show_without_quantizing)
-        canvas->setDevicePixel(1.0f / pixelsPerUnit());
-    canvas->setAntialias(!panelsOnly);
-    if (!panelsOnly)
-        canvas->clearToColor(kBackGrey, kBackGrey, kBackGrey);
-    return canvas;
-}
-
-void QelScoreView::drawScoreRect(Canvas_output& canvas, const QelPixelRect& rect, bool panelsOnly)
-{
-    Score_layout* layout = currentLayout();
-    if (document() == nullptr || layout == nullptr || m_ui_state == nullptr)
-        return;
-    Area_view view;
-    view.visible = m_ui_state->pointer().visibleRect();
-    view.zoom = m_zoom;
-    drawAreaScreen(&document()->model(), *layout, canvas, *m_ui_state, rectToScore(rect, pixelsPerUnit()), view,
-                   panelsOnly);
-}
-
-void QelScoreView::endOverlay(std::unique_ptr<Canvas_output> canvas)
-{
-    if (canvas)
-        canvas->blitToTarget();
 }

@@ -112,6 +112,9 @@ public:
         (void)visible;
         (void)zoom;
     }
+    // The left edge of the score beside the continuous view's margin, in
+    // view units from the visible left; 0 in page view.
+    virtual void placeMarginShadow(float x) { (void)x; }
     virtual void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass)
     {
         (void)canvas;

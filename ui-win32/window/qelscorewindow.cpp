@@ -149,14 +149,6 @@ bool QelScoreWindow::openDocument(const std::filesystem::path& path, bool takePe
     return finishWindowSetup();
 }
 
-bool QelScoreWindow::openDefaultTemplate()
-{
-    UI_score_list list;
-    if (!listTemplateScores(list) || list.count() == 0)
-        return false;
-    return openDocument(pathFromWide(list.first().path), false, true);
-}
-
 bool QelScoreWindow::showLaunchScreen()
 {
     // Not again from the failure of its own new score.

@@ -55,7 +55,6 @@ public:
     // path may be empty: a new score (or, with takePending, the
     // application's pending document).
     bool openDocument(const std::filesystem::path& path, bool takePending, bool asTemplate);
-    bool openDefaultTemplate();
     // A window left without a document shows the launch screen over a new
     // score; false (the window stays empty) when that score does not open.
     bool showLaunchScreen();

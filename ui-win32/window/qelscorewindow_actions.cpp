@@ -395,4 +395,6 @@ void QelScoreWindow::documentChanged()
     m_doc->countChange();
     updateWindowTitle();
     m_panels->refreshPacketEditor();
+    if (m_ui_state)
+        m_ui_state->entry().collectUsedChords(m_doc->model());
 }

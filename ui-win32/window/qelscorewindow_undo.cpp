@@ -48,6 +48,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
             m_doc->countChange();
         updateWindowTitle();
         m_panels->refreshPacketEditor();
+        state.entry().collectUsedChords(model);
         refreshLayoutAndView();
         m_panels->refreshRulesEditorTitles();
         if (m_interfaces) {

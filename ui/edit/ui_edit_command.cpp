@@ -101,17 +101,6 @@ bool isMetapartKind(UI_edit_kind kind)
 // The defaults are the members' initialisers.
 UI_edit_command::UI_edit_command(UI_edit_kind kind) : m_kind(kind) {}
 
-void UI_edit_command::setDefaults()
-{
-    Score_scale scale = std::move(m_scale);
-    TKeysig_info key = std::move(m_key);
-    Score_tab_tuning tuning = std::move(m_tab_tuning);
-    *this = UI_edit_command();
-    m_scale = std::move(scale);
-    m_key = std::move(key);
-    m_tab_tuning = std::move(tuning);
-}
-
 void UI_edit_command::prepareTargetContext(Score_model& document, const Score_pos& position,
                                            const Score_selection& target)
 {

@@ -68,10 +68,6 @@ public:
     UI_edit_command() : UI_edit_command(UI_edit_kind::none) {}
     explicit UI_edit_command(UI_edit_kind kind);
 
-    // Every parameter back to its default, m_kind to none; the scale, key and
-    // tuning records stay.
-    void setDefaults();
-
     // Runs the command over the targets the editing state collects for this
     // kind (the metapart's range too for the metapart kinds); true when a
     // target changed.

@@ -23,7 +23,6 @@ Text_pattern::Text_pattern(const std::string& pattern, bool ignore_case) : m_imp
 
 Text_pattern::~Text_pattern() = default;
 Text_pattern::Text_pattern(Text_pattern&&) noexcept = default;
-Text_pattern& Text_pattern::operator=(Text_pattern&&) noexcept = default;
 
 bool Text_pattern::search(std::string_view text, std::vector<std::string>& groups) const
 {

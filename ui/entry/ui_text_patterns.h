@@ -19,7 +19,6 @@ public:
     explicit Text_pattern(const std::string& pattern, bool ignore_case = false);
     ~Text_pattern();
     Text_pattern(Text_pattern&&) noexcept;
-    Text_pattern& operator=(Text_pattern&&) noexcept;
 
     // The first match scanning from the start; groups[0] is the match, an
     // unmatched group is empty. False for no match or a text too long.

@@ -122,17 +122,6 @@ UI_staff_id staffBelowTop(const Score_system& system, float top)
     return first;
 }
 
-Score_pos stretchAnchorOf(const TPoint_info& info)
-{
-    if (info.m_over_pos.m_marker != kNoMarker)
-        return info.m_over_pos;
-    if (info.m_prev_pos.m_marker != kNoMarker)
-        return info.m_prev_pos;
-    Score_pos start = info.m_bound_pos;
-    start.m_count = 0;
-    return start;
-}
-
 }  // namespace
 
 TRect intersection(const TRect& a, const TRect& b)
@@ -276,24 +265,6 @@ TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& sta
         left = std::min(left, x + b.left);
     }
     return rectFromEdges(left, bottom, right, top);
-}
-
-void stretchBounds(const Score_layout& layout, const UI_state& state, TRect& rect)
-{
-    if (!state.modes().isSecondClickMode())
-        return;
-    Score_pos start = stretchAnchorOf(state.entry().stretchStart());
-    Score_pos end = stretchAnchorOf(state.pointer().pointerInfo());
-    if (start.m_marker == kNoMarker || end.m_marker == kNoMarker)
-        start = end;
-    else if (end < start)
-        std::swap(start, end);
-    for (const Score_system& system : layout.m_systems) {
-        if (static_cast<std::uint32_t>(system.m_first_marker) > end.m_marker)
-            break;
-        if (static_cast<std::uint32_t>(system.m_last_marker) >= start.m_marker)
-            rect = unite(rect, boundsRect(system.m_bounds));
-    }
 }
 
 namespace {

@@ -47,9 +47,6 @@ bool staffVerticalSpan(const Canvas_output* canvas, const Score_system& system, 
 // The rectangle to invalidate around the pointer, the cursor object and its
 // label; zero outside the placement modes or without systems.
 TRect getCursorBounds(Canvas_output* canvas, Score_layout& layout, UI_state& state);
-// In the second-click modes, grows rect by every system between the stretch
-// start and the pointer.
-void stretchBounds(const Score_layout& layout, const UI_state& state, TRect& rect);
 // True when the view must scroll to follow the current position; origin is
 // the new scroll origin (never above y 0 nor left of x 0). system_idx and
 // staff are what systemAtRect found for the position in the visible area.

@@ -23,14 +23,6 @@ bool zipped(std::int32_t type)
     return type == kTypeZippedJsonMessage || type == kTypeZippedBinaryMessage;
 }
 
-void copyCut(char* field, std::size_t capacity, const char* text)
-{
-    const std::size_t n = text ? std::min(std::strlen(text), capacity - 1) : 0;
-    if (n > 0)
-        std::memcpy(field, text, n);
-    field[n] = 0;
-}
-
 }  // namespace
 
 MessageAttributes::MessageAttributes(const char* id)
@@ -38,20 +30,9 @@ MessageAttributes::MessageAttributes(const char* id)
     setId(id);
 }
 
-MessageAttributes::MessageAttributes(const MessageHeader& message)
-{
-    std::string error;
-    decode(message, error);
-}
-
 void MessageAttributes::setId(const char* id)
 {
     getOrAdd("id")->setString(id);
-}
-
-void MessageAttributes::setUrl(const char* url)
-{
-    getOrAdd("url")->setString(url);
 }
 
 bool MessageAttributes::decode(const MessageHeader& message, std::string& error)
@@ -134,11 +115,6 @@ bool deflateBytes(const std::uint8_t* bytes, std::size_t size, std::vector<std::
     return true;
 }
 
-AttributeMessage::AttributeMessage()
-{
-    m_record.header = makeHeader(kTypeJsonMessage, 0, 0);
-}
-
 AttributeMessage::AttributeMessage(const MessageAttributes& attributes, std::int32_t type, std::int32_t capacityHint)
 {
     m_record.header = makeHeader(type, attributes.sender, attributes.receiver);
@@ -155,75 +131,11 @@ AttributeMessage::AttributeMessage(const MessageAttributes& attributes, std::int
     setPayload(m_encoded ? std::move(bytes) : std::vector<std::uint8_t>());
 }
 
-AttributeMessage::AttributeMessage(std::int32_t type, Core::IO::MemoryStream& body)
-{
-    m_record.header = makeHeader(type, 0, 0);
-    std::vector<std::uint8_t> bytes(body.data(), body.data() + body.getLength());
-    if (zipped(type)) {
-        std::vector<std::uint8_t> packed;
-        m_encoded = deflateBytes(bytes.data(), bytes.size(), packed);
-        bytes.swap(packed);
-    }
-    setPayload(m_encoded ? std::move(bytes) : std::vector<std::uint8_t>());
-}
-
 void AttributeMessage::setPayload(std::vector<std::uint8_t> bytes)
 {
     m_payload = std::move(bytes);
     m_record.payload = m_payload.empty() ? nullptr : m_payload.data();
     m_record.length = std::int32_t(m_payload.size());
-}
-
-void FileListAttributes::addEntry(const char* name, const char* title, std::int64_t size, bool dir)
-{
-    Core::Portable::Attribute* files = getOrAdd("files");
-    Core::Portable::AttributeQueue* queue = files->queue();
-    if (queue == nullptr)
-        queue = files->makeQueue();
-    Core::Portable::Attributes* entry = queue->appendAttributes(allocator());
-    if (entry == nullptr)
-        return;
-    entry->add("name")->setString(name ? name : "");
-    if (title != nullptr && title[0] != 0)
-        entry->add("title")->setString(title);
-    if (size != 0)
-        entry->add("size")->setInt(size);
-    if (dir)
-        entry->add("dir")->setInt(1);
-}
-
-bool FileListAttributes::write(Core::IO::MemoryStream& stream) const
-{
-    const bool written = Archiver(stream, Archiver::Format::kJsonFormat).writeAttributes(*this);
-    stream.setPosition(0, 0);
-    return written;
-}
-
-bool FileListAttributes::read(Core::IO::Stream& stream)
-{
-    return Archiver(stream, Archiver::Format::kJsonFormat).readAttributes(*this) && getQueue("files") != nullptr;
-}
-
-std::int32_t FileListAttributes::entryCount() const
-{
-    const Core::Portable::AttributeQueue* queue = getQueue("files");
-    return queue ? queue->count() : 0;
-}
-
-bool FileListAttributes::entryAt(std::int32_t index, Entry& entry) const
-{
-    const Core::Portable::AttributeQueue* queue = getQueue("files");
-    if (queue == nullptr || index < 0 || index >= queue->count())
-        return false;
-    const Core::Portable::Attributes* set = queue->at(index)->attributes();
-    if (set == nullptr)
-        return false;
-    entry = Entry();
-    copyCut(entry.name, sizeof(entry.name), set->getString("name"));
-    copyCut(entry.title, sizeof(entry.title), set->getString("title"));
-    entry.size = set->getInt("size");
-    entry.dir = set->getInt("dir") != 0;
-    return true;
 }
 
 }  // namespace Korvanta::Farcon

@@ -1,7 +1,6 @@
 #pragma once
 // Attribute sets carried by farcon attribute messages ('JM', 'UB', 'ZM',
-// 'ZB'): JSON text or binary JSON, plain or zlib-compressed, and the body
-// of a directory listing.
+// 'ZB'): JSON text or binary JSON, plain or zlib-compressed.
 
 #include "framework/io/memory_stream.h"
 #include "framework/portable/attributes.h"
@@ -20,9 +19,6 @@ class MessageAttributes : public Core::Portable::Attributes {
 public:
     MessageAttributes() = default;
     explicit MessageAttributes(const char* id);
-    // From a received attribute message: the ids, then the decoded payload;
-    // any other type gives an empty set with the ids.
-    explicit MessageAttributes(const MessageHeader& message);
 
     std::int32_t sender = 0;
     std::int32_t receiver = 0;
@@ -31,7 +27,6 @@ public:
     const char* id() const { return getString("id"); }
     void setId(const char* id);
     const char* url() const { return getString("url"); }
-    void setUrl(const char* url);
     const char* src() const { return getString("src"); }
 
     // Clears the set, copies the ids and reads the payload. False with
@@ -48,12 +43,8 @@ bool deflateBytes(const std::uint8_t* bytes, std::size_t size, std::vector<std::
 // An attribute message record with the buffer its payload pointer points into.
 class AttributeMessage {
 public:
-    // Type 'JM', size 32, ids 0, no payload.
-    AttributeMessage();
     // The set encoded for type ('UB' and 'ZB' binary JSON, else JSON text).
     AttributeMessage(const MessageAttributes& attributes, std::int32_t type, std::int32_t capacityHint = 0);
-    // A body already encoded; compressed first for 'ZM' and 'ZB'.
-    AttributeMessage(std::int32_t type, Core::IO::MemoryStream& body);
     AttributeMessage(const AttributeMessage&) = delete;
     AttributeMessage& operator=(const AttributeMessage&) = delete;
 
@@ -69,25 +60,6 @@ private:
     AttributeMessageRecord m_record;
     std::vector<std::uint8_t> m_payload;
     bool m_encoded = true;
-};
-
-// A directory listing: "files", a list of entries with "name", "title" (only
-// when not empty), "size" (only when not 0) and "dir" (1, only for folders).
-class FileListAttributes : public MessageAttributes {
-public:
-    struct Entry {
-        char name[128] = {};
-        char title[128] = {};
-        std::int64_t size = 0;
-        bool dir = false;
-    };
-    void addEntry(const char* name, const char* title, std::int64_t size, bool dir);
-    // JSON text into the stream, which is rewound.
-    bool write(Core::IO::MemoryStream& stream) const;
-    bool read(Core::IO::Stream& stream);
-    std::int32_t entryCount() const;
-    // False past the end or at an element that is not a set: the end.
-    bool entryAt(std::int32_t index, Entry& entry) const;
 };
 
 }  // namespace Korvanta::Farcon

@@ -99,7 +99,6 @@ bool isSafeRemoteName(const std::string& name)
 UI_farconnet_control::UI_farconnet_control()
 {
     m_serverId = 0;
-    m_clientTimeout = kClientTimeoutMs;
     // The server's messages reach the thread that made the service (the one
     // that polls), also when the preferences dialog's thread registers it.
     Korvanta::Farcon::setHandlerThread(static_cast<ServerImplementation*>(this), true);
@@ -127,11 +126,6 @@ bool UI_farconnet_control::startNetworking(ustring& errorText)
     }
     start();
     return true;
-}
-
-bool UI_farconnet_control::restartNetworking(ustring& errorText)
-{
-    return startNetworking(errorText);
 }
 
 bool UI_farconnet_control::registerServer(ustring& errorText)
@@ -191,12 +185,6 @@ bool UI_farconnet_control::isOpenableFile(const ustring& path)
     return isOpenableReceivedPath(path);
 }
 
-void UI_farconnet_control::copyServers(std::vector<ServerRecord>& destination)
-{
-    std::lock_guard lock(m_serversLock);
-    destination.insert(destination.end(), m_servers.begin(), m_servers.end());
-}
-
 void UI_farconnet_control::addServer(const ServerRecord& server)
 {
     std::lock_guard lock(m_serversLock);
@@ -223,11 +211,6 @@ void UI_farconnet_control::stop()
         return;
     if (const std::int32_t result = NetworkListener::m_network->shutdown(); result != 0)
         logMessage(1, u"Error shuttting down FARCONNET (%s)", utf8StringToWide(std::to_string(result)).c_str());
-}
-
-std::int64_t UI_farconnet_control::currentTime()
-{
-    return platform::performanceCounter() / 1000000;
 }
 
 void UI_farconnet_control::handleAttributeMessage(const MessageHeader& message)

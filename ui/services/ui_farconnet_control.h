@@ -36,10 +36,6 @@ public:
     void clearReceivedFiles() override;
     bool isOpenableFile(const ustring& path) override;
 
-    // Creation's steps 3 to 5 again.
-    bool restartNetworking(ustring& errorText);
-    void copyServers(std::vector<Korvanta::Farcon::ServerRecord>& destination);
-
     // Where received folders are made (default: the system's temporary folder).
     void setTemporaryFolder(const std::filesystem::path& folder) { m_temporary = folder; }
     void setMaxReceivedFileBytes(std::int64_t bytes) { m_maxFileBytes = bytes; }
@@ -51,8 +47,6 @@ public:
     void serverDidChange(std::int32_t) override {}
     void handleError(std::int32_t, const char*, std::uint16_t) override {}
 
-    // ServerImplementation
-    std::int64_t currentTime() override;
     void handleMachineInfo(const Korvanta::Farcon::MessageHeader&) override {}
     void handleTimeCode(const Korvanta::Farcon::MessageHeader&) override {}
     void handleFileRequest(const Korvanta::Farcon::MessageHeader&) override {}
@@ -60,8 +54,6 @@ public:
     void handleAttributeMessage(const Korvanta::Farcon::MessageHeader& message) override;
     void handlePlayerMessage(const Korvanta::Farcon::MessageHeader&) override {}
     void handleUnused(const Korvanta::Farcon::MessageHeader&) override {}
-    void clientTimedOut(Korvanta::Farcon::ClientSubscription&) override {}
-    void clientsChanged() override {}
     void afterEvent() override {}
 
     // FileServerImplementation: nothing is served.

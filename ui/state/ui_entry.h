@@ -30,7 +30,6 @@
 
 class Score_document;
 class Score_model;
-struct UI_state_archive_members;
 
 // The last pitch of the pointer audition when none sounded (diatone byte 207).
 inline constexpr Score_pitch kNoEchoedPitch{-49, 0};
@@ -407,9 +406,6 @@ public:
     void setPaletteChord(std::vector<UI_palette_note> value) { m_palette_chord = std::move(value); }
 
 private:
-    // The archive reads and writes the members in its own order.
-    friend struct UI_state_archive_members;
-
     bool m_entry_inplace = false;
     std::list<std::uint32_t> m_audition_notes;
     // -1 when none is given.

@@ -57,9 +57,6 @@ public:
     void reset();
 
 private:
-    // The state's archive names these members one by one, in its file order.
-    friend struct UI_key_input_members;
-
     bool m_keymod_shift = false;
     bool m_keymod_cmdctl = false;
     bool m_keymod_alt = false;

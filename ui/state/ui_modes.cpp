@@ -212,11 +212,6 @@ bool UI_modes::isRecordingMode() const
     return uiModeIn(m_uimode, {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub});
 }
 
-bool UI_modes::isPitchEntryMode() const
-{
-    return uiModeIn(m_uimode, {kModeGrace, kModeNote, kModeTabNote});
-}
-
 bool UI_modes::isDurationEntryMode() const
 {
     return uiModeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
@@ -313,11 +308,6 @@ bool UI_modes::isObjectMode() const
     return std::find(std::begin(kObjectModes), std::end(kObjectModes), m_uimode) != std::end(kObjectModes);
 }
 
-std::int32_t UI_modes::clickCommand() const
-{
-    return m_uimode == kModePresetExpression ? ENUM_UI_COMMAND_PXPM : ENUM_UI_COMMAND_INSERT_START;
-}
-
 bool UI_modes::showsPerformanceDisplay() const
 {
     if (m_performance_display == kPerformanceDisplayInPerformMode)
@@ -356,20 +346,9 @@ bool UI_modes::actionRefreshesView(std::int32_t command)
     return !commandIn(kNoViewRefreshCommands, command);
 }
 
-bool UI_modes::isBarlineMode() const
-{
-    return m_uimode == kModeBarline;
-}
-
 bool UI_modes::isNoteEntryMode() const
 {
     return uiModeIn(m_uimode, {kModeGrace, kModeMeasureRest, kModeNote, kModeRest, kModeTabNote});
-}
-
-bool UI_modes::isSecondClickMode() const
-{
-    return uiModeIn(m_uimode, {kModeOctaveSecond, kModeGlissandoSecond, kModeGuitarTechniqueSecond, kModeHairpinSecond,
-                               kModeSlurSecond, kModeTrillSecond});
 }
 
 bool UI_modes::isHairpinSecondClick() const
@@ -390,34 +369,6 @@ ustring UI_modes::rebuildPresetList()
     UI_instrument_list::refill(kUserPresetListKind,
                                [this](UI_instrument_list& list) { m_preset_list.fillInstrumentList(list); });
     return m_preset_list.errorReport();
-}
-
-bool UI_modes::findPresetByName(const ustring& name, UI_preset& out) const
-{
-    for (const UI_preset& preset : m_preset_list.presets()) {
-        if (preset.m_valid && preset.m_name == name) {
-            out = preset;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool UI_modes::findCurrentPreset(std::size_t& index) const
-{
-    const std::vector<UI_preset>& presets = m_preset_list.presets();
-    for (std::size_t i = 0; i < presets.size(); ++i) {
-        const UI_preset& preset = presets[i];
-        if (!preset.m_valid || preset.m_identifier != m_chosen_preset_group)
-            continue;
-        for (const UI_preset_entry& technique : preset.m_techniques) {
-            if (technique.m_number == m_chosen_preset) {
-                index = i;
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 void UI_modes::publishInterfacePreferences() const

@@ -25,7 +25,6 @@
 #include <vector>
 
 class UI_midi_ctl;
-struct UI_state_archive_members;
 
 // Whether the mode is one of the codes.
 constexpr bool uiModeIn(std::uint32_t mode, std::initializer_list<std::uint32_t> codes)
@@ -84,7 +83,6 @@ public:
     bool isVelocityDubMode() const;
     bool isRecordInputMode() const;
     bool isRecordingMode() const;
-    bool isPitchEntryMode() const;
     bool isDurationEntryMode() const;
     bool isDurationCursorMode() const;
     bool isSystemObjectMode() const;
@@ -92,14 +90,9 @@ public:
     bool isMarkingMode() const;
     // A mode that places an object with the pointer.
     bool isObjectMode() const;
-    bool isBarlineMode() const;
     // 'grac', 'mrst', 'note', 'rest' or 'tabn'.
     bool isNoteEntryMode() const;
-    // The second click of a two-click object.
-    bool isSecondClickMode() const;
     bool isHairpinSecondClick() const;
-    // The UI command a click on the score performs.
-    std::int32_t clickCommand() const;
     bool showsPerformanceDisplay() const;
     // Whether a UI command may run now (the window greys what may not).
     bool isActionEnabled(std::int32_t command) const;
@@ -113,11 +106,6 @@ public:
     // Reloads the window's preset list, refills the process-wide user-preset
     // instrument list (kind 6) from it and returns the error report.
     ustring rebuildPresetList();
-    // The first valid preset whose display name is name.
-    bool findPresetByName(const ustring& name, UI_preset& out) const;
-    // The index in the list of the first valid preset that holds the chosen
-    // technique (chosenPresetGroup() and chosenPreset()).
-    bool findCurrentPreset(std::size_t& index) const;
 
     void clearShowRestingPartIds() { m_show_resting_part_ids.clear(); }
     void addShowRestingPartId(std::uint32_t part_id) { m_show_resting_part_ids.push_back(part_id); }
@@ -231,9 +219,6 @@ public:
     void setHandwritingView(bool value) { m_handwriting_view = value; }
 
 private:
-    // The archive reads and writes the members in its own order.
-    friend struct UI_state_archive_members;
-
     std::uint32_t m_uimode = kModeSelect;
     bool m_kinder = false;
     bool m_trigger_active = false;

@@ -21,7 +21,6 @@
 
 class Core_packet;
 class Score_object;
-struct UI_state_archive_members;
 
 class UI_pointer {
 public:
@@ -154,8 +153,6 @@ public:
     void setTouchInput(bool on) { m_touch_input = on; }
 
 private:
-    friend struct UI_state_archive_members;
-
     float m_pointer_x = 0.0f;
     float m_pointer_y = 0.0f;
     bool m_has_focus = true;

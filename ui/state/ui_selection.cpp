@@ -87,16 +87,6 @@ bool UI_selection::isSingleObjectSelection() const
     return kind == kItemObject || kind == kItemChordSymbol;
 }
 
-bool UI_selection::singleBarlineSelected() const
-{
-    return m_sel_objects.size() == 1 && m_sel_objects.front().m_sel_type == kItemBarline;
-}
-
-bool UI_selection::singleKind2Selected() const
-{
-    return m_sel_objects.size() == 1 && m_sel_objects.front().m_sel_type == kItemIndexedObject;
-}
-
 bool UI_selection::allSelectedOfKind2() const
 {
     return !m_sel_objects.empty() &&
@@ -139,38 +129,6 @@ void UI_selection::toggleSelectedObject(const Score_selection& record)
 bool UI_selection::isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const
 {
     return m_sel_staffs.count(TStaff_ident(part_id, staff_num)) != 0;
-}
-
-TStaff_ident UI_selection::singleSelectedStaff() const
-{
-    return m_sel_staffs.size() == 1 ? *m_sel_staffs.begin() : TStaff_ident(0, 0);
-}
-
-void UI_selection::remapAndRebuildCaches(Score_document& document)
-{
-    for (Score_selection& item : m_sel_objects) {
-        if (item.m_sel_type != kItemObject || item.m_part_id == 0)
-            continue;
-        const Score_part* part = document.findPart(item.m_part_id);
-        if (part == nullptr)
-            continue;
-        // The part's object map names a packet object and the drawn object
-        // (number, sub-code) that shows it.
-        Score_seq_selection_ref ref;
-        ref.m_seq_objnum = item.m_packet_objnum;
-        ref.m_object_id = item.m_screen_objnum;
-        ref.m_item = item.m_screen_objsub;
-        ref.m_second_flag = item.m_mapped_object;
-        remapSelectionEntry(*part, ref);
-        item.m_packet_objnum = ref.m_seq_objnum;
-        item.m_screen_objnum = ref.m_object_id;
-        item.m_screen_objsub = ref.m_item;
-        // Set only when the drawn object named the packet.
-        if (ref.m_first_flag)
-            item.m_packet_objsub = 1;
-        item.m_mapped_object = ref.m_second_flag;
-    }
-    rebuildSelectionCaches();
 }
 
 const TStaff_ident& UI_selection::addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num)
@@ -220,43 +178,6 @@ void UI_selection::fillStaffRange(Score_layout& layout)
         if (!staff.m_is_hidden && !layout.isStaffHiddenAt(staff.m_part_id, staff.m_staff_num, from, to))
             addSelectedStaff(staff.m_part_id, staff.m_staff_num);
     }
-}
-
-void UI_selection::countCurrentPartStaves()
-{
-    const auto count = std::count_if(m_sel_staffs.begin(), m_sel_staffs.end(),
-                                     [this](const TStaff_ident& staff) { return staff.m_part_id == m_sel_part_id; });
-    if (count == 2)
-        m_grand_staff_selected = true;
-}
-
-bool UI_selection::selectedChordSymbol(Score_document& document, TChord_diagram& chord) const
-{
-    if (m_sel_objects.size() != 1 || m_sel_objects.front().m_score_obj_type != kChordSymbolObjectKind)
-        return false;
-    const Score_selection& item = m_sel_objects.front();
-    Score_part* part = document.findPart(item.m_part_id);
-    if (part == nullptr)
-        return false;
-    Score_part_cursor cursor =
-        part->cursorAtMarkerFiltered(item.m_from_pos.m_marker, Score_part_filter::ofType(PACKET_CHORD_SYMBOL));
-    while (cursor.stepForward()) {
-        const Core_packet& packet = *cursor.packet();
-        std::uint32_t objnum = 0;
-        packet.checkStatus(packet.getUInt32(PROP_SCORE_OBJNUM, objnum), PROP_SCORE_OBJNUM);
-        if (objnum != item.m_packet_objnum)
-            continue;
-        // What the packet lacks takes the defaults, not the caller's values.
-        chord.m_root_missing = false;
-        chord.m_has_over = false;
-        chord.m_label.clear();
-        chord.m_flavor = kChordFlavorMaj;
-        chord.m_options = kChordOptionsDefault;
-        chord.m_extensions.clear();
-        readChordSymbolFields(chord, packet);
-        return true;
-    }
-    return false;
 }
 
 bool UI_selection::clear()

@@ -22,7 +22,6 @@
 class Score_document;
 class Score_layout;
 struct TChord_diagram;
-struct UI_state_archive_members;
 
 // The selection that belonged to one undo state of the document.
 struct UI_selection_context {
@@ -101,16 +100,12 @@ public:
     void insertStaff(const TStaff_ident& staff) { m_sel_staffs.insert(staff); }
     void clearStaffs() { m_sel_staffs.clear(); }
     bool isStaffSelected(std::int32_t part_id, std::uint8_t staff_num) const;
-    // Part 0 staff 0 unless exactly one staff is selected.
-    TStaff_ident singleSelectedStaff() const;
     const TStaff_ident& addSelectedStaff(std::int32_t part_id, std::uint8_t staff_num);
     // Removes a selected staff only while more than minimum are selected.
     void toggleSelectedStaff(std::int32_t part_id, std::uint8_t staff_num, std::size_t minimum);
     // In the system of start()'s measure.
     void selectAllShownStaves(Score_layout& layout);
     void fillStaffRange(Score_layout& layout);
-    // Sets (never clears) the grand-staff flag.
-    void countCurrentPartStaves();
 
     // ---- selected items. Kinds are Score_selection::m_sel_type.
     const std::vector<Score_selection>& objects() const { return m_sel_objects; }
@@ -125,8 +120,6 @@ public:
     bool singleSelectionKind() const;
     // Exactly one item, of kind 1 or 5.
     bool isSingleObjectSelection() const;
-    bool singleBarlineSelected() const;
-    bool singleKind2Selected() const;
     // At least one item, every one of kind 2.
     bool allSelectedOfKind2() const;
     // The only item when singleSelectionKind, else the empty record.
@@ -137,11 +130,6 @@ public:
     const Score_selection& addSelectedObject(const Score_selection& record);
     // Adds the record, or removes the equal one already selected.
     void toggleSelectedObject(const Score_selection& record);
-    // The kind-1 items follow their parts' object maps, then the caches are
-    // rebuilt.
-    void remapAndRebuildCaches(Score_document& document);
-    // The single selected chord symbol read from its packet.
-    bool selectedChordSymbol(Score_document& document, TChord_diagram& chord) const;
 
     // ---- caches derived from the items by rebuildSelectionCaches: object
     // number to sub-object codes, and the markers of selected barlines
@@ -190,8 +178,6 @@ public:
     void restoreContext(const UI_selection_context& context);
 
 private:
-    friend struct UI_state_archive_members;
-
     Score_pos m_return_pos;
     Score_pos m_sel_start;
     Score_pos m_sel_end;

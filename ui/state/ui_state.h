@@ -90,7 +90,7 @@ public:
     void clearChange(UI_change change) noexcept { m_changes.remove(change); }
     // The changes recorded since the last take; the record is empty after.
     UI_change_set takeChanges() noexcept;
-    // Recorded and not yet taken: for the archive and tests.
+    // Recorded and not yet taken.
     const UI_change_set& pendingChanges() const noexcept { return m_changes; }
 
     // ---- key maps (ui_state_keys.cpp)
@@ -98,8 +98,6 @@ public:
     void setKeyboardMap(const ustring& name);
     void setNumpadMap(const ustring& name) { m_keys.setNumpadMapName(name); }
     void setStepEntryMap(const ustring& name) { m_keys.setStepEntryMapName(name); }
-    // Back to the default keyboard map (tooltips marked when it changes).
-    void resetKeyboardMap();
     // Rebuilds the keys' bindings from the three chosen maps of the data folder:
     // keyboard, numeric pad, step entry, each in file order. A map without a
     // readable file adds nothing, silently.
@@ -190,14 +188,9 @@ public:
     const Score_selection& addSelectedObject(const Score_selection& record);
     // Adds the record, or removes the equal one already selected.
     void toggleSelectedObject(const Score_selection& record);
-    // A kind-1 record of a note or rest the view shows.
-    void addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num);
     // true also marks the selection summary out of date.
     void setSelectionChanged(bool changed);
     void syncCurrentStaff(Score_layout& layout);
-    // The measure at the play position on the current staff becomes the
-    // range; null, with nothing changed, when the layout lacks it.
-    Score_system* selectMeasureAtPlayPos(Score_layout& layout);
     // After an edit: positions in deleted measures move to the nearest
     // earlier measure (or the first), unless one object is selected.
     void repairPositions(const Score_document& document);
@@ -225,11 +218,6 @@ public:
     bool attachAudioFile(const Score_model& document, const std::vector<ustring>& paths, ustring& error);
     // 'tsig' or 'ksig' while the signature goes on every staff.
     bool isSignatureForAllStaves() const;
-    // A hairpin counts only while it is placed as text.
-    bool isLineSecondClickMode() const;
-    // By measure markers, as unsigned numbers.
-    bool pointerAtOrAfterStretchStart() const;
-    bool singleChordSymbolSelected() const;
 
     // ---- entry values and placement setters (ui_state_entry.cpp). Setters
     // that name a mode enter it as setUIMode does.
@@ -318,14 +306,11 @@ public:
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
     void buildInputAreas(const Score_document& document, Score_layout& layout, UI_interface* owner);
 
-    // The chord history's change counter, as archived.
+    // The chord history's change counter.
     std::uint32_t chordHistorySerial() const { return m_chord_history_serial; }
 
 private:
-    // The archive reads and writes the parts' members in its own order.
-    friend struct UI_state_archive_members;
-
-    // Change counters, archived.
+    // Change counters.
     std::uint32_t m_timeline_serial = 0;
     std::uint32_t m_mixer_serial = 0;
     std::uint32_t m_instrument_serial = 0;

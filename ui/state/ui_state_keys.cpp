@@ -130,14 +130,6 @@ void UI_state::setKeyboardMap(const ustring& name)
     m_keys.setKeyboardMapName(name);
 }
 
-void UI_state::resetKeyboardMap()
-{
-    if (m_keys.keyboardMapName() != kDefaultKeyboardMapName) {
-        m_keys.setKeyboardMapName(kDefaultKeyboardMapName);
-        markChanged(UI_change::tooltips);
-    }
-}
-
 void UI_state::loadKeyMaps()
 {
     std::vector<UI_key_mapping> mappings;

@@ -92,20 +92,3 @@ bool UI_state::isSignatureForAllStaves() const
     return (m_modes.mode() == kModeTimeSignature && m_entry.meterAllStaffs()) ||
            (m_modes.mode() == kModeKeySignature && m_entry.keyAllStaffs());
 }
-
-bool UI_state::isLineSecondClickMode() const
-{
-    if (m_modes.mode() == kModeHairpinSecond)
-        return m_entry.hairpinAsText();
-    return uiModeIn(m_modes.mode(), {kModeGuitarTechniqueSecond, kModeOctaveSecond, kModeTrillSecond});
-}
-
-bool UI_state::pointerAtOrAfterStretchStart() const
-{
-    return m_pointer.pointerInfo().m_bound_pos.m_marker >= m_entry.stretchStart().m_bound_pos.m_marker;
-}
-
-bool UI_state::singleChordSymbolSelected() const
-{
-    return m_selection.objects().size() == 1 && m_selection.objects().front().m_score_obj_type == 5;
-}

@@ -97,23 +97,6 @@ void UI_state::toggleSelectedObject(const Score_selection& record)
     m_selection.toggleSelectedObject(record);
 }
 
-void UI_state::addDrawnObject(const UI_drawn_object& object, std::int32_t part_id, std::uint8_t staff_num)
-{
-    Score_selection record;
-    record.m_sel_type = kSelectionObject;
-    record.m_from_pos = object.m_pos;
-    record.m_to_pos = Score_pos(kNoMarker, 0, 1);
-    record.m_packet_objnum = object.m_objnum;
-    record.m_screen_objnum = object.m_objnum;
-    record.m_packet_objsub = 1;
-    record.m_screen_objsub = 1;
-    record.m_part_id = part_id;
-    record.m_staff_num = staff_num;
-    record.m_data_staff_num = staff_num;
-    record.m_score_obj_type = object.m_is_rest ? kObjectKindRest : kObjectKindNotes;
-    addSelectedObject(record);
-}
-
 void UI_state::setSelectionChanged(bool changed)
 {
     if (changed) {
@@ -137,19 +120,6 @@ void UI_state::syncCurrentStaff(Score_layout& layout)
             return;
         }
     }
-}
-
-Score_system* UI_state::selectMeasureAtPlayPos(Score_layout& layout)
-{
-    Score_system* system = layout.findSystemWithMeasure(static_cast<std::int32_t>(m_modes.playPos().m_marker));
-    if (system == nullptr)
-        return nullptr;
-    m_selection.setStart(measureStart(m_modes.playPos().m_marker));
-    m_selection.setEnd(Score_pos(m_modes.playPos().m_marker, kMeasureEndCount, 1, 0));
-    m_selection.addSelectedStaff(m_selection.partId(), m_selection.staffNum());
-    m_selection.setInfoValid(false);
-    markChanged(UI_change::selection);
-    return system;
 }
 
 void UI_state::repairPositions(const Score_document& document)

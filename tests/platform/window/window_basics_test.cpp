@@ -375,8 +375,6 @@ TEST_F(XvfbTest, ScreensCoverRootAndPointerWarps)
     window->warpPointer(30, 40);
     EXPECT_EQ(display->pointerOnRoot().x, 230);
     EXPECT_EQ(display->pointerOnRoot().y, 140);
-    display->warpPointer(5, 6);
-    EXPECT_EQ(display->pointerOnRoot().x, 5);
 }
 
 TEST_F(XvfbTest, EveryCursorShapeCanBeSet)

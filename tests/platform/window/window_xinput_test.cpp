@@ -141,7 +141,6 @@ TEST_F(XInputTest, PenAndDerivedPointerEventsAreNoMouseInput)
     send(*display, *window, XCB_INPUT_BUTTON_PRESS, 1, 1, 1, kPenSource);
     ASSERT_EQ(recorder.contacts.size(), 4u);
     EXPECT_TRUE(recorder.contacts[3].eraser);
-    EXPECT_TRUE(display->hasPenDevice() || !display->impl().pen_devices.empty());
 }
 
 TEST_F(XInputTest, AFingerPansAlongTheAllowedAxisOnly)

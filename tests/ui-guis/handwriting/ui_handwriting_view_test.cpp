@@ -219,7 +219,6 @@ TEST(HandwritingPanel, ScrollToCursorLeadsTheMeasureByFortyPixelsAtTheViewScale)
     rig.hand().rebuildStrip(canvas);
     Score_layout& strip = rig.model.handwritingLayout();
     ASSERT_GT(strip.systemCount(), 0u);
-    EXPECT_TRUE(rig.hand().ready());
     const std::uint32_t first = std::uint32_t(strip.m_systems.front().m_first_marker);
     const auto& markers = rig.model.metapart().markerCache();
     ASSERT_GE(markers.size(), 3u);

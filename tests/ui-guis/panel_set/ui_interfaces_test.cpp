@@ -111,6 +111,22 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 
 // After the plug-in manager: the shown instrument palette asks to be built
 // again; the hidden ones are built when next shown.
+TEST_F(UiInterfacesFixture, MarginShadowLeadsTheContinuousMarginOrIsParked)
+{
+    ASSERT_NE(m_set.m_margin_shadow, nullptr);
+    // At zoom 2 the shadow's offset is x * 2 - 120; -120 or less parks it.
+    const struct {
+        float x;
+        float offset;
+    } cases[] = {{80.0f, 40.0f}, {60.0f, 0.0f}, {0.5f, -119.0f}, {0.0f, -140.0f}, {-5.0f, -140.0f}};
+    for (const auto& c : cases) {
+        m_set.m_margin_shadow->m_draw_offset_y = 7;
+        m_set.placeMarginShadow(c.x);
+        EXPECT_FLOAT_EQ(m_set.m_margin_shadow->m_draw_offset_x, c.offset) << c.x;
+        EXPECT_FLOAT_EQ(m_set.m_margin_shadow->m_draw_offset_y, 0.0f);
+    }
+}
+
 TEST_F(UiInterfacesFixture, PluginManagerRebuildsTheShownInstrumentPalette)
 {
     UI_state state;

@@ -186,25 +186,6 @@ TEST_F(ModePanelsFixture, LaunchModeShowsTheLaunchScreenAlone)
     EXPECT_TRUE(screen.m_hidden);
 }
 
-// A rebuild keeps every panel where it stood and has the recording panel
-// show the state again.
-TEST_F(ModePanelsFixture, RebuildKeepsFramesAndAsksForTheState)
-{
-    enter(kModeRecordEngaged);
-    UI_pref_record& panel = *m_set.m_pref_record;
-    const float x = panel.m_origin_x, y = panel.m_origin_y;
-    const std::size_t count = m_set.m_panels.size();
-    m_state.modes().setCountInMeasures(3);
-    m_set.rebuild(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), count) << "no panel made twice";
-    EXPECT_FLOAT_EQ(panel.m_origin_x, x);
-    EXPECT_FLOAT_EQ(panel.m_origin_y, y);
-    EXPECT_TRUE(panel.m_want_state_sync);
-    EXPECT_TRUE(panel.m_want_layout);
-    serve(panel);
-    EXPECT_EQ(panel.m_countin_pulldown->selectedValue(), 3);
-}
-
 // "ShowHUD" 1: the display in the performance mode; 2: while playing, in
 // any mode; other values never.
 TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)

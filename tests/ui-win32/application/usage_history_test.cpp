@@ -137,8 +137,7 @@ TEST_F(UsageHistoryTest, WritesOnlyWhatWasRecorded)
 {
     UsageHistory record;
     record.setFile(u"/a.scrivo");
-    record.recordAction(17, code("SELE"));
-    EXPECT_TRUE(record.actions.empty()) << "actions are not recorded";
+    ASSERT_TRUE(record.actions.empty());
     record.write();
     EXPECT_TRUE(namesLeft().empty());
 

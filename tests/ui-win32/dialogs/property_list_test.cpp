@@ -127,7 +127,8 @@ TEST(PropertyRowsTest, TheFirstValueFixesTheKindAndListRowsPickByTextOrIndex)
     EXPECT_TRUE(number->assignValue(Property_value::ofText(u"42")));
     Property_value held;
     ASSERT_TRUE(number->copyValue(held));
-    EXPECT_EQ(held, Property_value::ofInt(42));
+    EXPECT_EQ(held.kind(), Property_value::Kind::int32);
+    EXPECT_EQ(held.intValue(), 42);
     EXPECT_FALSE(number->assignValue(Property_value::ofText(u"x"))) << "letters are no integer";
 
     auto choice = makeListRow(u"Flag", {u"", u"True", u"False"}, 1, 3);

@@ -50,9 +50,6 @@ TEST_F(ScoreViewTest, ConvertsBetweenPixelsAndScoreUnitsWithRounding)
     const QelScorePoint back = view->clientToScore(170.0f, 350.0f);
     EXPECT_FLOAT_EQ(back.x, 100.0f);
     EXPECT_FLOAT_EQ(back.y, -200.0f);
-    const QelScorePoint unscrolled = view->clientToScoreUnscrolled(170.0f, 350.0f);
-    EXPECT_FLOAT_EQ(unscrolled.x, 85.0f);
-    EXPECT_FLOAT_EQ(unscrolled.y, -175.0f);
     // A client rectangle and back: lower-left corner, width and height.
     const TRect r = view->clientRectToScore(QelPixelRect{10, 20, 110, 60});
     EXPECT_FLOAT_EQ(r.x, 20.0f);
@@ -645,4 +642,37 @@ TEST_F(ScoreViewTest, CornerBetweenTheBarsCountsAsTheHorizontalBar)
     };
     for (const Case& c : cases)
         EXPECT_EQ(view->hitTestBars(c.x, c.y), c.hit) << c.x << ", " << c.y;
+}
+
+namespace {
+
+// Panels that hear only where the margin shadow goes.
+class Margin_panels final : public QelViewPanels {
+public:
+    bool hitTest(float, float) override { return false; }
+    void pointerDown(float, float, std::uint16_t) override {}
+    void pointerUp(float, float) override {}
+    void pointerMove(float, float) override {}
+    void pointerLeft() override {}
+    void popUpPaletteAt(bool, float, float) override {}
+    void selectionChanged(UI_state&) override {}
+    void setModifierKeys(bool, bool, bool) override {}
+    void placeMarginShadow(float x) override { shadows.push_back(x); }
+    std::vector<float> shadows;
+};
+
+}  // namespace
+
+TEST_F(ScoreViewTest, PageViewParksTheMarginShadowWheneverTheVisibleAreaMoves)
+{
+    openGenerated(1, 8);
+    Margin_panels panels;
+    view->setPanels(&panels);
+    view->updateVisibleRect();
+    view->setScrollOffset(30, 50, false);
+    view->updateVisibleRect();
+    view->setPanels(nullptr);
+    ASSERT_FALSE(panels.shadows.empty());
+    for (const float x : panels.shadows)
+        EXPECT_EQ(x, 0.0f) << "no margin beside a page";
 }

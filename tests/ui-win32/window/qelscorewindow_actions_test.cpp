@@ -16,6 +16,7 @@
 #include "score/queries/score_measure_queries.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_channel.h"
+#include "score_tools/score_chord_diagram.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
@@ -296,6 +297,24 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     EXPECT_TRUE(state.selection().hasSelectedObjects());
     EXPECT_EQ(window.wholeInvalidations, invalidations);
     EXPECT_EQ(model.undoCount(), 1u);
+}
+
+TEST_F(WindowActionsTest, AChangedScoreOffersItsChordSymbolsAsUsedChords)
+{
+    Test_window window;
+    open(window);
+    UI_state& state = window.uiState();
+    ASSERT_TRUE(state.entry().usedChords().empty());
+    TChord_diagram chord;
+    chord.m_root = 9;
+    Core_packet symbol(PACKET_CHORD_SYMBOL);
+    writeChordSymbolPacket(symbol, chord);
+    symbol.setUInt32(PROP_SCORE_OBJNUM, 900);
+    window.document()->model().partsVector().front().packetList().pushBack(symbol);
+    window.documentChanged();
+    ASSERT_EQ(state.entry().usedChords().size(), 1u);
+    EXPECT_EQ(state.entry().usedChords()[0].m_objnum, 900u);
+    EXPECT_EQ(state.entry().usedChords()[0].m_chord.m_root, 9);
 }
 
 TEST_F(WindowActionsTest, PositionsInARemovedMeasureMoveToTheMeasureBefore)

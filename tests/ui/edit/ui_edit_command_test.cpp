@@ -311,7 +311,7 @@ TEST(EditCommandRun, TheTargetContextComesFromThePartAtThePosition)
     EXPECT_EQ(command.m_key.m_tonic, ENUM_TONIC_C);
 }
 
-TEST(EditCommandDefaults, TheTableDefaultsAndTheirReset)
+TEST(EditCommandDefaults, TheTableDefaultsAndCopies)
 {
     UI_edit_command command(UI_edit_kind::make_tuplet);
     EXPECT_EQ(command.m_kind, UI_edit_kind::make_tuplet);
@@ -328,12 +328,8 @@ TEST(EditCommandDefaults, TheTableDefaultsAndTheirReset)
     command.m_key.m_tonic = ENUM_TONIC_D;
     const UI_edit_command copy = command;
     EXPECT_EQ(copy.m_articulation, 9);
-    command.setDefaults();
-    EXPECT_EQ(command.m_kind, UI_edit_kind::none);
-    EXPECT_EQ(command.m_articulation, 1);
-    EXPECT_FALSE(command.m_nudge_left);
-    // The owned records stay.
-    EXPECT_EQ(command.m_key.m_tonic, ENUM_TONIC_D);
+    EXPECT_TRUE(copy.m_nudge_left);
+    EXPECT_EQ(copy.m_key.m_tonic, ENUM_TONIC_D);
     EXPECT_TRUE(isMetapartKind(UI_edit_kind::hide));
     EXPECT_FALSE(isMetapartKind(UI_edit_kind::commit_inplace));
 }

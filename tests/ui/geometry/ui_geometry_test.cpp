@@ -293,12 +293,6 @@ TEST(UiPointer, BackwardsTwoClickRangeEqualsTheForwardOne)
     EXPECT_EQ(forward.first.m_marker, 1u);
     EXPECT_EQ(forward.first.m_count, 1u);
     EXPECT_EQ(forward.second.m_marker, 2u);
-
-    // The stretch bounds cover the first system only.
-    TRect r;
-    stretchBounds(*layout, state, r);
-    EXPECT_FLOAT_EQ(r.y, -100.0f);
-    EXPECT_FLOAT_EQ(r.height, 100.0f);
 }
 
 TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)

@@ -22,7 +22,7 @@ MessageAttributes nestedSet()
     MessageAttributes set("PushFiles");
     set.sender = 11;
     set.receiver = 22;
-    set.setUrl("file:///a");
+    set.getOrAdd("url")->setString("file:///a");
     set.getOrAdd("count")->setInt(3);
     Core::Portable::AttributeQueue* list = set.getOrAdd("list")->makeQueue();
     Core::Portable::Attributes* inner = list->appendAttributes(set.allocator());
@@ -45,7 +45,9 @@ TEST(FarconMessage, EveryAttributeTypeRoundTrips)
         EXPECT_EQ(message.header().sender, 11);
         EXPECT_EQ(message.header().receiver, 22);
         EXPECT_EQ(message.record().payload, message.payload().data());
-        MessageAttributes back(message.header());
+        MessageAttributes back;
+        std::string error;
+        ASSERT_TRUE(back.decode(message.header(), error)) << error;
         EXPECT_EQ(back.sender, 11);
         EXPECT_EQ(back.receiver, 22);
         EXPECT_STREQ(back.id(), "PushFiles");
@@ -57,13 +59,11 @@ TEST(FarconMessage, EveryAttributeTypeRoundTrips)
     ASSERT_FALSE(zipped.payload().empty());
     EXPECT_EQ(zipped.payload()[0], 0x78);
 
-    const AttributeMessage empty;
-    EXPECT_EQ(empty.header().type, kTypeJsonMessage);
-    EXPECT_EQ(empty.header().size, 32);
-    EXPECT_EQ(empty.record().payload, nullptr);
     // Another type: an empty set with the ids.
     const TextMessageRecord text = makeTextMessage(5, 6, "hi");
-    const MessageAttributes fromText(text.header);
+    MessageAttributes fromText;
+    std::string error;
+    EXPECT_FALSE(fromText.decode(text.header, error));
     EXPECT_EQ(fromText.count(), 0);
     EXPECT_EQ(fromText.sender, 5);
 }
@@ -97,38 +97,6 @@ TEST(FarconMessage, BadAndOversizedPayloadsAreRefused)
     record.payload = junk;
     record.length = sizeof(junk);
     EXPECT_FALSE(set.decode(record.header, error));
-}
-
-TEST(FarconMessage, ListingEntriesWriteOnlyWhatTheyHave)
-{
-    FileListAttributes listing;
-    listing.addEntry("plain.wav", "", 0, false);
-    listing.addEntry("Song.scrivex", "My Song", 1234, false);
-    listing.addEntry("Media", nullptr, 0, true);
-    listing.addEntry(std::string(300, 'n').c_str(), nullptr, 5, false);
-    Core::IO::MemoryStream stream(8192);
-    ASSERT_TRUE(listing.write(stream));
-    EXPECT_EQ(stream.getPosition(), 0);
-    std::string text(reinterpret_cast<const char*>(stream.data()), std::size_t(stream.getLength()));
-    std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    EXPECT_NE(text.find("{\"name\":\"plain.wav\"}"), std::string::npos) << text;
-
-    FileListAttributes back;
-    ASSERT_TRUE(back.read(stream));
-    ASSERT_EQ(back.entryCount(), 4);
-    FileListAttributes::Entry entry;
-    ASSERT_TRUE(back.entryAt(1, entry));
-    EXPECT_STREQ(entry.name, "Song.scrivex");
-    EXPECT_STREQ(entry.title, "My Song");
-    EXPECT_EQ(entry.size, 1234);
-    EXPECT_FALSE(entry.dir);
-    ASSERT_TRUE(back.entryAt(2, entry));
-    EXPECT_TRUE(entry.dir);
-    EXPECT_EQ(entry.size, 0);
-    ASSERT_TRUE(back.entryAt(3, entry));
-    EXPECT_EQ(std::string(entry.name).size(), 127u);
-    EXPECT_FALSE(back.entryAt(4, entry));
-    EXPECT_FALSE(back.entryAt(-1, entry));
 }
 
 }  // namespace

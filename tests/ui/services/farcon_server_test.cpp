@@ -120,103 +120,31 @@ TEST(FarconListener, NamesSplitAtTheLastSlashAndTextsAreCut)
     listener.stop();
 }
 
-// A server on a clock the test moves.
-struct ClockServer final : ServerImplementation {
-    std::int64_t now = 100000;
-    std::vector<std::int32_t> timedOut;
-    int changes = 0;
+// A server that counts its hooks.
+struct CountingServer final : ServerImplementation {
     int afterEvents = 0;
-    ClockServer(FakeNetwork& n, FakeFiles& f) : ServerImplementation(&n, &f) { m_serverId = 9; }
-    std::int64_t currentTime() override { return now; }
-    void handleMachineInfo(const MessageHeader&) override {}
+    int machineInfos = 0;
+    CountingServer(FakeNetwork& n, FakeFiles& f) : ServerImplementation(&n, &f) { m_serverId = 9; }
+    void handleMachineInfo(const MessageHeader&) override { ++machineInfos; }
     void handleTimeCode(const MessageHeader&) override {}
     void handleFileRequest(const MessageHeader&) override {}
     void handleBounce(const MessageHeader&) override {}
     void handleAttributeMessage(const MessageHeader&) override {}
     void handlePlayerMessage(const MessageHeader&) override {}
     void handleUnused(const MessageHeader&) override {}
-    void clientTimedOut(ClientSubscription& c) override { timedOut.push_back(c.id); }
-    void clientsChanged() override { ++changes; }
     void afterEvent() override { ++afterEvents; }
-    void setLastCheck(std::int64_t t) { m_lastCheck = t; }
 };
 
-TEST(FarconServer, TimeoutsFollowTheClock)
+TEST(FarconServer, EveryEventEndsInTheAfterEventHook)
 {
     FakeNetwork network;
     FakeFiles files;
-    // Rows: ms since the last check; the clients' last-seen ages; who stays.
-    const struct {
-        std::int64_t sinceCheck;
-        std::vector<std::int64_t> ages;
-        std::vector<std::int32_t> kept;
-        bool extended;
-    } rows[] = {
-        {1000, {7000}, {1}, false},  // too soon: nothing
-        {4000, {7000, 9000}, {1, 2}, true},  // a stall: everyone extended, none removed
-        {2000, {6000, 5999}, {2}, false},  // 6000 removed, 5999 kept
-    };
-    for (const auto& row : rows) {
-        ClockServer server(network, files);
-        for (std::size_t k = 0; k < row.ages.size(); ++k) {
-            server.now = 100000 - row.ages[k];
-            server.attachClient(std::int32_t(k + 1));
-        }
-        server.now = 100000;
-        server.setLastCheck(100000 - row.sinceCheck);
-        server.checkTimeouts();
-        std::vector<std::int32_t> kept;
-        for (std::size_t k = 0; k < server.clientCount(); ++k) {
-            kept.push_back(server.clientAt(k)->id);
-            if (row.extended) {
-                EXPECT_EQ(server.clientAt(k)->lastSeen, 100000);
-            }
-        }
-        EXPECT_EQ(kept, row.kept) << row.sinceCheck;
-        EXPECT_EQ(server.timedOut.size(), row.ages.size() - row.kept.size());
-    }
-    ClockServer server(network, files);
-    server.attachClient(5);
-    server.now += 10000;
-    server.setLastCheck(server.now - 2000);
-    server.checkTimeouts();
-    EXPECT_EQ(server.timedOut, std::vector<std::int32_t>{5});
-    EXPECT_EQ(server.lastTimeoutCheck(), 0);  // the list emptied
-    EXPECT_EQ(server.changes, 1);
-    EXPECT_EQ(files.cancelled.back(), std::make_pair(5, 1));
-}
-
-TEST(FarconServer, KeepAlivesTouchOnlyAttachedClients)
-{
-    FakeNetwork network;
-    FakeFiles files;
-    ClockServer server(network, files);
-    EXPECT_EQ(server.attachClient(0), nullptr);
-    ClientSubscription* client = server.attachClient(3);
-    EXPECT_EQ(server.attachClient(3), client);
-    server.now += 500;
-    MessageHeader ka = makeHeader(kTypeKeepAlive, 4, 9);
-    server.handleEvent(nullptr, ka);
-    EXPECT_EQ(server.clientCount(), 1u);
-    EXPECT_EQ(client->lastSeen, 100000);
-    EXPECT_FALSE(server.isAttached(4));
-    ka.sender = 3;
-    server.handleEvent(nullptr, ka);
-    EXPECT_EQ(client->lastSeen, 100500);
+    CountingServer server(network, files);
+    server.handleEvent(nullptr, makeHeader(kTypeKeepAlive, 4, 9));
+    server.handleEvent(nullptr, makeHeader(fourCC("MI"), 4, 9));
+    EXPECT_EQ(server.machineInfos, 1);
     EXPECT_EQ(server.afterEvents, 2);
-
-    EXPECT_TRUE(server.removeClient(3));
-    EXPECT_FALSE(server.removeClient(3));
-    EXPECT_EQ(files.cancelled.back(), std::make_pair(3, 0));
-
-    server.attachClient(7);
-    server.attachClient(8);
-    server.sendText(std::string(1500, 't').c_str(), 0);
-    ASSERT_EQ(network.sent.size(), 2u);
-    const auto& text = reinterpret_cast<const TextMessageRecord&>(*network.sent[1].data());
-    EXPECT_EQ(text.header.sender, 9);
-    EXPECT_EQ(text.header.receiver, 8);
-    EXPECT_EQ(std::strlen(text.text), 1023u);
+    EXPECT_TRUE(network.sent.empty());
 }
 
 struct TestFileServer final : FileServerImplementation {

@@ -149,25 +149,4 @@ TEST_F(PresetInstruments, FileProblemsAreReportedAndTheRestStillLoads)
     EXPECT_NE(std::find(names.begin(), names.end(), unitsOf(u"Solo")), names.end());
 }
 
-TEST_F(PresetInstruments, PresetsAreFoundByNameAndByTheChosenTechnique)
-{
-    const fs::path path = addPreset("t", "tech", "Techniques");
-    std::ofstream(path / "Preset.xml") << "<preset><identifier>tech</identifier><name>Techniques</name>"
-                                          "<user-techniques><technique number=\"4\">Flutter</technique>"
-                                          "</user-techniques></preset>";
-    m_state.modes().rebuildPresetList();
-    UI_preset preset;
-    EXPECT_TRUE(m_state.modes().findPresetByName(u"Techniques", preset));
-    EXPECT_EQ(preset.m_identifier, u"tech");
-    EXPECT_FALSE(m_state.modes().findPresetByName(u"Other", preset));
-    std::size_t index = 99;
-    m_state.modes().setChosenPresetGroup(u"tech");
-    m_state.modes().setChosenPreset(5);
-    EXPECT_FALSE(m_state.modes().findCurrentPreset(index));
-    EXPECT_EQ(index, 99u);
-    m_state.modes().setChosenPreset(4);
-    EXPECT_TRUE(m_state.modes().findCurrentPreset(index));
-    EXPECT_EQ(index, 0u);
-}
-
 }  // namespace

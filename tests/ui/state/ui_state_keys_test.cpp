@@ -318,12 +318,6 @@ TEST(KeyMatching, KeyboardMapNameMarksTooltips)
     state.setKeyboardMap(u"International Shortcuts");
     EXPECT_TRUE(state.pendingChanges().has(UI_change::tooltips));
     state.clearChange(UI_change::tooltips);
-    state.resetKeyboardMap();
-    EXPECT_TRUE(state.pendingChanges().has(UI_change::tooltips));
-    EXPECT_EQ(state.keys().keyboardMapName(), u"English (US) Shortcuts");
-    state.clearChange(UI_change::tooltips);
-    state.resetKeyboardMap();
-    EXPECT_FALSE(state.pendingChanges().has(UI_change::tooltips));
     state.setNumpadMap(u"Finale Numpad");
     EXPECT_FALSE(state.pendingChanges().has(UI_change::tooltips));
 }

@@ -102,9 +102,6 @@ TEST(UiStateModes, PredicatesFollowTheMode)
         {"recording",
          [](const UI_state& s) { return s.modes().isRecordingMode(); },
          {kModeRecord, kModeRecordEngaged, kModeTempoDub, kModeVelocityDub}},
-        {"pitch entry",
-         [](const UI_state& s) { return s.modes().isPitchEntryMode(); },
-         {kModeGrace, kModeNote, kModeTabNote}},
         {"duration cursor",
          [](const UI_state& s) { return s.modes().isDurationCursorMode(); },
          {kModeBeamTool, kModeBend, kModeGrace, kModeMeasureRest, kModeNote, kModeRest}},
@@ -187,12 +184,9 @@ TEST(UiStateModes, AllStavesModesAndTheirFlags)
     EXPECT_TRUE(state.isAllStavesMode());
 }
 
-TEST(UiStateModes, ClickCommandAndPerformanceDisplay)
+TEST(UiStateModes, PerformanceDisplay)
 {
     UI_state state;
-    EXPECT_EQ(state.modes().clickCommand(), 4);
-    state.modes().setMode(kModePresetExpression);
-    EXPECT_EQ(state.modes().clickCommand(), 271);
 
     const struct {
         std::int32_t setting;

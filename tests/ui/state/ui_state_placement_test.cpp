@@ -63,42 +63,22 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
 {
     const struct {
         std::uint32_t mode;
-        bool barline;
         bool note_entry;
-        bool second_click;
-        bool line_second_click;
     } cases[] = {
-        {kModeBarline, true, false, false, false},
-        {kModeNote, false, true, false, false},
-        {kModeTabNote, false, true, false, false},
-        {kModeMeasureRest, false, true, false, false},
-        {kModeOctaveSecond, false, false, true, true},
-        {kModeGlissandoSecond, false, false, true, false},
-        {kModeGuitarTechniqueSecond, false, false, true, true},
-        {kModeSlurSecond, false, false, true, false},
-        {kModeTrillSecond, false, false, true, true},
-        {kModeOctaveFirst, false, false, false, false},
-        {kModeSelect, false, false, false, false},
+        {kModeBarline, false},    {kModeNote, true},          {kModeTabNote, true},
+        {kModeMeasureRest, true}, {kModeOctaveSecond, false}, {kModeSelect, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         UI_state state;
         state.modes().setMode(c.mode);
-        EXPECT_EQ(state.modes().isBarlineMode(), c.barline);
         EXPECT_EQ(state.modes().isNoteEntryMode(), c.note_entry);
-        EXPECT_EQ(state.modes().isSecondClickMode(), c.second_click);
-        EXPECT_EQ(state.isLineSecondClickMode(), c.line_second_click);
         EXPECT_FALSE(state.modes().isHairpinSecondClick());
     }
 
     UI_state state;
     state.modes().setMode(kModeHairpinSecond);
-    EXPECT_TRUE(state.modes().isSecondClickMode());
     EXPECT_TRUE(state.modes().isHairpinSecondClick());
-    state.entry().setHairpinAsText(true);
-    EXPECT_TRUE(state.isLineSecondClickMode());
-    state.entry().setHairpinAsText(false);
-    EXPECT_FALSE(state.isLineSecondClickMode());
 
     state.modes().setMode(kModeTimeSignature);
     state.entry().setMeterAllStaffs(true);
@@ -110,19 +90,6 @@ TEST(UiStatePlacement, ModePredicatesReadTheMode)
     EXPECT_FALSE(state.isSignatureForAllStaves());
     state.entry().setKeyAllStaffs(true);
     EXPECT_TRUE(state.isSignatureForAllStaves());
-
-    state.entry().mutableStretchStart().m_bound_pos.m_marker = 5;
-    state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 5;
-    EXPECT_TRUE(state.pointerAtOrAfterStretchStart());
-    state.pointer().pointerInfoForUpdate().m_bound_pos.m_marker = 4;
-    EXPECT_FALSE(state.pointerAtOrAfterStretchStart());
-
-    Score_selection chord;
-    chord.m_score_obj_type = 5;
-    state.selection().setObjects({chord});
-    EXPECT_TRUE(state.singleChordSymbolSelected());
-    state.selection().appendObject(chord);
-    EXPECT_FALSE(state.singleChordSymbolSelected());
 }
 
 // Takes 16-bit 44.1 kHz WAV files only, as the sampler does.

@@ -22,14 +22,6 @@
 
 namespace {
 
-// Changes the first selected item through a copy: the list is the selection's own.
-void editFirstItem(UI_state& state, const std::function<void(Score_selection&)>& edit)
-{
-    Score_selection item = state.selection().objects().at(0);
-    edit(item);
-    state.selection().replaceObject(0, item);
-}
-
 TEST(UiStateSelection, InitSelectionOnTheDemoStartsAtItsFirstMeasure)
 {
     setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
@@ -264,8 +256,6 @@ TEST(UiStateSelection, SingleItemTestsLookAtCountAndKind)
             state.selection().appendObject(item(kind, objnum++));
         EXPECT_EQ(state.selection().singleSelectionKind(), c.single_kind);
         EXPECT_EQ(state.selection().isSingleObjectSelection(), c.single_object);
-        EXPECT_EQ(state.selection().singleBarlineSelected(), c.single_barline);
-        EXPECT_EQ(state.selection().singleKind2Selected(), c.single_kind2);
         EXPECT_EQ(state.selection().allSelectedOfKind2(), c.all_kind2);
         const Score_selection single = state.selection().singleSelectedObject();
         if (c.single_kind) {
@@ -319,29 +309,6 @@ TEST(UiStateSelection, BarlineReplacesTheListAndEqualRecordsStayOnce)
     EXPECT_EQ(state.selection().objects()[2].m_packet_objnum, 11u);
 }
 
-TEST(UiStateSelection, DrawnNoteOrRestBecomesAnObjectRecord)
-{
-    UI_state state;
-    state.addDrawnObject(UI_drawn_object{31, Score_pos(5, 1, 8), true}, 2, 2);
-    state.addDrawnObject(UI_drawn_object{32, Score_pos(5, 3, 8), false}, 2, 1);
-    ASSERT_EQ(state.selection().objects().size(), 2u);
-    const Score_selection& rest = state.selection().objects()[0];
-    EXPECT_EQ(rest.m_sel_type, 1);
-    EXPECT_TRUE(positionsEqual(rest.m_from_pos, Score_pos(5, 1, 8)));
-    EXPECT_EQ(rest.m_to_pos.m_marker, 0u);
-    EXPECT_EQ(rest.m_to_pos.m_divis, 1u);
-    EXPECT_EQ(rest.m_packet_objnum, 31u);
-    EXPECT_EQ(rest.m_screen_objnum, 31u);
-    EXPECT_EQ(rest.m_packet_objsub, 1);
-    EXPECT_EQ(rest.m_screen_objsub, 1);
-    EXPECT_EQ(rest.m_part_id, 2);
-    EXPECT_EQ(rest.m_staff_num, 2);
-    EXPECT_EQ(rest.m_data_staff_num, 2);
-    EXPECT_EQ(rest.m_score_obj_type, 3);
-    EXPECT_FALSE(rest.m_mapped_object);
-    EXPECT_EQ(state.selection().objects()[1].m_score_obj_type, 2);
-}
-
 TEST(UiStateSelection, SelectionChangeInvalidatesTheSummary)
 {
     UI_state state;
@@ -363,9 +330,7 @@ TEST(UiStateSelection, StaffToggleKeepsTheMinimum)
     // The only staff with minimum 1 stays.
     state.selection().toggleSelectedStaff(2, 1, 1);
     EXPECT_TRUE(state.selection().isStaffSelected(2, 1));
-    EXPECT_EQ(state.selection().singleSelectedStaff(), TStaff_ident(2, 1));
     state.selection().toggleSelectedStaff(3, 1, 1);
-    EXPECT_EQ(state.selection().singleSelectedStaff(), TStaff_ident(0, 0));
     state.selection().toggleSelectedStaff(2, 1, 1);
     EXPECT_FALSE(state.selection().isStaffSelected(2, 1));
     state.selection().toggleSelectedStaff(3, 1, 0);
@@ -427,24 +392,6 @@ TEST(UiStateSelection, StaffOperationsWorkInTheSystemOfTheStart)
     EXPECT_TRUE(state.selection().staffs().empty());
 }
 
-TEST(UiStateSelection, GrandStaffFlagNeedsBothStavesOfTheCurrentPart)
-{
-    UI_state state;
-    state.selection().setPartId(2);
-    state.selection().setStaffs({{2, 1}, {3, 1}});
-    state.selection().countCurrentPartStaves();
-    EXPECT_FALSE(state.selection().hasBothStavesSelected());
-    state.selection().setStaffs({{2, 1}, {2, 2}, {3, 1}});
-    state.selection().countCurrentPartStaves();
-    EXPECT_TRUE(state.selection().hasBothStavesSelected());
-    // Counting again never clears it.
-    state.selection().setStaffs({{2, 1}});
-    state.selection().countCurrentPartStaves();
-    EXPECT_TRUE(state.selection().hasBothStavesSelected());
-    state.selection().clearBothStavesSelected();
-    EXPECT_FALSE(state.selection().hasBothStavesSelected());
-}
-
 TEST(UiStateSelection, StaffRangeCoversEveryShownStaffUnderThePointer)
 {
     Score_layout layout;
@@ -461,40 +408,6 @@ TEST(UiStateSelection, StaffRangeCoversEveryShownStaffUnderThePointer)
     EXPECT_FALSE(state.isInStaffRange(&document, nullptr));
     state.pointer().pointerInfoForUpdate().m_lox.m_system_idx = 1;
     EXPECT_FALSE(state.isInStaffRange(&document, &layout));
-}
-
-TEST(UiStateSelection, MeasureAtPlayPositionNeedsALaidOutMeasure)
-{
-    Score_layout layout;
-    shownParts(layout);
-    UI_state state;
-    state.selection().setPartId(2);
-    state.selection().setStaffNum(2);
-    state.selection().setStart(Score_pos(10, 1, 4));
-    state.selection().setEnd(Score_pos(10, 1, 4));
-    state.selection().setInfoValid(true);
-
-    state.modes().setPlayPos(Score_pos(20, 1, 4));
-    EXPECT_EQ(state.selectMeasureAtPlayPos(layout), nullptr);
-    EXPECT_TRUE(positionsEqual(state.selection().start(), Score_pos(10, 1, 4)));
-    EXPECT_TRUE(positionsEqual(state.selection().end(), Score_pos(10, 1, 4)));
-    EXPECT_TRUE(state.selection().staffs().empty());
-    EXPECT_TRUE(state.selection().isInfoValid());
-    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
-
-    state.modes().setPlayPos(Score_pos(12, 1, 4));
-    EXPECT_EQ(state.selectMeasureAtPlayPos(layout), &layout.m_systems[0]);
-    EXPECT_EQ(state.selection().start().m_marker, 12u);
-    EXPECT_EQ(state.selection().start().m_count, 0u);
-    EXPECT_EQ(state.selection().start().m_divis, 1u);
-    EXPECT_EQ(state.selection().start().m_grace_num, 1u);
-    EXPECT_EQ(state.selection().end().m_marker, 12u);
-    EXPECT_EQ(state.selection().end().m_count, kMeasureEndCount);
-    EXPECT_EQ(state.selection().end().m_grace_num, 0u);
-    EXPECT_TRUE(state.selection().hasRangeSelection());
-    EXPECT_EQ(state.selection().staffs(), (std::set<TStaff_ident>{{2, 2}}));
-    EXPECT_FALSE(state.selection().isInfoValid());
-    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
 }
 
 // A metapart with these measure markers, and its marker cache.
@@ -551,136 +464,6 @@ TEST(UiStateSelection, PositionsInDeletedMeasuresMoveToAnEarlierOne)
     state.selection().appendObject(item(1, 11));
     state.repairPositions(document);
     EXPECT_EQ(state.selection().start().m_marker, 2u);
-}
-
-TEST(UiStateSelection, ObjectMapRenamesSelectedItems)
-{
-    Score_document document;
-    Score_part& part = *document.addPart(7);
-    // Drawn object 500, item 1003 shows the packet with objnum 77.
-    part.seqLinks()[Score_seq_link_key{500, 1003}] = Score_seq_link{1, 77};
-
-    UI_state state;
-    Score_selection by_packet = item(1, 77, 7);
-    by_packet.m_screen_objnum = 0;
-    by_packet.m_screen_objsub = 0;
-    by_packet.m_mapped_object = true;
-    Score_selection by_drawn = item(1, 12, 7);
-    by_drawn.m_screen_objnum = 500;
-    by_drawn.m_screen_objsub = 1003;
-    by_drawn.m_packet_objsub = 9;
-    Score_selection metapart_item = item(1, 77, 0);
-    metapart_item.m_screen_objnum = 0;
-    Score_selection missing_part = item(1, 77, 8);
-    missing_part.m_screen_objnum = 0;
-    Score_selection indexed = item(2, 77, 7);
-    indexed.m_screen_objnum = 0;
-    state.selection().setObjects({by_packet, by_drawn, metapart_item, missing_part, indexed});
-    state.selection().remapAndRebuildCaches(document);
-
-    const Score_selection& a = state.selection().objects()[0];
-    EXPECT_EQ(a.m_screen_objnum, 500u);
-    EXPECT_EQ(a.m_screen_objsub, 1003);
-    EXPECT_EQ(a.m_packet_objnum, 77u);
-    EXPECT_EQ(a.m_packet_objsub, 1);
-    EXPECT_FALSE(a.m_mapped_object);
-    const Score_selection& b = state.selection().objects()[1];
-    EXPECT_EQ(b.m_packet_objnum, 77u);
-    EXPECT_EQ(b.m_packet_objsub, 1);
-    EXPECT_EQ(b.m_screen_objnum, 500u);
-    EXPECT_EQ(b.m_screen_objsub, 1003);
-    EXPECT_TRUE(b.m_mapped_object);
-    for (std::size_t i = 2; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(state.selection().objects()[i].m_screen_objnum, 0u);
-        EXPECT_EQ(state.selection().objects()[i].m_packet_objnum, 77u);
-    }
-    // The caches follow the new numbers.
-    EXPECT_TRUE(state.selection().isObjectNumberSelected(500));
-    EXPECT_TRUE(state.selection().isObjectNumberSelected(77));
-    EXPECT_FALSE(state.selection().isObjectNumberSelected(12));
-}
-
-}  // namespace
-
-namespace {
-
-// The "Score objnum" the document check gave the first packet of the type.
-std::uint32_t objnumOfFirst(Score_part& part, std::int32_t type)
-{
-    Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(type));
-    std::uint32_t objnum = 0;
-    if (cursor.stepForward())
-        cursor.packet()->getUInt32(PROP_SCORE_OBJNUM, objnum);
-    return objnum;
-}
-
-TEST(UiStateSelection, SelectedChordSymbolIsReadFromItsPacket)
-{
-    TChord_diagram written;
-    written.m_root = 6;
-    written.m_flavor = kChordFlavorMin;
-    written.m_extensions = {kChordExt7};
-    written.m_label.clear();
-    Core_packet chord;
-    writeChordSymbolPacket(chord, written);
-    chord.removeProperty(PROP_CHORD_FLAVOR);
-    chord.removeProperty(PROP_CHORD_DISPLAY_OPTIONS);
-    Score_packets_builder builder(nullptr);
-    builder.measure();
-    builder.measure();
-    builder.addPart(u"Guitar", {{}, {chord}}, 1, {});
-    Score_document& document = builder.finish();
-    Score_part& part = *document.partAt(0);
-    const std::uint32_t objnum = objnumOfFirst(part, PACKET_CHORD_SYMBOL);
-    ASSERT_NE(objnum, 0u);
-
-    UI_state state;
-    Score_selection symbol = item(1, objnum, static_cast<std::int32_t>(part.partId()));
-    symbol.m_from_pos = Score_pos(1, 0, 1);
-    symbol.m_score_obj_type = 5;
-    state.selection().setObjects({symbol});
-    // What the packet lacks comes back as the defaults, whatever was there.
-    TChord_diagram read;
-    read.m_has_over = true;
-    read.m_flavor = kChordFlavorDim;
-    read.m_options = kChordOptionsMinimal;
-    read.m_extensions = {kChordExt9};
-    read.m_label = u"old";
-    ASSERT_TRUE(state.selection().selectedChordSymbol(document, read));
-    EXPECT_EQ(read.m_root, 6);
-    EXPECT_FALSE(read.m_root_missing);
-    EXPECT_FALSE(read.m_has_over);
-    EXPECT_EQ(read.m_flavor, kChordFlavorMaj);
-    EXPECT_EQ(read.m_options, kChordOptionsDefault);
-    EXPECT_EQ(read.m_extensions, (std::vector<std::int32_t>{kChordExt7}));
-    // No label stored: the formatter names the chord.
-    EXPECT_FALSE(read.m_label.empty());
-    EXPECT_EQ(read.m_label, buildChordSuffix(read));
-
-    const struct {
-        const char* what;
-        std::function<void(UI_state&)> change;
-    } refused[] = {
-        {"another object number",
-         [&](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_packet_objnum = objnum + 100; }); }},
-        {"not a chord symbol",
-         [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_score_obj_type = 2; }); }},
-        {"a missing part", [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_part_id = 99; }); }},
-        {"two items", [](UI_state& s) { s.selection().appendObject(s.selection().objects()[0]); }},
-        {"a walk from after the chord",
-         [](UI_state& s) { editFirstItem(s, [=](Score_selection& item) { item.m_from_pos = Score_pos(3, 0, 1); }); }},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.what);
-        UI_state other;
-        other.selection().setObjects({symbol});
-        c.change(other);
-        TChord_diagram untouched;
-        untouched.m_root = 9;
-        EXPECT_FALSE(other.selection().selectedChordSymbol(document, untouched));
-        EXPECT_EQ(untouched.m_root, 9);
-    }
 }
 
 }  // namespace
