@@ -358,6 +358,14 @@ void QelScoreView::updateVisibleRect()
 
 void QelScoreView::createSystems()
 {
+    Score_layout* layout = currentLayout();
+    if (m_host && layout != nullptr && layout->m_pasteup_unfinished) {
+        // An edit while the pages out of sight are still to come lays out
+        // what the client shows; the posted steps go on with the rest.
+        const TRect shown = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
+        pasteUp(&shown, false);
+        return;
+    }
     pasteUp(nullptr, false);
 }
 
@@ -382,7 +390,7 @@ void QelScoreView::finishPasteup()
         const std::size_t pages = layout->m_pages.size();
         pasteUp(&shown, true);
         if (layout->m_pasteup_unfinished && layout->m_pages.size() <= pages)
-            createSystems();
+            pasteUp(nullptr, false);
         if (layout->m_pasteup_unfinished && m_host &&
             m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0})) {
             m_finish_posted = true;

@@ -1,7 +1,8 @@
 // The score view in a score window under a private X server: a generated
 // two-page score painted at zoom 1 and 2 against reviewed pictures, the
-// wheel, the scroll bar and keys from the server's test extension, and the
-// resolution-change message.
+// wheel, the scroll bar and keys from the server's test extension, the
+// resolution-change message, and the pages out of sight laid out in steps
+// after the first paint, an edit between them.
 #include "ui-win32/view/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -335,4 +336,45 @@ TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
     EXPECT_FALSE(layout.m_pasteup_unfinished);
     EXPECT_EQ(dumpLayoutPages(layout), deferred);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+// An edit between the steps that lay out the pages out of sight (a click
+// while the window lays out the rest): only what the client shows is laid
+// out with it, the steps go on with the rest, and the pages come out as one
+// run lays them out. Before the first step and after one.
+TEST_F(ScoreViewXTest, AnEditBetweenTheStepsLeavesThePagesOutOfSightToThem)
+{
+    Score_document generated;
+    buildGeneratedScore(generated, 2, 1200);
+    const ustring path = support.scratch + u"/many-pages.scrivo";
+    Core_storage context;
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
+    for (const int steps : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << steps << " steps before the edit");
+        QelScoreWindow window;
+        ASSERT_TRUE(window.onCreate(*display));
+        ASSERT_TRUE(window.openDocument(path, false, false));
+        Score_layout& layout = *window.currentLayout();
+        QelScoreView& view = *window.view();
+        for (int i = 0; i < steps; ++i)
+            view.finishPasteup();
+        ASSERT_TRUE(layout.m_pasteup_unfinished);
+        const std::size_t pages = layout.m_pages.size();
+        Edit_action relayout;
+        relayout.edit = [](Score_model&, UI_state&) { return false; };
+        relayout.unchanged = [](Score_layout& shown) { shown.invalidateFromMeasure(1); };
+        window.performAction(relayout);
+        EXPECT_TRUE(layout.m_pasteup_unfinished) << "the edit laid out the pages out of sight";
+        EXPECT_LE(layout.m_pages.size(), pages + 1);
+        ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 20000));
+        const std::string stepped = dumpLayoutPages(layout);
+        const std::size_t steppedPages = layout.m_pages.size();
+        EXPECT_GT(steppedPages, pages + 1);
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        view.createSystems();
+        EXPECT_EQ(layout.m_pages.size(), steppedPages);
+        EXPECT_TRUE(dumpLayoutPages(layout) == stepped) << "the steps laid out other pages than one run";
+        EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+    }
 }
