@@ -290,6 +290,8 @@ private:
     bool m_msg_handled = false;
     bool m_document_painted = false;
     bool m_finish_posted = false;
+    // The posted step waits for a paint once, until the next paint.
+    bool m_finish_deferred = false;
 
     std::unique_ptr<platform::window::Window> m_host;
     UI_scroll_window m_scroll;

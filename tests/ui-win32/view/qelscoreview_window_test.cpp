@@ -62,6 +62,18 @@ protected:
         return path;
     }
 
+    // The same parts, 1200 measures: ten pages.
+    ustring writeManyPages()
+    {
+        Score_document generated;
+        buildGeneratedScore(generated, 2, 1200);
+        const ustring path = support.scratch + u"/many-pages.scrivo";
+        Core_storage context;
+        EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
+            << toUtf8(context.errorText());
+        return path;
+    }
+
     // The window open on the score, its frame kFrameWidth x kFrameHeight.
     void openShown(QelScoreWindow& window, const ustring& path)
     {
@@ -344,11 +356,7 @@ TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
 // run lays them out. Before the first step and after one.
 TEST_F(ScoreViewXTest, AnEditBetweenTheStepsLeavesThePagesOutOfSightToThem)
 {
-    Score_document generated;
-    buildGeneratedScore(generated, 2, 1200);
-    const ustring path = support.scratch + u"/many-pages.scrivo";
-    Core_storage context;
-    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
+    const ustring path = writeManyPages();
     for (const int steps : {0, 1}) {
         SCOPED_TRACE(testing::Message() << steps << " steps before the edit");
         QelScoreWindow window;
@@ -377,4 +385,30 @@ TEST_F(ScoreViewXTest, AnEditBetweenTheStepsLeavesThePagesOutOfSightToThem)
         EXPECT_TRUE(dumpLayoutPages(layout) == stepped) << "the steps laid out other pages than one run";
         EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     }
+}
+
+// What an edit between the steps changed is painted before the next step
+// runs, so that its frame is not held back by one.
+TEST_F(ScoreViewXTest, AnEditBetweenTheStepsIsPaintedBeforeTheNextStep)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(writeManyPages(), false, false));
+    Score_layout& layout = *window.currentLayout();
+    QelScoreView& view = *window.view();
+    const std::size_t opened = layout.m_pages.size();
+    // A step has run and posted the next.
+    ASSERT_TRUE(display->runUntil([&] { return layout.m_pages.size() > opened; }, 5000));
+    ASSERT_TRUE(layout.m_pasteup_unfinished);
+    Edit_action relayout;
+    relayout.edit = [](Score_model&, UI_state&) { return false; };
+    relayout.unchanged = [](Score_layout& shown) { shown.invalidateFromMeasure(1); };
+    window.performAction(relayout);
+    ASSERT_FALSE(view.pendingDamage().empty());
+    const std::size_t edited = layout.m_pages.size();
+    ASSERT_TRUE(display->runUntil([&] { return view.pendingDamage().empty(); }, 5000));
+    EXPECT_EQ(layout.m_pages.size(), edited) << "a step ran before the edit was painted";
+    EXPECT_TRUE(layout.m_pasteup_unfinished);
+    ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 20000));
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
