@@ -365,7 +365,7 @@ void QelScoreView::createSystems()
         // what the client shows, and nothing when it marked no system laid
         // out; the posted steps go on with the rest.
         std::uint32_t firstDirty = 0, lastDirty = 0;
-        if (!layout->dirtySystemRange(firstDirty, lastDirty))
+        if (!layout->m_systems.empty() && !layout->dirtySystemRange(firstDirty, lastDirty))
             return;
         const TRect shown = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
         pasteUp(&shown, false);
