@@ -208,7 +208,8 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
     frames.watchedMs = frames.finishedMs;
     if (watch) {
         const Picture done = boxOf(session, last, *watch);
-        const auto first = std::find_if(watched.begin(), watched.end(), [&](const auto& w) { return w.second == done; });
+        const auto first =
+            std::find_if(watched.begin(), watched.end(), [&](const auto& w) { return w.second == done; });
         if (first != watched.end())
             frames.watchedMs = first->first;
     }
@@ -540,7 +541,8 @@ std::unique_ptr<ProgramSession> startAnew(bool atFirstPaint, std::string& error)
         return nullptr;
     }
     session->useWindow(window->id);
-    if (!session->waitForFirstPicture([](platform::gfx::RasterSurface& shot) { return showsScoreAt(shot, kFirstRest); })) {
+    if (!session->waitForFirstPicture(
+            [](platform::gfx::RasterSurface& shot) { return showsScoreAt(shot, kFirstRest); })) {
         error = "the score window never showed the score; the program wrote: " + session->errorOutput();
         return nullptr;
     }

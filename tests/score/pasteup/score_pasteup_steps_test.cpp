@@ -201,8 +201,8 @@ TEST(PasteupSteps, AnEditBetweenStepsLeavesTheRestToTheSteps)
     for (const Score_case& c : kScores) {
         for (const std::size_t before : {std::size_t{1}, std::size_t{2}}) {
             for (const bool alone : {true, false}) {
-                const std::string where = std::string(c.what) + ", edit after " + std::to_string(before) +
-                                          " pages" + (alone ? ", laid out alone" : ", first page in sight");
+                const std::string where = std::string(c.what) + ", edit after " + std::to_string(before) + " pages" +
+                                          (alone ? ", laid out alone" : ", first page in sight");
                 auto bench = makeScore(c);
                 Score_layout& layout = bench->layout;
                 clearLayout(layout);
