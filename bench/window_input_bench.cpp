@@ -12,10 +12,13 @@
 // notch, a note entered by a click of the note tool, its Ctrl+Z and Ctrl+Y, a
 // note head's and a dynamic's drag (press, moves, release), and the click as
 // the first edit of a program just started (then Ctrl+Z at once as the
-// second), once the picture holds still and at once after the first paint.
+// second), once the picture holds still and at once after the first paint,
+// while the pages out of sight are laid out (that click to the first frame
+// that shows it done).
 // Twenty inputs each; the counters give the median, the maximum, the first
 // and the median time to the first changed read-back. The target: a frame,
 // 16 ms. Skipped without Xvfb.
+#include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
@@ -34,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +118,22 @@ bool canReadBack(benchmark::State& state, ProgramSession& session)
 // A picture of the window's rectangle, as read back.
 using Picture = std::vector<std::uint8_t>;
 
+// The box of `half` pixels about `at` in a picture of the window, row by
+// row: what an edit at that point changes.
+Picture boxOf(ProgramSession& session, const Picture& picture, win::Point at, int half = 60)
+{
+    const win::Rect frame = session.frame();
+    Picture box;
+    for (int y = std::max(0, at.y - half); y < std::min(frame.height, at.y + half); ++y) {
+        const int left = std::max(0, at.x - half), right = std::min(frame.width, at.x + half);
+        const std::size_t from =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(left)) * 4;
+        box.insert(box.end(), picture.begin() + static_cast<std::ptrdiff_t>(from),
+                   picture.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(right - left) * 4));
+    }
+    return box;
+}
+
 // What an input did to the window: the time to the first read-back that
 // differs from the still picture before it, and to the first read-back of
 // the picture that then holds still for quietMs() (the finished frame, which
@@ -121,6 +141,10 @@ using Picture = std::vector<std::uint8_t>;
 struct Input_frames {
     double firstChangeMs = 0;
     double finishedMs = 0;
+    // With a watched point: the first read-back whose box about it is as in
+    // the finished frame (the input's own frame, while other parts of the
+    // window may still change).
+    double watchedMs = 0;
     Picture before;
     Picture finished;
 };
@@ -128,9 +152,10 @@ struct Input_frames {
 // The input's frames; nullopt when there was no picture, it did not change
 // within the session's wait, or it kept changing. waitForQuiet: the still
 // picture is waited for before the input (false for an input sent at once
-// after another's finished frame).
+// after another's finished frame). watch: the point whose box gives
+// watchedMs.
 std::optional<Input_frames> inputFrames(ProgramSession& session, const std::function<void()>& input,
-                                        bool waitForQuiet = true)
+                                        bool waitForQuiet = true, std::optional<win::Point> watch = std::nullopt)
 {
     if (waitForQuiet && !session.holdsStill(quietMs()))
         return std::nullopt;
@@ -150,6 +175,8 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
     const auto wait = std::chrono::milliseconds(ProgramSession::kWaitMs);
     const auto quiet = std::chrono::milliseconds(quietMs());
     std::optional<Clock::time_point> changed;
+    // Each change's time and, with a watched point, its box there.
+    std::vector<std::pair<double, Picture>> watched;
     for (auto now = start; now - start < wait; now = Clock::now()) {
         if (changed && now - *changed >= quiet)
             break;
@@ -170,29 +197,24 @@ std::optional<Input_frames> inputFrames(ProgramSession& session, const std::func
             frames.firstChangeMs = std::chrono::duration<double, std::milli>(end - start).count();
         changed = end;
         last.assign(screen->pixels(), screen->pixels() + screen->byteCount());
+        if (watch)
+            watched.emplace_back(std::chrono::duration<double, std::milli>(end - start).count(),
+                                 boxOf(session, last, *watch));
     }
     // A quiet wait ends no earlier than quietMs() after the last change.
     if (!changed || Clock::now() - *changed < quiet || last == frames.before)
         return std::nullopt;
     frames.finishedMs = std::chrono::duration<double, std::milli>(*changed - start).count();
+    frames.watchedMs = frames.finishedMs;
+    if (watch) {
+        const Picture done = boxOf(session, last, *watch);
+        const auto first =
+            std::find_if(watched.begin(), watched.end(), [&](const auto& w) { return w.second == done; });
+        if (first != watched.end())
+            frames.watchedMs = first->first;
+    }
     frames.finished = std::move(last);
     return frames;
-}
-
-// The box of `half` pixels about `at` in a picture of the window, row by
-// row: what an edit at that point changes.
-Picture boxOf(ProgramSession& session, const Picture& picture, win::Point at, int half = 60)
-{
-    const win::Rect frame = session.frame();
-    Picture box;
-    for (int y = std::max(0, at.y - half); y < std::min(frame.height, at.y + half); ++y) {
-        const int left = std::max(0, at.x - half), right = std::min(frame.width, at.x + half);
-        const std::size_t from =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(left)) * 4;
-        box.insert(box.end(), picture.begin() + static_cast<std::ptrdiff_t>(from),
-                   picture.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(right - left) * 4));
-    }
-    return box;
 }
 
 // The median of the finished frames as the iteration's time; their median,
@@ -483,24 +505,71 @@ void closeSaving(ProgramSession& session)
     }
 }
 
-// The program started anew for each input (untimed, to its first paint),
-// then its first edit: the click on the rest above, timed once the picture
-// holds still (firstWaitsForQuiet) or at once after the first paint, while
-// the pages out of sight may still be laid out. Then, at once after the
-// click's finished frame, Ctrl+Z as the second edit (its median and maximum
-// as counters): the box about the rest is again as before the click. Ctrl+Y
-// (untimed) puts the note back as the click's finished frame showed it, and
-// the program saves the session's copy as it closes.
+// True when the box about `at` shows the score drawn: page white and
+// staff-line black both, as the screen behind a window just mapped does not.
+bool showsScoreAt(platform::gfx::RasterSurface& shot, win::Point at, int half = 60)
+{
+    constexpr int kLight = 200, kDark = 100;
+    std::size_t light = 0, dark = 0, all = 0;
+    for (int y = std::max(0, at.y - half); y < std::min(shot.height(), at.y + half); ++y) {
+        for (int x = std::max(0, at.x - half); x < std::min(shot.width(), at.x + half); ++x) {
+            const std::uint32_t argb = shot.pixelAt(x, y);
+            const int r = static_cast<int>((argb >> 16) & 0xff), g = static_cast<int>((argb >> 8) & 0xff),
+                      b = static_cast<int>(argb & 0xff);
+            light += r > kLight && g > kLight && b > kLight;
+            dark += r < kDark && g < kDark && b < kDark;
+            ++all;
+        }
+    }
+    return all > 0 && light * 4 >= all && dark * 100 >= all;
+}
+
+// The program started anew, to its first paint. A start waits for a picture
+// that holds still, which comes only once the pages out of sight are laid
+// out too; atFirstPaint returns at the first read-back that shows the score
+// at the rest instead, while they may still be.
+std::unique_ptr<ProgramSession> startAnew(bool atFirstPaint, std::string& error)
+{
+    test_support::ProgramOptions options = benchOptions();
+    options.wait_for_window = !atFirstPaint;
+    std::unique_ptr<ProgramSession> session = ProgramSession::start(options, error);
+    if (!session || !atFirstPaint)
+        return session;
+    const auto window = session->waitForWindow([](const test_support::ProgramWindow& w) { return w.normal; });
+    if (!window) {
+        error = "the score window was not mapped; the program wrote: " + session->errorOutput();
+        return nullptr;
+    }
+    session->useWindow(window->id);
+    if (!session->waitForFirstPicture(
+            [](platform::gfx::RasterSurface& shot) { return showsScoreAt(shot, kFirstRest); })) {
+        error = "the score window never showed the score; the program wrote: " + session->errorOutput();
+        return nullptr;
+    }
+    return session;
+}
+
+// The program started anew for each input (untimed), then its first edit:
+// the click on the rest above, timed once the picture holds still
+// (firstWaitsForQuiet) or at once after the first paint, while the pages
+// out of sight are laid out: then the click's time is that of the first
+// frame that shows the box about the rest as it ends (the whole window
+// holding still, later while those pages are laid out, as counters). Then, at once
+// after the click's finished frame, Ctrl+Z as the second edit (its median
+// and maximum as counters): the box about the rest is again as before the
+// click. Ctrl+Y (untimed) puts the note back as the click's finished frame
+// showed it, and the program saves the session's copy as it closes.
 void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
 {
-    std::vector<double> finished, firstChange, second;
+    std::vector<double> clicked, firstChange, still, second;
     for (auto _ : state) {
-        finished.clear();
+        clicked.clear();
         firstChange.clear();
+        still.clear();
         second.clear();
         for (int i = 0; i < kInputs; ++i) {
             std::string error;
-            std::unique_ptr<ProgramSession> session = ProgramSession::start(benchOptions(), error);
+            std::unique_ptr<ProgramSession> session = startAnew(!firstWaitsForQuiet, error);
             if (!session) {
                 state.SkipWithError(
                     ("skipped: the program did not start on a private X server (" + error + ")").c_str());
@@ -516,7 +585,8 @@ void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
             if (!firstWaitsForQuiet)
                 session->moveTo(kFirstRest.x, kFirstRest.y);
             const std::optional<Input_frames> frames = inputFrames(
-                *session, [&] { clickRest(*session); }, firstWaitsForQuiet);
+                *session, [&] { clickRest(*session); }, firstWaitsForQuiet,
+                firstWaitsForQuiet ? std::nullopt : std::optional<win::Point>(kFirstRest));
             if (!frames || !changedAtRest(*session, *frames)) {
                 state.SkipWithError("the click changed nothing at the rest, or the picture never held still");
                 return;
@@ -544,12 +614,16 @@ void timeFirstEdits(benchmark::State& state, bool firstWaitsForQuiet)
                 state.SkipWithError("Ctrl+Y did not put the note back as the click's frame showed it");
                 return;
             }
-            finished.push_back(frames->finishedMs);
+            clicked.push_back(frames->watchedMs);
             firstChange.push_back(frames->firstChangeMs);
+            still.push_back(frames->finishedMs);
             second.push_back(undone->finishedMs);
             closeSaving(*session);
         }
-        reportTimes(state, finished, firstChange);
+        reportTimes(state, clicked, firstChange);
+        std::sort(still.begin(), still.end());
+        state.counters["still_median_ms"] = still[still.size() / 2];
+        state.counters["still_max_ms"] = still.back();
         std::sort(second.begin(), second.end());
         state.counters["second_median_ms"] = second[second.size() / 2];
         state.counters["second_max_ms"] = second.back();

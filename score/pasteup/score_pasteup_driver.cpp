@@ -331,6 +331,7 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     prepareParams(run, noJustify);
     const bool stopsPastShown = shown != nullptr && !firstSystemOnly && !run.continuous &&
                                 (layout.m_systems.empty() || layout.m_pasteup_unfinished);
+    const bool wasUnfinished = layout.m_pasteup_unfinished;
     layout.m_pasteup_unfinished = false;
 
     std::size_t k = first_dirty;
@@ -432,6 +433,8 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
                 layout.m_pages[page_index].firstSystemIndex() == static_cast<std::int32_t>(k)) {
                 logMessage(kLogPasteup, u"Pasteup: stopping after dirty region");
                 run.recompute_totals = false;
+                // The pages a stopped run never reached are still to come.
+                layout.m_pasteup_unfinished = wasUnfinished;
                 break;
             }
             if (stopsPastShown && k > 0 && pageStartsPast(run, *shown)) {

@@ -31,7 +31,9 @@ struct TRect;
 // kept (m_pasteup_next) and placed by the next run, which lays out the rest,
 // or the next part of it, from there: the pages before stay as they are, and
 // no system is built twice. A rebuild asked for in between drops the kept
-// system, and that run starts again from the last system placed.
+// system, and that run starts again from the last system placed. A run over
+// an unfinished layout that stops after its dirty region (an edit) leaves it
+// unfinished, shown or not.
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
                 bool noJustify, const TRect* shown = nullptr);
 

@@ -356,6 +356,19 @@ void QelScoreView::updateVisibleRect()
 
 void QelScoreView::createSystems()
 {
+    Score_layout* layout = currentLayout();
+    if (m_host && layout != nullptr && layout->m_pasteup_unfinished && m_ui_state != nullptr &&
+        !m_ui_state->modes().isPartsControlMode()) {
+        // An edit while the pages out of sight are still to come lays out
+        // what the client shows, and nothing when it marked no system laid
+        // out; the posted steps go on with the rest.
+        std::uint32_t firstDirty = 0, lastDirty = 0;
+        if (!layout->m_systems.empty() && !layout->dirtySystemRange(firstDirty, lastDirty))
+            return;
+        const TRect shown = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
+        pasteUp(&shown, false);
+        return;
+    }
     pasteUp(nullptr, false);
 }
 
@@ -380,7 +393,7 @@ void QelScoreView::finishPasteup()
         const std::size_t pages = layout->m_pages.size();
         pasteUp(&shown, true);
         if (layout->m_pasteup_unfinished && layout->m_pages.size() <= pages)
-            createSystems();
+            pasteUp(nullptr, false);
         if (layout->m_pasteup_unfinished && m_host &&
             m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0})) {
             m_finish_posted = true;
@@ -559,6 +572,7 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
     const win::Rect damage = settled.empty() ? paint.damage : win::unite(paint.damage, settled);
     const win::Rect view = win::intersect(damage, win::Rect{0, 0, clientWidth(), clientHeight()});
     m_pending_damage = {};
+    m_finish_deferred = false;
     if (!view.empty())
         paintView(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
     paint.canvas.save();

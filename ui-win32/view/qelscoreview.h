@@ -100,6 +100,8 @@ public:
     void resizeClient(int width, int height);
     void setScrollOffset(std::int32_t x, std::int32_t y, bool redraw);
 
+    // While the pages out of sight are still to come (a hosted view), only
+    // the pages the client shows; the posted steps lay out the rest.
     void createSystems();
     // For the first paint of a layout without systems: only the pages in
     // sight of the client at four fifths of the zoom or more are laid out; the rest
@@ -283,6 +285,8 @@ private:
     bool m_msg_handled = false;
     bool m_document_painted = false;
     bool m_finish_posted = false;
+    // The posted step waits for a paint once, until the next paint.
+    bool m_finish_deferred = false;
 
     std::unique_ptr<platform::window::Window> m_host;
     UI_scroll_window m_scroll;

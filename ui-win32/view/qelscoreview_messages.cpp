@@ -403,6 +403,15 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
             return;
         case kMsgFinishPasteup:
             m_finish_posted = false;
+            // What an input changed is painted first: the step goes round the
+            // loop once more, so that the paint reaches the screen before it.
+            if (!m_pending_damage.empty() && !m_finish_deferred && m_host &&
+                m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0})) {
+                m_finish_deferred = true;
+                m_finish_posted = true;
+                return;
+            }
+            m_finish_deferred = false;
             finishPasteup();
             return;
         case kMsgSignShown:

@@ -191,3 +191,58 @@ TEST(PasteupSteps, ARebuildAskedBetweenStepsBuildsTheKeptSystemAgain)
         EXPECT_EQ(layoutDump(layout), expected) << edited;
     }
 }
+
+// An edit on the first page between steps, laid out alone (as a window lays
+// out a click while the rest is still to come) or with the first page in
+// sight: it rebuilds the first page's systems, the layout stays
+// unfinished, and the steps after it lay out the rest as one run would.
+TEST(PasteupSteps, AnEditBetweenStepsLeavesTheRestToTheSteps)
+{
+    for (const Score_case& c : kScores) {
+        for (const std::size_t before : {std::size_t{1}, std::size_t{2}}) {
+            for (const bool alone : {true, false}) {
+                const std::string where = std::string(c.what) + ", edit after " + std::to_string(before) + " pages" +
+                                          (alone ? ", laid out alone" : ", first page in sight");
+                auto bench = makeScore(c);
+                Score_layout& layout = bench->layout;
+                clearLayout(layout);
+                runPasteup(bench->document, layout, bench->canvas, false, false);
+                const std::vector<Score_page> whole = layout.m_pages;
+                const std::string expected = layoutDump(layout);
+                const std::string expectedPages = dumpLayoutPages(layout);
+
+                clearLayout(layout);
+                for (std::size_t step = 1; step <= before; ++step) {
+                    const TRect shown = pagesInSight(whole, step);
+                    ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << where;
+                }
+                ASSERT_TRUE(layout.m_pasteup_unfinished) << where;
+                const std::size_t laid_out = layout.m_systems.size();
+                layout.invalidateFromMeasure(1);
+                const TRect first = pagesInSight(whole, 1);
+                ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, alone ? nullptr : &first))
+                    << where;
+                if (before > 1 || !alone) {
+                    EXPECT_TRUE(layout.m_pasteup_unfinished) << where;
+                    const std::size_t first_page_systems = whole.front().m_systems.size();
+                    // The first page's, and at most the system the next step
+                    // places first, kept for it.
+                    for (const std::uint32_t k : layout.m_rebuilt_systems)
+                        EXPECT_LE(k, first_page_systems) << where << ": rebuilt a system past the first page";
+                }
+
+                std::size_t runs = 0;
+                while (layout.m_pasteup_unfinished && runs++ <= whole.size()) {
+                    const TRect shown = pagesInSight(whole, layout.m_pages.size() + 1);
+                    ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << where;
+                }
+                EXPECT_FALSE(layout.m_pasteup_unfinished) << where;
+                EXPECT_FALSE(layout.needsPasteup()) << where;
+                EXPECT_GE(layout.m_systems.size(), laid_out) << where;
+                EXPECT_EQ(dumpLayoutPages(layout), expectedPages) << where;
+                EXPECT_TRUE(layoutDump(layout) == expected) << where << ": the systems differ from one run's";
+                expectEveryMeasureOnce(layout, c.measures, where);
+            }
+        }
+    }
+}

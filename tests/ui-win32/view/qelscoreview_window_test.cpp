@@ -1,7 +1,8 @@
 // The score view in a score window under a private X server: a generated
 // two-page score painted at zoom 1 and 2 against reviewed pictures, the
-// wheel, the scroll bar and keys from the server's test extension, and the
-// resolution-change message.
+// wheel, the scroll bar and keys from the server's test extension, the
+// resolution-change message, and the pages out of sight laid out in steps
+// after the first paint, an edit between them.
 #include "ui-win32/view/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -55,6 +56,18 @@ protected:
         Score_document generated;
         buildGeneratedScore(generated, 2, 240);
         const ustring path = support.scratch + u"/two-pages.scrivo";
+        Core_storage context;
+        EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
+            << toUtf8(context.errorText());
+        return path;
+    }
+
+    // The same parts, 1200 measures: ten pages.
+    ustring writeManyPages()
+    {
+        Score_document generated;
+        buildGeneratedScore(generated, 2, 1200);
+        const ustring path = support.scratch + u"/many-pages.scrivo";
         Core_storage context;
         EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
             << toUtf8(context.errorText());
@@ -334,5 +347,68 @@ TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
     window.view()->createSystems();
     EXPECT_FALSE(layout.m_pasteup_unfinished);
     EXPECT_EQ(dumpLayoutPages(layout), deferred);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+// An edit between the steps that lay out the pages out of sight (a click
+// while the window lays out the rest): only what the client shows is laid
+// out with it, the steps go on with the rest, and the pages come out as one
+// run lays them out. Before the first step and after one.
+TEST_F(ScoreViewXTest, AnEditBetweenTheStepsLeavesThePagesOutOfSightToThem)
+{
+    const ustring path = writeManyPages();
+    for (const int steps : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << steps << " steps before the edit");
+        QelScoreWindow window;
+        ASSERT_TRUE(window.onCreate(*display));
+        ASSERT_TRUE(window.openDocument(path, false, false));
+        Score_layout& layout = *window.currentLayout();
+        QelScoreView& view = *window.view();
+        for (int i = 0; i < steps; ++i)
+            view.finishPasteup();
+        ASSERT_TRUE(layout.m_pasteup_unfinished);
+        const std::size_t pages = layout.m_pages.size();
+        Edit_action relayout;
+        relayout.edit = [](Score_model&, UI_state&) { return false; };
+        relayout.unchanged = [](Score_layout& shown) { shown.invalidateFromMeasure(1); };
+        window.performAction(relayout);
+        EXPECT_TRUE(layout.m_pasteup_unfinished) << "the edit laid out the pages out of sight";
+        EXPECT_LE(layout.m_pages.size(), pages + 1);
+        ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 20000));
+        const std::string stepped = dumpLayoutPages(layout);
+        const std::size_t steppedPages = layout.m_pages.size();
+        EXPECT_GT(steppedPages, pages + 1);
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        view.createSystems();
+        EXPECT_EQ(layout.m_pages.size(), steppedPages);
+        EXPECT_TRUE(dumpLayoutPages(layout) == stepped) << "the steps laid out other pages than one run";
+        EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+    }
+}
+
+// What an edit between the steps changed is painted before the next step
+// runs, so that its frame is not held back by one.
+TEST_F(ScoreViewXTest, AnEditBetweenTheStepsIsPaintedBeforeTheNextStep)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(writeManyPages(), false, false));
+    Score_layout& layout = *window.currentLayout();
+    QelScoreView& view = *window.view();
+    const std::size_t opened = layout.m_pages.size();
+    // A step has run and posted the next.
+    ASSERT_TRUE(display->runUntil([&] { return layout.m_pages.size() > opened; }, 5000));
+    ASSERT_TRUE(layout.m_pasteup_unfinished);
+    Edit_action relayout;
+    relayout.edit = [](Score_model&, UI_state&) { return false; };
+    relayout.unchanged = [](Score_layout& shown) { shown.invalidateFromMeasure(1); };
+    window.performAction(relayout);
+    ASSERT_FALSE(view.pendingDamage().empty());
+    const std::size_t edited = layout.m_pages.size();
+    ASSERT_TRUE(display->runUntil([&] { return view.pendingDamage().empty(); }, 5000));
+    EXPECT_EQ(layout.m_pages.size(), edited) << "a step ran before the edit was painted";
+    EXPECT_TRUE(layout.m_pasteup_unfinished);
+    ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 20000));
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
