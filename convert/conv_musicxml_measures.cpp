@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -152,6 +153,10 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
 {
     const Conv_xml xml(markup);
     const std::int32_t root = xml.root();
+    std::set<ustring> file_parts;
+    m_end_measure_walks = true;
+    for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part))
+        m_end_measure_walks = m_end_measure_walks && file_parts.insert(xml.attr(part, u"id")).second;
     for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
         const ustring id = xml.attr(part, u"id");
         // A part of more than four staves is read once for every four of them.
@@ -275,6 +280,8 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     fileOffsetDynamics(measure);
     if (part.m_senza_misura)
         meterUnmeteredMeasure(part, measure);
+    if (m_end_measure_walks)
+        measure.endWalk();
 }
 
 // A measure without a meter gets a hidden one of its own length (in

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -133,6 +134,52 @@ struct Conv_musicxml_slot_key {
     bool operator<(const Conv_musicxml_slot_key& other) const;
 };
 
+// What the reader keeps while it walks the elements of one measure, read
+// by no later measure and no later step.
+struct Conv_musicxml_measure_walk {
+    // The pending tuplet group: its length when the time modification alone
+    // gives it (0 once a "tuplet" start says a stop will close it), its
+    // ratio, the number of that start (0 without one) and its voice.
+    Score_dur m_tuplet_span{0, 1};
+    std::uint32_t m_tuplet_fits = 0;
+    std::uint32_t m_tuplet_into = 0;
+    std::int32_t m_tuplet_number = 0;
+    std::uint8_t m_tuplet_voice = 1;
+    Score_dur m_slide_start_pos{0, 1};
+    Score_pitch m_slide_start_pitch;
+    std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
+    // The hidden rest left by a hidden note that may head a chord: a shown
+    // chord note after it takes its place.
+    std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
+    // The packets of each direction that holds a dynamic and an offset, kept
+    // until the measure's notes are read.
+    std::vector<std::vector<Core_packet>> m_offset_dynamics;
+    // Where the note last skipped as another part's staff starts: a chord
+    // note of this part that follows it begins the chord here.
+    std::optional<Score_pos> m_skipped_head;
+    // (voice, staff) -> the begin/continue beam count of its last beamed note.
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
+    bool m_last_beam_hook = false;
+};
+
+// Owns a measure's walk state, made on first use; a copy of the record
+// copies it.
+class Conv_musicxml_walk_holder {
+public:
+    Conv_musicxml_walk_holder() = default;
+    Conv_musicxml_walk_holder(const Conv_musicxml_walk_holder& other);
+    Conv_musicxml_walk_holder& operator=(const Conv_musicxml_walk_holder& other);
+    Conv_musicxml_walk_holder(Conv_musicxml_walk_holder&&) noexcept = default;
+    Conv_musicxml_walk_holder& operator=(Conv_musicxml_walk_holder&&) noexcept = default;
+    ~Conv_musicxml_walk_holder() = default;
+
+    Conv_musicxml_measure_walk& get();
+    void reset() { m_walk.reset(); }
+
+private:
+    std::unique_ptr<Conv_musicxml_measure_walk> m_walk;
+};
+
 class Conv_musicxml_measure {
 public:
     void addAtStart(const Core_packet& packet);
@@ -196,21 +243,7 @@ public:
     std::uint8_t m_last_staff = 1;
 
     // ---- notes and notations
-    // The pending tuplet group: its length when the time modification alone
-    // gives it (0 once a "tuplet" start says a stop will close it), its
-    // ratio, the number of that start (0 without one) and its voice.
-    Score_dur m_tuplet_span{0, 1};
-    std::uint32_t m_tuplet_fits = 0;
-    std::uint32_t m_tuplet_into = 0;
-    std::int32_t m_tuplet_number = 0;
-    std::uint8_t m_tuplet_voice = 1;
-    Score_dur m_slide_start_pos{0, 1};
-    Score_pitch m_slide_start_pitch;
-    std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
-    // The hidden rest left by a hidden note that may head a chord: a shown
-    // chord note after it takes its place.
-    std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
     // The notes that stop a tie, in file order: a tie is paired with its
@@ -223,15 +256,11 @@ public:
         std::uint16_t m_pitch = 0;
     };
     std::vector<Tie_stop> m_tie_stops;
-    // The packets of each direction that holds a dynamic and an offset, kept
-    // until the measure's notes are read.
-    std::vector<std::vector<Core_packet>> m_offset_dynamics;
-    // Where the note last skipped as another part's staff starts: a chord
-    // note of this part that follows it begins the chord here.
-    std::optional<Score_pos> m_skipped_head;
-    // (voice, staff) -> the begin/continue beam count of its last beamed note.
-    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
-    bool m_last_beam_hook = false;
+    // The walk's own state, made on first use and dropped when the walk of
+    // the measure is done, so that a measure read keeps only what it filed.
+    Conv_musicxml_measure_walk& walk() { return m_walk.get(); }
+    void endWalk() { m_walk.reset(); }
+    Conv_musicxml_walk_holder m_walk;
 };
 
 // One "note" element while it is read: the packet being built and what the
