@@ -595,11 +595,11 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
     if (meta.m_middle_barline)
         m_losses.count(Conv_musicxml_loss::middle_barline);
     // A repeat sign draws its own lines, whatever the style says.
-    const ustring& left = meta.m_left_bar_style;
+    const ustring& left = meta.m_bar_styles.get().m_left;
     if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
         convBarStyleCode(left) == 0)
         m_losses.count(Conv_musicxml_loss::plain_barline, left);
-    const ustring& right = meta.m_right_bar_style;
+    const ustring& right = meta.m_bar_styles.get().m_right;
     if (meta.m_right_backward_repeat)
         return;
     const bool drawn = convBarStyleCode(right) != 0;

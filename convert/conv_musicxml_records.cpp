@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -98,25 +97,6 @@ bool Conv_musicxml_slot_key::operator<(const Conv_musicxml_slot_key& other) cons
     if (m_voice != other.m_voice)
         return m_voice < other.m_voice;
     return m_pos < other.m_pos;
-}
-
-Conv_musicxml_walk_holder::Conv_musicxml_walk_holder(const Conv_musicxml_walk_holder& other)
-    : m_walk(other.m_walk ? std::make_unique<Conv_musicxml_measure_walk>(*other.m_walk) : nullptr)
-{
-}
-
-Conv_musicxml_walk_holder& Conv_musicxml_walk_holder::operator=(const Conv_musicxml_walk_holder& other)
-{
-    if (this != &other)
-        m_walk = other.m_walk ? std::make_unique<Conv_musicxml_measure_walk>(*other.m_walk) : nullptr;
-    return *this;
-}
-
-Conv_musicxml_measure_walk& Conv_musicxml_walk_holder::get()
-{
-    if (!m_walk)
-        m_walk = std::make_unique<Conv_musicxml_measure_walk>();
-    return *m_walk;
 }
 
 void Conv_musicxml_measure::addAtStart(const Core_packet& packet)

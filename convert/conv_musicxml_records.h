@@ -162,23 +162,45 @@ struct Conv_musicxml_measure_walk {
     bool m_last_beam_hook = false;
 };
 
-// Owns a measure's walk state, made on first use; a copy of the record
+// A part of a record that most records never need: made on first use, so
+// that the others hold a null pointer in its place. A copy of the record
 // copies it.
-class Conv_musicxml_walk_holder {
+template <typename T>
+class Conv_owned {
 public:
-    Conv_musicxml_walk_holder() = default;
-    Conv_musicxml_walk_holder(const Conv_musicxml_walk_holder& other);
-    Conv_musicxml_walk_holder& operator=(const Conv_musicxml_walk_holder& other);
-    Conv_musicxml_walk_holder(Conv_musicxml_walk_holder&&) noexcept = default;
-    Conv_musicxml_walk_holder& operator=(Conv_musicxml_walk_holder&&) noexcept = default;
-    ~Conv_musicxml_walk_holder() = default;
+    Conv_owned() = default;
+    Conv_owned(const Conv_owned& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    Conv_owned& operator=(const Conv_owned& other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        return *this;
+    }
+    Conv_owned(Conv_owned&&) noexcept = default;
+    Conv_owned& operator=(Conv_owned&&) noexcept = default;
+    ~Conv_owned() = default;
 
-    Conv_musicxml_measure_walk& get();
-    void reset() { m_walk.reset(); }
+    T& get()
+    {
+        if (!m_value)
+            m_value = std::make_unique<T>();
+        return *m_value;
+    }
+    // The value, or a default one when none was made.
+    const T& get() const { return m_value ? *m_value : kAbsent; }
+    void reset() { m_value.reset(); }
 
 private:
-    std::unique_ptr<Conv_musicxml_measure_walk> m_walk;
+    static inline const T kAbsent{};
+    std::unique_ptr<T> m_value;
 };
+
+// Metapart side: the "bar-style" texts of the left and right barlines.
+struct Conv_musicxml_bar_styles {
+    ustring m_left;
+    ustring m_right;
+};
+
 
 class Conv_musicxml_measure {
 public:
@@ -223,8 +245,7 @@ public:
     bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
     // Metapart side: the "bar-style" texts of the left and right barlines, and
     // whether a barline inside the measure gives a style, a repeat or an ending.
-    ustring m_left_bar_style;
-    ustring m_right_bar_style;
+    Conv_owned<Conv_musicxml_bar_styles> m_bar_styles;
     bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     // Metapart side: the measures of a last ending that starts here, when more than one.
@@ -260,7 +281,7 @@ public:
     // the measure is done, so that a measure read keeps only what it filed.
     Conv_musicxml_measure_walk& walk() { return m_walk.get(); }
     void endWalk() { m_walk.reset(); }
-    Conv_musicxml_walk_holder m_walk;
+    Conv_owned<Conv_musicxml_measure_walk> m_walk;
 };
 
 // One "note" element while it is read: the packet being built and what the
