@@ -511,8 +511,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
     if (!state.m_measures.empty()) {
         const Conv_musicxml_measure& first = state.m_measures.begin()->second;
         staff_type = first.m_staff_kind;
-        if (first.m_tab_tuning.stringCount() > 0)
-            tuning = first.m_tab_tuning;
+        if (first.m_tab_tuning.get().stringCount() > 0)
+            tuning = first.m_tab_tuning.get();
     }
     const std::uint8_t plain_staves = tab ? 1 : state.m_staves;
     // The layout braces the staves of a two-staff part by itself (its part

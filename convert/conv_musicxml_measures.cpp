@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -628,7 +629,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             // notes' pitches sound with it, their frets count from it.
             std::int32_t capo = 0;
             if (parseIntInRange(xml.childText(e, u"capo"), capo, 1, kMaxTabCapo)) {
-                Score_tab_tuning tuning = measure.m_tab_tuning;
+                Score_tab_tuning tuning = std::as_const(measure).m_tab_tuning.get();
                 if (tuning.stringCount() == 0)
                     tuning.setStandardGuitarTuning();
                 std::vector<std::uint16_t> codes;
@@ -844,11 +845,11 @@ void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_
                        xml.childText(elem, u"tuning-octave"), pitch))
         pitch = Score_pitch();
     // MusicXML counts lines from the lowest string; the tuning lists the highest first.
-    std::vector<Score_pitch> strings = measure.m_tab_tuning.stringPitches();
+    std::vector<Score_pitch> strings = std::as_const(measure).m_tab_tuning.get().stringPitches();
     std::reverse(strings.begin(), strings.end());
     if (strings.size() < std::size_t(line))
         strings.resize(std::size_t(line));
     strings[std::size_t(line) - 1] = pitch;
     std::reverse(strings.begin(), strings.end());
-    measure.m_tab_tuning.setTuning(strings, 0);
+    measure.m_tab_tuning.get().setTuning(strings, 0);
 }

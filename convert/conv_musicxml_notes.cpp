@@ -729,8 +729,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
 
     const std::uint32_t grace_number = note.m_grace ? graceNumberAt(measure, note) : 0;
     if (note.m_tie_stop && filed && !note.m_rest)
-        measure.m_tie_stops.push_back(
-            Conv_musicxml_measure::Tie_stop{note.m_voice, note.m_start, grace_number, note.m_item.m_pitch.toCode()});
+        measure.m_ties.get().m_tie_stops.push_back(
+            Conv_musicxml_ties::Tie_stop{note.m_voice, note.m_start, grace_number, note.m_item.m_pitch.toCode()});
     if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
@@ -747,7 +747,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (note.m_tie_start)
             measure.addAtStart(tie);
         else
-            measure.m_let_ring_ties.push_back(tie);
+            measure.m_ties.get().m_let_ring_ties.push_back(tie);
     }
     if (note.m_rest && note.m_print_hidden) {
         ++measure.m_hidden_rests;

@@ -195,6 +195,22 @@ private:
     std::unique_ptr<T> m_value;
 };
 
+// The ties of a measure's notes, kept until the part's ties are paired.
+struct Conv_musicxml_ties {
+    // The "Tie" packets of let-ring notes: ties that end at no note.
+    std::vector<Core_packet> m_let_ring_ties;
+    // The notes that stop a tie, in file order: a tie is paired with its
+    // stop once the part is read. Grace: the note's place among the graces
+    // before its main note (1 up), 0 for a main note.
+    struct Tie_stop {
+        std::uint8_t m_voice = 1;
+        Score_dur m_pos;
+        std::uint32_t m_grace = 0;
+        std::uint16_t m_pitch = 0;
+    };
+    std::vector<Tie_stop> m_tie_stops;
+};
+
 // Metapart side: the "bar-style" texts of the left and right barlines.
 struct Conv_musicxml_bar_styles {
     ustring m_left;
@@ -258,25 +274,14 @@ public:
     Score_dur m_tuplet_sum{0, 1};
     Score_dur m_last_note_pos{0, 1};
     Score_dur m_current_pos{0, 1};
-    Score_tab_tuning m_tab_tuning;
+    Conv_owned<Score_tab_tuning> m_tab_tuning;  // of a tablature staff's "staff-tuning"
     std::array<bool, 8> m_open_trill_voices{};
     std::uint8_t m_last_voice = 1;
     std::uint8_t m_last_staff = 1;
 
     // ---- notes and notations
     std::uint32_t m_hidden_rests = 0;
-    // The "Tie" packets of let-ring notes: ties that end at no note.
-    std::vector<Core_packet> m_let_ring_ties;
-    // The notes that stop a tie, in file order: a tie is paired with its
-    // stop once the part is read. Grace: the note's place among the graces
-    // before its main note (1 up), 0 for a main note.
-    struct Tie_stop {
-        std::uint8_t m_voice = 1;
-        Score_dur m_pos;
-        std::uint32_t m_grace = 0;
-        std::uint16_t m_pitch = 0;
-    };
-    std::vector<Tie_stop> m_tie_stops;
+    Conv_owned<Conv_musicxml_ties> m_ties;
     // The walk's own state, made on first use and dropped when the walk of
     // the measure is done, so that a measure read keeps only what it filed.
     Conv_musicxml_measure_walk& walk() { return m_walk.get(); }
