@@ -230,6 +230,10 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     }
     if (part.m_is_percussion)
         measure.m_staff_kind = kConvStaffPercussion;
+    if (m_spare_walk) {
+        *m_spare_walk = Conv_musicxml_measure_walk();
+        measure.m_walk.adopt(std::move(m_spare_walk));
+    }
     m_meta_measures[key].m_key = key;
     if (xml.attr(measure_elem, u"implicit") == u"yes")
         m_meta_measures[key].m_implicit = true;
@@ -282,7 +286,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     if (part.m_senza_misura)
         meterUnmeteredMeasure(part, measure);
     if (m_end_measure_walks)
-        measure.endWalk();
+        m_spare_walk = measure.m_walk.release();
 }
 
 // A measure without a meter gets a hidden one of its own length (in

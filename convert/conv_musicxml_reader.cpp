@@ -258,6 +258,7 @@ void Conv_musicxml_reader::reset()
     m_measure_arpeggios_index = -1;
     m_measure_index = 0;
     m_end_measure_walks = false;
+    m_spare_walk.reset();
     m_error.clear();
 }
 

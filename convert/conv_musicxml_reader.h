@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -438,8 +439,10 @@ public:
     // The index of the measure being read (Conv_musicxml_measure_key::m_index).
     std::int32_t m_measure_index = 0;
     // Each part of the file is one "part" element: no measure record is read
-    // twice, so its walk state goes when its walk ends.
+    // twice, so its walk state goes when its walk ends, to serve the next
+    // measure cleared (one state kept and reused spares the allocator).
     bool m_end_measure_walks = false;
+    std::unique_ptr<Conv_musicxml_measure_walk> m_spare_walk;
 
     // ---- what the model cannot hold, counted and told once per kind at the
     // end of the read (conv_musicxml_loss_counts.cpp)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // A four-character code, first character in the most significant byte.
@@ -189,6 +190,9 @@ public:
     // The value, or a default one when none was made.
     const T& get() const { return m_value ? *m_value : kAbsent; }
     void reset() { m_value.reset(); }
+    // Hands the value over (null when none was made), and takes one.
+    std::unique_ptr<T> release() { return std::move(m_value); }
+    void adopt(std::unique_ptr<T> value) { m_value = std::move(value); }
 
 private:
     static inline const T kAbsent{};
@@ -285,7 +289,6 @@ public:
     // The walk's own state, made on first use and dropped when the walk of
     // the measure is done, so that a measure read keeps only what it filed.
     Conv_musicxml_measure_walk& walk() { return m_walk.get(); }
-    void endWalk() { m_walk.reset(); }
     Conv_owned<Conv_musicxml_measure_walk> m_walk;
 };
 
