@@ -356,7 +356,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         // An invisible barline before an implicit measure splits a bar too.
         const auto next =
             i + 1 < m_measure_list.size() ? m_meta_measures.find(m_measure_list[i + 1]) : m_meta_measures.end();
-        const bool hidden_split = record != m_meta_measures.end() && std::as_const(record->second).m_bar_styles.get().m_right == u"none" &&
+        const bool hidden_split = record != m_meta_measures.end() &&
+                                  std::as_const(record->second).m_bar_styles.get().m_right == u"none" &&
                                   next != m_meta_measures.end() && next->second.m_implicit;
         after_partial = !pickup && i + 1 < m_measure_list.size() &&
                         (splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number) || hidden_split);

@@ -524,7 +524,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 closeTupletGroupAtLastNote(measure);
             if (measure.m_tuplet_sum.m_count == 0) {
                 const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * actual;
-                measure.walk().m_tuplet_span = Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+                measure.walk().m_tuplet_span =
+                    Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
                 measure.walk().m_tuplet_fits = actual;
                 measure.walk().m_tuplet_into = normal;
                 measure.walk().m_tuplet_number = 0;
@@ -719,7 +720,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         } else {
             // Without a "tuplet" start the time modification alone gives the
             // group, which ends when its notes fill its length.
-            close = measure.walk().m_tuplet_span.m_count != 0 && convAtLeast(measure.m_tuplet_sum, measure.walk().m_tuplet_span);
+            close = measure.walk().m_tuplet_span.m_count != 0 &&
+                    convAtLeast(measure.m_tuplet_sum, measure.walk().m_tuplet_span);
         }
         if (close) {
             const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, note.m_duration);

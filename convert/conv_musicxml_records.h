@@ -221,7 +221,6 @@ struct Conv_musicxml_bar_styles {
     ustring m_right;
 };
 
-
 class Conv_musicxml_measure {
 public:
     void addAtStart(const Core_packet& packet);

@@ -34,8 +34,9 @@ inline std::unique_ptr<ProgramSession> startOnOwnFolders(const std::filesystem::
     }
     ProgramOptions options;
     options.scores = {demoScore()};
-    options.environment = {
-        {"XDG_RUNTIME_DIR", withRuntime ? runtime.string() : std::string()}, {"TMPDIR", temporary.string()}, {"XDG_CONFIG_DIRS", machine.string()}};
+    options.environment = {{"XDG_RUNTIME_DIR", withRuntime ? runtime.string() : std::string()},
+                           {"TMPDIR", temporary.string()},
+                           {"XDG_CONFIG_DIRS", machine.string()}};
     return ProgramSession::start(options, error);
 }
 
