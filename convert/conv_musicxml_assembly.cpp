@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -355,7 +356,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         // An invisible barline before an implicit measure splits a bar too.
         const auto next =
             i + 1 < m_measure_list.size() ? m_meta_measures.find(m_measure_list[i + 1]) : m_meta_measures.end();
-        const bool hidden_split = record != m_meta_measures.end() && record->second.m_right_bar_style == u"none" &&
+        const bool hidden_split = record != m_meta_measures.end() &&
+                                  std::as_const(record->second).m_bar_styles.get().m_right == u"none" &&
                                   next != m_meta_measures.end() && next->second.m_implicit;
         after_partial = !pickup && i + 1 < m_measure_list.size() &&
                         (splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number) || hidden_split);
@@ -383,7 +385,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             // A repeat sign draws its own lines, whatever the style says.
             const bool repeat_here =
                 m.m_left_forward_repeat || m.m_left_backward_repeat || pending_forward || pending_backward;
-            std::uint8_t style = convBarStyleCode(m.m_left_bar_style);
+            std::uint8_t style = convBarStyleCode(m.m_bar_styles.get().m_left);
             if (style == 0)
                 style = pending_style;
             if (m.m_left_double_bar || pending_double || final_bar) {
@@ -421,7 +423,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;
-            pending_style = m.m_right_backward_repeat ? 0 : convBarStyleCode(m.m_right_bar_style);
+            pending_style = m.m_right_backward_repeat ? 0 : convBarStyleCode(m.m_bar_styles.get().m_right);
             // Inside the piece a heavy or heavy-heavy barline is drawn as it is.
             pending_final = m.m_right_final_bar && !m.m_right_backward_repeat && pending_style == 0;
             pending_forward = m.m_right_forward_repeat;
@@ -510,8 +512,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
     if (!state.m_measures.empty()) {
         const Conv_musicxml_measure& first = state.m_measures.begin()->second;
         staff_type = first.m_staff_kind;
-        if (first.m_tab_tuning.stringCount() > 0)
-            tuning = first.m_tab_tuning;
+        if (first.m_tab_tuning.get().stringCount() > 0)
+            tuning = first.m_tab_tuning.get();
     }
     const std::uint8_t plain_staves = tab ? 1 : state.m_staves;
     // The layout braces the staves of a two-staff part by itself (its part

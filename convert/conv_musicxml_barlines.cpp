@@ -61,7 +61,7 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
             if (middle)
                 meta.m_middle_barline = meta.m_middle_barline || style != u"regular";
             else
-                (left ? meta.m_left_bar_style : meta.m_right_bar_style) = style;
+                (left ? meta.m_bar_styles.get().m_left : meta.m_bar_styles.get().m_right) = style;
         } else if (middle && (tag == u"repeat" || tag == u"ending")) {
             meta.m_middle_barline = true;
         }

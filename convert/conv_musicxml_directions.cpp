@@ -321,7 +321,7 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
                                     return dynamicReach(packet, left, right);
                                 });
     if (offset_dynamic)
-        measure.m_offset_dynamics.emplace_back();
+        measure.walk().m_offset_dynamics.emplace_back();
     for (Core_packet& packet : d.m_packets) {
         Score_dur packet_at = at;
         Conv_musicxml_measure* packet_target = target;
@@ -338,7 +338,7 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         if (d.m_score_wide)
             addMetaPacket(key, at, packet);
         else if (offset_dynamic && packet_target == &measure)
-            measure.m_offset_dynamics.back().push_back(packet);
+            measure.walk().m_offset_dynamics.back().push_back(packet);
         else
             packet_target->addAtStart(packet);  // in reading order; the real place is in the packet
     }
@@ -348,7 +348,7 @@ void Conv_musicxml_reader::fileOffsetDynamics(Conv_musicxml_measure& measure)
 {
     // An offset that lands inside a note would print the dynamic between
     // two notes, where nothing is played; it belongs to the note it falls in.
-    for (std::vector<Core_packet>& packets : measure.m_offset_dynamics) {
+    for (std::vector<Core_packet>& packets : measure.walk().m_offset_dynamics) {
         const auto placed = std::find_if(packets.begin(), packets.end(), [](const Core_packet& packet) {
             return packet.hasProperty(PROP_SPECIFIC_COUNT) && packet.hasProperty(PROP_SPECIFIC_DIVIS);
         });
@@ -367,7 +367,7 @@ void Conv_musicxml_reader::fileOffsetDynamics(Conv_musicxml_measure& measure)
             measure.addAtStart(packet);
         }
     }
-    measure.m_offset_dynamics.clear();
+    measure.walk().m_offset_dynamics.clear();
 }
 
 void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,

@@ -595,11 +595,11 @@ void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta,
     if (meta.m_middle_barline)
         m_losses.count(Conv_musicxml_loss::middle_barline);
     // A repeat sign draws its own lines, whatever the style says.
-    const ustring& left = meta.m_left_bar_style;
+    const ustring& left = meta.m_bar_styles.get().m_left;
     if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light" &&
         convBarStyleCode(left) == 0)
         m_losses.count(Conv_musicxml_loss::plain_barline, left);
-    const ustring& right = meta.m_right_bar_style;
+    const ustring& right = meta.m_bar_styles.get().m_right;
     if (meta.m_right_backward_repeat)
         return;
     const bool drawn = convBarStyleCode(right) != 0;
@@ -808,7 +808,7 @@ void Conv_musicxml_reader::dropForeignTies()
         std::vector<Score_dur> lengths;
         place = 0;
         for (const auto& [key, measure] : part.m_measures) {
-            for (const Conv_musicxml_measure::Tie_stop& stop : measure.m_tie_stops)
+            for (const Conv_musicxml_ties::Tie_stop& stop : measure.m_ties.get().m_tie_stops)
                 stops.push_back(Paired_stop{Tie_place{place, stop.m_pos, stop.m_grace}, stop.m_voice, stop.m_pitch});
             // The measure's length as the score counts it: its meter, or
             // what it holds when that is more.
@@ -872,7 +872,7 @@ void Conv_musicxml_reader::dropForeignTies()
                 m_losses.count(Conv_musicxml_loss::foreign_tie);
                 it = measure.m_slots.erase(it);
             }
-            for (const Core_packet& tie : measure.m_let_ring_ties) {
+            for (const Core_packet& tie : std::as_const(measure).m_ties.get().m_let_ring_ties) {
                 std::uint32_t count = 0;
                 std::uint32_t divis = 1;
                 std::int32_t code = 0;
@@ -886,7 +886,8 @@ void Conv_musicxml_reader::dropForeignTies()
                 else
                     measure.addAtStart(tie);
             }
-            measure.m_let_ring_ties.clear();
+            // The stops are paired and the let-ring ties filed: no step reads them again.
+            measure.m_ties.reset();
             ++place;
         }
     }

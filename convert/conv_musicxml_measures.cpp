@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -152,6 +154,10 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
 {
     const Conv_xml xml(markup);
     const std::int32_t root = xml.root();
+    std::set<ustring> file_parts;
+    m_end_measure_walks = true;
+    for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part))
+        m_end_measure_walks = m_end_measure_walks && file_parts.insert(xml.attr(part, u"id")).second;
     for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
         const ustring id = xml.attr(part, u"id");
         // A part of more than four staves is read once for every four of them.
@@ -224,6 +230,10 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     }
     if (part.m_is_percussion)
         measure.m_staff_kind = kConvStaffPercussion;
+    if (m_spare_walk) {
+        *m_spare_walk = Conv_musicxml_measure_walk();
+        measure.m_walk.adopt(std::move(m_spare_walk));
+    }
     m_meta_measures[key].m_key = key;
     if (xml.attr(measure_elem, u"implicit") == u"yes")
         m_meta_measures[key].m_implicit = true;
@@ -275,6 +285,8 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
     fileOffsetDynamics(measure);
     if (part.m_senza_misura)
         meterUnmeteredMeasure(part, measure);
+    if (m_end_measure_walks)
+        m_spare_walk = measure.m_walk.release();
 }
 
 // A measure without a meter gets a hidden one of its own length (in
@@ -621,7 +633,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             // notes' pitches sound with it, their frets count from it.
             std::int32_t capo = 0;
             if (parseIntInRange(xml.childText(e, u"capo"), capo, 1, kMaxTabCapo)) {
-                Score_tab_tuning tuning = measure.m_tab_tuning;
+                Score_tab_tuning tuning = std::as_const(measure).m_tab_tuning.get();
                 if (tuning.stringCount() == 0)
                     tuning.setStandardGuitarTuning();
                 std::vector<std::uint16_t> codes;
@@ -837,11 +849,11 @@ void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_
                        xml.childText(elem, u"tuning-octave"), pitch))
         pitch = Score_pitch();
     // MusicXML counts lines from the lowest string; the tuning lists the highest first.
-    std::vector<Score_pitch> strings = measure.m_tab_tuning.stringPitches();
+    std::vector<Score_pitch> strings = std::as_const(measure).m_tab_tuning.get().stringPitches();
     std::reverse(strings.begin(), strings.end());
     if (strings.size() < std::size_t(line))
         strings.resize(std::size_t(line));
     strings[std::size_t(line) - 1] = pitch;
     std::reverse(strings.begin(), strings.end());
-    measure.m_tab_tuning.setTuning(strings, 0);
+    measure.m_tab_tuning.get().setTuning(strings, 0);
 }

@@ -329,11 +329,11 @@ void Conv_musicxml_reader::readTuplet(Conv_musicxml_note& note, Conv_musicxml_me
         // Only the stop of this start closes the group from now on; a start
         // inside the group is a nested tuplet, which the group holds.
         if (note.m_opens_tuplet) {
-            measure.m_tuplet_span.m_count = 0;
-            measure.m_tuplet_number = number;
+            measure.walk().m_tuplet_span.m_count = 0;
+            measure.walk().m_tuplet_number = number;
         }
     } else if (type == u"stop" && measure.m_tuplet_sum.m_count != 0 &&
-               (measure.m_tuplet_number == 0 || number == measure.m_tuplet_number)) {
+               (measure.walk().m_tuplet_number == 0 || number == measure.walk().m_tuplet_number)) {
         const Score_dur own(uintOr(note.m_packet, PROP_DURATION_COUNT, 0),
                             uintOr(note.m_packet, PROP_DURATION_DIVIS, 1));
         const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, own);
@@ -348,16 +348,16 @@ void Conv_musicxml_reader::readSlide(Conv_musicxml_note& note, Conv_musicxml_mea
         return;
     const ustring type = Conv_xml(markup).attr(elem, u"type");
     if (type == u"start") {
-        measure.m_slide_start_pos = note.m_start;
-        measure.m_slide_start_pitch = note.m_item.m_pitch;
-        measure.m_slide_start_voice = note.m_voice;
-    } else if (type == u"stop" && measure.m_slide_start_voice != 0) {
+        measure.walk().m_slide_start_pos = note.m_start;
+        measure.walk().m_slide_start_pitch = note.m_item.m_pitch;
+        measure.walk().m_slide_start_voice = note.m_voice;
+    } else if (type == u"stop" && measure.walk().m_slide_start_voice != 0) {
         Core_packet slide(PACKET_SLIDE);
-        setPosition(slide, measure.m_slide_start_pos);
-        slide.setUInt16(PROP_ATTACHED_PITCH, measure.m_slide_start_pitch.toCode());
-        slide.setUInt8(PROP_ATTACHED_VOICE, measure.m_slide_start_voice);
+        setPosition(slide, measure.walk().m_slide_start_pos);
+        slide.setUInt16(PROP_ATTACHED_PITCH, measure.walk().m_slide_start_pitch.toCode());
+        slide.setUInt8(PROP_ATTACHED_VOICE, measure.walk().m_slide_start_voice);
         slide.setEnum(PROP_SLIDE_DIRECTION,
-                      convFourCc(note.m_item.m_pitch < measure.m_slide_start_pitch ? "dn  " : "up  "));
+                      convFourCc(note.m_item.m_pitch < measure.walk().m_slide_start_pitch ? "dn  " : "up  "));
         measure.addAtStart(slide);
     }
 }
@@ -418,11 +418,11 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                     // A pair inside a tuplet (a triplet's 6:2): the group it
                     // opened has the tuplet's ratio and length, so the
                     // tuplet's other notes join it.
-                    if (note.m_opens_tuplet && measure.m_tuplet_fits != fits) {
-                        measure.m_tuplet_fits = fits;
+                    if (note.m_opens_tuplet && measure.walk().m_tuplet_fits != fits) {
+                        measure.walk().m_tuplet_fits = fits;
                         const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * fits;
-                        if (measure.m_tuplet_span.m_count != 0)
-                            measure.m_tuplet_span =
+                        if (measure.walk().m_tuplet_span.m_count != 0)
+                            measure.walk().m_tuplet_span =
                                 Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
                     }
                 }

@@ -394,7 +394,7 @@ void Conv_musicxml_reader::closeTupletGroupAtLastNote(Conv_musicxml_measure& mea
 {
     if (measure.m_tuplet_sum.m_count == 0)
         return;
-    if (Core_packet* last = measure.lastNoteOf(measure.m_tuplet_voice, 0))
+    if (Core_packet* last = measure.lastNoteOf(measure.walk().m_tuplet_voice, 0))
         closeTupletGroup(measure, *last, measure.m_tuplet_sum);
     else
         measure.m_tuplet_sum = Score_dur(0, 1);

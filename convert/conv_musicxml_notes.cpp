@@ -297,7 +297,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     Conv_musicxml_note note;
     note.m_start = measure.m_current_pos;
     note.m_print_hidden = xml.attr(elem, u"print-object") == u"no";
-    const std::optional<Score_pos> skipped_head = std::exchange(measure.m_skipped_head, std::nullopt);
+    const std::optional<Score_pos> skipped_head = std::exchange(measure.walk().m_skipped_head, std::nullopt);
 
     ustring voice_name;
     bool voice_assigned = false;
@@ -520,14 +520,15 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             // A ratio that is no multiple of the pending group's starts a new
             // group; a multiple is a tuplet nested in it, and the group runs on.
             if (measure.m_tuplet_sum.m_count != 0 && actual != 0 &&
-                !nestsInTuplet(actual, normal, measure.m_tuplet_fits, measure.m_tuplet_into))
+                !nestsInTuplet(actual, normal, measure.walk().m_tuplet_fits, measure.walk().m_tuplet_into))
                 closeTupletGroupAtLastNote(measure);
             if (measure.m_tuplet_sum.m_count == 0) {
                 const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * actual;
-                measure.m_tuplet_span = Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
-                measure.m_tuplet_fits = actual;
-                measure.m_tuplet_into = normal;
-                measure.m_tuplet_number = 0;
+                measure.walk().m_tuplet_span =
+                    Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+                measure.walk().m_tuplet_fits = actual;
+                measure.walk().m_tuplet_into = normal;
+                measure.walk().m_tuplet_number = 0;
                 note.m_opens_tuplet = true;
             }
             note.m_in_tuplet = true;
@@ -665,15 +666,15 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
 
     if (beamed && filed) {
         const auto key = std::make_pair(note.m_voice, note.m_staff);
-        const std::int64_t old = measure.m_beam_counts[key];
-        measure.m_beam_counts[key] = beam_count;
+        const std::int64_t old = measure.walk().m_beam_counts[key];
+        measure.walk().m_beam_counts[key] = beam_count;
         Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff);
         if (prev != nullptr && prev->canHaveProperty(PROP_BEAM_OVERRIDES)) {
             const std::int64_t fp = flagCount(packetDuration(*prev));
             const std::int64_t fc = flagCount(packetDuration(packet));
             const std::int64_t d = std::clamp<std::int64_t>(old - std::min(fp, fc), INT8_MIN, INT8_MAX);
             std::optional<std::int8_t> value;
-            if (measure.m_last_beam_hook) {
+            if (measure.walk().m_last_beam_hook) {
                 if (d != 0)
                     value = std::int8_t(d);
                 else if (old >= 1)
@@ -688,7 +689,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 prev->setInt8(PROP_BEAM_OVERRIDES, *value);
         }
     }
-    measure.m_last_beam_hook = hook;
+    measure.walk().m_last_beam_hook = hook;
     // A file that writes beams is followed where it writes none, and a
     // "begin" starts a group even after a note that said "continue": the
     // note before ends its beam (an override that takes all its flags).
@@ -719,7 +720,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         } else {
             // Without a "tuplet" start the time modification alone gives the
             // group, which ends when its notes fill its length.
-            close = measure.m_tuplet_span.m_count != 0 && convAtLeast(measure.m_tuplet_sum, measure.m_tuplet_span);
+            close = measure.walk().m_tuplet_span.m_count != 0 &&
+                    convAtLeast(measure.m_tuplet_sum, measure.walk().m_tuplet_span);
         }
         if (close) {
             const std::optional<Score_dur> remaining = convSubtract(measure.m_tuplet_sum, note.m_duration);
@@ -729,8 +731,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
 
     const std::uint32_t grace_number = note.m_grace ? graceNumberAt(measure, note) : 0;
     if (note.m_tie_stop && filed && !note.m_rest)
-        measure.m_tie_stops.push_back(
-            Conv_musicxml_measure::Tie_stop{note.m_voice, note.m_start, grace_number, note.m_item.m_pitch.toCode()});
+        measure.m_ties.get().m_tie_stops.push_back(
+            Conv_musicxml_ties::Tie_stop{note.m_voice, note.m_start, grace_number, note.m_item.m_pitch.toCode()});
     if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
@@ -747,7 +749,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (note.m_tie_start)
             measure.addAtStart(tie);
         else
-            measure.m_let_ring_ties.push_back(tie);
+            measure.m_ties.get().m_let_ring_ties.push_back(tie);
     }
     if (note.m_rest && note.m_print_hidden) {
         ++measure.m_hidden_rests;
@@ -761,13 +763,13 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     if (!note.m_chord) {
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
         if (note.m_in_tuplet)
-            measure.m_tuplet_voice = note.m_voice;
-        measure.m_hidden_chord_head.reset();
+            measure.walk().m_tuplet_voice = note.m_voice;
+        measure.walk().m_hidden_chord_head.reset();
         if (filed) {
             measure.addAt(note.m_voice, pos, packet);
             part.m_has_notes = part.m_has_notes || !note.m_rest;
             if (hidden_head)
-                measure.m_hidden_chord_head = Conv_musicxml_slot_key{note.m_voice, pos};
+                measure.walk().m_hidden_chord_head = Conv_musicxml_slot_key{note.m_voice, pos};
         }
         pos = next;
         measure.m_current_pos = Score_dur(pos.m_count, pos.m_divis);
@@ -775,10 +777,10 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             measure.m_end_pos = measure.m_current_pos;
     } else if (filed && note.m_rest) {
         logMessage(kLogErrors, u"MusicXML: a rest in a chord was not imported");
-    } else if (filed && measure.m_hidden_chord_head.has_value()) {
+    } else if (filed && measure.walk().m_hidden_chord_head.has_value()) {
         // The chord's first note is hidden: this note heads the chord in its
         // rest's place, in its tuplet group.
-        const auto range = measure.m_slots.equal_range(*measure.m_hidden_chord_head);
+        const auto range = measure.m_slots.equal_range(*measure.walk().m_hidden_chord_head);
         for (auto it = range.first; it != range.second; ++it) {
             if (it->second.type() != PACKET_REST)
                 continue;
@@ -791,7 +793,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 --measure.m_hidden_rests;
             break;
         }
-        measure.m_hidden_chord_head.reset();
+        measure.walk().m_hidden_chord_head.reset();
     } else if (filed) {
         // The member's pitch joins the chord; its own packet is not filed.
         if (Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff)) {

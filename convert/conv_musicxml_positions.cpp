@@ -91,7 +91,7 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
     const Conv_xml xml(markup);
     if (xml.child(elem, u"chord") != 0)
         return;
-    measure.m_skipped_head.reset();
+    measure.walk().m_skipped_head.reset();
     if (xml.child(elem, u"grace") != 0)
         return;
     std::int32_t value = 0;
@@ -99,7 +99,7 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
         return;
     if (!m_divisions_known)
         decideDivisions(markup, elem, std::uint32_t(value));
-    measure.m_skipped_head = pos;
+    measure.walk().m_skipped_head = pos;
     goForward(measure, pos, std::uint64_t(value));
 }
 

@@ -257,6 +257,8 @@ void Conv_musicxml_reader::reset()
     m_measure_arpeggios.clear();
     m_measure_arpeggios_index = -1;
     m_measure_index = 0;
+    m_end_measure_walks = false;
+    m_spare_walk.reset();
     m_error.clear();
 }
 
@@ -415,7 +417,6 @@ bool Conv_musicxml_reader::readRoot(Util_markup& markup)
         return false;
     }
     prescanParts(markup);
-    m_file_has_beams = m_file_has_beams || holdsElement(markup, u"beam");
     readHeader(markup);
     return name == u"score-partwise" ? readPartwise(markup) : readTimewise(markup);
 }
@@ -505,6 +506,18 @@ bool placesItself(const Conv_xml& xml, std::int32_t words)
     return !xml.attr(words, u"default-x").empty() || !xml.attr(words, u"default-y").empty();
 }
 
+// Whether the element or one below it is named name; markup nesting is
+// limited, so the recursion is too.
+bool subtreeHolds(const Conv_xml& xml, std::int32_t elem, ustring_view name)
+{
+    if (xml.is(elem, name))
+        return true;
+    for (std::int32_t child = xml.firstChild(elem); child != 0; child = xml.next(child))
+        if (subtreeHolds(xml, child, name))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void Conv_musicxml_reader::readCredits(Util_markup& markup)
@@ -550,6 +563,9 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
     };
     std::vector<Level> stack;
     stack.push_back({xml.firstChild(xml.root()), ustring()});
+    // The walk visits every element but those a voice skips, which are
+    // searched on their own: a "beam" anywhere means the file writes beams.
+    bool beams = false;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.elem == 0) {
@@ -559,6 +575,7 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
         const std::int32_t e = level.elem;
         level.elem = xml.next(e);
         const ustring tag = xml.name(e);
+        beams = beams || tag == u"beam";
         if (tag == u"part") {
             // The id holds for the part's subtree and the siblings after it.
             level.part = xml.attr(e, u"id");
@@ -583,8 +600,14 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
             if (at == list.end() || *at != voice)
                 list.insert(at, voice);
             // The walk goes on after that "staff" element.
-            if (staff_elem != 0)
+            if (staff_elem != 0) {
+                for (std::int32_t skipped = xml.next(e); !beams && skipped != 0; skipped = xml.next(skipped)) {
+                    beams = subtreeHolds(xml, skipped, u"beam");
+                    if (skipped == staff_elem)
+                        break;
+                }
                 level.elem = xml.next(staff_elem);
+            }
         } else if ((tag == u"staves" || tag == u"staff") && !level.part.empty()) {
             std::int32_t staves = 0;
             if (parseIntInRange(xml.text(e), staves, 1, kConvMaxFileStaves))
@@ -597,25 +620,8 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
         if (const std::int32_t first = xml.firstChild(e))
             stack.push_back({first, part});
     }
+    m_file_has_beams = m_file_has_beams || beams;
     planSplitParts();
-}
-
-bool Conv_musicxml_reader::holdsElement(Util_markup& markup, ustring_view name)
-{
-    markup.releaseChildren();
-    const Conv_xml xml(markup);
-    const std::int32_t indexed = markup.elemCount();
-    for (std::int32_t e = 1; e < indexed; ++e) {
-        if (xml.is(e, name))
-            return true;
-        if ((markup.elemAt(e).flags & kMarkupElemChildrenUnindexed) == 0 || !markup.indexChildren(e))
-            continue;
-        for (std::int32_t inner = indexed; inner < markup.elemCount(); ++inner) {
-            if (xml.is(inner, name))
-                return true;
-        }
-    }
-    return false;
 }
 
 void Conv_musicxml_reader::planSplitParts()

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -113,10 +114,9 @@ public:
     void scanForGuitarZuv(const Util_markup& markup);
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
+    // The parts, their staves and the voices of each staff, and whether the
+    // file writes beams: one walk over every element, measures included.
     void prescanParts(Util_markup& markup);
-    // Whether any element of the document is named name, measures left out
-    // of the index included.
-    static bool holdsElement(Util_markup& markup, ustring_view name);
     // The part states of the later staves of every part of more than four,
     // and a warning where two staves of a part need more voices than they share.
     void planSplitParts();
@@ -438,6 +438,11 @@ public:
 
     // The index of the measure being read (Conv_musicxml_measure_key::m_index).
     std::int32_t m_measure_index = 0;
+    // Each part of the file is one "part" element: no measure record is read
+    // twice, so its walk state goes when its walk ends, to serve the next
+    // measure cleared (one state kept and reused spares the allocator).
+    bool m_end_measure_walks = false;
+    std::unique_ptr<Conv_musicxml_measure_walk> m_spare_walk;
 
     // ---- what the model cannot hold, counted and told once per kind at the
     // end of the read (conv_musicxml_loss_counts.cpp)

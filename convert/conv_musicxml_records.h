@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // A four-character code, first character in the most significant byte.
@@ -133,6 +135,92 @@ struct Conv_musicxml_slot_key {
     bool operator<(const Conv_musicxml_slot_key& other) const;
 };
 
+// What the reader keeps while it walks the elements of one measure, read
+// by no later measure and no later step.
+struct Conv_musicxml_measure_walk {
+    // The pending tuplet group: its length when the time modification alone
+    // gives it (0 once a "tuplet" start says a stop will close it), its
+    // ratio, the number of that start (0 without one) and its voice.
+    Score_dur m_tuplet_span{0, 1};
+    std::uint32_t m_tuplet_fits = 0;
+    std::uint32_t m_tuplet_into = 0;
+    std::int32_t m_tuplet_number = 0;
+    std::uint8_t m_tuplet_voice = 1;
+    Score_dur m_slide_start_pos{0, 1};
+    Score_pitch m_slide_start_pitch;
+    std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
+    // The hidden rest left by a hidden note that may head a chord: a shown
+    // chord note after it takes its place.
+    std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
+    // The packets of each direction that holds a dynamic and an offset, kept
+    // until the measure's notes are read.
+    std::vector<std::vector<Core_packet>> m_offset_dynamics;
+    // Where the note last skipped as another part's staff starts: a chord
+    // note of this part that follows it begins the chord here.
+    std::optional<Score_pos> m_skipped_head;
+    // (voice, staff) -> the begin/continue beam count of its last beamed note.
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
+    bool m_last_beam_hook = false;
+};
+
+// A part of a record that most records never need: made on first use, so
+// that the others hold a null pointer in its place. A copy of the record
+// copies it.
+template <typename T>
+class Conv_owned {
+public:
+    Conv_owned() = default;
+    Conv_owned(const Conv_owned& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    Conv_owned& operator=(const Conv_owned& other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        return *this;
+    }
+    Conv_owned(Conv_owned&&) noexcept = default;
+    Conv_owned& operator=(Conv_owned&&) noexcept = default;
+    ~Conv_owned() = default;
+
+    T& get()
+    {
+        if (!m_value)
+            m_value = std::make_unique<T>();
+        return *m_value;
+    }
+    // The value, or a default one when none was made.
+    const T& get() const { return m_value ? *m_value : kAbsent; }
+    void reset() { m_value.reset(); }
+    // Hands the value over (null when none was made), and takes one.
+    std::unique_ptr<T> release() { return std::move(m_value); }
+    void adopt(std::unique_ptr<T> value) { m_value = std::move(value); }
+
+private:
+    static inline const T kAbsent{};
+    std::unique_ptr<T> m_value;
+};
+
+// The ties of a measure's notes, kept until the part's ties are paired.
+struct Conv_musicxml_ties {
+    // The "Tie" packets of let-ring notes: ties that end at no note.
+    std::vector<Core_packet> m_let_ring_ties;
+    // The notes that stop a tie, in file order: a tie is paired with its
+    // stop once the part is read. Grace: the note's place among the graces
+    // before its main note (1 up), 0 for a main note.
+    struct Tie_stop {
+        std::uint8_t m_voice = 1;
+        Score_dur m_pos;
+        std::uint32_t m_grace = 0;
+        std::uint16_t m_pitch = 0;
+    };
+    std::vector<Tie_stop> m_tie_stops;
+};
+
+// Metapart side: the "bar-style" texts of the left and right barlines.
+struct Conv_musicxml_bar_styles {
+    ustring m_left;
+    ustring m_right;
+};
+
 class Conv_musicxml_measure {
 public:
     void addAtStart(const Core_packet& packet);
@@ -176,8 +264,7 @@ public:
     bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
     // Metapart side: the "bar-style" texts of the left and right barlines, and
     // whether a barline inside the measure gives a style, a repeat or an ending.
-    ustring m_left_bar_style;
-    ustring m_right_bar_style;
+    Conv_owned<Conv_musicxml_bar_styles> m_bar_styles;
     bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     // Metapart side: the measures of a last ending that starts here, when more than one.
@@ -190,48 +277,18 @@ public:
     Score_dur m_tuplet_sum{0, 1};
     Score_dur m_last_note_pos{0, 1};
     Score_dur m_current_pos{0, 1};
-    Score_tab_tuning m_tab_tuning;
+    Conv_owned<Score_tab_tuning> m_tab_tuning;  // of a tablature staff's "staff-tuning"
     std::array<bool, 8> m_open_trill_voices{};
     std::uint8_t m_last_voice = 1;
     std::uint8_t m_last_staff = 1;
 
     // ---- notes and notations
-    // The pending tuplet group: its length when the time modification alone
-    // gives it (0 once a "tuplet" start says a stop will close it), its
-    // ratio, the number of that start (0 without one) and its voice.
-    Score_dur m_tuplet_span{0, 1};
-    std::uint32_t m_tuplet_fits = 0;
-    std::uint32_t m_tuplet_into = 0;
-    std::int32_t m_tuplet_number = 0;
-    std::uint8_t m_tuplet_voice = 1;
-    Score_dur m_slide_start_pos{0, 1};
-    Score_pitch m_slide_start_pitch;
-    std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
-    // The hidden rest left by a hidden note that may head a chord: a shown
-    // chord note after it takes its place.
-    std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
-    // The "Tie" packets of let-ring notes: ties that end at no note.
-    std::vector<Core_packet> m_let_ring_ties;
-    // The notes that stop a tie, in file order: a tie is paired with its
-    // stop once the part is read. Grace: the note's place among the graces
-    // before its main note (1 up), 0 for a main note.
-    struct Tie_stop {
-        std::uint8_t m_voice = 1;
-        Score_dur m_pos;
-        std::uint32_t m_grace = 0;
-        std::uint16_t m_pitch = 0;
-    };
-    std::vector<Tie_stop> m_tie_stops;
-    // The packets of each direction that holds a dynamic and an offset, kept
-    // until the measure's notes are read.
-    std::vector<std::vector<Core_packet>> m_offset_dynamics;
-    // Where the note last skipped as another part's staff starts: a chord
-    // note of this part that follows it begins the chord here.
-    std::optional<Score_pos> m_skipped_head;
-    // (voice, staff) -> the begin/continue beam count of its last beamed note.
-    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint32_t> m_beam_counts;
-    bool m_last_beam_hook = false;
+    Conv_owned<Conv_musicxml_ties> m_ties;
+    // The walk's own state, made on first use and dropped when the walk of
+    // the measure is done, so that a measure read keeps only what it filed.
+    Conv_musicxml_measure_walk& walk() { return m_walk.get(); }
+    Conv_owned<Conv_musicxml_measure_walk> m_walk;
 };
 
 // One "note" element while it is read: the packet being built and what the

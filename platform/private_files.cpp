@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +23,33 @@ bool isOwnPrivateFolder(const char* path)
     return path != nullptr && path[0] == '/' && ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & kOthersBits) == 0;
 }
+
+// The folder mkdtemp made for this process, removed with all it holds when
+// the process ends normally. A forked child that exits leaves it to the
+// process that made it.
+class Made_temporary_folder {
+public:
+    Made_temporary_folder() = default;
+    Made_temporary_folder(const Made_temporary_folder&) = delete;
+    Made_temporary_folder& operator=(const Made_temporary_folder&) = delete;
+    ~Made_temporary_folder()
+    {
+        if (!m_path.empty() && m_maker == ::getpid() && isOwnPrivateFolder(m_path.c_str())) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+    const std::filesystem::path& path() const { return m_path; }
+    void set(std::filesystem::path path)
+    {
+        m_path = std::move(path);
+        m_maker = ::getpid();
+    }
+
+private:
+    std::filesystem::path m_path;
+    pid_t m_maker = 0;
+};
 
 std::filesystem::path madeTemporaryFolder()
 {
@@ -88,11 +116,13 @@ std::filesystem::path privateTemporaryFolder()
     if (isOwnPrivateFolder(runtime))
         return runtime;
     static std::mutex lock;
-    static std::filesystem::path made;
+    static Made_temporary_folder made;
     const std::lock_guard<std::mutex> hold(lock);
-    if (made.empty() || !isOwnPrivateFolder(made.c_str()))
-        made = madeTemporaryFolder();
-    return made;
+    if (made.path().empty() || !isOwnPrivateFolder(made.path().c_str())) {
+        // One that was taken from us or narrowed away is not ours to remove.
+        made.set(madeTemporaryFolder());
+    }
+    return made.path();
 }
 
 }  // namespace platform

@@ -23,9 +23,9 @@ void keepTreePrivate(const std::filesystem::path& folder);
 
 // Where this user's temporary files go: $XDG_RUNTIME_DIR when it is an
 // absolute folder of this user that nobody else may enter, else a folder
-// made once per process by mkdtemp in the temporary folder. Never a fixed
-// name in a shared folder, which another user could take first. Empty when
-// neither can be had.
+// made once per process by mkdtemp in the temporary folder and removed, with
+// what it holds, when the process exits. Never a fixed name in a shared
+// folder, which another user could take first. Empty when neither can be had.
 std::filesystem::path privateTemporaryFolder();
 
 }  // namespace platform

@@ -305,7 +305,7 @@ TEST(ConvMusicXmlMeasures, StaffTuningListsTheHighestStringFirst)
                 "<staff-tuning line=\"4\"><tuning-step>G</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
                 "<staff-tuning line=\"100\"><tuning-step>G</tuning-step></staff-tuning>"
                 "</staff-details></attributes>");
-    const std::vector<Score_pitch> strings = measure.m_tab_tuning.stringPitches();
+    const std::vector<Score_pitch> strings = measure.m_tab_tuning.get().stringPitches();
     ASSERT_EQ(strings.size(), 4u);
     EXPECT_EQ(strings[0], Score_pitch(-10, 0));  // G2
     EXPECT_EQ(strings[1], Score_pitch());  // lines never given stay zero pitches

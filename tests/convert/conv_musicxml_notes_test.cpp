@@ -532,6 +532,41 @@ TEST(ConvMusicXmlNotes, BeamElementsSetTheOverridesOfTheNoteBefore)
         EXPECT_EQ(intOf(notes[i], PROP_BEAM_OVERRIDES, 0), expected[i]) << i;
 }
 
+// A file that writes beams anywhere, also between a note's voice and staff
+// (where the part pre-pass steps over a note's children), leaves its notes
+// without one unbeamed; a file without any is beamed by the score.
+TEST(ConvMusicXmlNotes, NotesWithoutBeamsStandUnbeamedOnlyInFilesThatWriteBeams)
+{
+    const auto eighth = [](const std::string& beam, bool beam_before_staff) {
+        const std::string element = beam.empty() ? "" : "<beam number=\"1\">" + beam + "</beam>";
+        return note(pitch("C", 5), 1,
+                    "<voice>1</voice><type>eighth</type>" + (beam_before_staff ? element : "") + "<staff>1</staff>" +
+                        (beam_before_staff ? "" : element));
+    };
+    struct Row {
+        const char* what;
+        const char* first_beams[2];
+        bool beam_before_staff;
+        std::int32_t expected[4];
+    };
+    const Row rows[] = {
+        {"beams after the staff", {"begin", "end"}, false, {1, -1, -1, 0}},
+        {"beams between voice and staff", {"begin", "end"}, true, {1, -1, -1, 0}},
+        {"no beams", {"", ""}, false, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string content = divisions(2) + eighth(row.first_beams[0], row.beam_before_staff) +
+                                    eighth(row.first_beams[1], row.beam_before_staff) + eighth("", false) +
+                                    eighth("", false);
+        Conv_musicxml_reader reader;
+        const auto notes = ofType(walkMeasures(reader, {content}).at(0), PACKET_NOTES);
+        ASSERT_EQ(notes.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(intOf(notes[i], PROP_BEAM_OVERRIDES, 0), row.expected[i]) << i;
+    }
+}
+
 TEST(ConvMusicXmlNotes, TablatureCopiesLendTheirStringsToTheNotationNotes)
 {
     const std::string measure =

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +98,27 @@ TEST_F(PrivateFiles, TemporaryFolderIsTheRuntimeFolderOnlyWhenItIsPrivate)
         ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The folder made without a runtime folder belongs to the process that made
+// it: a forked child that ends normally leaves it in place.
+TEST_F(PrivateFiles, AForkedChildLeavesTheTemporaryFolderOfItsParent)
+{
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = old != nullptr ? old : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const fs::path made = platform::privateTemporaryFolder();
+    if (old != nullptr)
+        ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    ASSERT_FALSE(made.empty());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(fs::is_directory(made)) << made << " went with the child";
 }
 
 }  // namespace

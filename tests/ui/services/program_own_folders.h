@@ -1,7 +1,8 @@
 #pragma once
 // The built program started on the demo score with folders of its own under
 // root: "runtime" (only its owner may enter; the local transport lives
-// there), "tmp", and "machine" settings with no warning about the
+// there; with withRuntime false $XDG_RUNTIME_DIR is empty, as unset), "tmp",
+// and "machine" settings with no warning about the
 // instruments' sounds (this machine has none) and no docked palette.
 
 #include "platform/registry.h"
@@ -14,7 +15,8 @@
 
 namespace test_support {
 
-inline std::unique_ptr<ProgramSession> startOnOwnFolders(const std::filesystem::path& root, std::string& error)
+inline std::unique_ptr<ProgramSession> startOnOwnFolders(const std::filesystem::path& root, std::string& error,
+                                                         bool withRuntime = true)
 {
     namespace fs = std::filesystem;
     const fs::path runtime = root / "runtime";
@@ -32,8 +34,9 @@ inline std::unique_ptr<ProgramSession> startOnOwnFolders(const std::filesystem::
     }
     ProgramOptions options;
     options.scores = {demoScore()};
-    options.environment = {
-        {"XDG_RUNTIME_DIR", runtime.string()}, {"TMPDIR", temporary.string()}, {"XDG_CONFIG_DIRS", machine.string()}};
+    options.environment = {{"XDG_RUNTIME_DIR", withRuntime ? runtime.string() : std::string()},
+                           {"TMPDIR", temporary.string()},
+                           {"XDG_CONFIG_DIRS", machine.string()}};
     return ProgramSession::start(options, error);
 }
 
