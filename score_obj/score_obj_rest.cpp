@@ -427,25 +427,37 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
     }
 }
 
+bool Score_obj_rest::voiceRoom(Score_pasteup_ctx& ctx, Voice_room& room) const
+{
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
+    if (g == nullptr || degree <= 0.0f)
+        return false;
+    room.table = ctx.m_measure->m_rhythm_table;
+    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
+    const Sounding_span span = soundingWith(*room.table, count, m_voice, m_is_meas_rest);
+    room.start = span.start;
+    room.end = span.end;
+    const Rest_extents extents = restExtents(ctx, *g);
+    room.above = roundDegrees(extents.above / degree);
+    room.below = roundDegrees(extents.below / degree);
+    return true;
+}
+
 void Score_obj_rest::clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank)
 {
     // The place the file or a drag gives stands unless the rest would meet
     // the notes of another voice sounding with it: then it moves past them on
     // its voice's side, as far as placeByRank keeps it from them.
-    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
-    const Canvas_glyph_define* g = restGlyph(ctx);
-    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
-    if (g == nullptr || degree <= 0.0f)
+    Voice_room room;
+    if (!voiceRoom(ctx, room))
         return;
-    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
-    const Sounding_span span = soundingWith(table, count, m_voice, m_is_meas_rest);
     std::int32_t bottom = 0;
     std::int32_t top = 0;
-    if (!table.otherVoicesSpanDuring(span.start, span.end, m_voice, bottom, top))
+    if (!room.table->otherVoicesSpanDuring(room.start, room.end, m_voice, bottom, top))
         return;
-    const Rest_extents extents = restExtents(ctx, *g);
-    const std::int32_t above = roundDegrees(extents.above / degree);
-    const std::int32_t below = roundDegrees(extents.below / degree);
+    const std::int32_t above = room.above;
+    const std::int32_t below = room.below;
     const std::int32_t at = roundDegrees(m_staff_dis * 2.0f);
     // A head reaches a degree above and below its place.
     if (at + above < bottom - 1 || at - below > top + 1)
@@ -470,16 +482,13 @@ void Score_obj_rest::placeInnerVoice(Score_pasteup_ctx& ctx)
     // then no further than clear of them, under the voices numbered before
     // it and over those after it; where the gap between them is too narrow,
     // in its middle.
-    const Score_rhythm_table& table = *ctx.m_measure->m_rhythm_table;
-    const Canvas_glyph_define* g = restGlyph(ctx);
-    const float degree = ctx.m_layout != nullptr ? ctx.m_layout->spaceSize() / 2.0f : 0.0f;
-    if (g == nullptr || degree <= 0.0f)
+    Voice_room room;
+    if (!voiceRoom(ctx, room))
         return;
-    const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
-    const Sounding_span span = soundingWith(table, count, m_voice, m_is_meas_rest);
-    const Rest_extents extents = restExtents(ctx, *g);
-    const std::int32_t above = roundDegrees(extents.above / degree);
-    const std::int32_t below = roundDegrees(extents.below / degree);
+    const Score_rhythm_table& table = *room.table;
+    const Sounding_span span{room.start, room.end};
+    const std::int32_t above = room.above;
+    const std::int32_t below = room.below;
     std::int32_t highest = std::numeric_limits<std::int32_t>::max();
     std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
     std::int32_t bottom = 0;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class Score_rhythm_table;
+
 class Score_obj_rest : public Score_obj_basic {
 public:
     Score_obj_rest() = default;
@@ -85,6 +87,16 @@ private:
     void clearOtherVoices(Score_pasteup_ctx& ctx, std::uint8_t rank);
     // Places an inner voice's rest between the voices around it.
     void placeInnerVoice(Score_pasteup_ctx& ctx);
+    // The counts of the notes sounding with the rest and its reach above and
+    // below its place, in staff degrees; false without a glyph or a space.
+    struct Voice_room {
+        const Score_rhythm_table* table = nullptr;
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+        std::int32_t above = 0;
+        std::int32_t below = 0;
+    };
+    bool voiceRoom(Score_pasteup_ctx& ctx, Voice_room& room) const;
     void drawLedger(Score_pasteup_ctx& ctx, const Canvas_glyph_define& g, float b0);
     void drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& options, const Canvas_glyph_define& g, float b0,
                   float y0);

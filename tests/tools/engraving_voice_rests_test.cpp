@@ -22,6 +22,39 @@ TBounds onItsStaff(Score_layout& layout, const Placed_object& placed)
     return TBounds{box.left, box.right, box.above - centre, box.below - centre};
 }
 
+struct Rest_passes {
+    std::size_t rests = 0;
+    std::size_t passes = 0;
+};
+
+// For each rest that keep takes: check(rest box) once, then pass(rest box,
+// chord, chord box) for each chord of another voice on its staff that the
+// rest stands over or under.
+template <class Keep, class Check, class Pass>
+Rest_passes eachRestPass(Score_layout& layout, Keep keep, Check check, Pass pass)
+{
+    const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+    Rest_passes seen;
+    for (const Placed_object& rest : objectsNamed(layout, "rest")) {
+        if (!keep(rest))
+            continue;
+        ++seen.rests;
+        SCOPED_TRACE("rest " + std::to_string(seen.rests));
+        const TBounds box = onItsStaff(layout, rest);
+        check(box);
+        for (const Placed_object& chord : chords) {
+            if (chord.staff != rest.staff || chord.object->voice() == rest.object->voice())
+                continue;
+            const TBounds ink = onItsStaff(layout, chord);
+            if (ink.right <= box.left || box.right <= ink.left)
+                continue;
+            ++seen.passes;
+            pass(box, chord, ink);
+        }
+    }
+    return seen;
+}
+
 }  // namespace
 
 TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
@@ -31,34 +64,22 @@ TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
     // under the ink of the chords of the voices numbered before it and over
     // those numbered after it that it passes, centred inside its staff.
     layOutFixture("rests-inner-voice-clear", [](Score_model&, Score_layout& layout) {
-        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
         ASSERT_EQ(layout.m_systems.size(), 1u);
         const float space = layout.m_systems.front().m_staves.front().m_spc;
-        std::size_t rests = 0;
-        std::size_t passes = 0;
-        for (const Placed_object& rest : objectsNamed(layout, "rest")) {
-            if (rest.object->voice() != 2)
-                continue;
-            ++rests;
-            SCOPED_TRACE("rest " + std::to_string(rests));
-            const TBounds box = onItsStaff(layout, rest);
-            EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
-            for (const Placed_object& chord : chords) {
-                if (chord.staff != rest.staff || chord.object->voice() == 2)
-                    continue;
-                const TBounds ink = onItsStaff(layout, chord);
-                if (ink.right <= box.left || box.right <= ink.left)
-                    continue;
-                ++passes;
+        const Rest_passes seen = eachRestPass(
+            layout, [](const Placed_object& rest) { return rest.object->voice() == 2; },
+            [&](const TBounds& box) {
+                EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
+            },
+            [&](const TBounds& box, const Placed_object& chord, const TBounds& ink) {
                 if (chord.object->voice() < 2) {
                     EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets voice 1";
                 } else {
                     EXPECT_GT(box.below - ink.above, 0.25f * space) << "the rest meets the voice under it";
                 }
-            }
-        }
-        EXPECT_EQ(rests, 4u);
-        EXPECT_GE(passes, 6u);
+            });
+        EXPECT_EQ(seen.rests, 4u);
+        EXPECT_GE(seen.passes, 6u);
     });
 }
 
@@ -68,27 +89,15 @@ TEST(EngravingPlacement, WholeBarRestsOfALowerVoiceClearTheNotesOverThem)
     // the voice-1 chords it passes under and no more, so a low note at the
     // bar's end does not take it into the gap between the staves.
     layOutFixture("rests-whole-bar-under-voice", [](Score_model&, Score_layout& layout) {
-        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
         ASSERT_EQ(layout.m_systems.size(), 1u);
         const float space = layout.m_systems.front().m_staves.front().m_spc;
-        std::size_t rests = 0;
-        std::size_t passes = 0;
-        for (const Placed_object& rest : objectsNamed(layout, "rest")) {
-            ++rests;
-            SCOPED_TRACE("rest " + std::to_string(rests));
-            const TBounds box = onItsStaff(layout, rest);
-            EXPECT_GT(box.above, -3.5f * space) << "the rest hangs far under its staff";
-            for (const Placed_object& chord : chords) {
-                if (chord.staff != rest.staff)
-                    continue;
-                const TBounds ink = onItsStaff(layout, chord);
-                if (ink.right <= box.left || box.right <= ink.left)
-                    continue;
-                ++passes;
+        const Rest_passes seen = eachRestPass(
+            layout, [](const Placed_object&) { return true; },
+            [&](const TBounds& box) { EXPECT_GT(box.above, -3.5f * space) << "the rest hangs far under its staff"; },
+            [&](const TBounds& box, const Placed_object&, const TBounds& ink) {
                 EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets the other voice";
-            }
-        }
-        EXPECT_EQ(rests, 2u);
-        EXPECT_GE(passes, 2u);
+            });
+        EXPECT_EQ(seen.rests, 2u);
+        EXPECT_GE(seen.passes, 2u);
     });
 }

@@ -90,6 +90,16 @@ protected:
 
     void settle() { test_support::settle(*display); }
 
+    // The pages of the view's layout laid out again in one run, dumped.
+    static std::string laidOutInOneRun(QelScoreView& view, Score_layout& layout)
+    {
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        view.createSystems();
+        EXPECT_FALSE(layout.m_pasteup_unfinished);
+        return dumpLayoutPages(layout);
+    }
+
     // The golden, waited for: on a loaded machine the paints a zoom asks for
     // may end after the idle rounds of settle.
     testing::AssertionResult comesToPicture(win::Window& window, const char* name)
@@ -342,11 +352,7 @@ TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
     EXPECT_FALSE(pageOne(firstPage).empty());
     EXPECT_EQ(pageOne(deferred), pageOne(firstPage)) << "the first page stays as it was";
     // The same as the whole layout laid out in one run.
-    layout.m_pages.clear();
-    layout.m_systems.clear();
-    window.view()->createSystems();
-    EXPECT_FALSE(layout.m_pasteup_unfinished);
-    EXPECT_EQ(dumpLayoutPages(layout), deferred);
+    EXPECT_EQ(laidOutInOneRun(*window.view(), layout), deferred);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 
@@ -378,11 +384,8 @@ TEST_F(ScoreViewXTest, AnEditBetweenTheStepsLeavesThePagesOutOfSightToThem)
         const std::string stepped = dumpLayoutPages(layout);
         const std::size_t steppedPages = layout.m_pages.size();
         EXPECT_GT(steppedPages, pages + 1);
-        layout.m_pages.clear();
-        layout.m_systems.clear();
-        view.createSystems();
+        EXPECT_TRUE(laidOutInOneRun(view, layout) == stepped) << "the steps laid out other pages than one run";
         EXPECT_EQ(layout.m_pages.size(), steppedPages);
-        EXPECT_TRUE(dumpLayoutPages(layout) == stepped) << "the steps laid out other pages than one run";
         EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     }
 }

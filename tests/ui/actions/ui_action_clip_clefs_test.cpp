@@ -74,10 +74,53 @@ void openWith(Score_model& model, std::uint16_t type)
     model.applyDelta(insertion, unused, false);
 }
 
+// Six measures in 4/4 of the part of withClefs({}) into the window's model,
+// the first ones opening with the keys given, in order.
+void loadWithKeys(Window& window, const std::vector<std::uint16_t>& tonics)
+{
+    Core_packet meter(PACKET_TIME_SIGNATURE);
+    meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+    meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+    Score_packets_builder builder(nullptr);
+    for (std::size_t m = 0; m < 6; ++m) {
+        std::vector<Core_packet> opening;
+        if (m == 0)
+            opening.push_back(meter);
+        if (m < tonics.size())
+            opening.push_back(key(tonics[m]));
+        builder.measure(opening);
+    }
+    builder.addPart(u"Part", withClefs({}), 1, {});
+    static_cast<Score_document&>(*window.model) = builder.finish();
+}
+
+// Each key signature of the metapart as "measure:tonic ".
+std::string keysIn(Score_part& metapart)
+{
+    std::string keys;
+    Score_part_cursor cursor = metapart.cursor();
+    while (cursor.stepForward())
+        if (cursor.packet()->type() == PACKET_KEY_SIGNATURE)
+            keys += std::to_string(cursor.currentMarker()) + ":" +
+                    std::to_string(readPacketEnumCode(*cursor.packet(), PROP_TONIC).value_or(0)) + " ";
+    return keys;
+}
+
 void selectMeasures(Window& window, std::uint32_t first, std::uint32_t last)
 {
     window.state.selection().setStart(Score_pos(first, 0, 1, 1));
     window.state.selection().setEnd(Score_pos(last, kMeasureEndCount, 1, 0));
+    window.state.selection().addSelectedStaff(1, 1);
+}
+
+// Copies the measure, then leaves the caret at the start of measure at.
+void copyMeasureWithCaretAt(Window& window, std::uint32_t measure, std::uint32_t at)
+{
+    selectMeasures(window, measure, measure);
+    ASSERT_FALSE(window.perform(kCopy));
+    window.state.clearSelection();
+    window.state.selection().setStart(Score_pos(at, 0, 1, 1));
+    window.state.selection().setEnd(Score_pos(at, 0, 1, 1));
     window.state.selection().addSelectedStaff(1, 1);
 }
 
@@ -138,12 +181,7 @@ TEST(UIActionClipClefs, PastedMusicLeavesTheClefAfterItAsItWas)
         Window window(withClefs({{1, clef(ENUM_CLEF_TYPE_TREBLE)}, {2, clef(ENUM_CLEF_TYPE_BASS)}}));
         openWith(*window.model, ENUM_CLEF_TYPE_BASS);
         showPart(window, 7);
-        selectMeasures(window, 2, 2);
-        ASSERT_FALSE(window.perform(kCopy));
-        window.state.clearSelection();
-        window.state.selection().setStart(Score_pos(5, 0, 1, 1));
-        window.state.selection().setEnd(Score_pos(5, 0, 1, 1));
-        window.state.selection().addSelectedStaff(1, 1);
+        copyMeasureWithCaretAt(window, 2, 5);
         performAndUndo(window, c.action, true, [&] {
             EXPECT_EQ(clefsIn(window.part()), c.expected);
             EXPECT_EQ(listOf(window.part()), c.list);
@@ -155,28 +193,13 @@ TEST(UIActionClipClefs, PastedMusicLeavesTheClefAfterItAsItWas)
 // measure and a D major one gives C major and D major again.
 TEST(UIActionClipClefs, DuplicateCarriesTheKeyChangesOfTheRange)
 {
-    Core_packet meter(PACKET_TIME_SIGNATURE);
-    meter.setUInt32Vector(PROP_METER_COUNTS, {4});
-    meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
-    Score_packets_builder builder(nullptr);
-    builder.measure({meter, key(ENUM_TONIC_C)});
-    builder.measure({key(ENUM_TONIC_D)});
-    for (int m = 3; m <= 6; ++m)
-        builder.measure();
-    builder.addPart(u"Part", withClefs({}), 1, {});
     Window window({});
-    static_cast<Score_document&>(*window.model) = builder.finish();
+    loadWithKeys(window, {ENUM_TONIC_C, ENUM_TONIC_D});
     openWith(*window.model, ENUM_CLEF_TYPE_TREBLE);
     showPart(window, 6);
     selectMeasures(window, 1, 2);
     performAndUndo(window, kDuplicate, true, [&] {
-        std::string keys;
-        Score_part_cursor cursor = window.model->metapart().cursor();
-        while (cursor.stepForward())
-            if (cursor.packet()->type() == PACKET_KEY_SIGNATURE)
-                keys += std::to_string(cursor.currentMarker()) + ":" +
-                        std::to_string(readPacketEnumCode(*cursor.packet(), PROP_TONIC).value_or(0)) + " ";
-        EXPECT_EQ(keys, "1:2 2:5 3:2 4:5 ");
+        EXPECT_EQ(keysIn(window.model->metapart()), "1:2 2:5 3:2 4:5 ");
         EXPECT_EQ(listOf(window.part()), "K|C|D|C|D|G|A");
     });
 }
@@ -197,34 +220,11 @@ TEST(UIActionClipClefs, CopiedKeyChangesArePastedAndTheKeyAfterIsKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Core_packet meter(PACKET_TIME_SIGNATURE);
-        meter.setUInt32Vector(PROP_METER_COUNTS, {4});
-        meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
-        Score_packets_builder builder(nullptr);
-        builder.measure({meter, key(ENUM_TONIC_C)});
-        builder.measure({key(ENUM_TONIC_D)});
-        builder.measure({key(ENUM_TONIC_C)});
-        for (int m = 4; m <= 6; ++m)
-            builder.measure();
-        builder.addPart(u"Part", withClefs({}), 1, {});
         Window window({});
-        static_cast<Score_document&>(*window.model) = builder.finish();
+        loadWithKeys(window, {ENUM_TONIC_C, ENUM_TONIC_D, ENUM_TONIC_C});
         openWith(*window.model, ENUM_CLEF_TYPE_TREBLE);
         showPart(window, 7);
-        selectMeasures(window, 2, 2);
-        ASSERT_FALSE(window.perform(kCopy));
-        window.state.clearSelection();
-        window.state.selection().setStart(Score_pos(5, 0, 1, 1));
-        window.state.selection().setEnd(Score_pos(5, 0, 1, 1));
-        window.state.selection().addSelectedStaff(1, 1);
-        performAndUndo(window, c.action, true, [&] {
-            std::string keys;
-            Score_part_cursor cursor = window.model->metapart().cursor();
-            while (cursor.stepForward())
-                if (cursor.packet()->type() == PACKET_KEY_SIGNATURE)
-                    keys += std::to_string(cursor.currentMarker()) + ":" +
-                            std::to_string(readPacketEnumCode(*cursor.packet(), PROP_TONIC).value_or(0)) + " ";
-            EXPECT_EQ(keys, c.keys);
-        });
+        copyMeasureWithCaretAt(window, 2, 5);
+        performAndUndo(window, c.action, true, [&] { EXPECT_EQ(keysIn(window.model->metapart()), c.keys); });
     }
 }
