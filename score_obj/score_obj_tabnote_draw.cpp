@@ -25,6 +25,9 @@ constexpr std::uint8_t kNoteSymbolX = 1;
 constexpr float kGraceDigitFactor = 0.8f;
 // Hit-map rectangles reach this far beyond the number on each side.
 constexpr float kPickMargin = 1.5f;
+// The gap cut in a string line behind a number reaches this far beyond the
+// digits on each side, in tablature lines.
+constexpr float kLineGapMargin = 0.12f;
 // Stems reach beyond the outer string line, in tablature lines.
 constexpr float kStemFromNumber = 0.75f;
 constexpr float kStemBeyondStaff = 1.75f;
@@ -119,6 +122,19 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
         else
             canvas.setElementColor(whole_selected ? kElementSelectItem : base_element);
     };
+
+    // Every number stands on a gap in its string's line; all gaps are cut
+    // before any number is drawn, so no gap covers a neighbouring number.
+    if (!pick) {
+        const float margin = kLineGapMargin * tab;
+        canvas.setElementColor(kElementPageBackground);
+        for (const TTabnote_item& item : m_items) {
+            if (!isShown(item) || item.m_digits.empty() || item.m_note_symbol == kNoteSymbolX)
+                continue;
+            canvas.fillRect(x0 + item.m_right_shift - margin, item.m_staff_pos * tab - D / 2.0f,
+                            s * item.m_digits_width + 2.0f * margin, D);
+        }
+    }
 
     bool last_shown = false;
     for (const TTabnote_item& item : m_items) {
