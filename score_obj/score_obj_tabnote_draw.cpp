@@ -127,10 +127,13 @@ void Score_obj_tabnote::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& opti
     // before any number is drawn, so no gap covers a neighbouring number.
     if (!pick) {
         const float margin = kLineGapMargin * tab;
-        canvas.setElementColor(kElementPageBackground);
+        bool first_gap = true;
         for (const TTabnote_item& item : m_items) {
             if (!isShown(item) || item.m_digits.empty() || item.m_note_symbol == kNoteSymbolX)
                 continue;
+            if (first_gap)
+                canvas.setElementColor(kElementPageBackground);
+            first_gap = false;
             canvas.fillRect(x0 + item.m_right_shift - margin, item.m_staff_pos * tab - D / 2.0f,
                             s * item.m_digits_width + 2.0f * margin, D);
         }

@@ -1,13 +1,16 @@
 // Drawing tablature notes: golden text dumps of the numbers, harmonics,
 // crosses, parentheses, circle, stem, flag, slash and dots; which tied
-// numbers show; the colour of a selected number.
+// numbers show; the gaps cut in the string lines behind the numbers; the
+// colour of a selected number.
 #include "score/layout/score_draw_opts.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score_obj/tabnote_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -129,6 +132,57 @@ TEST(TabnoteDraw, TiedNumbersShowWithStemsOrAttachments)
     }
 }
 
+TEST(TabnoteDraw, NumbersStandOnGapsInTheirStringLines)
+{
+    // A chord on neighbouring strings with a two-digit number. On the dump
+    // surface a number of n characters is 8 n wide.
+    constexpr float kCharWidth = 8.0f;
+    struct Box {
+        float x, y, w, h;
+    };
+    Tab_bench bench;
+    bench.staff().m_tab_stems = kTabStemsNone;
+    const auto tabnote = bench.chord(4, 1, 4, {{1, 12}, {2, 3}, {6, 0, kDeadNote}});
+    std::istringstream dump(dumpOf(bench, *tabnote));
+    std::vector<Box> gaps, numbers;
+    bool background = false;
+    float text_x = 0, text_y = 0;
+    for (std::string line; std::getline(dump, line);) {
+        Box box{};
+        char text[16] = {};
+        if (std::sscanf(line.c_str(), " setFillGrey (k=%f", &box.x) == 1)
+            background = box.x == 1.0f;
+        else if (std::sscanf(line.c_str(), " fillRect (x=%f,y=%f,w=%f,h=%f)", &box.x, &box.y, &box.w, &box.h) == 4) {
+            EXPECT_TRUE(background) << line;
+            EXPECT_TRUE(numbers.empty()) << "a gap cut after a number was drawn: " << line;
+            gaps.push_back(box);
+        } else if (std::sscanf(line.c_str(), " textPos (x=%f,y=%f", &text_x, &text_y) == 2) {
+        } else if (std::sscanf(line.c_str(), " showText ('%15[^']')", text) == 1) {
+            EXPECT_FALSE(background) << text;
+            numbers.push_back({text_x, text_y, kCharWidth * std::string(text).size(), 0});
+        }
+    }
+    // The dead note's cross stands on its line without a gap.
+    ASSERT_EQ(numbers.size(), 2u);
+    ASSERT_EQ(gaps.size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Box& gap = gaps[i];
+        const float line_y = tabnote->m_items[i].m_staff_pos * bench.staff().m_tab_spc;
+        EXPECT_LT(gap.x, numbers[i].x);
+        EXPECT_GT(gap.x + gap.w, numbers[i].x + numbers[i].w);
+        EXPECT_LT(gap.y, line_y);
+        EXPECT_GT(gap.y + gap.h, line_y);
+        // The gap stays off the neighbouring string's line.
+        for (std::size_t other = 0; other < numbers.size(); ++other) {
+            const float other_y = tabnote->m_items[other].m_staff_pos * bench.staff().m_tab_spc;
+            if (other != i) {
+                EXPECT_FALSE(gap.y < other_y && other_y < gap.y + gap.h) << other;
+            }
+        }
+    }
+}
+
 TEST(TabnoteDraw, SelectedNumberTakesTheSelectionColour)
 {
     struct Case {
@@ -137,12 +191,13 @@ TEST(TabnoteDraw, SelectedNumberTakesTheSelectionColour)
         bool over_timesig;
         std::vector<std::int32_t> elements;
     };
-    // Element codes: 1 default, 7 rhythmic error, 26 selected.
+    // Element codes: 1 default, 7 rhythmic error, 26 selected; first 54, the
+    // page background of the gaps behind the numbers.
     const Case cases[] = {
-        {"nothing selected", {}, false, {1, 1}},
-        {"the second note selected", {1001}, false, {1, 26}},
-        {"the whole chord selected", {1}, false, {26, 26}},
-        {"a chord past the measure's end", {}, true, {7, 7}},
+        {"nothing selected", {}, false, {54, 1, 1}},
+        {"the second note selected", {1001}, false, {54, 1, 26}},
+        {"the whole chord selected", {1}, false, {54, 26, 26}},
+        {"a chord past the measure's end", {}, true, {54, 7, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
