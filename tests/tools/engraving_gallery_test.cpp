@@ -328,6 +328,7 @@ const Gallery_fixture kGallery[] = {
     {"notes-unnamed-transposition", nullptr},
     {"marks-chords-under-ending", nullptr},
     {"marks-tab-digits", nullptr},
+    {"marks-tab-chords", nullptr},
     {"marks-repeat-dots", nullptr},
     {"notes-additive-meter", nullptr},
     {"notes-high-flags", nullptr},

@@ -145,7 +145,9 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // and a lone 3+2 centred on the staff, a 2/4 between them (guards: a
     // single-number meter drawn as its counts alone); a frame's "11" clear
     // left of the dot on its first string (guards: the number started a
-    // space left of the grid, whatever its width).
+    // space left of the grid, whatever its width); tablature numbers, single,
+    // in two-note chords and of two digits, each on a gap in its string's
+    // line (guards: the lines drawn through the numbers).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -159,7 +161,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
                           {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
                           {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}},
-                          {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}}};
+                          {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}},
+                          {"marks-tab-chords", {320, 620, 850, 210}, {24, 0.0004}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
