@@ -260,7 +260,8 @@ void pasteupPageTexts(const Score_pasteup_params&, Score_document&, Canvas_outpu
         std::uint16_t vert = 0;
         if (!buildPageText(packet, canvas, layout, page, item, vert))
             continue;
-        if (vert == ENUM_VERT_ANCHOR_TOP && !item.m_text.empty())
+        // A top text set below the page's middle is no header and keeps no room.
+        if (vert == ENUM_VERT_ANCHOR_TOP && !item.m_text.empty() && item.m_bounds.y > 0.5f * page_h)
             top_depth = std::max(top_depth, page_h - item.m_bounds.y);
         if (vert == ENUM_VERT_ANCHOR_BOTTOM) {
             const float low = item.m_bounds.y;
