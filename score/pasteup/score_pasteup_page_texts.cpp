@@ -33,6 +33,8 @@ constexpr float kFormatButtonMinFont = 8.0f;
 constexpr float kFormatButtonFontRange = 27.0f;
 // Room round the format button's sample letter, page units.
 constexpr float kFormatButtonGap = 2.0f;
+// Staff spaces kept clear between the lowest top text and the first system.
+constexpr float kTopTextClearance = 2.0f;
 constexpr float kFormatButtonPad = 4.0f;
 
 // Letters that reach the font's descent.
@@ -138,7 +140,7 @@ Canvas_text_bounds measureToFit(Canvas_output& canvas, Canvas_fontspec& font, co
 
 // Builds the text of one packet for the page; false when it is not placed.
 bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score_layout& layout, const Score_page& page,
-                   Score_page_text& item, bool& bottom_anchored)
+                   Score_page_text& item, std::uint16_t& vert_anchor)
 {
     std::uint32_t objnum = 0;
     if (packet.getString(PROP_PAGE_TEXT, item.m_text) != kPacketOk ||
@@ -218,7 +220,7 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
     item.m_edit_descent = -t.bottom;
     item.m_fmtpush_rect = TRect{item.m_x + t.right + kFormatButtonGap, item.m_y - a.top - kFormatButtonPad,
                                 a.right - a.left + kFormatButtonPad, a.top - a.bottom + kFormatButtonPad};
-    bottom_anchored = vert == ENUM_VERT_ANCHOR_BOTTOM;
+    vert_anchor = vert;
     return true;
 }
 
@@ -246,16 +248,22 @@ void pasteupPageTexts(const Score_pasteup_params&, Score_document&, Canvas_outpu
     bool any_bottom = false;
     float bottom_top = 0.0f;
     float bottom_low = 0.0f;
+    // Depth below the page top of the lowest top text's ink.
+    float top_depth = 0.0f;
+    const float page_h = page.m_top - page.m_bottom;
     const Core_packet_list& texts = layout.m_page_texts;
     for (const Core_packet_node* node = texts.firstNode(); node != texts.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         if (packet.type() != PACKET_PAGE_TEXT)
             continue;
         Score_page_text item;
-        bool bottom = false;
-        if (!buildPageText(packet, canvas, layout, page, item, bottom))
+        std::uint16_t vert = 0;
+        if (!buildPageText(packet, canvas, layout, page, item, vert))
             continue;
-        if (bottom) {
+        // A top text set below the page's middle is no header and keeps no room.
+        if (vert == ENUM_VERT_ANCHOR_TOP && !item.m_text.empty() && item.m_bounds.y > 0.5f * page_h)
+            top_depth = std::max(top_depth, page_h - item.m_bounds.y);
+        if (vert == ENUM_VERT_ANCHOR_BOTTOM) {
             const float low = item.m_bounds.y;
             const float top = item.m_bounds.y + item.m_bounds.height;
             bottom_top = any_bottom ? std::max(bottom_top, top) : top;
@@ -265,6 +273,10 @@ void pasteupPageTexts(const Score_pasteup_params&, Score_document&, Canvas_outpu
         page.m_texts.push_back(std::move(item));
     }
     page.m_bottom_pgtext_extent = any_bottom ? bottom_top - bottom_low : 0.0f;
+    // The first system starts below the top texts that reach past the top margin.
+    if (top_depth > 0.0f)
+        page.m_top_pgtext_extent =
+            std::max(0.0f, top_depth + kTopTextClearance * layout.spaceSize() - page.m_top_margin);
 }
 
 void pasteupSummaryChords(const Score_pasteup_params&, Score_document&, Canvas_output& canvas, Score_layout& layout,

@@ -377,6 +377,45 @@ TEST(PasteupPageTexts, BottomExtentSpansEveryBottomText)
     EXPECT_FLOAT_EQ(page.m_diagram_extent, 0.0f) << "cleared with the old texts";
 }
 
+// Top texts that reach past the top margin push the first system down to two
+// spaces below their ink; texts inside the margin, below the page's middle or
+// at the foot keep no room.
+TEST(PasteupPageTexts, TopTextsPastTheMarginKeepRoomAboveTheFirstSystem)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t vert;
+        float pv;
+        float margin;
+        bool keeps_room;
+    };
+    const Case cases[] = {
+        {"inside the margin", ENUM_VERT_ANCHOR_TOP, 0.0f, 144.0f, false},
+        {"past the margin", ENUM_VERT_ANCHOR_TOP, 100.0f, 50.0f, true},
+        {"below the middle", ENUM_VERT_ANCHOR_TOP, 400.0f, 50.0f, false},
+        {"at the foot", ENUM_VERT_ANCHOR_BOTTOM, 100.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texts_bench t;
+        Page_text_case text;
+        text.vert = c.vert;
+        text.pv = c.pv;
+        t.bench.layout.m_page_texts.pushBack(pageText(text));
+        Score_page page = pageAt(0);
+        page.m_top_margin = c.margin;
+        pasteupPageTexts(t.bench.params, t.bench.document, t.bench.canvas, t.bench.layout, page);
+        ASSERT_EQ(page.m_texts.size(), 1u);
+        if (!c.keeps_room) {
+            EXPECT_FLOAT_EQ(page.m_top_pgtext_extent, 0.0f);
+            continue;
+        }
+        const float ink_depth = kHeight - page.m_texts.front().m_bounds.y;
+        EXPECT_FLOAT_EQ(ink_depth, c.pv + kTextSize);
+        EXPECT_FLOAT_EQ(page.m_top - page.nextSystemTop(0.0f, false), ink_depth + 2.0f * t.bench.layout.spaceSize());
+    }
+}
+
 namespace {
 
 Core_packet chordOf(std::uint16_t root, const char16_t* label)
