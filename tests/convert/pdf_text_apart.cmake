@@ -2,14 +2,7 @@
 # PDF's words with pdftotext -bbox. No word of WORDS (a ;-list) may overlap
 # the box of the word APART.
 cmake_minimum_required(VERSION 3.25)
-get_filename_component(name ${IN} NAME_WE)
-set(pdf ${OUTDIR}/${name}.pdf)
-file(MAKE_DIRECTORY ${OUTDIR})
-file(REMOVE ${pdf})
-execute_process(COMMAND ${TOOL} ${IN} ${pdf} RESULT_VARIABLE status ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${TOOL} exited with ${status}: ${errors}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/convert_to_pdf.cmake)
 execute_process(COMMAND pdftotext -bbox ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "pdftotext (poppler-utils) exited with ${status}: ${errors}")
