@@ -65,6 +65,19 @@ inline std::string exported(const std::string& name)
     return folder.read("out.musicxml");
 }
 
+// The fixture written as MusicXML, as a score and as an XML score into
+// folder, each with no warning; written gets the three files' paths.
+inline void writeKeptForms(Temp_folder& folder, const fs::path& fixture, std::vector<ustring>& written)
+{
+    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
+        Convert_outcome outcome;
+        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
+            << toUtf8(outcome.m_message);
+        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+        written.push_back(folder.file(out));
+    }
+}
+
 // The "lyric" element of the export that holds the text.
 inline std::string lyricHolding(const std::string& text, const std::string& syllable)
 {

@@ -685,13 +685,10 @@ TEST(ImportKeptMarks, BracketLinesKeepTheirLineTypeAndHooks)
     EXPECT_EQ(bracketLooks(Temp_folder::widePath(fixture)), expected) << "imported";
 
     Temp_folder folder;
-    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-        Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
-        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-        EXPECT_EQ(bracketLooks(folder.file(out)), expected) << out;
-    }
+    std::vector<ustring> forms;
+    ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, fixture, forms));
+    for (const ustring& out : forms)
+        EXPECT_EQ(bracketLooks(out), expected) << toUtf8(out);
 
     const std::string text = folder.read("out.musicxml");
     const struct {
@@ -754,13 +751,10 @@ TEST(ImportKeptMarks, NestedBracketsAndAnOuterBraceSurviveTheScoreFile)
     const fs::path fixture = kKeptFolder / "marks-groups-sub-bracket.musicxml";
     EXPECT_EQ(groupMarks(Temp_folder::widePath(fixture)), expected) << "imported";
     Temp_folder folder;
-    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-        Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
-        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-        EXPECT_EQ(groupMarks(folder.file(out)), expected) << out;
-    }
+    std::vector<ustring> forms;
+    ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, fixture, forms));
+    for (const ustring& out : forms)
+        EXPECT_EQ(groupMarks(out), expected) << toUtf8(out);
     const std::string text = folder.read("out.musicxml");
     const std::string list = text.substr(0, text.find("</part-list>"));
     std::vector<std::string> groups;
@@ -824,16 +818,16 @@ TEST(ImportKeptMarks, OverlappingBracketsAndMensurstrichSurviveTheScoreFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const ustring fixture = Temp_folder::widePath(kKeptFolder / (std::string(c.fixture) + ".musicxml"));
+        const fs::path file = kKeptFolder / (std::string(c.fixture) + ".musicxml");
+        const ustring fixture = Temp_folder::widePath(file);
         EXPECT_EQ(groupMarks(fixture), c.marks) << "imported";
         EXPECT_EQ(barlineRunsShown(fixture), c.runs) << "imported";
         Temp_folder folder;
-        for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-            Convert_outcome outcome;
-            ASSERT_TRUE(convertFile(fixture, folder.file(out), outcome)) << toUtf8(outcome.m_message);
-            EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-            EXPECT_EQ(groupMarks(folder.file(out)), c.marks) << out;
-            EXPECT_EQ(barlineRunsShown(folder.file(out)), c.runs) << out;
+        std::vector<ustring> forms;
+        ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, file, forms));
+        for (const ustring& out : forms) {
+            EXPECT_EQ(groupMarks(out), c.marks) << toUtf8(out);
+            EXPECT_EQ(barlineRunsShown(out), c.runs) << toUtf8(out);
         }
         const std::string text = folder.read("out.musicxml");
         const std::string list = text.substr(0, text.find("</part-list>"));
@@ -883,13 +877,10 @@ TEST(ImportKeptMarks, ALastEndingOfTwoBarsSpansBoth)
     const fs::path fixture = kKeptFolder / "kept-last-ending-long.musicxml";
     EXPECT_EQ(endingSpans(Temp_folder::widePath(fixture)), expected) << "imported";
     Temp_folder folder;
-    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-        Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
-        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-        EXPECT_EQ(endingSpans(folder.file(out)), expected) << out;
-    }
+    std::vector<ustring> forms;
+    ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, fixture, forms));
+    for (const ustring& out : forms)
+        EXPECT_EQ(endingSpans(out), expected) << toUtf8(out);
     const std::string text = folder.read("out.musicxml");
     EXPECT_NE(measureText(text, 4).find("<ending type='start' number='2'"), std::string::npos) << measureText(text, 4);
     EXPECT_EQ(measureText(text, 4).find("discontinue"), std::string::npos) << measureText(text, 4);
@@ -927,13 +918,10 @@ TEST(ImportKeptMarks, HeadShapesAndUnfilledHeadsKeepTheirGlyphs)
     EXPECT_EQ(headGlyphs(Temp_folder::widePath(fixture)), expected) << "imported";
 
     Temp_folder folder;
-    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-        Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
-        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-        EXPECT_EQ(headGlyphs(folder.file(out)), expected) << out;
-    }
+    std::vector<ustring> forms;
+    ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, fixture, forms));
+    for (const ustring& out : forms)
+        EXPECT_EQ(headGlyphs(out), expected) << toUtf8(out);
 
     const std::string text = folder.read("out.musicxml");
     std::vector<std::string> written;
@@ -980,13 +968,10 @@ TEST(ImportKeptMarks, SlurAndGlissandoLineTypesSurvive)
     EXPECT_EQ(lineTypes(Temp_folder::widePath(fixture)), expected) << "imported";
 
     Temp_folder folder;
-    for (const char* out : {"out.musicxml", "out.scrivo", "out.xml.scrivo"}) {
-        Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(Temp_folder::widePath(fixture), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
-        EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
-        EXPECT_EQ(lineTypes(folder.file(out)), expected) << out;
-    }
+    std::vector<ustring> forms;
+    ASSERT_NO_FATAL_FAILURE(writeKeptForms(folder, fixture, forms));
+    for (const ustring& out : forms)
+        EXPECT_EQ(lineTypes(out), expected) << toUtf8(out);
 
     const std::string text = folder.read("out.musicxml");
     EXPECT_NE(measureText(text, 1).find("<slur type='start' number='1' line-type='dashed'/>"), std::string::npos);
