@@ -21,12 +21,12 @@ bool after(const Score_pos& a, const Score_pos& b)
 }
 
 // Without a comparable pair the bound of the inserted span is kept.
-const Score_pos& later(const Score_pos& existing, const Score_pos& inserted)
+const Score_pos& laterStart(const Score_pos& existing, const Score_pos& inserted)
 {
     return before(inserted, existing) ? existing : inserted;
 }
 
-const Score_pos& earlier(const Score_pos& existing, const Score_pos& inserted)
+const Score_pos& earlierEnd(const Score_pos& existing, const Score_pos& inserted)
 {
     return before(existing, inserted) ? existing : inserted;
 }
@@ -109,8 +109,8 @@ void insertVoiceSpan(Voice_span_list& list, Score_voice_span& span)
         }
         if (before(existing.m_start, inserted.m_start))
             pieces.push_back(withRange(existing, existing.m_start, inserted.m_start));
-        Score_voice_span overlap =
-            withRange(existing, later(existing.m_start, inserted.m_start), earlier(existing.m_end, inserted.m_end));
+        Score_voice_span overlap = withRange(existing, laterStart(existing.m_start, inserted.m_start),
+                                             earlierEnd(existing.m_end, inserted.m_end));
         mergeVoiceSpan(overlap, inserted);
         pieces.push_back(overlap);
         span = overlap;
