@@ -43,6 +43,8 @@ public:
     bool buildMetapart(Score_document& document);
     // False when the track is left out: not a guitar or bass, or no tuning.
     bool convertTrack(Score_document& document, const File_gp_track& track);  // conv_gp_track.cpp
+    // Warns that the track is left out, and why, and counts it dropped.
+    void leaveOutTrack(const File_gp_track& track, const char16_t* reason);  // conv_gp_track.cpp
     // One "Bend" packet into out, or none for bend type 10 without points.
     void convertBend(const File_gp_bend& bend, const Score_dur& position, double duration, std::uint16_t pitch_code,
                      Core_packet_list& out) const;  // conv_gp_packets.cpp

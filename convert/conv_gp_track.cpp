@@ -459,18 +459,30 @@ void Track_pass::regionPacket(Region_kind kind, bool start, const Score_dur& pos
 
 }  // namespace
 
+void Conv_gp_reader::leaveOutTrack(const File_gp_track& track, const char16_t* reason)
+{
+    warn(formatWideString(u"Guitar Zuv import: track \"%s\" %s and was left out", track.m_name.c_str(), reason));
+    countDropped(1);
+}
+
 bool Conv_gp_reader::convertTrack(Score_document& document, const File_gp_track& track)
 {
-    if (m_song == nullptr || track.m_tuning.empty() || m_song->m_channels.size() < kChannelTableSize)
+    if (m_song == nullptr || m_song->m_channels.size() < kChannelTableSize)
         return false;
+    if (track.m_tuning.empty()) {
+        leaveOutTrack(track, u"has no strings");
+        return false;
+    }
     std::size_t channel_index = 0;
     if (track.m_port >= 1 && track.m_port <= kPorts && track.m_channel >= 1 && track.m_channel <= kChannelsPerPort)
         channel_index = static_cast<std::size_t>((track.m_port - 1) * kChannelsPerPort + (track.m_channel - 1));
     std::uint32_t instrument = instrumentForProgram(m_song->m_channels[channel_index]->m_program);
     if (track.m_tuning.size() <= static_cast<std::size_t>(kBassStrings) || track.m_string_count <= kBassStrings)
         instrument = kBassGuitarId;
-    if (instrument == 0)
+    if (instrument == 0) {
+        leaveOutTrack(track, u"is not a guitar or bass");
         return false;
+    }
 
     std::vector<Score_pitch> open_strings;
     for (const std::int32_t value : track.m_tuning) {
@@ -489,8 +501,7 @@ bool Conv_gp_reader::convertTrack(Score_document& document, const File_gp_track&
         open_strings.push_back(pitch);
     }
     if (open_strings.empty()) {
-        warn(
-            formatWideString(u"Guitar Zuv import: track \"%s\" has no strings and was left out", track.m_name.c_str()));
+        leaveOutTrack(track, u"has no strings");
         return false;
     }
 

@@ -613,7 +613,8 @@ TEST(GpConversion, RepeatEndsAreHeldBack)
     }
 }
 
-// Guitar and bass tracks by program and string count; others are left out.
+// Guitar and bass tracks by program and string count; others are left out,
+// each with a warning.
 TEST(GpConversion, TracksByProgramAndStrings)
 {
     Song s;
@@ -648,6 +649,9 @@ TEST(GpConversion, TracksByProgramAndStrings)
         EXPECT_EQ(bass_staff[1].value("Staff type"), "tab");
         EXPECT_EQ(bass_staff[1].value("Tab tuning"), "4000 3700 3400 3100");
         EXPECT_FALSE(sectionPackets(imported.m_dump, "Part 3 \"Rhythm\"").empty());
+        ASSERT_EQ(imported.m_warnings.size(), 1u);
+        EXPECT_EQ(toUtf8(imported.m_warnings[0]),
+                  "Guitar Zuv import: track \"Piano\" is not a guitar or bass and was left out");
     }
 }
 
