@@ -36,6 +36,12 @@ bool connectionFailed(const win::Display& display)
 
 void maximizeAsWindowManager(win::Window& window, bool on, const win::Rect& restored)
 {
+    // The frame first, then the state: the listener must hear of the state
+    // even when no resize follows it.
+    const win::Size root = window.display().rootSize();
+    const win::Rect frame = on ? win::Rect{0, 0, root.width, root.height} : restored;
+    window.moveTo(frame.x, frame.y);
+    window.resize(frame.width, frame.height);
     win::Window::Impl& w = window.impl();
     win::Display::Impl& d = *w.owner;
     const xcb_atom_t states[2] = {d.atom(win::AtomName::net_wm_state_maximized_vert),
@@ -43,10 +49,6 @@ void maximizeAsWindowManager(win::Window& window, bool on, const win::Rect& rest
     xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, d.atom(win::AtomName::net_wm_state), XCB_ATOM_ATOM, 32,
                         on ? 2 : 0, states);
     xcb_flush(d.conn);
-    const win::Size root = window.display().rootSize();
-    const win::Rect frame = on ? win::Rect{0, 0, root.width, root.height} : restored;
-    window.moveTo(frame.x, frame.y);
-    window.resize(frame.width, frame.height);
 }
 
 }  // namespace test_support
