@@ -6,6 +6,7 @@
 #include "bench_scale.h"
 #include "platform/farcon/farcon.h"
 #include "platform/farcon/farcon_channel.h"
+#include "tests/platform/farcon/farcon_test_access.h"
 
 #include <benchmark/benchmark.h>
 

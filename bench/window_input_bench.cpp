@@ -25,6 +25,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/window_bench_score.h"
+#include "tests/support/pixel_at.h"
 
 #include <benchmark/benchmark.h>
 
@@ -513,7 +514,7 @@ bool showsScoreAt(platform::gfx::RasterSurface& shot, win::Point at, int half = 
     std::size_t light = 0, dark = 0, all = 0;
     for (int y = std::max(0, at.y - half); y < std::min(shot.height(), at.y + half); ++y) {
         for (int x = std::max(0, at.x - half); x < std::min(shot.width(), at.x + half); ++x) {
-            const std::uint32_t argb = shot.pixelAt(x, y);
+            const std::uint32_t argb = test_support::pixelAt(shot, x, y);
             const int r = static_cast<int>((argb >> 16) & 0xff), g = static_cast<int>((argb >> 8) & 0xff),
                       b = static_cast<int>(argb & 0xff);
             light += r > kLight && g > kLight && b > kLight;

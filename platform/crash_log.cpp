@@ -1,4 +1,5 @@
 #include "platform/crash_log.h"
+#include "platform/crash_log_store.h"
 
 #include "platform/private_files.h"
 #include "platform/safe_file.h"
@@ -18,13 +19,6 @@
 namespace platform {
 
 namespace {
-
-struct Slot {
-    LogLevel level;
-    std::int64_t unixMillis;
-    std::uint16_t length;
-    char16_t text[CrashLog::kMaxEntryUnits];
-};
 
 std::int64_t nowMillis()
 {
@@ -53,16 +47,6 @@ std::string entryLine(LogLevel level, std::int64_t unixMillis, const char16_t* t
 }
 
 }  // namespace
-
-struct CrashLog::Impl {
-    mutable std::mutex lock;
-    std::unique_ptr<Slot[]> slots{new Slot[kDefaultCapacity]};
-    std::size_t capacity = kDefaultCapacity;
-    std::size_t first = 0;  // index of the oldest entry
-    std::size_t count = 0;
-    std::filesystem::path file;
-    bool echo = false;
-};
 
 CrashLog& CrashLog::instance()
 {
@@ -95,7 +79,7 @@ void CrashLog::setCapacity(std::size_t n)
     std::lock_guard guard(m_impl->lock);
     // Keep the newest entries, re-based at slot 0.
     std::size_t keep = std::min(m_impl->count, n);
-    std::unique_ptr<Slot[]> slots(new Slot[kDefaultCapacity]);
+    std::unique_ptr<Crash_log_slot[]> slots(new Crash_log_slot[kDefaultCapacity]);
     for (std::size_t i = 0; i < keep; ++i)
         slots[i] = m_impl->slots[(m_impl->first + m_impl->count - keep + i) % m_impl->capacity];
     m_impl->slots = std::move(slots);
@@ -128,7 +112,7 @@ void CrashLog::add(LogLevel level, const char16_t* text, std::size_t length, boo
             index = d.first;
             d.first = (d.first + 1) % d.capacity;
         }
-        Slot& slot = d.slots[index];
+        Crash_log_slot& slot = d.slots[index];
         slot.level = level;
         slot.unixMillis = stamp;
         slot.length = static_cast<std::uint16_t>(length);
@@ -151,17 +135,10 @@ std::vector<CrashLogEntry> CrashLog::entries() const
     std::vector<CrashLogEntry> result;
     result.reserve(m_impl->count);
     for (std::size_t i = 0; i < m_impl->count; ++i) {
-        const Slot& slot = m_impl->slots[(m_impl->first + i) % m_impl->capacity];
+        const Crash_log_slot& slot = m_impl->slots[(m_impl->first + i) % m_impl->capacity];
         result.push_back({slot.level, slot.unixMillis, std::u16string(slot.text, slot.length)});
     }
     return result;
-}
-
-void CrashLog::clear()
-{
-    std::lock_guard guard(m_impl->lock);
-    m_impl->first = 0;
-    m_impl->count = 0;
 }
 
 bool CrashLog::writeFile() const

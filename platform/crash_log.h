@@ -46,13 +46,13 @@ public:
 
     // Oldest first.
     std::vector<CrashLogEntry> entries() const;
-    void clear();
 
     // Rewrites the log file with the stored entries (through a temporary file
     // and a rename). False when no file is open or the write failed.
     bool writeFile() const;
 
 private:
+    friend struct CrashLog_test_access;
     struct Impl;
     Impl* m_impl;
 };

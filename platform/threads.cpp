@@ -334,7 +334,6 @@ struct ThreadRecord {
     std::string name;
     std::atomic<ThreadId> id{0};
     std::atomic<std::int8_t> priority{std::int8_t(ThreadPriority::normal)};
-    std::atomic<std::uint32_t> exitCode{0};
     Event running{EventReset::manual};
     Event ended{EventReset::manual};
 };
@@ -561,7 +560,7 @@ bool Thread::start(std::string_view name, Body body)
             const std::string systemName = cutUtf8(record->name, kMaxThreadNameChars, kSystemThreadNameBytes);
             pthread_setname_np(pthread_self(), systemName.c_str());
             record->running.set();
-            record->exitCode.store(body(), std::memory_order_relaxed);
+            body();
             record->ended.set();
             t_record = nullptr;
         });
@@ -605,22 +604,9 @@ bool Thread::hasEnded() const
     return m_record != nullptr && m_record->ended.isSet();
 }
 
-std::uint32_t Thread::exitCode() const
-{
-    return m_record != nullptr ? m_record->exitCode.load(std::memory_order_relaxed) : 0;
-}
-
 ThreadId Thread::id() const
 {
     return m_record != nullptr ? m_record->id.load(std::memory_order_relaxed) : 0;
-}
-
-bool Thread::setPriority(ThreadPriority priority)
-{
-    if (m_record == nullptr || hasEnded())
-        return false;
-    m_record->priority.store(std::int8_t(priority), std::memory_order_relaxed);
-    return applyNice(id(), priority);
 }
 
 ThreadPriority Thread::priority() const

@@ -203,11 +203,9 @@ public:
 
     bool isStarted() const;
     bool hasEnded() const;
-    std::uint32_t exitCode() const;
     ThreadId id() const;
     int startError() const { return m_startError; }
 
-    bool setPriority(ThreadPriority priority);
     ThreadPriority priority() const;
     std::int64_t userTimeNanos() const;
 

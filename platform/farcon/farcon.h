@@ -235,9 +235,10 @@ protected:
     ~IFileTransferManager() = default;
 };
 
-// How the manager reaches other processes; chosen before the first startup.
+// How the manager reaches other processes. The program always uses local;
+// inProcess, which tests choose before the first startup, keeps every message
+// within this process.
 enum class Transport : std::uint8_t { local, inProcess };
-void setTransport(Transport transport);
 // With the local transport, also reach other computers over the network on
 // this IPv4 address ("a.b.c.d" or "a.b.c.d:port"); empty: none. Peers prove
 // the pairing secret (pairing::secretPath()) before anything they send is

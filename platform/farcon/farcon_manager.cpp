@@ -82,11 +82,6 @@ Manager& Manager::instance()
     return manager;
 }
 
-void setTransport(Transport transport)
-{
-    Manager::instance().setTransport(transport);
-}
-
 void setNetworkAddress(const char* address)
 {
     Manager::instance().setNetworkAddress(address);
@@ -124,13 +119,6 @@ std::thread::id Manager::homeOf(IEventHandler* handler)
     if (const auto pinned = m_pinned.find(handler); pinned != m_pinned.end())
         return pinned->second;
     return m_homes.emplace(handler, std::this_thread::get_id()).first->second;
-}
-
-void Manager::setTransport(Transport transport)
-{
-    Lock lock(m_mutex);
-    if (m_started == 0)
-        m_transport = transport;
 }
 
 std::int32_t Manager::handleEvent(void*, const MessageHeader&)

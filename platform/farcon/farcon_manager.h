@@ -92,7 +92,6 @@ public:
     // Any thread: see farcon_wait.h.
     bool waitForWork(int wakeFd);
 
-    void setTransport(Transport transport);
     void setNetworkAddress(const char* address);
     void setHandlerThread(IEventHandler* handler, bool pin);
 
@@ -154,6 +153,7 @@ private:
     // Tells a thread in waitForWork that the state it waits over changed.
     void wakeWaiter(const Lock&);
 
+    friend struct Manager_test_access;
     std::mutex m_mutex;
     int m_started = 0;
     Transport m_transport = Transport::local;

@@ -369,12 +369,6 @@ bool Font_answers::save(const fs::path& file, const Stamp& stamp) const
     return true;
 }
 
-const Font_answers::Answer* Font_answers::find(const std::string& key) const
-{
-    const auto it = m_keys.find(key);
-    return it == m_keys.end() ? nullptr : &m_patterns[it->second];
-}
-
 bool Font_answers::match(const std::string& key, FcPattern*& match) const
 {
     match = nullptr;

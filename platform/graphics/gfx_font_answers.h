@@ -52,7 +52,6 @@ public:
     // answered font files. False when it could not.
     bool save(const std::filesystem::path& file, const Stamp& stamp) const;
 
-    const Answer* find(const std::string& key) const;
     // The kept match of the request: true with a pattern the caller owns,
     // null for an answer of no face; false when none is kept (or it does not
     // read).

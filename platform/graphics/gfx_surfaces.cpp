@@ -89,20 +89,6 @@ const std::uint32_t* RasterSurface::pixels()
     return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m_impl->surface));
 }
 
-Argb RasterSurface::pixelAt(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height)
-        return 0;
-    const std::uint32_t p = pixels()[static_cast<std::size_t>(y) * m_impl->width + x];
-    const std::uint32_t a = p >> 24;
-    if (a == 0)
-        return 0;
-    if (a == 255)
-        return p;
-    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
-}
-
 bool RasterSurface::writePng(const std::filesystem::path& path)
 {
     cairo_surface_flush(m_impl->surface);

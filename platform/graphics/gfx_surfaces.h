@@ -32,8 +32,6 @@ public:
     // Finishes pending drawing, then the pixel words.
     const std::uint32_t* pixels();
     Canvas& canvas();
-    // Not premultiplied; 0 outside the surface.
-    Argb pixelAt(int x, int y);
     bool writePng(const std::filesystem::path& path);
     // Copies the pixels into the target's device at (x, y), replacing what is there.
     void copyInto(Canvas& target, double x, double y);

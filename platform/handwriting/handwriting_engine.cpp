@@ -57,14 +57,6 @@ Object_handle Scripted_engine::make(std::uint32_t type)
     return m_objects.size();
 }
 
-std::size_t Scripted_engine::liveObjects() const
-{
-    std::size_t n = 0;
-    for (const Object& object : m_objects)
-        n += object.alive ? 1 : 0;
-    return n;
-}
-
 Engine_handle Scripted_engine::createEngine(std::uint32_t version)
 {
     log.push_back("createEngine " + number(version));

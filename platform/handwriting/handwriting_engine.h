@@ -210,10 +210,8 @@ public:
     Engine_answer call(Engine_handle engine, const Engine_call& call) override;
     std::uint32_t getError(Engine_handle engine) override;
 
-    // Objects made and not released.
-    std::size_t liveObjects() const;
-
 private:
+    friend struct Scripted_engine_test_access;
     struct Object {
         std::uint32_t type = 0;
         bool alive = true;

@@ -128,12 +128,6 @@ std::uint64_t MidiSequencer::droppedCount() const
     return m_dropped;
 }
 
-std::uint64_t MidiSequencer::refusedCount() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_refused;
-}
-
 void MidiSequencer::resetCounters()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -79,10 +79,8 @@ public:
 
     // Any thread: the oldest queued event, or false with event untouched.
     bool receive(MidiInputEvent& event);
-    // Events dropped for a full queue, and events and subscriptions refused
-    // for coming from a sender we did not connect, since open.
+    // Events dropped for a full queue since open.
     std::uint64_t droppedCount() const;
-    std::uint64_t refusedCount() const;
     // Called on the receiving thread after each queued event (not under the
     // queue's lock). Set before open.
     void setNotify(std::function<void()> notify) { m_notify = std::move(notify); }
@@ -109,12 +107,15 @@ protected:
     std::string m_error_text;
 
 private:
+    friend struct MidiSequencer_test_access;
     mutable std::mutex m_mutex;
     std::vector<MidiInputEvent> m_ring;
     std::size_t m_head = 0;
     std::size_t m_count = 0;
     MidiAddress m_source;
     std::uint64_t m_dropped = 0;
+    // Events and subscriptions refused for coming from a sender we did not
+    // connect, since open.
     std::uint64_t m_refused = 0;
     std::function<void()> m_notify;
 };

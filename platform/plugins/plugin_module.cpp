@@ -8,16 +8,6 @@
 
 namespace platform {
 
-PluginModule& PluginModule::operator=(PluginModule&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = other.m_handle;
-        other.m_handle = nullptr;
-    }
-    return *this;
-}
-
 bool PluginModule::open(const std::filesystem::path& path, std::string& error)
 {
     close();

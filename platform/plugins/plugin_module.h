@@ -23,7 +23,6 @@ public:
     PluginModule(PluginModule&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
     // Takes over a handle of dlopen.
     explicit PluginModule(void* handle) noexcept : m_handle(handle) {}
-    PluginModule& operator=(PluginModule&& other) noexcept;
 
     // False, with the loader's text in error, when the file cannot be loaded.
     bool open(const std::filesystem::path& path, std::string& error);

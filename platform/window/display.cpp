@@ -482,11 +482,6 @@ void Display::sync()
     std::free(xcb_get_input_focus_reply(m_impl->conn, xcb_get_input_focus(m_impl->conn), nullptr));
 }
 
-bool Display::failed() const
-{
-    return m_impl->connection_failed || xcb_connection_has_error(m_impl->conn);
-}
-
 Size Display::rootSize() const
 {
     return {m_impl->screen->width_in_pixels, m_impl->screen->height_in_pixels};

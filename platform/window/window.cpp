@@ -25,7 +25,8 @@ namespace {
 constexpr std::uint32_t kEventMask =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEY_PRESS |
     XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+    XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 std::uint16_t clampSide(int side)
 {
@@ -373,23 +374,6 @@ void Window::setFullScreen(bool on)
     changeWmState(on, m_impl->owner->atom(AtomName::net_wm_state_fullscreen), 0, target);
 }
 
-void Window::setMaximized(bool on)
-{
-    if (!m_impl->owner || m_impl->kind == WindowKind::child || m_impl->kind == WindowKind::popup ||
-        on == m_impl->maximized || m_impl->full_screen)
-        return;
-    Rect target = m_impl->restore_frame;
-    if (on) {
-        const Point at = positionOnRoot();
-        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
-        target = monitorUnder(*m_impl->display, at, m_impl->size);
-    }
-    m_impl->maximized = on;
-    Display::Impl& d = *m_impl->owner;
-    changeWmState(on, d.atom(AtomName::net_wm_state_maximized_vert), d.atom(AtomName::net_wm_state_maximized_horz),
-                  target);
-}
-
 bool Window::isMaximized() const
 {
     return m_impl->maximized;
@@ -412,11 +396,6 @@ void Window::setMinimizable(bool on)
         xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, hints, hints, 32, 5, values);
     }
     xcb_flush(d.conn);
-}
-
-bool Window::isFullScreen() const
-{
-    return m_impl->full_screen;
 }
 
 void Window::setPaintsInSharedMemory(bool on)
@@ -687,9 +666,6 @@ void Window::warpPointer(int x, int y)
     xcb_flush(m_impl->owner->conn);
 }
 
-namespace {
-
-// The drawable's pixels (opaque), or null when the server cannot give them.
 std::unique_ptr<gfx::RasterSurface> readDrawablePixels(Display::Impl& d, xcb_drawable_t drawable, Size size)
 {
     if (size.width <= 0 || size.height <= 0)
@@ -727,26 +703,11 @@ std::unique_ptr<gfx::RasterSurface> readDrawablePixels(Display::Impl& d, xcb_dra
     return surface;
 }
 
-}  // namespace
-
 std::unique_ptr<gfx::RasterSurface> Window::readPixels()
 {
     if (!m_impl->owner)
         return nullptr;
     return readDrawablePixels(*m_impl->owner, m_impl->id, m_impl->size);
-}
-
-std::unique_ptr<gfx::RasterSurface> Display::readRootPixels()
-{
-    return readDrawablePixels(*m_impl, m_impl->screen->root, rootSize());
-}
-
-bool Window::writePng(const std::filesystem::path& path)
-{
-    if (!m_impl->owner)
-        return false;
-    auto surface = readPixels();
-    return surface && surface->writePng(path);
 }
 
 }  // namespace platform::window

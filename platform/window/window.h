@@ -174,10 +174,8 @@ public:
     // (the window manager is asked through _NET_WM_STATE); leaving it puts
     // the window back where it was, at its size.
     void setFullScreen(bool on);
-    bool isFullScreen() const;
-    // Maximised fills the monitor the window is on, keeping its decoration;
-    // restoring puts the window back where it was, at its size.
-    void setMaximized(bool on);
+    // Maximised by the window manager (its _NET_WM_STATE holds both maximised
+    // states); the listener's onResize hears of each change.
     bool isMaximized() const;
     // Top-level windows that refuse minimising: the window manager is asked
     // for no minimise box or function, and a window it minimises anyway
@@ -228,14 +226,12 @@ public:
     // server has it: pens and fingers reach onContact, only real mouse
     // input onPointer. False (mouse input only) without the extension.
     bool setContactInput(bool on);
-    bool contactInput() const;
     // The one-finger pan of a touch: off, or along the axes named.
     void setPanConfig(bool on, bool horizontal, bool vertical);
 
     // The window's pixels as the server holds them (opaque), or null when
     // the window is not viewable.
     std::unique_ptr<gfx::RasterSurface> readPixels();
-    bool writePng(const std::filesystem::path& path);
 
     struct Impl;
     explicit Window(std::unique_ptr<Impl> impl);
@@ -290,8 +286,6 @@ public:
     bool runUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
     // Waits until the server has handled every request sent so far.
     void sync();
-    // The connection failed (the server went away); the loop then ends.
-    bool failed() const;
 
     std::vector<ScreenInfo> screens() const;
     // Size of the root window.
@@ -300,10 +294,6 @@ public:
     // The keyboard modifiers held now (Shift, Ctrl, Alt, Caps Lock); none
     // when the server does not answer.
     Modifiers modifiersNow() const;
-    // Everything the screen shows (opaque), or null.
-    std::unique_ptr<gfx::RasterSurface> readRootPixels();
-    // The server has the input extension's touch version (XInput 2.2).
-    bool hasInputExtension() const;
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

@@ -232,6 +232,33 @@ Window* Display::Impl::inputTarget(Window* w)
     return w ? grab_window : nullptr;
 }
 
+void Display::Impl::readWmState(Window& window)
+{
+    Window::Impl& wi = window.impl();
+    // The window manager's list of states, at most a screenful of atoms.
+    constexpr std::uint32_t kMostStates = 64;
+    bool vertical = false;
+    bool horizontal = false;
+    if (auto* reply = xcb_get_property_reply(
+            conn, xcb_get_property(conn, 0, wi.id, atom(AtomName::net_wm_state), XCB_ATOM_ATOM, 0, kMostStates),
+            nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < count; ++i) {
+                vertical = vertical || states[i] == atom(AtomName::net_wm_state_maximized_vert);
+                horizontal = horizontal || states[i] == atom(AtomName::net_wm_state_maximized_horz);
+            }
+        }
+        std::free(reply);
+    }
+    if (wi.maximized == (vertical && horizontal))
+        return;
+    wi.maximized = vertical && horizontal;
+    if (wi.listener)
+        wi.listener->onResize(window, wi.size);
+}
+
 void Display::Impl::handleEvent(xcb_generic_event_t* event)
 {
     const std::uint8_t type = event->response_type & 0x7F;
@@ -287,6 +314,13 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
             cairo_xcb_surface_set_size(wi.surface, size.width, size.height);
         if (wi.listener)
             wi.listener->onResize(*w, size);
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (e->atom == atom(AtomName::net_wm_state))
+            if (Window* w = windowOf(e->window))
+                readWmState(*w);
         break;
     }
     case XCB_UNMAP_NOTIFY: {

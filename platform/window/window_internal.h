@@ -165,6 +165,8 @@ struct Display::Impl {
     bool setUpKeyboard();
     void reloadKeymap();
     void handleEvent(xcb_generic_event_t* event);
+    // The window manager changed the window's states: takes its maximised state.
+    void readWmState(Window& window);
     void handleXkbEvent(xcb_generic_event_t* event);
     // Each answers whether it handled anything.
     bool deliverMessages();
@@ -280,5 +282,8 @@ std::optional<std::string> hostName();
 // Core modifier state bits of an X event, as our modifier set.
 Modifiers modifiersOfState(std::uint16_t state);
 ButtonMask buttonsOfState(std::uint16_t state);
+
+// The drawable's pixels (opaque), or null when the server cannot give them.
+std::unique_ptr<gfx::RasterSurface> readDrawablePixels(Display::Impl& d, xcb_drawable_t drawable, Size size);
 
 }  // namespace platform::window

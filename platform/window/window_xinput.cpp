@@ -142,11 +142,6 @@ void Display::Impl::selectScreenChanges()
     xcb_randr_select_input(conn, screen->root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
 }
 
-bool Display::hasInputExtension() const
-{
-    return m_impl->xi_opcode != 0;
-}
-
 bool Window::setContactInput(bool on)
 {
     Impl& w = impl();
@@ -165,11 +160,6 @@ bool Window::setContactInput(bool on)
     xcb_flush(w.owner->conn);
     w.contact_input = on;
     return true;
-}
-
-bool Window::contactInput() const
-{
-    return impl().contact_input;
 }
 
 void Window::setPanConfig(bool on, bool horizontal, bool vertical)

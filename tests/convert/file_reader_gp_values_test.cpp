@@ -4,6 +4,7 @@
 
 #include "core/core_property_ids.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,7 @@ TEST(GpValues, PlayedDurations)
         Song input;
         input.beats = {{{beat, tempo}}};
         File_gp_song song;
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         ASSERT_TRUE(readBytes(4, gp_test::writeSong(4, false, input), song)) << c.byte;
         bool warned = false;
         for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())

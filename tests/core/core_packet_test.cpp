@@ -3,6 +3,7 @@
 #include "core/core_property_ids.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> bytesOf(const Core_packet& packet)
 
 class CorePacketTest : public testing::Test {
 protected:
-    void SetUp() override { platform::CrashLog::instance().clear(); }
+    void SetUp() override { platform::CrashLog_test_access::clear(); }
 
     static std::vector<std::u16string> loggedTexts()
     {
@@ -40,7 +41,7 @@ protected:
     template <typename Op>
     static void expectRaised(Op op, std::int32_t status, const std::u16string& logged)
     {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         try {
             op();
             ADD_FAILURE() << "no Core_packet_error for status " << status;
@@ -292,7 +293,7 @@ TEST_F(CorePacketTest, CheckStatusPassesSixStatusesAndRaisesTheRest)
         SCOPED_TRACE(status);
         const bool passes = status == 0 || status == 1 || status == 2 || status == 7 || status == 12 || status == 13;
         EXPECT_EQ(isPassThroughPacketStatus(status), passes);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         if (passes) {
             EXPECT_EQ(packet.checkStatus(status, PROP_CLEF_TYPE), status);
             EXPECT_TRUE(loggedTexts().empty());

@@ -5,6 +5,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
+#include "tests/support/pixel_at.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -114,7 +115,7 @@ TEST_F(Raster, FallsBackPerCharacterForGlyphsTheFontLacks)
     int ink_right_of_a = 0;
     for (int y = 50; y < 110; ++y) {
         for (int x = 45; x < 120; ++x)
-            ink_right_of_a += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
+            ink_right_of_a += gfx::alphaOf(test_support::pixelAt(surface.raster(), x, y)) > 128;
     }
     EXPECT_GT(ink_right_of_a, 30);
 }
@@ -131,10 +132,10 @@ TEST_F(Raster, DrawsTextAtAnAngleAndThenResetsIt)
     int above = 0, right = 0;
     for (int y = 100; y < 200; ++y) {
         for (int x = 100; x < 130; ++x)
-            above += gfx::alphaOf(surface.raster().pixelAt(x, y)) > 128;
+            above += gfx::alphaOf(test_support::pixelAt(surface.raster(), x, y)) > 128;
     }
     for (int x = 140; x < 250; ++x)
-        right += gfx::alphaOf(surface.raster().pixelAt(x, 195)) > 128;
+        right += gfx::alphaOf(test_support::pixelAt(surface.raster(), x, 195)) > 128;
     EXPECT_GT(above, 100);
     EXPECT_EQ(right, 0);
 }
@@ -169,9 +170,9 @@ TEST_F(Raster, CopiesToItsTarget)
     Canvas_skia_win small(&resources, &window->canvas(), Canvas_device_rect{20, 30, 40, 50}, 1.0f);
     small.clearToColor(1, 2, 3);
     small.blitToTarget();
-    EXPECT_EQ(window->pixelAt(20, 30), 0xFF010203u);
-    EXPECT_EQ(window->pixelAt(39, 49), 0xFF010203u);
-    EXPECT_EQ(window->pixelAt(40, 50), 0u);
+    EXPECT_EQ(test_support::pixelAt(*window, 20, 30), 0xFF010203u);
+    EXPECT_EQ(test_support::pixelAt(*window, 39, 49), 0xFF010203u);
+    EXPECT_EQ(test_support::pixelAt(*window, 40, 50), 0u);
 }
 
 TEST_F(Raster, SetsScreenColoursFromTheTheme)
@@ -227,8 +228,8 @@ TEST_F(Image_folder, PrefersTheHighResolutionFileAtHalfSize)
     EXPECT_EQ(nested->m_width, 12);
 
     surface.drawImageNatural(10, -60, plain);
-    EXPECT_EQ(surface.raster().pixelAt(25, 55), 0xFF0000FFu);
-    EXPECT_EQ(surface.raster().pixelAt(25, 45), 0u);
+    EXPECT_EQ(test_support::pixelAt(surface.raster(), 25, 55), 0xFF0000FFu);
+    EXPECT_EQ(test_support::pixelAt(surface.raster(), 25, 45), 0u);
 }
 
 TEST_F(Image_folder, AdjustedImageWithNeutralSettingsKeepsThePixels)

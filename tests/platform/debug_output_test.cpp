@@ -1,5 +1,7 @@
 #include "platform/debug_output.h"
 
+#include "tests/support/platform/debug_output_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,19 +9,25 @@
 namespace platform {
 namespace {
 
-TEST(DebugOutput, CaptureTakesEachWriteWholeAndEndsWithItsScope)
+TEST(DebugOutput, EachTextIsOneWholeWriteToStderr)
+{
+    test_support::Debug_output_capture capture;
+    writeDebugOutput("first line\n");
+    writeDebugOutput("");
+    writeDebugOutput(nullptr);
+    writeDebugOutput("second");
+    EXPECT_EQ(capture.writeCount(), 2) << "an empty text and null write nothing";
+    EXPECT_EQ(capture.text(), "first line\nsecond");
+    EXPECT_EQ(capture.lastWrite(), "second");
+}
+
+TEST(DebugOutput, CaptureEndsWithItsScope)
 {
     {
-        Debug_output_capture capture;
-        writeDebugOutput("first line\n");
-        writeDebugOutput("");
-        writeDebugOutput(nullptr);
-        writeDebugOutput("second");
-        EXPECT_EQ(capture.writeCount(), 3);
-        EXPECT_EQ(capture.text(), "first line\nsecond");
-        EXPECT_EQ(capture.lastWrite(), "second");
+        test_support::Debug_output_capture capture;
+        writeDebugOutput("caught");
+        EXPECT_EQ(capture.text(), "caught");
     }
-    // Without a capture the text goes to stderr as it is.
     testing::internal::CaptureStderr();
     writeDebugOutput("to stderr\n\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n\n");

@@ -1,5 +1,6 @@
 #include "platform/midi/midi_pipe.h"
 #include "platform/threads.h"
+#include "tests/platform/midi/midi_sequencer_test_access.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_F(MidiPipe, ShowsOneSourceAndReadsOnlyOnceItIsConnected)
     ASSERT_TRUE(seq->connectSource(platform::kMidiPipeSourceName)) << seq->errorText();
     write({0xFE, 0xF0, 0x7F, 0xF7, 0x01, 0x80, 60, 0});
     EXPECT_EQ(received(3), (std::vector<Bytes>{{0x90, 60, 100}, {0xFE}, {0x80, 60, 0}}));
-    EXPECT_EQ(seq->refusedCount(), 0u);
+    EXPECT_EQ(platform::MidiSequencer_test_access::refusedCount(*seq), 0u);
 }
 
 std::atomic<std::uint32_t> g_ticks{0};

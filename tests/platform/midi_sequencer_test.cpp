@@ -1,3 +1,4 @@
+#include "tests/platform/midi/midi_sequencer_test_access.h"
 #include "tests/support/platform/midi/midi_fake.h"
 #include "tests/support/wait_until.h"
 
@@ -65,7 +66,7 @@ TEST_F(FakeWithKeyboard, DropsEventsFromForeignSenders)
     EXPECT_EQ(event.bytes[0], 0x80);
     EXPECT_EQ(event.bytes[1], 63);
     EXPECT_FALSE(seq.receive(event));
-    EXPECT_EQ(seq.refusedCount(), 3u);
+    EXPECT_EQ(platform::MidiSequencer_test_access::refusedCount(seq), 3u);
     EXPECT_EQ(seq.droppedCount(), 0u);
 }
 
@@ -74,7 +75,7 @@ TEST_F(FakeWithKeyboard, RefusesForeignSubscriptions)
     ASSERT_TRUE(seq.connectSource("Keys MIDI 1"));
     EXPECT_FALSE(seq.subscribeForeign(kOther));
     EXPECT_EQ(seq.subscriptions(), std::vector<MidiAddress>{kKeyboard});
-    EXPECT_EQ(seq.refusedCount(), 1u);
+    EXPECT_EQ(platform::MidiSequencer_test_access::refusedCount(seq), 1u);
 }
 
 struct SmallQueue : FakeWithKeyboard {

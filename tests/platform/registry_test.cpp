@@ -3,6 +3,7 @@
 // warning, and a failed save that keeps the old file.
 #include "platform/crash_log.h"
 #include "platform/registry.h"
+#include "tests/platform/crash_log_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "scrivo-registry-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     void TearDown() override
     {
@@ -198,7 +199,7 @@ TEST_F(Registry, DamagedFilesReadAsEmptyWithAWarning)
     };
     fs::create_directories(file().parent_path());
     for (const Damage& d : cases) {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         std::ofstream(file(), std::ios::binary)
             .write(reinterpret_cast<const char*>(d.bytes.data()), static_cast<std::streamsize>(d.bytes.size()));
         const RegistryHive read = RegistryHive::fromFile(file(), false);
@@ -218,7 +219,7 @@ TEST_F(Registry, DamagedFilesReadAsEmptyWithAWarning)
         EXPECT_EQ(platform::registryDword(*RegistryHive::fromFile(file(), false).value(kPrefs, u"AudioAPI")), 5u);
     }
     // A missing file is an empty hive and no warning.
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     fs::remove(file());
     EXPECT_FALSE(RegistryHive::fromFile(file(), false).hasKey(kPrefs));
     EXPECT_FALSE(RegistryHive::fromFile(file(), false).damaged());

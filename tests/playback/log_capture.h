@@ -3,6 +3,7 @@
 // message a fault gave.
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/realtime_log.h"
 
@@ -14,7 +15,7 @@ public:
     Log_capture()
     {
         drainRealtimeLog();
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     std::vector<std::string> lines() const
     {

@@ -4,6 +4,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "quiet_control.h"
 #include "score_tools/score_channel.h"
+#include "tests/platform/midi/midi_sequencer_test_access.h"
 #include "tests/support/platform/midi/midi_fake.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST_F(MidiInTest, EventsFromAnotherSourceAreDropped)
     const std::vector<Ply_midi_in_record> records = drain();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].message.data1, 60);
-    EXPECT_GE(input->refusedCount(), 2u);
+    EXPECT_GE(platform::MidiSequencer_test_access::refusedCount(*input), 2u);
 }
 
 TEST_F(MidiInTest, OpensOnlyTheSourceOfExactlyTheConfiguredName)

@@ -3,6 +3,7 @@
 // Guide on a machine with no viewer says so in plain words; the About box
 // names the program; Zoom To's box carries its label and unit.
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 
@@ -61,19 +62,19 @@ int musicInk(platform::gfx::RasterSurface& s, int left, int right)
     for (int y = 0; y < h; ++y) {
         int n = 0;
         for (int x = 0; x < w; ++x)
-            n += aboutInk(s.pixelAt(x, y));
+            n += aboutInk(test_support::pixelAt(s, x, y));
         lineRow[std::size_t(y)] = n > w * 6 / 10;
     }
     for (int x = 0; x < w; ++x) {
         int n = 0;
         for (int y = 0; y < h; ++y)
-            n += aboutInk(s.pixelAt(x, y));
+            n += aboutInk(test_support::pixelAt(s, x, y));
         barColumn[std::size_t(x)] = n > h * 4 / 10;
     }
     int n = 0;
     for (int y = kBelowName; y < h - kAboveVersion; ++y)
         for (int x = left; x < right; ++x)
-            n += !lineRow[std::size_t(y)] && !barColumn[std::size_t(x)] && aboutInk(s.pixelAt(x, y));
+            n += !lineRow[std::size_t(y)] && !barColumn[std::size_t(x)] && aboutInk(test_support::pixelAt(s, x, y));
     return n;
 }
 
@@ -185,7 +186,7 @@ TEST_F(ProgramHelpMenu, AboutNamesTheProgramAndZoomToLabelsItsBox)
         int dark = 0;
         for (int y = 0; y < s.height() / 4; ++y)
             for (int x = 0; x < s.width(); ++x)
-                dark += platform::gfx::redOf(s.pixelAt(x, y)) < 0x80 ? 1 : 0;
+                dark += platform::gfx::redOf(test_support::pixelAt(s, x, y)) < 0x80 ? 1 : 0;
         return dark > 300;
     });
     EXPECT_TRUE(named) << "the name stands across the top of the box";

@@ -9,6 +9,7 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/program/program_score_from_nothing.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -89,7 +90,7 @@ int leftmostChange(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface
 {
     for (int x = 0; x < a.width(); ++x)
         for (int y = top; y < bottom; ++y) {
-            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            const std::uint32_t p = test_support::pixelAt(a, x, y), q = test_support::pixelAt(b, x, y);
             for (int shift = 0; shift <= 16; shift += 8)
                 if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24)
                     return x;

@@ -7,6 +7,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -161,7 +162,7 @@ protected:
         int changed = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                changed += a.pixelAt(x, y) != b.pixelAt(x, y);
+                changed += test_support::pixelAt(a, x, y) != test_support::pixelAt(b, x, y);
         return changed;
     }
 
@@ -207,7 +208,7 @@ TEST_F(ProgramInstrumentPalettes, KeysClickedInChordModeStayPressed)
     // lie inside it, shown unpressed.
     const Picture keyboard = session->waitForPicture([](platform::gfx::RasterSurface& s) {
         for (const int x : kWhiteKeyXs)
-            if (s.pixelAt(x, kWhiteKeysY) != kWhiteKey)
+            if (test_support::pixelAt(s, x, kWhiteKeysY) != kWhiteKey)
                 return false;
         return true;
     });
@@ -221,7 +222,7 @@ TEST_F(ProgramInstrumentPalettes, KeysClickedInChordModeStayPressed)
         session->click(x, kWhiteKeysY);
     const auto allPressed = [](platform::gfx::RasterSurface& s) {
         for (const int x : kWhiteKeyXs)
-            if (s.pixelAt(x, kWhiteKeysY) != kWhitePressed)
+            if (test_support::pixelAt(s, x, kWhiteKeysY) != kWhitePressed)
                 return false;
         return true;
     };
@@ -231,9 +232,9 @@ TEST_F(ProgramInstrumentPalettes, KeysClickedInChordModeStayPressed)
     // The middle key again lets it go; the other two stay held.
     session->click(kWhiteKeyXs[1], kWhiteKeysY);
     EXPECT_TRUE(session->waitForPicture([](platform::gfx::RasterSurface& s) {
-        return s.pixelAt(kWhiteKeyXs[1], kWhiteKeysY) == kWhiteKey &&
-               s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhitePressed &&
-               s.pixelAt(kWhiteKeyXs[2], kWhiteKeysY) == kWhitePressed;
+        return test_support::pixelAt(s, kWhiteKeyXs[1], kWhiteKeysY) == kWhiteKey &&
+               test_support::pixelAt(s, kWhiteKeyXs[0], kWhiteKeysY) == kWhitePressed &&
+               test_support::pixelAt(s, kWhiteKeyXs[2], kWhiteKeysY) == kWhitePressed;
     })) << "the middle key released";
 }
 
@@ -245,8 +246,9 @@ TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMino
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    const Picture keyboard = session->waitForPicture(
-        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
+    const Picture keyboard = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return test_support::pixelAt(s, kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
     ASSERT_TRUE(keyboard) << "the keyboard at the oboe's octaves";
     const std::string before = program_tests::dumpScore(session->scorePath());
     ASSERT_NE(before.find("[Notes v1 1/4 C5]"), std::string::npos) << before;
@@ -291,8 +293,9 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    now = session->waitForPicture(
-        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
+    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return test_support::pixelAt(s, kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
     ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
     const Picture engaged = now;
@@ -329,7 +332,7 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
 
     EXPECT_TRUE(session->waitForPicture([](platform::gfx::RasterSurface& s) {
         // Below the names: the pad's own colour.
-        const auto pad = [&](win::Point p) { return s.pixelAt(p.x, p.y + 15); };
+        const auto pad = [&](win::Point p) { return test_support::pixelAt(s, p.x, p.y + 15); };
         return pad(kKickPad) == pad(kSnarePad) && pad(kRidePad) == pad(kSnarePad);
     })) << "both pads let go";
 
@@ -360,8 +363,9 @@ TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeK
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    now = session->waitForPicture(
-        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
+    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return test_support::pixelAt(s, kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
     ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
     ASSERT_TRUE(step([&] { session->click(kChordModeButton.x, kChordModeButton.y); })) << "chord mode";

@@ -4,6 +4,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
 
@@ -37,7 +38,7 @@ Plate plateOf(Surface& s)
     Plate plate;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
-            if (s.pixelAt(x, y) != kLaunchPlate)
+            if (test_support::pixelAt(s, x, y) != kLaunchPlate)
                 continue;
             if (plate.left < 0)
                 plate = {x, y, x, y};

@@ -2,6 +2,7 @@
 // opened with the mouse, their states and commands as the user sees them.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -83,7 +84,7 @@ TEST_F(ProgramMenus, MenuBarEndsAtHelpWithoutTheDevelopersMenu)
         int dark = 0;
         for (int y = 2; y < 18; ++y)
             for (int x = left; x < right; ++x)
-                dark += platform::gfx::redOf(shown->pixelAt(x, y)) < 0x80 ? 1 : 0;
+                dark += platform::gfx::redOf(test_support::pixelAt(*shown, x, y)) < 0x80 ? 1 : 0;
         return dark;
     };
     EXPECT_GT(darkIn(kHelpTitleLeft, kHelpTitleRight), 20) << "the Help title";

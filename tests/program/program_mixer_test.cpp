@@ -7,6 +7,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/test_input.h"
+#include "tests/support/window/window_read_back.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,8 @@ TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsol
     std::string error;
     const auto display = win::Display::open(session->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
-    ASSERT_TRUE(display->hasInputExtension()) << "the server has XInput 2.2, so the console's window selects it";
+    ASSERT_TRUE(test_support::hasInputExtension(*display))
+        << "the server has XInput 2.2, so the console's window selects it";
 
     const std::uint32_t main = session->window();
     const std::string before = savedFlute(main);

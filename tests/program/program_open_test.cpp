@@ -13,6 +13,7 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/support/fixed_path_lock.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/quarters_midi_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
@@ -192,7 +193,7 @@ Box_layout readBoxLayout(platform::gfx::RasterSurface& box)
     for (int y = 0; y < box.height(); ++y) {
         bool any = false;
         for (int x = kMargin; x < box.width() - kMargin && !any; ++x)
-            any = dark(box.pixelAt(x, y));
+            any = dark(test_support::pixelAt(box, x, y));
         if (any && !inBand)
             bands.push_back({y, y + 1});
         else if (any)

@@ -5,6 +5,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -23,7 +24,7 @@ constexpr std::uint32_t kPaletteBar = 0xFF8E9398u;
 int paletteLeft(platform::gfx::RasterSurface& picture, int row)
 {
     for (int x = 0; x < picture.width(); ++x)
-        if (picture.pixelAt(x, row) == kPaletteBar)
+        if (test_support::pixelAt(picture, x, row) == kPaletteBar)
             return x;
     return -1;
 }
@@ -88,7 +89,7 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
         int changed = 0;
         for (int y = top - 60; y < top; ++y)
             for (int x = left; x < left + 684; ++x)
-                changed += s.pixelAt(x, y) != shown->pixelAt(x, y);
+                changed += test_support::pixelAt(s, x, y) != test_support::pixelAt(*shown, x, y);
         return changed > 2000;
     };
     ASSERT_TRUE(session->waitForPicture(popupUp));
@@ -125,7 +126,7 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
         int light = 0;
         for (int y = height - 200; y < height - 20; ++y)
             for (int x = width - 300; x < width - 40; ++x)
-                light += s.pixelAt(x, y) != before->pixelAt(x, y);
+                light += test_support::pixelAt(s, x, y) != test_support::pixelAt(*before, x, y);
         return light > 20000;
     };
     ASSERT_TRUE(session->key('t', win::kControl));
@@ -136,7 +137,7 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
         std::size_t black = 0;
         for (int y = 0; y < s.height(); ++y)
             for (int x = 0; x < s.width(); ++x) {
-                const std::uint32_t p = s.pixelAt(x, y);
+                const std::uint32_t p = test_support::pixelAt(s, x, y);
                 black += ((p >> 16) & 0xFF) < 0x20 && ((p >> 8) & 0xFF) < 0x20 && (p & 0xFF) < 0x20;
             }
         return double(black) / (double(s.width()) * s.height());
@@ -148,7 +149,7 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
         int red = 0;
         for (int y = 100; y < 500; ++y)
             for (int x = 0; x < 150; ++x) {
-                const std::uint32_t p = s.pixelAt(x, y);
+                const std::uint32_t p = test_support::pixelAt(s, x, y);
                 red += ((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
             }
         return red;
@@ -227,7 +228,7 @@ TEST(ProgramPalette, PinnedCategoryDimsTheOtherHeadersToGreyText)
         int n = 0;
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
-                n += test(s.pixelAt(x, y));
+                n += test(test_support::pixelAt(s, x, y));
         return n;
     };
     ASSERT_TRUE(session->key('t', win::kControl));

@@ -5,6 +5,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -46,7 +47,7 @@ Box boxOf(Surface& s, std::uint32_t colour)
     Box box;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
-            if (s.pixelAt(x, y) != colour)
+            if (test_support::pixelAt(s, x, y) != colour)
                 continue;
             if (!box.found()) {
                 box = {x, y, x, y};
@@ -65,7 +66,7 @@ int countIn(Surface& s, const Box& box, const std::function<bool(std::uint32_t)>
     int n = 0;
     for (int y = box.top; y <= box.bottom; ++y)
         for (int x = box.left; x <= box.right; ++x)
-            n += test(s.pixelAt(x, y));
+            n += test(test_support::pixelAt(s, x, y));
     return n;
 }
 
@@ -88,7 +89,7 @@ std::optional<int> stripLine(Surface& s)
     for (int y = 0; y < s.height() / 2; ++y) {
         int run = 0;
         for (int x = 0; x < s.width(); ++x)
-            run += s.pixelAt(x, y) == kStripFrame;
+            run += test_support::pixelAt(s, x, y) == kStripFrame;
         if (run > s.width() * 9 / 10)
             return y;
     }
@@ -101,7 +102,7 @@ int hoverBoxPixels(Surface& s)
     int count = 0;
     for (int y = 0; y < s.height() / 3; ++y)
         for (int x = 0; x < s.width(); ++x) {
-            const std::uint32_t p = s.pixelAt(x, y);
+            const std::uint32_t p = test_support::pixelAt(s, x, y);
             const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             count += r > 245 && g > 212 && g < 232 && b > 168 && b < 192;
         }
@@ -125,7 +126,7 @@ TEST(ProgramPanels, LaunchScreenNewScoreAndTheScoreSetupStrip)
     // Its twin: the view's empty ground alone.
     auto ground = Surface::create(launch->width(), launch->height());
     ASSERT_TRUE(ground);
-    ground->canvas().clear(launch->pixelAt(launch->width() / 2, launch->height() - 20));
+    ground->canvas().clear(test_support::pixelAt(*launch, launch->width() / 2, launch->height() - 20));
     std::unique_ptr<Surface> shown;
     ASSERT_TRUE(program_tests::showsGolden(*session, "program_launch_screen.png", kPanelStep, *ground, &shown));
     EXPECT_FALSE(stripLine(*shown)) << "no strip on the launch screen";
@@ -301,8 +302,8 @@ TEST_F(ProgramPlaylist, BoldOnASelectedMark)
     // framed on both sides on their middle row, left of the scroll bar.
     int framedFields = 0;
     for (int x = 400, fieldStart = -1; x < kViewRight; ++x) {
-        const std::uint32_t p = bar->pixelAt(x, kListsRow) & 0xFFFFFFu;
-        const std::uint32_t left = bar->pixelAt(x - 1, kListsRow) & 0xFFFFFFu;
+        const std::uint32_t p = test_support::pixelAt(*bar, x, kListsRow) & 0xFFFFFFu;
+        const std::uint32_t left = test_support::pixelAt(*bar, x - 1, kListsRow) & 0xFFFFFFu;
         if (p == 0xFFFFFFu && left == kFieldFrame)
             fieldStart = x;
         else if (p == kFieldFrame && left == 0xFFFFFFu && fieldStart >= 0) {

@@ -4,6 +4,7 @@
 // playback (but for the play cursor).
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 
@@ -41,7 +42,7 @@ Changed_box differingBox(platform::gfx::RasterSurface& a, platform::gfx::RasterS
     Changed_box box;
     for (int y = std::max(top, 0); y < std::min(bottom, a.height()); ++y)
         for (int x = 0; x < a.width(); ++x) {
-            if (a.pixelAt(x, y) == b.pixelAt(x, y))
+            if (test_support::pixelAt(a, x, y) == test_support::pixelAt(b, x, y))
                 continue;
             ++box.pixels;
             box.left = box.left < 0 ? x : std::min(box.left, x);

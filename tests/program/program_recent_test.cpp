@@ -4,6 +4,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
@@ -50,7 +51,7 @@ std::size_t pathInkOnRow(Surface& picture, int row)
     std::size_t ink = 0;
     for (int y = rowY(row) - 7; y <= rowY(row) + 7; ++y)
         for (int x = kPathFrom; x < kPathTo; ++x) {
-            const std::uint32_t argb = picture.pixelAt(x, y);
+            const std::uint32_t argb = test_support::pixelAt(picture, x, y);
             const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
             ink += std::min({r, g, b}) < 160;
         }
@@ -63,7 +64,7 @@ std::size_t pathColumnsChanged(Surface& picture, Surface& before, int row)
     std::size_t changed = 0;
     for (int y = rowY(row) - 7; y <= rowY(row) + 7; ++y)
         for (int x = kPathFrom; x < kPathTo; ++x)
-            changed += picture.pixelAt(x, y) != before.pixelAt(x, y);
+            changed += test_support::pixelAt(picture, x, y) != test_support::pixelAt(before, x, y);
     return changed;
 }
 

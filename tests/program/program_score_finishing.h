@@ -4,6 +4,7 @@
 // toolbar lays it out, and the pixels two pictures differ in.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_toolbar_boxes.h"
+#include "tests/support/pixel_at.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,7 +41,7 @@ inline std::pair<int, int> longestInkRun(platform::gfx::RasterSurface& picture, 
     std::pair<int, int> best{0, -1};
     int start = -1;
     for (int x = left; x <= right; ++x) {
-        const bool ink = x < right && isStaffInk(picture.pixelAt(x, y));
+        const bool ink = x < right && isStaffInk(test_support::pixelAt(picture, x, y));
         if (ink && start < 0)
             start = x;
         if (!ink && start >= 0) {
@@ -113,10 +114,11 @@ inline std::vector<std::pair<int, int>> barlinesOf(platform::gfx::RasterSurface&
 {
     std::vector<std::pair<int, int>> out;
     const auto fullColumn = [&](int x) {
-        if (isStaffInk(picture.pixelAt(x, top - 3)) || isStaffInk(picture.pixelAt(x, bottom + 4)))
+        if (isStaffInk(test_support::pixelAt(picture, x, top - 3)) ||
+            isStaffInk(test_support::pixelAt(picture, x, bottom + 4)))
             return false;
         for (int y = top; y <= bottom; ++y)
-            if (!isStaffInk(picture.pixelAt(x, y)))
+            if (!isStaffInk(test_support::pixelAt(picture, x, y)))
                 return false;
         return true;
     };
@@ -124,7 +126,8 @@ inline std::vector<std::pair<int, int>> barlinesOf(platform::gfx::RasterSurface&
         int clear = 0;
         for (int space = 0; space < 4; ++space) {
             const int y = staff.top + (staff.bottom - staff.top) * (2 * space + 1) / 8;
-            clear += !isStaffInk(picture.pixelAt(first - 2, y)) && !isStaffInk(picture.pixelAt(last + 2, y));
+            clear += !isStaffInk(test_support::pixelAt(picture, first - 2, y)) &&
+                     !isStaffInk(test_support::pixelAt(picture, last + 2, y));
         }
         // A stroke a few columns wide (a repeat's end, a final barline)
         // may have its dots beside it.

@@ -9,6 +9,7 @@
 #include "tests/program/program_demo_fixture.h"
 #include "tests/program/program_score_finishing.h"
 #include "tests/program/program_score_readers.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -59,7 +60,7 @@ inline win::Point paletteCorner(Surface& picture)
 {
     for (int y = picture.height() - 1; y >= 0; --y)
         for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixelAt(x, y) == kPaletteBar)
+            if (test_support::pixelAt(picture, x, y) == kPaletteBar)
                 return {x, y};
     return {-1, -1};
 }
@@ -132,7 +133,7 @@ inline std::size_t selectedTextPixels(Surface& picture)
     std::size_t count = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
-            const std::uint32_t p = picture.pixelAt(x, y);
+            const std::uint32_t p = test_support::pixelAt(picture, x, y);
             const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
             count += r < 60 && g > 90 && g < 160 && b > 190;
         }
@@ -202,7 +203,7 @@ inline bool sameButScrolled(Surface& a, Surface& b)
         std::size_t differ = 0;
         for (int y = std::max(top, top - shift); y < std::min(bottom, bottom - shift) && differ <= kStrayPixels; ++y)
             for (int x = 0; x < right && differ <= kStrayPixels; ++x) {
-                const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y + shift);
+                const std::uint32_t p = test_support::pixelAt(a, x, y), q = test_support::pixelAt(b, x, y + shift);
                 for (int channel = 0; channel <= 16; channel += 8)
                     if (std::abs(int((p >> channel) & 0xFF) - int((q >> channel) & 0xFF)) > 8) {
                         ++differ;
@@ -230,7 +231,9 @@ inline constexpr int kLeastCursorRows = 15;
 // The play cursor's top left in the score view, {-1, -1} without it.
 inline win::Point playCursorIn(Surface& picture)
 {
-    const auto grey = [&](int x, int y) { return (picture.pixelAt(x, y) & 0xFFFFFFu) == kPlayCursorGrey; };
+    const auto grey = [&](int x, int y) {
+        return (test_support::pixelAt(picture, x, y) & 0xFFFFFFu) == kPlayCursorGrey;
+    };
     for (int y = kScoreViewTop; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             if (!grey(x, y))

@@ -5,6 +5,7 @@
 // tooltip; the saved score, the exported MusicXML item by item and read
 // back, and the export of the reopened score hold what was entered.
 #include "tests/program/program_score_from_nothing.h"
+#include "tests/support/pixel_at.h"
 
 namespace program_score_from_nothing_test {
 namespace {
@@ -48,7 +49,7 @@ std::vector<int> staffLines(Surface& picture)
             break;
         int grey = 0;
         for (int x = kMusicLeft; x < kMusicLeft + 100; ++x)
-            grey += brightness(picture.pixelAt(x, y)) < kLineGrey;
+            grey += brightness(test_support::pixelAt(picture, x, y)) < kLineGrey;
         if (grey > 60)
             lines.push_back(y);
     }
@@ -75,13 +76,13 @@ std::vector<int> inkColumns(Surface& picture)
         return centres;
     const auto inked = [&](int x) {
         for (int y = lines.front() + 1; y < lines.back(); ++y)
-            if (!nearLine(lines, y) && isInk(picture.pixelAt(x, y)))
+            if (!nearLine(lines, y) && isInk(test_support::pixelAt(picture, x, y)))
                 return true;
         return false;
     };
     const auto lineToLine = [&](int x) {
         for (int y = lines.front() + 1; y < lines.back(); ++y)
-            if (!isInk(picture.pixelAt(x, y)))
+            if (!isInk(test_support::pixelAt(picture, x, y)))
                 return false;
         return true;
     };
@@ -136,7 +137,7 @@ int inkTop(Surface& picture, int x)
     if (lines.size() < 2)
         return -1;
     for (int y = lines.front() - 12; y < lines.back(); ++y) {
-        if (!nearLine(lines, y) && isInk(picture.pixelAt(x, y)))
+        if (!nearLine(lines, y) && isInk(test_support::pixelAt(picture, x, y)))
             return y;
     }
     return -1;

@@ -6,6 +6,7 @@
 // PDF and exported as MusicXML from the File menu. Each saved score, the PDF
 // and the export read back hold what was entered at that point.
 #include "tests/program/program_score_from_nothing.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
     std::size_t nameInk = 0;
     for (int y = menuItemY(kOpenRecentRow) - 7; y <= menuItemY(kOpenRecentRow) + 7; ++y)
         for (int x = kRecentNameFrom; x < kRecentNameTo; ++x)
-            nameInk += isStaffInk(now->pixelAt(x, y));
+            nameInk += isStaffInk(test_support::pixelAt(*now, x, y));
     EXPECT_GT(nameInk, kLeastNameInk) << "Open Recent does not show the file";
     session->click(kRecentEntryX, menuItemY(kOpenRecentRow));
     const auto reopened =

@@ -4,6 +4,7 @@
 // found by its tooltip; the saved score, the exported MusicXML item by item
 // and the export of the reopened score hold what was entered.
 #include "tests/program/program_score_from_nothing.h"
+#include "tests/support/pixel_at.h"
 
 namespace program_score_from_nothing_test {
 namespace {
@@ -79,7 +80,7 @@ Grand_staff grandStaffOf(Surface& picture, int fromY = kFirstSystemTop)
     for (int y = fromY; y < fromY + kSystemSearch && staff.lines.size() < 10; ++y) {
         int grey = 0;
         for (int x = kLineSearchLeft; x < kLineSearchLeft + kLineSearchWidth; ++x)
-            grey += brightness(picture.pixelAt(x, y)) < 600;
+            grey += brightness(test_support::pixelAt(picture, x, y)) < 600;
         if (grey == kLineSearchWidth) {
             if (y != previous + 1)
                 staff.lines.push_back(y);
@@ -92,7 +93,7 @@ Grand_staff grandStaffOf(Surface& picture, int fromY = kFirstSystemTop)
     for (int x = kSystemLeft; x < kSystemRight; ++x) {
         bool full = true;
         for (int y = staff.lines[0] + 1; y < staff.lines[9] && full; ++y)
-            full = brightness(picture.pixelAt(x, y)) < 400;
+            full = brightness(test_support::pixelAt(picture, x, y)) < 400;
         if (full && x > last + kBarlineGroup)
             staff.barlines.push_back(x);
         if (full)

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "tests/cloud/net/http_test_server.h"
 #include "tests/cloud/net/test_authority.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
@@ -64,7 +65,7 @@ int buttonTop(platform::gfx::RasterSurface& box)
 {
     const auto darkRow = [&](int y) {
         for (int x = 4; x < box.width() - 4; ++x) {
-            const std::uint32_t argb = box.pixelAt(x, y);
+            const std::uint32_t argb = test_support::pixelAt(box, x, y);
             const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
             if ((r * 299 + g * 587 + b * 114) / 1000 < 128)
                 return true;

@@ -5,6 +5,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 #include "text/text_convert.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -60,7 +61,7 @@ inline std::size_t changedIn(platform::gfx::RasterSurface& a, platform::gfx::Ras
     std::size_t n = 0;
     for (int y = std::max(box.top, 0); y < std::min(box.bottom, a.height()); ++y)
         for (int x = std::max(box.left, 0); x < std::min(box.right, a.width()); ++x) {
-            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            const std::uint32_t p = test_support::pixelAt(a, x, y), q = test_support::pixelAt(b, x, y);
             for (int shift = 0; shift <= 16; shift += 8)
                 if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
                     ++n;

@@ -9,6 +9,7 @@
 #include "tests/graphics/run_tool.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/program/program_toolbar_boxes.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "ui-guis/panels/ui_timeline.h"
@@ -106,7 +107,7 @@ Toolbar_layout toolbarAt(int width)
 std::size_t toolbarBlackBoxPixels(Surface& picture)
 {
     const auto dark = [&](int x, int y) {
-        const std::uint32_t p = picture.pixelAt(x, y);
+        const std::uint32_t p = test_support::pixelAt(picture, x, y);
         return ((p >> 24) & 0xFF) != 0 && ((p >> 16) & 0xFF) < 16 && ((p >> 8) & 0xFF) < 16 && (p & 0xFF) < 16;
     };
     std::size_t n = 0;

@@ -11,6 +11,7 @@
 #include "tests/support/window/program_session.h"
 
 #include "tests/graphics/run_tool.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,7 @@ TEST_F(ProgramAbout, TheBoxShowsThePictureAndAClickOnItClosesIt)
     // The picture's pale field, not the plain white box: a blue cast at the
     // bottom left, above the version text.
     const auto shown = session->waitForPicture([](platform::gfx::RasterSurface& s) {
-        const platform::gfx::Argb c = s.pixelAt(5, s.height() - 60);
+        const platform::gfx::Argb c = test_support::pixelAt(s, 5, s.height() - 60);
         return platform::gfx::blueOf(c) > platform::gfx::redOf(c) + 20;
     });
     EXPECT_TRUE(shown) << "the about picture fills the box";

@@ -5,6 +5,7 @@
 // by Close or by a file that does not open, shows the launch screen.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -52,7 +53,7 @@ std::size_t notBlack(Surface& picture, win::Rect r)
     std::size_t count = 0;
     for (int y = r.y; y < r.bottom() && y < picture.height(); ++y)
         for (int x = r.x; x < r.right() && x < picture.width(); ++x)
-            count += (picture.pixelAt(x, y) & 0xFFFFFFu) != 0 ? 1 : 0;
+            count += (test_support::pixelAt(picture, x, y) & 0xFFFFFFu) != 0 ? 1 : 0;
     return count;
 }
 

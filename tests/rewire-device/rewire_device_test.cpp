@@ -6,7 +6,7 @@
 #include "fake_rewire_library.h"
 #include "host_block.h"
 
-#include "platform/debug_output.h"
+#include "tests/support/platform/debug_output_capture.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +152,7 @@ TEST(RewireDeviceInfo, EventAnswersKeepTheHostsBitsAndLeaveHighBusesAlone)
 
 TEST(RewireDeviceDebug, TextsAreFramedAndCutTo199Characters)
 {
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     writeRewireDebug("RWDEFLaunchPanelApp: could not start process", 2);
     EXPECT_EQ(capture.lastWrite(), "[RW] RWDEFLaunchPanelApp: could not start process (error 2)");
     const std::string longText(400, 'x');
@@ -183,7 +183,7 @@ TEST(RewireDeviceOpen, FailuresReturnTheirCodesWithTheirTexts)
         fakeRewire().bindResult = c.bind;
         fakeRewire().openResult = c.open;
         fakeRewire().createResult = c.create;
-        platform::Debug_output_capture capture;
+        test_support::Debug_output_capture capture;
         EXPECT_EQ(rig.open(), c.result);
         EXPECT_EQ(capture.lastWrite(), c.text);
         EXPECT_FALSE(rig.device.isOpen());
@@ -201,7 +201,7 @@ TEST(RewireDeviceOpen, SecondOpenIsRefusedAndCloseReportsItsFailures)
     EXPECT_EQ(loadShared(rig.area().hostMaxBlockFrames), 256);
     EXPECT_EQ(loadShared(rig.area().bufferFrames), 4096);
     EXPECT_EQ(loadShared(rig.area().tempo), 120000);
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     EXPECT_EQ(rig.open(), 6);
     EXPECT_EQ(capture.lastWrite(), "[RW] RWDEFOpenDevice: Error returned from RWDOpen() (error 6)");
     EXPECT_EQ(fakeRewire().binds, 1);
@@ -227,7 +227,7 @@ TEST(RewireDeviceOpen, PathSlotHoldsTheModulePathOnlyUnderItsOwnName)
     EXPECT_EQ(std::u16string(rig.area().devicePath), u"/opt/scrivo/lib/libRewireAdapter.so");
     rig.device.close();
 
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     ASSERT_EQ(rig.device.open(Rewire_open_info{48000, 512}, "/opt/scrivo/lib/libOther.so"), 1);
     EXPECT_EQ(rig.area().devicePath[0], u'\0');
     EXPECT_EQ(capture.lastWrite(), "[RW] FillCommDevicePath: could not get module from GetModuleHandle() (error 0)");
@@ -438,7 +438,7 @@ TEST(RewireDeviceLaunch, FailuresReturn666WithTheirTexts)
 {
     Launch_folder launch;
     Device_rig rig;
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     EXPECT_EQ(rig.device.launchPanelApp(launch.folder / "libRenamed.so"), 666);
     EXPECT_EQ(capture.lastWrite(), "[RW] RWDEFLaunchPanelApp: could not get module from GetModuleHandle() (error 0)");
     EXPECT_EQ(rig.device.launchPanelApp(launch.folder / "libRewireAdapter.so"), 666);

@@ -3,13 +3,14 @@
 // answers the entries since then.
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 
 #include <string>
 #include <vector>
 
 class Score_log_capture {
 public:
-    Score_log_capture() { platform::CrashLog::instance().clear(); }
+    Score_log_capture() { platform::CrashLog_test_access::clear(); }
 
     std::vector<std::u16string> texts() const
     {

@@ -16,6 +16,7 @@
 #include "score_obj/score_obj_jazzbend.h"
 #include "score_tools/score_tables.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/score/archive/archive_saved.h"
 #include "tests/score_obj/notes_fixture.h"
 
@@ -161,7 +162,7 @@ TEST(ObjJazzbend, NoChordAtTheCountLogsAndDrawsNothing)
         Jazz_bench bench;
         if (!c.table)
             bench.ctx.m_measure = nullptr;
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         const auto bend = bench.bend(ENUM_JAZZ_BEND_TYPE_RIP, kLowerPitch, c.count, c.voice);
         EXPECT_TRUE(logged(u"Jazz Bend could not find start note to connect to. obj num = 55"));
         EXPECT_EQ(bend->m_objnum_start, 0);

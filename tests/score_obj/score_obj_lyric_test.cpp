@@ -11,6 +11,7 @@
 #include "score_obj/score_obj_lyric.h"
 #include "score_tools/score_tables.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/score_obj/text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST(ObjLyric, SyllableWithoutTextLogsEachProcessAndStillLaysOut)
     Score_part part;
     part.setPartId(1);
     bench.ctx.m_part = &part;
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     auto lyric = processed(bench, lyricPacket(u""));
     EXPECT_EQ(noTextMessages(), 1u);
     EXPECT_FLOAT_EQ(lyric->m_render_bounds.right, kTextSize) << "measured as \"x\"";

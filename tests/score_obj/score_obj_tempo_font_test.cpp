@@ -8,6 +8,7 @@
 #include "platform/graphics/gfx_typeface.h"
 #include "score/layout/score_layout.h"
 #include "tests/score_obj/source_data_folder.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(TempoFont, LayoutTempoFontDrawsInk)
     auto& raster = surface.raster();
     for (int y = 0; y < raster.height(); ++y) {
         for (int x = 0; x < raster.width(); ++x) {
-            const platform::gfx::Argb c = raster.pixelAt(x, y);
+            const platform::gfx::Argb c = test_support::pixelAt(raster, x, y);
             dark += platform::gfx::alphaOf(c) > 0x80u && platform::gfx::redOf(c) < 0x80u ? 1 : 0;
         }
     }

@@ -9,6 +9,7 @@
 #include "score_obj/score_obj_tempodub.h"
 #include "score_tools/score_tables.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/score_obj/text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +312,7 @@ TEST(ObjTempodub, DragIgnoredWithoutHandleContextOrMovement)
 TEST(ObjTempodub, NegativeFactorIsLoggedAndNotDrawn)
 {
     Text_bench bench;
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     auto dub = processed(bench, replayPacket({-2.0}));
     const auto entries = platform::CrashLog::instance().entries();
     ASSERT_EQ(entries.size(), 1u);

@@ -6,6 +6,7 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "score/records/score_tab_tuning.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F(Library_file, BadEntriesAreLoggedAndSkippedOneByOne)
     list.pushBack(entry(kE, 2, {}, {6, 5, 4, 3, 2, 1}, {0, 2, 2, 1, 0, 0}, {0, 2, 3, 1, 0, 0}));
     const ustring path = write(list);
 
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     Chord_library library(3);
     ASSERT_TRUE(readChordLibrary(library, guitar(), path));
     ASSERT_EQ(library.size(), 2u);

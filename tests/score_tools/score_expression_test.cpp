@@ -5,6 +5,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -86,7 +87,7 @@ std::vector<ustring> entryTexts(const std::vector<Score_expression_entry>& index
 
 TEST(ReadExpressionPackets, RefusedDefinitionsAreLoggedAndKeepTheNumbering)
 {
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     Core_packet_list list = listOf({
         Definition(u"pizz").text(PROP_EXPRESSION_TEXT, u"pizz."),
         Definition(u"pp").text(PROP_EXPRESSION_TEXT, u"pp"),

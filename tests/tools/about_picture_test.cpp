@@ -4,6 +4,7 @@
 #include "tools/make-demo/about_picture.h"
 
 #include "platform/graphics/gfx_image.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ const std::filesystem::path kMusicFont = kResources / "Fonts" / "Bravura.otf";
 
 bool ink(platform::gfx::RasterSurface& s, int x, int y)
 {
-    const std::uint32_t p = s.pixelAt(x, y);
+    const std::uint32_t p = test_support::pixelAt(s, x, y);
     const int r = (p >> 16) & 0xFF, b = p & 0xFF;
     return r < 0xA0 && b > r + 0x10;
 }

@@ -8,6 +8,7 @@
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "tests/support/pixel_at.h"
 #include "tests/tools/engraving_pictures.h"
 #include "tools/scrivo-dump/score_dump.h"
 
@@ -190,7 +191,7 @@ TEST(EngravingNotes, TheFigureOfAnOctaveBelowBassClefHangsBelowTheStaff)
         int count = 0;
         for (int py = static_cast<int>((top - y1) * scale); py < static_cast<int>((top - y0) * scale); ++py)
             for (int px = static_cast<int>((x0 - left) * scale); px < static_cast<int>((x1 - left) * scale); ++px)
-                if (((picture->pixelAt(px, py) >> 8) & 0xff) < 128)
+                if (((test_support::pixelAt(*picture, px, py) >> 8) & 0xff) < 128)
                     ++count;
         return count;
     };

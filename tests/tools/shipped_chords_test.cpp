@@ -6,6 +6,7 @@
 #include "score/records/score_tab_tuning.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/chord_library.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ std::string describe(const TChord_diagram& chord)
 TEST(ShippedChords, LibrariesReadWithoutComplaint)
 {
     for (const Instrument& instrument : kInstruments) {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         const Chord_library library = load(instrument);
         EXPECT_GT(library.size(), 400u) << instrument.m_file;
         EXPECT_TRUE(platform::CrashLog::instance().entries().empty()) << instrument.m_file;

@@ -8,6 +8,7 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "score_tools/score_expression.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
@@ -45,7 +46,7 @@ TEST(ShippedResources, RebuildGivesTheShippedBytes)
 
 TEST(ShippedExpressions, ReadWithoutComplaint)
 {
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     Score_expression_tables tables;
     ASSERT_TRUE(readExpressionList(shippedList(), tables));
     EXPECT_TRUE(platform::CrashLog::instance().entries().empty());

@@ -8,6 +8,7 @@
 #include "platform/crash_log.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_channel.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -53,7 +54,7 @@ bool isLegacyId(std::uint32_t id)
 
 TEST(ShippedInstruments, BothListsLoadWholeWithSoundsOnly)
 {
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     for (const auto& [kind, file] :
          {std::pair{kBuiltinListKind, "BuiltinInstruments.tpk"}, std::pair{kLegacyListKind, "LegacyInstruments.tpk"}}) {
         const Shipped s = load(kind, file);

@@ -4,6 +4,7 @@
 // bare shape.
 #include "tools/make-resources/launch_images.h"
 
+#include "tests/support/pixel_at.h"
 #include "tests/tools/shipped_images.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
@@ -28,7 +29,7 @@ int countInside(platform::gfx::RasterSurface& s, int inset, Test&& test)
     int n = 0;
     for (int y = inset; y < s.height() - inset; ++y)
         for (int x = inset; x < s.width() - inset; ++x)
-            n += test(s.pixelAt(x, y));
+            n += test(test_support::pixelAt(s, x, y));
     return n;
 }
 

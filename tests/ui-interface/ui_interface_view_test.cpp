@@ -8,6 +8,7 @@
 #include "ui_view_fakes.h"
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +145,11 @@ TEST(UiView, PaintsThroughOneRasterCanvas)
     rig.view.onSize(160, 60);
     auto surface = platform::gfx::RasterSurface::create(160, 60);
     rig.view.paint(surface->canvas(), {0, 0, 160, 60});
-    EXPECT_EQ(surface->pixelAt(2, 2), 0xFFEAEAE5u) << "the layout's fill";
+    EXPECT_EQ(test_support::pixelAt(*surface, 2, 2), 0xFFEAEAE5u) << "the layout's fill";
     auto* sample = static_cast<Sample_panel*>(rig.view.panel());
     const UI_rect b = sample->buttons[1]->m_bounds;
     const UI_pixel_rect px = rig.view.toPixels(b);
-    EXPECT_EQ(surface->pixelAt((px.left + px.right) / 2, px.top + 4), 0xFF598CE5u) << "the blue button";
+    EXPECT_EQ(test_support::pixelAt(*surface, (px.left + px.right) / 2, px.top + 4), 0xFF598CE5u) << "the blue button";
 }
 
 TEST(UiScrollWindow, StepsWheelAndBars)

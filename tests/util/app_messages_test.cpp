@@ -2,6 +2,7 @@
 
 #include "desktop_fakes.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 #include "util/app_services.h"
@@ -86,7 +87,7 @@ TEST(MessageBoxes, CarryTitleOwnerAndText)
 
 TEST(DialogPresenterStandIn, MessageGoesToStderrAndTheLog)
 {
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     testing::internal::CaptureStderr();
     showMessageText(u"Cannot open \u00e9t\u00e9.scrivo");
     const std::string printed = testing::internal::GetCapturedStderr();

@@ -1,6 +1,7 @@
 #include "util/app_thread_win.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -87,7 +88,7 @@ private:
 
 class AppThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::CrashLog::instance().clear(); }
+    void SetUp() override { platform::CrashLog_test_access::clear(); }
 
     static std::vector<ustring> logTexts(platform::LogLevel level)
     {
@@ -363,7 +364,7 @@ TEST_F(AppThreadTest, BailOutEndsEveryLoopAtItsNextPass)
     // The flag is never cleared, so this runs in a child process.
     EXPECT_EXIT(
         {
-            platform::CrashLog::instance().clear();
+            platform::CrashLog_test_access::clear();
             ScriptedThread waiting;
             ScriptedThread busy;
             waiting.passHook = [](int) { return 20u; };

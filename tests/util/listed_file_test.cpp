@@ -1,6 +1,7 @@
 #include "util/util_listed_file.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST_F(ListedFileTest, ListsMatchingFilesWithLowerCasedExtension)
 TEST_F(ListedFileTest, MissingFolderOrFileIsRefusedWithoutLogging)
 {
     touch("plain.tpk");
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     std::vector<Util_listed_file> list;
     EXPECT_FALSE(listFilesByExtension(list, folder() + u"/absent", u".tpk", "x.cpp"));
     EXPECT_FALSE(listFilesByExtension(list, folder() + u"/plain.tpk", u".tpk", "x.cpp"));

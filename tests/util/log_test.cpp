@@ -1,6 +1,7 @@
 #include "util/log.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/format.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         setLogCategoryMask(kDefaultLogCategoryMask);
     }
     void TearDown() override { setLogCategoryMask(kDefaultLogCategoryMask); }
@@ -41,7 +42,7 @@ TEST_F(LogTest, CategoryMaskDecidesWhatIsRecorded)
         {kDefaultLogCategoryMask, 65536, false, LogLevel::warning},
     };
     for (const Case& c : cases) {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         setLogCategoryMask(c.mask);
         logMessage(c.category, u"entry %d", c.category);
         auto got = entries();

@@ -1,6 +1,7 @@
 #include "util/realtime_log.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/lockfree_fifo.h"
 #include "util/log.h"
@@ -25,7 +26,7 @@ std::vector<std::string> logLines()
 TEST(RealtimeLog, RecordsAreWrittenWhenDrained)
 {
     drainRealtimeLog();
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     postRealtimeLog(kLogErrors, u"Sampler: sample ID %d out of range", 7);
     postRealtimeLog(kLogSampler, u"Test: %u and %u", 1, 2);
     EXPECT_TRUE(logLines().empty()) << "nothing is written on the posting thread";
@@ -36,7 +37,7 @@ TEST(RealtimeLog, RecordsAreWrittenWhenDrained)
 TEST(RealtimeLog, AFullQueueDropsAndSaysHowMany)
 {
     drainRealtimeLog();
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     for (std::size_t i = 0; i < kRealtimeLogCapacity + 5; ++i)
         postRealtimeLog(kLogErrors, u"Entry %u", static_cast<std::uint32_t>(i));
     EXPECT_EQ(drainRealtimeLog(), kRealtimeLogCapacity);

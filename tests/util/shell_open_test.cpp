@@ -2,6 +2,7 @@
 
 #include "desktop_fakes.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
         m_oldPath = path != nullptr ? path : "";
         setenv("PATH", ((m_dir / "bin").string() + ":" + m_oldPath).c_str(), 1);
         m_services.program = utf8StringToWide((m_dir / "program").string());
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     void TearDown() override
     {
@@ -70,7 +71,7 @@ protected:
     void expectRefused(const ustring& target, const ustring& reason)
     {
         m_presenter.boxes.clear();
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         shellOpen(target.c_str());
         EXPECT_EQ(logTexts(), std::vector<ustring>{u"Shell error: " + reason}) << toUtf8(target);
         ASSERT_EQ(m_presenter.boxes.size(), 1u) << toUtf8(target);
@@ -166,7 +167,7 @@ TEST_F(ShellOpen, NoViewerInstalledIsSaidPlainlyNamingTheFile)
         setenv("PATH", c.handler ? ((m_dir / "bin").string() + ":" + m_oldPath).c_str() : (m_dir / "program").c_str(),
                1);
         m_presenter.boxes.clear();
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         shellOpen(c.target.c_str());
         EXPECT_EQ(logTexts(), std::vector<ustring>{u"Shell error: " + c.logged}) << toUtf8(c.target);
         ASSERT_EQ(m_presenter.boxes.size(), 1u) << toUtf8(c.target);

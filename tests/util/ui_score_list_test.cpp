@@ -2,6 +2,7 @@
 
 #include "desktop_fakes.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -28,7 +29,7 @@ protected:
         fs::remove_all(m_support);
         fs::create_directories(m_support);
         m_services.support = utf8StringToWide(m_support.string());
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     void TearDown() override
     {

@@ -2,9 +2,9 @@
 #include "cloud/base/file_system.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/warning_output.h"
-#include "platform/debug_output.h"
 #include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
+#include "tests/support/platform/debug_output_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ void marker() {}
 TEST(CloudWarningOutput, CutsLongTextTo4095InBothOutputs)
 {
     const std::string longText(5000, 'x');
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     debugPrint("%s", longText.c_str());
     EXPECT_EQ(capture.lastWrite(), std::string(4095, 'x'));
 
@@ -72,7 +72,7 @@ TEST(CloudWarningOutput, CutsLongTextTo4095InBothOutputs)
 TEST(CloudWarningOutput, TrailingNewlinesReachTheDebuggerButNotTheEvent)
 {
     setHostModuleHandle(reinterpret_cast<std::uint64_t>(&marker));
-    platform::Debug_output_capture capture;
+    test_support::Debug_output_capture capture;
     Recorder recorder;
     const Listening listening(recorder);
     reportWarning("%d files skipped\n\n", 3);

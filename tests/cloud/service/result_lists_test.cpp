@@ -1,8 +1,8 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/container.h"
 #include "cloud/service/result_lists.h"
-#include "platform/debug_output.h"
 #include "service_test_support.h"
+#include "tests/support/platform/debug_output_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_F(ResultLists, ABase64ManifestAttachesAndJunkLeavesTheProductWithoutOne)
 {
     const std::string manifest = manifestBase64();
     ProductList list;
-    platform::Debug_output_capture warnings;
+    test_support::Debug_output_capture warnings;
     ASSERT_TRUE(loadJson(list, "[{\"id\": \"good\", \"title\": \"G\", \"manifest\": \"" + manifest +
                                    "\"}, {\"id\": \"junk\", \"title\": \"J\", \"manifest\": \"@@not base64@@\"},"
                                    "{\"id\": \"history\", \"title\": \"H\", \"manifest\": \"" +

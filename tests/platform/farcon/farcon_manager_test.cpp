@@ -1,6 +1,7 @@
 #include "platform/farcon/farcon.h"
 #include "platform/farcon/farcon_wait.h"
 #include "platform/local_socket.h"
+#include "tests/platform/farcon/farcon_test_access.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "platform/farcon/farcon_channel.h"
 #include "platform/farcon/farcon_pairing.h"
 #include "platform/farcon/farcon_wire.h"
+#include "tests/platform/farcon/farcon_test_access.h"
 #include "tests/platform/farcon/farcon_test_support.h"
 
 #include <gtest/gtest.h>

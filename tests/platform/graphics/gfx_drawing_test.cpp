@@ -1,6 +1,7 @@
 // Canvas drawing on raster surfaces, typefaces and the PDF document.
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,21 @@ TEST(RasterCanvas, FillsStrokesAndClipsWithHardEdges)
     auto surface = gfx::RasterSurface::create(20, 20);
     ASSERT_NE(surface, nullptr);
     gfx::Canvas& canvas = surface->canvas();
-    EXPECT_EQ(surface->pixelAt(5, 5), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 5, 5), 0u);
     gfx::Path square;
     square.addRect(2, 2, 6, 6);
     canvas.drawPath(square, solid(0xFFFF0000u), gfx::PaintStyle::fill);
-    EXPECT_EQ(surface->pixelAt(2, 2), 0xFFFF0000u);
-    EXPECT_EQ(surface->pixelAt(7, 7), 0xFFFF0000u);
-    EXPECT_EQ(surface->pixelAt(8, 8), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 7, 7), 0xFFFF0000u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 8, 8), 0u);
 
     canvas.save();
     canvas.clipRect(10, 10, 5, 5);
     canvas.clear(0xFF00FF00u);
     canvas.restore();
-    EXPECT_EQ(surface->pixelAt(12, 12), 0xFF00FF00u);
-    EXPECT_EQ(surface->pixelAt(9, 12), 0u);
-    EXPECT_EQ(surface->pixelAt(15, 12), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 12, 12), 0xFF00FF00u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 9, 12), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 15, 12), 0u);
 
     gfx::Path line;
     line.moveTo(0, 18.5);
@@ -51,9 +52,9 @@ TEST(RasterCanvas, FillsStrokesAndClipsWithHardEdges)
     gfx::Paint pen = solid(0xFF0000FFu);
     pen.stroke_width = 1;
     canvas.drawPath(line, pen, gfx::PaintStyle::stroke);
-    EXPECT_EQ(surface->pixelAt(5, 18), 0xFF0000FFu);
-    EXPECT_EQ(surface->pixelAt(-1, 18), 0u);
-    EXPECT_EQ(surface->pixelAt(20, 18), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 5, 18), 0xFF0000FFu);
+    EXPECT_EQ(test_support::pixelAt(*surface, -1, 18), 0u);
+    EXPECT_EQ(test_support::pixelAt(*surface, 20, 18), 0u);
 }
 
 TEST(RasterCanvas, RefusesSingularTransformsAndKeepsDrawing)
@@ -64,7 +65,7 @@ TEST(RasterCanvas, RefusesSingularTransformsAndKeepsDrawing)
     canvas.setMatrix(gfx::Matrix{0, 0, 0, 0, 0, 0});
     canvas.restore();  // nothing saved
     canvas.clear(0xFFFFFFFFu);
-    EXPECT_EQ(surface->pixelAt(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(test_support::pixelAt(*surface, 3, 3), 0xFFFFFFFFu);
 }
 
 TEST(RasterCanvas, CopiesPixelsIntoAnotherCanvas)
@@ -73,9 +74,9 @@ TEST(RasterCanvas, CopiesPixelsIntoAnotherCanvas)
     source->canvas().clear(0xFF102030u);
     auto target = gfx::RasterSurface::create(6, 6);
     source->copyInto(target->canvas(), 3, 1);
-    EXPECT_EQ(target->pixelAt(3, 1), 0xFF102030u);
-    EXPECT_EQ(target->pixelAt(4, 2), 0xFF102030u);
-    EXPECT_EQ(target->pixelAt(2, 1), 0u);
+    EXPECT_EQ(test_support::pixelAt(*target, 3, 1), 0xFF102030u);
+    EXPECT_EQ(test_support::pixelAt(*target, 4, 2), 0xFF102030u);
+    EXPECT_EQ(test_support::pixelAt(*target, 2, 1), 0u);
 }
 
 TEST(Typefaces, MatchInstalledFamiliesAndFindCharacters)
@@ -130,7 +131,7 @@ TEST(Text, MeasuresWithoutHintingAndDrawsInk)
     int dark = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 60; ++x)
-            dark += gfx::alphaOf(surface->pixelAt(x, y)) > 128;
+            dark += gfx::alphaOf(test_support::pixelAt(*surface, x, y)) > 128;
     }
     EXPECT_GT(dark, 40);
 }
@@ -161,8 +162,8 @@ TEST(Text, LongTextsAreMeasuredWholeAndDrawnAsFarAsTheClip)
     int differing = 0, dark = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x) {
-            differing += drawn->pixelAt(x, y) != shown->pixelAt(x, y);
-            dark += gfx::alphaOf(drawn->pixelAt(x, y)) > 128;
+            differing += test_support::pixelAt(*drawn, x, y) != test_support::pixelAt(*shown, x, y);
+            dark += gfx::alphaOf(test_support::pixelAt(*drawn, x, y)) > 128;
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(dark, 200);

@@ -221,15 +221,18 @@ TEST(FontAnswers, KeepOnlyPatternsThatReadBackEqual)
 
     gfx::Font_answers read;
     ASSERT_TRUE(read.load(file, {}));
-    const gfx::Font_answers::Answer* answer = read.find("style\tOdd\n");
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->file, "/fonts/a\tb.ttf");
-    FcPattern* back = gfx::Font_answers::patternOf(*answer);
+    FcPattern* back = nullptr;
+    ASSERT_TRUE(read.match("style\tOdd\n", back));
     ASSERT_NE(back, nullptr);
+    FcChar8* backFile = nullptr;
+    ASSERT_EQ(FcPatternGetString(back, FC_FILE, 0, &backFile), FcResultMatch);
+    EXPECT_STREQ(reinterpret_cast<const char*>(backFile), "/fonts/a\tb.ttf");
     EXPECT_TRUE(FcPatternEqual(back, pattern));
     FcPatternDestroy(back);
-    ASSERT_NE(read.find("character\tnone"), nullptr);
-    EXPECT_EQ(gfx::Font_answers::patternOf(*read.find("character\tnone")), nullptr);
+    FcPattern* none = pattern;
+    EXPECT_TRUE(read.match("character\tnone", none)) << "an answer of no face is kept";
+    EXPECT_EQ(none, nullptr);
+    EXPECT_FALSE(read.match("character\tnever asked", none));
     // Other program fonts: another stamp.
     EXPECT_FALSE(read.load(file, {"/fonts/extra.ttf"}));
     EXPECT_TRUE(read.empty());

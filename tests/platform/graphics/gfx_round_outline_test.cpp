@@ -3,6 +3,7 @@
 
 #include "platform/graphics/gfx_internal.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ Coverage_difference compareWithFillThenStroke(const gfx::Path& path, double widt
     Coverage_difference d;
     for (int y = 0; y < kFigureSide; ++y) {
         for (int x = 0; x < kFigureSide; ++x) {
-            const int a = int(apart->pixelAt(x, y) >> 24), b = int(together->pixelAt(x, y) >> 24);
+            const int a = int(test_support::pixelAt(*apart, x, y) >> 24),
+                      b = int(test_support::pixelAt(*together, x, y) >> 24);
             d.largest = std::max(d.largest, std::abs(a - b));
             d.total += std::abs(a - b);
             d.ink += a;
@@ -143,7 +145,7 @@ TEST(RoundOutline, OtherFiguresAndPensAreDrawnAsBefore)
         together->canvas().drawFilledAndStroked(slur, fill, c.stroke);
         for (int y = 0; y < kFigureSide; ++y)
             for (int x = 0; x < kFigureSide; ++x)
-                ASSERT_EQ(apart->pixelAt(x, y), together->pixelAt(x, y)) << x << "," << y;
+                ASSERT_EQ(test_support::pixelAt(*apart, x, y), test_support::pixelAt(*together, x, y)) << x << "," << y;
     }
 }
 

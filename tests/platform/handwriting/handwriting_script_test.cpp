@@ -1,6 +1,7 @@
 // The script of engine answers: what it reads, what it refuses (with the
 // line), and the fake answering from what was read.
 #include "platform/handwriting/handwriting_engine.h"
+#include "tests/platform/handwriting/scripted_engine_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(HandwritingScript, TheFakeAnswersFromTheScriptAndTheLastResultRepeats)
     }
     EXPECT_EQ(partCounts, (std::vector<std::int64_t>{1, 0, 0}));
     engine.releaseObject(e, recogniser);
-    EXPECT_EQ(engine.liveObjects(), 0u);
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(engine), 0u);
 }
 
 // An element's sub-objects and texts: a list's count, the item at an index
@@ -168,7 +169,7 @@ TEST(HandwritingScript, SubObjectsAndTextsAnswerTheirOperations)
     EXPECT_EQ(living, 4u) << "text, mark, decoration and note";
     for (const hw::Object_handle object : {text, mark, second, note, part, result, document, recogniser})
         EXPECT_TRUE(engine.releaseObject(e, object));
-    EXPECT_EQ(engine.liveObjects(), 0u);
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(engine), 0u);
     ASSERT_TRUE(engine.getTypeProperty(e, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, 4));
     EXPECT_EQ(living, 0u);
 }

@@ -5,7 +5,9 @@
 #include "window_test_fixture.h"
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window/window_read_back.h"
 
 #include <xcb/xcb.h>
 
@@ -28,7 +30,7 @@ namespace {
 Argb pixelOf(Window& window, int x, int y)
 {
     const auto pixels = window.readPixels();
-    return pixels ? pixels->pixelAt(x, y) : 0;
+    return pixels ? test_support::pixelAt(*pixels, x, y) : 0;
 }
 
 }  // namespace
@@ -142,7 +144,7 @@ TEST_F(XvfbTest, WindowWritesItsPixelsAsPng)
     auto window = openWindow(recorder, {0, 0, 64, 32});
     const test_support::TempFolder folder("scrivo-window-readback");
     const std::filesystem::path file = folder.path() / "window.png";
-    ASSERT_TRUE(window->writePng(file));
+    ASSERT_TRUE(test_support::writePng(*window, file));
     EXPECT_GT(std::filesystem::file_size(file), 0u);
 }
 
@@ -350,7 +352,7 @@ TEST_F(XvfbTest, ListenerMayDestroyItsWindowInsideHandlers)
     settle();
     EXPECT_TRUE(pressed.messages.empty());
     EXPECT_TRUE(pressed.timers.empty());
-    EXPECT_FALSE(display->failed());
+    EXPECT_FALSE(test_support::connectionFailed(*display));
 }
 
 TEST_F(XvfbTest, CloseBoxAsksListenerAndKeepsWindow)
@@ -385,7 +387,7 @@ TEST_F(XvfbTest, EveryCursorShapeCanBeSet)
                                 Cursor::resize_horizontal, Cursor::resize_vertical, Cursor::move, Cursor::hidden})
         window->setCursor(cursor);
     settle();
-    EXPECT_FALSE(display->failed());
+    EXPECT_FALSE(test_support::connectionFailed(*display));
 }
 
 TEST_F(XvfbTest, WindowOutlivingItsDisplayIsInert)
@@ -444,7 +446,7 @@ TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)
     Recorder recorder;
     auto window = openWindow(recorder);
     server.reset();
-    EXPECT_TRUE(display->runUntil([&] { return display->failed(); }, 3000));
+    EXPECT_TRUE(display->runUntil([&] { return test_support::connectionFailed(*display); }, 3000));
     EXPECT_FALSE(display->dispatch(0));
     EXPECT_EQ(display->run(), 0);
     window->invalidateAll();

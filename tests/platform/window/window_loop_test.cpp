@@ -5,6 +5,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/threads.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/wait_until.h"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ TEST_F(XvfbTest, TwoWindowThreadsRunTheirOwnLoopsAtOnce)
         for (const auto& m : recorder.messages)
             me.got.push_back(m.first);
         const auto pixels = window->readPixels();
-        me.seen = pixels ? pixels->pixelAt(60, 40) : 0;
+        me.seen = pixels ? test_support::pixelAt(*pixels, 60, 40) : 0;
         ++ready;
         // Stay open until both have read their messages: the other posts here.
         own->runUntil([&] { return ready.load() == 4; }, 5000);

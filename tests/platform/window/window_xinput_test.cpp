@@ -6,6 +6,7 @@
 #include "window_test_fixture.h"
 
 #include "platform/window/window_internal.h"
+#include "tests/support/window/window_read_back.h"
 
 #include <xcb/randr.h>
 #include <xcb/xinput.h>
@@ -67,11 +68,11 @@ class XInputTest : public XvfbTest {};
 
 TEST_F(XInputTest, AnXTestClickAndDragArriveOnceAsMouseInput)
 {
-    ASSERT_TRUE(display->hasInputExtension());
+    ASSERT_TRUE(test_support::hasInputExtension(*display));
     Contact_recorder recorder;
     auto window = openWindow(recorder);
     ASSERT_TRUE(window->setContactInput(true));
-    EXPECT_TRUE(window->contactInput());
+    EXPECT_TRUE(test_support::contactInput(*window));
     settle();
     input->moveToWindow(*window, 20, 30);
     input->button(Button::left, true);
@@ -98,7 +99,7 @@ TEST_F(XInputTest, AnXTestClickAndDragArriveOnceAsMouseInput)
 
 TEST_F(XInputTest, PenAndDerivedPointerEventsAreNoMouseInput)
 {
-    ASSERT_TRUE(display->hasInputExtension());
+    ASSERT_TRUE(test_support::hasInputExtension(*display));
     Contact_recorder recorder;
     auto window = openWindow(recorder);
     ASSERT_TRUE(window->setContactInput(true));
@@ -145,7 +146,7 @@ TEST_F(XInputTest, PenAndDerivedPointerEventsAreNoMouseInput)
 
 TEST_F(XInputTest, AFingerPansAlongTheAllowedAxisOnly)
 {
-    ASSERT_TRUE(display->hasInputExtension());
+    ASSERT_TRUE(test_support::hasInputExtension(*display));
     struct Case {
         bool on, horizontal, vertical;
         int dx, dy;

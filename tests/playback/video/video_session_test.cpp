@@ -5,6 +5,7 @@
 #include "playback/video/video_engine.h"
 #include "tests/platform/media/test_films.h"
 #include "tests/playback/video/recording_window.h"
+#include "tests/support/pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -238,14 +239,14 @@ TEST_F(VideoSessionTest, PaintFillsWhileOpeningAndLetterboxes)
     ASSERT_TRUE(session->openFile((s_folder / "av.mp4").c_str()));
     auto surface = platform::gfx::RasterSurface::create(64, 32);
     session->paint(surface->canvas(), 64, 32);
-    EXPECT_EQ(surface->pixelAt(10, 10), kOpeningFill);
+    EXPECT_EQ(test_support::pixelAt(*surface, 10, 10), kOpeningFill);
     ASSERT_TRUE(window.waitFor(stateMessage(2)));
     // A 4:3 picture in a 2:1 window: black bars left and right.
     auto wide = platform::gfx::RasterSurface::create(320, 120);
     session->paint(wide->canvas(), 320, 120);
-    EXPECT_EQ(wide->pixelAt(10, 60), platform::gfx::kOpaqueBlack);
-    EXPECT_EQ(wide->pixelAt(310, 60), platform::gfx::kOpaqueBlack);
-    EXPECT_NE(wide->pixelAt(160, 60), platform::gfx::kOpaqueBlack);
+    EXPECT_EQ(test_support::pixelAt(*wide, 10, 60), platform::gfx::kOpaqueBlack);
+    EXPECT_EQ(test_support::pixelAt(*wide, 310, 60), platform::gfx::kOpaqueBlack);
+    EXPECT_NE(test_support::pixelAt(*wide, 160, 60), platform::gfx::kOpaqueBlack);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
+#include "tests/support/window/window_read_back.h"
 #include "tests/support/window/xvfb_server.h"
 
 #include <xcb/damage.h>
@@ -159,7 +160,7 @@ bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::strin
     normalAtom = internAtom(conn, "_NET_WM_WINDOW_TYPE_NORMAL");
     nameAtom = internAtom(conn, "_NET_WM_NAME");
     utf8Atom = internAtom(conn, "UTF8_STRING");
-    emptyScreen = display->readRootPixels();
+    emptyScreen = test_support::readRootPixels(*display);
     if (!emptyScreen) {
         error = "cannot read the session's screen";
         return false;
@@ -462,8 +463,8 @@ std::string ProgramSession::Impl::paintState()
         state << "; ";
     }
     const win::Rect box = onScreen(current);
-    auto first = display->readRootPixels();
-    auto second = display->readRootPixels();
+    auto first = test_support::readRootPixels(*display);
+    auto second = test_support::readRootPixels(*display);
     if (first && second && emptyScreen) {
         auto shot = crop(*first, box);
         auto behind = crop(*emptyScreen, box);
@@ -733,13 +734,13 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshot()
 {
     if (m_impl->current == 0)
         return nullptr;
-    auto screen = m_impl->display->readRootPixels();
+    auto screen = test_support::readRootPixels(*m_impl->display);
     return screen ? crop(*screen, frame()) : nullptr;
 }
 
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshotScreen()
 {
-    return m_impl->display->readRootPixels();
+    return test_support::readRootPixels(*m_impl->display);
 }
 
 std::unique_ptr<platform::gfx::RasterSurface>

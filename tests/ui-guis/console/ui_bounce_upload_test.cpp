@@ -3,6 +3,7 @@
 #include "ui-guis/console/ui_bounce.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/support/wait_until.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
@@ -79,7 +80,7 @@ TEST_F(BounceUpload, TheStubGetsOneArgumentPerFieldInTheProgramFolder)
 
 TEST_F(BounceUpload, AMissingUploaderIsShownWithTheSystemText)
 {
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     launchSoundCloudUpload(u"/music/Song.wav", u"");
     const ustring expected = u"Problem opening SoundCloud: " + systemErrorText(ENOENT);
     ASSERT_EQ(m_presenter.boxes.size(), 1u);

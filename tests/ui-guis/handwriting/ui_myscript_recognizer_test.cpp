@@ -16,6 +16,7 @@
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/records/score_note_items.h"
+#include "tests/platform/handwriting/scripted_engine_test_access.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 
@@ -37,7 +38,7 @@ TEST_F(RecognizerTest, StartLoadsBothResourcesAndStopReleasesThem)
                                                   "loadObjectFromFile /support/MyScript/music-ak.res",
                                                   "loadObjectFromFile /support/MyScript/music-grm-standard.res"}));
     other.stopEngine();
-    EXPECT_EQ(fake.liveObjects(), 0u);
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(fake), 0u);
     EXPECT_EQ(fake.log.back(), "destroyEngine");
     EXPECT_FALSE(other.engineRunning());
 
@@ -108,7 +109,8 @@ TEST_F(RecognizerTest, TwoStavesGiveTwoGroupsRecognisedInKeyOrder)
     EXPECT_EQ(callsOf(*engine, "createObject 9000"), 2u) << "a document a group";
     EXPECT_EQ(callsOf(*engine, "call 9050.2"), 2u);
     EXPECT_EQ(recognizer->partsWalked(), 2u);
-    EXPECT_EQ(engine->liveObjects(), 2u) << "only the two resources remain";
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(*engine), 2u)
+        << "only the two resources remain";
 }
 
 TEST_F(RecognizerTest, AResultWithoutPartsFallsBackSilentlyAndNoResultIsLogged)
@@ -119,7 +121,7 @@ TEST_F(RecognizerTest, AResultWithoutPartsFallsBackSilentlyAndNoResultIsLogged)
     engine->results = {{true, {}}};
     EXPECT_FALSE(recognizer->recognize(model, *layout, &canvas, strokes, 1));
     EXPECT_EQ(logLinesWith(u"translateRecognizedDocument failed"), failures) << "no log lines without parts";
-    EXPECT_EQ(engine->liveObjects(), 2u);
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(*engine), 2u);
 
     engine->results = {{false, {}}};
     EXPECT_FALSE(recognizer->recognize(model, *layout, &canvas, strokes, 1));

@@ -14,6 +14,7 @@
 #include "score/records/score_note_items.h"
 #include "score_tools/score_transposition.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/platform/handwriting/scripted_engine_test_access.h"
 
 #include <map>
 #include <random>
@@ -246,7 +247,8 @@ TEST_F(RecognizerTest, TupletMembersCarryTheirSumAndTheMarkItsRatio)
     EXPECT_EQ(enumOf(*packets[4], PROP_BRACKETING_TYPE), ENUM_BRACKETING_TYPE_OFF);
     EXPECT_EQ(uintOf(*packets[4], PROP_TUPLETGRP_DIVIS), 6u) << "a new measure's group: two twelfths, reduced";
     EXPECT_EQ(uintOf(*packets[5], PROP_TUPLETGRP_DIVIS), 6u);
-    EXPECT_EQ(engine->liveObjects(), 2u) << "every mark and text released";
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(*engine), 2u)
+        << "every mark and text released";
 }
 
 TEST_F(RecognizerTest, TwoSlurStartsAndOneEndGiveTwoEndsAndASlurMayEndLater)
@@ -528,7 +530,8 @@ TEST_F(RecognizerTest, RandomElementTreesNeverCrashAndLeaveEverySlurPaired)
                     EXPECT_EQ(ends[id]++, 0) << "an id ended twice: " << id;
                 }
             }
-        EXPECT_EQ(engine->liveObjects(), 2u) << "only the resources live";
+        EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(*engine), 2u)
+            << "only the resources live";
         ASSERT_TRUE(recognizer->pasteRecognized(model, 1));
         // Every part keeps the metapart's measures.
         for (std::size_t p = 0; p < model.partCount(); ++p)

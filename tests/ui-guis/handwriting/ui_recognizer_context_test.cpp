@@ -9,6 +9,7 @@
 #include "score/layout/score_connector.h"
 #include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_clef.h"
+#include "tests/platform/handwriting/scripted_engine_test_access.h"
 
 namespace hw = platform::handwriting;
 using namespace recognizer_test;
@@ -232,5 +233,6 @@ TEST_F(RecognizerContextTest, BeamsAndTupletsAreToldWithTheirSegmentsTextAndBrac
             halves.push_back(call.numbers[0]);
     ASSERT_EQ(halves.size(), 2u);
     EXPECT_EQ(halves[1] - halves[0], 1) << "left then right half, on one side";
-    EXPECT_EQ(engine->liveObjects(), 2u) << "each string object released";
+    EXPECT_EQ(platform::handwriting::Scripted_engine_test_access::liveObjects(*engine), 2u)
+        << "each string object released";
 }

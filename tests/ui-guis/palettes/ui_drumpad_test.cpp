@@ -9,6 +9,7 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "score/storage/score_storage.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui/setup/ui_folder_services.h"
@@ -289,7 +290,7 @@ TEST_F(UiDrumpad, UnreadableLibraryFilesAreLeftOutWithAWarning)
     std::ofstream(library() / "Cut.scrivo", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(library() / "Empty.scrivo", std::ios::binary).flush();
 
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     UI_drumpad pad;
     EXPECT_EQ(pad.m_library_scores.size(), 1u);
     EXPECT_EQ(pad.m_library_scores.count(u"Good"), 1u);

@@ -3,6 +3,7 @@
 #include "ui-guis/palettes/ui_techniques_list.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/playback/quiet_control.h"
 #include "text/text_convert.h"
 #include "ui-guis/palettes/ui_palette_table.h"
@@ -137,7 +138,7 @@ TEST(TechniquesList, AMissingFileIsLoggedAndLeavesTheTablesEmpty)
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path folder = pattern;
     setAppDataFolder(utf8StringToWide(folder.string()));
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     loadTechniquesList();
     bool logged = false;
     for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())

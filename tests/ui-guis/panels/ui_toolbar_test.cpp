@@ -4,6 +4,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/model/score_model.h"
+#include "tests/support/pixel_at.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui-interface/ui_view_fakes.h"
 #include "ui-guis/panels/ui_timeline.h"
@@ -132,7 +133,7 @@ TEST(ToolbarPaint, InfoTextShowsOverTheTimeline)
         const UI_pixel_rect timeline = view.toPixels(bar.m_panes.at(0).m_frame);
         for (int y = 0; y < kHeight; ++y)
             for (int x = timeline.left; x < timeline.right; ++x) {
-                const std::uint32_t p = surface->pixelAt(x, y);
+                const std::uint32_t p = test_support::pixelAt(*surface, x, y);
                 const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
                 if (r > 150 && g < 90 && b < 90) {
                     ++red;

@@ -1,4 +1,5 @@
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/app_paths.h"
 #include "ui-win32/application/qelappctl.h"
@@ -107,7 +108,7 @@ TEST_F(CommandsTest, ExitCodesAndFailures)
     EXPECT_FALSE(app.runElevatedCommand(wide(root / "exit-minus-1"), {u"a"}, error));
     EXPECT_EQ(error, u"The elevated command exited with error code -1.");
 
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     EXPECT_FALSE(app.runCommandLine(u"missing", {u"a b"}));
     EXPECT_TRUE(logged(u"Could not run: \"" + wide(root) + u"/missing\"  \"a b\". Error: No such file or directory"));
     EXPECT_FALSE(app.runElevatedCommand(wide(root / "missing"), {}, error));

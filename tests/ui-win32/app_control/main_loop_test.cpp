@@ -2,6 +2,7 @@
 // thread message goes, the limit of window threads, and the end of the run.
 #include "platform/crash_log.h"
 #include "platform/threads.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/support/wait_until.h"
 #include "ui-win32/application/qelappctl.h"
 
@@ -210,7 +211,7 @@ TEST(MainLoopThreads, TheFiftyEighthWindowIsRefusedAndTheRunEndsWithTheLast)
 {
     QelAppCtl app;
     Fake_threads threads(app);
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     for (std::size_t i = 0; i < kMaxWindowThreads; ++i)
         ASSERT_NE(app.addWindowThread(u"/music/a.scrivo", 1, true, false, i == 0), 0u) << i;
     EXPECT_EQ(app.addWindowThread(u"/music/refused.scrivo", 1, true, false, false), 0u);

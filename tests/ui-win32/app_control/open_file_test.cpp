@@ -5,6 +5,7 @@
 #include "platform/crash_log.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/instance_handoff.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
@@ -433,7 +434,7 @@ TEST(OpenFile, AnotherPathToAShownFileBringsItsWindowForward)
 TEST(OpenFile, TheCrashReporterTestDocumentIsAnOrdinaryPathInAReleaseBuild)
 {
     QelAppCtl app;
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     EXPECT_TRUE(app.openFile(u"/m/Qel-test-crash-reporter.scrivo", nullptr, false));
     for (const auto& entry : platform::CrashLog::instance().entries())
         EXPECT_EQ(entry.text.find(u"Crash reporter is being tested."), ustring::npos);

@@ -10,6 +10,8 @@
 #include "tests/support/window/xvfb_server.h"
 #include "ui-interface/ui_scroll_window.h"
 
+#include "tests/support/pixel_at.h"
+#include "tests/support/window/window_read_back.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ int differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurfac
     int count = 0;
     for (int y = box.y; y < box.y + box.height && y < a.height(); ++y)
         for (int x = box.x; x < box.x + box.width && x < a.width(); ++x)
-            if (a.pixelAt(x, y) != b.pixelAt(x, y))
+            if (test_support::pixelAt(a, x, y) != test_support::pixelAt(b, x, y))
                 ++count;
     return count;
 }
@@ -165,11 +167,12 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
         return std::chrono::steady_clock::now() < deadline;
     };
     auto changedFrom = [&](platform::gfx::RasterSurface& from) {
-        auto now = display->readRootPixels();
+        auto now = test_support::readRootPixels(*display);
         while (now && differingPixels(from, *now, box) <= 1000 && poll())
-            now = display->readRootPixels();
-        for (auto next = display->readRootPixels(); now && next && differingPixels(*now, *next, box) > 0 && poll();
-             next = display->readRootPixels())
+            now = test_support::readRootPixels(*display);
+        for (auto next = test_support::readRootPixels(*display);
+             now && next && differingPixels(*now, *next, box) > 0 && poll();
+             next = test_support::readRootPixels(*display))
             now = std::move(next);
         return now;
     };
@@ -180,11 +183,11 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     };
     ASSERT_TRUE(test_support::eventuallyMatchesGolden(
         [&]() -> std::unique_ptr<platform::gfx::RasterSurface> {
-            auto root = display->readRootPixels();
+            auto root = test_support::readRootPixels(*display);
             return root ? windowOf(*root) : nullptr;
         },
         golden, kScreenshotTolerance));
-    auto before = display->readRootPixels();
+    auto before = test_support::readRootPixels(*display);
     ASSERT_TRUE(before);
 
     input->moveTo(box.x + box.width / 2, box.y + box.height / 2);

@@ -10,6 +10,7 @@
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
+#include "tests/support/window/window_read_back.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     auto display = win::Display::open(xvfb->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;
     // The twin: the screen with the first window alone, painted or not.
-    auto oneWindow = display->readRootPixels();
+    auto oneWindow = test_support::readRootPixels(*display);
     ASSERT_TRUE(oneWindow);
 
     // The second start hands its file over and ends at once.
@@ -78,8 +79,8 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     // Two frames, the second cascaded from the first: command bars over
     // their scores. The program paints in its own time.
     const auto golden = testDataFolder() / "two_score_windows.png";
-    EXPECT_TRUE(
-        test_support::eventuallyMatchesGolden([&] { return display->readRootPixels(); }, golden, kTwoWindowsTolerance));
+    EXPECT_TRUE(test_support::eventuallyMatchesGolden([&] { return test_support::readRootPixels(*display); }, golden,
+                                                      kTwoWindowsTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*oneWindow, golden, kTwoWindowsTolerance))
         << "guards the second window: the screen before the second start must not match";
 

@@ -21,6 +21,7 @@
 #include "ui/services/ui_update_sounds.h"
 #include "util/log.h"
 
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
         user.setDword(kPreferences, u"Volume", bits);
         user.setDword(kPreferences, u"AppLogMask", 3);
         ASSERT_TRUE(user.save());
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
 
     std::vector<ustring> shutDownLines()
@@ -213,7 +214,7 @@ TEST_F(ShellRun, SecondEngineStartSharesTheFirstWindowsStart)
     app.startAudioEngine(0, first);
     Ply_dispatcher* dispatcher = dispatcherInstance();
     ASSERT_NE(dispatcher, nullptr);
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
 
     QelEngineOpenResult second;
     second.opened = !first.opened;

@@ -4,6 +4,7 @@
 // closes it. A missing picture gives the plain white box.
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
@@ -58,7 +59,7 @@ protected:
             if (pixels)
                 for (int y = 0; y < pixels->height() / 3; ++y)
                     for (int x = 0; x < pixels->width(); ++x)
-                        band.push_back(pixels->pixelAt(x, y) & 0xFFFFFFu);
+                        band.push_back(test_support::pixelAt(*pixels, x, y) & 0xFFFFFFu);
             return true;
         });
         script->then([&] { return dialog.keyboardFocus(); });

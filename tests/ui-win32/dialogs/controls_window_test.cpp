@@ -7,6 +7,7 @@
 
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
@@ -574,7 +575,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         int opened = 0;
         for (std::size_t i = 0; i < bar.buttonCount(); ++i) {
             const Rect r = bar.buttonRect(i);
-            opened += pixels->pixelAt(r.x + 3, r.y + r.height / 2) == palette.iconColumn;
+            opened += test_support::pixelAt(*pixels, r.x + 3, r.y + r.height / 2) == palette.iconColumn;
         }
         return opened;
     };
@@ -592,8 +593,10 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         EXPECT_EQ(menu.buttonWidth(), bar.buttonRect(0).width);
         EXPECT_EQ(menu.itemRect(2).height, kMenuSeparatorHeight);
         auto pixels = menu.window()->readPixels();
-        EXPECT_EQ(pixels->pixelAt(bar.buttonRect(0).width / 2, 0), palette.iconColumn) << "open under the button";
-        EXPECT_EQ(pixels->pixelAt(bar.buttonRect(0).width + 4, 0), palette.menuFrame) << "closed beyond it";
+        EXPECT_EQ(test_support::pixelAt(*pixels, bar.buttonRect(0).width / 2, 0), palette.iconColumn)
+            << "open under the button";
+        EXPECT_EQ(test_support::pixelAt(*pixels, bar.buttonRect(0).width + 4, 0), palette.menuFrame)
+            << "closed beyond it";
         EXPECT_EQ(barButtonsOpened(), 1);
         EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_file.png", kFileMenuTolerance));
         EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_open.png", kOpenBarTolerance));
@@ -625,7 +628,8 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         // The checked item without image: a box in the selection fill.
         const Rect item = menu.itemRect(0);
         const Menu_metrics& m = menuMetrics();
-        EXPECT_EQ(pixels->pixelAt(item.x + 5, item.y + (item.height - m.button_cy) / 2 + 5), palette.selectionFill);
+        EXPECT_EQ(test_support::pixelAt(*pixels, item.x + 5, item.y + (item.height - m.button_cy) / 2 + 5),
+                  palette.selectionFill);
         EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_view.png", kViewMenuTolerance));
         // Its twin: the same menu, the first item unchecked.
         bar.menu()->items()[1].submenu->items()[0].checked = false;
@@ -770,7 +774,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
     test_support::settle(*display);
     const Menu_palette palette = menuPalette();
-    const auto pixel = [&](int x, int y) { return bar.window()->readPixels()->pixelAt(x, y); };
+    const auto pixel = [&](int x, int y) { return test_support::pixelAt(*bar.window()->readPixels(), x, y); };
 
     // The images: normal at the left of the text, the disabled one as its
     // silhouette, the hot one lifted.
@@ -802,7 +806,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         int ink = 0;
         for (int y = r.y; y < r.bottom(); ++y)
             for (int x = r.x; x < r.right(); ++x)
-                ink += pixels->pixelAt(x, y) == palette.buttonText;
+                ink += test_support::pixelAt(*pixels, x, y) == palette.buttonText;
         return ink;
     };
     int plainInk = 0;

@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/display_settle.h"
 
+#include "tests/support/pixel_at.h"
 #include "tests/ui-win32/dialogs/dialog_driver.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/dialog_style.h"
@@ -234,13 +235,13 @@ TEST_F(DialogWindowTest, RadioButtonsAreDrawnRoundAndCheckBoxesSquare)
         const int cx = x + size / 2, cy = y + size / 2;
         for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + size - 1, y}, std::pair{x, y + size - 1},
                                      std::pair{x + size - 1, y + size - 1}}) {
-            EXPECT_EQ(rgb(pixels->pixelAt(px, py)), rgb(c.round ? colors.face : colors.frame))
+            EXPECT_EQ(rgb(test_support::pixelAt(*pixels, px, py)), rgb(c.round ? colors.face : colors.frame))
                 << "the corner at " << px << "," << py;
         }
-        EXPECT_TRUE(dark(pixels->pixelAt(x, cy))) << "the ring's left edge";
-        EXPECT_TRUE(dark(pixels->pixelAt(cx, y))) << "the ring's top edge";
+        EXPECT_TRUE(dark(test_support::pixelAt(*pixels, x, cy))) << "the ring's left edge";
+        EXPECT_TRUE(dark(test_support::pixelAt(*pixels, cx, y))) << "the ring's top edge";
         if (c.round) {
-            EXPECT_EQ(dark(pixels->pixelAt(cx, cy)), c.chosen) << "the dot shows the choice";
+            EXPECT_EQ(dark(test_support::pixelAt(*pixels, cx, cy)), c.chosen) << "the dot shows the choice";
         }
     }
     dialog.destroyWindow();

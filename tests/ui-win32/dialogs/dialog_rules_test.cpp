@@ -15,6 +15,7 @@
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
 
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "text/text_convert.h"
 
@@ -343,7 +344,7 @@ TEST(FlatMenuItems, ImagesAreDrawnPlainGreyedOrLifted)
         item.image = red;
         item.grayed = c.grayed;
         drawMenuItem(surface->canvas(), {0, 0, 120, m.button_cy + 2}, item, c.highlighted, palette, m);
-        EXPECT_EQ(surface->pixelAt(c.px, c.py), c.color) << c.what;
+        EXPECT_EQ(test_support::pixelAt(*surface, c.px, c.py), c.color) << c.what;
     }
 }
 
@@ -426,7 +427,7 @@ TEST(FlatMenuItems, MnemonicUnderlinesShowOnlyWithKeyboardCues)
         int dark = 0;
         for (int y = 0; y < m.button_cy + 2; ++y)
             for (int x = m.button_cx + 1; x < 160; ++x)
-                dark += surface->pixelAt(x, y) == palette.menuText;
+                dark += test_support::pixelAt(*surface, x, y) == palette.menuText;
         return dark;
     };
     EXPECT_GT(draw(u"&Open", true), draw(u"&Open", false)) << "the cue underlines the O";

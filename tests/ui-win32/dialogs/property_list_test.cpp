@@ -1,6 +1,7 @@
 // The property list control without a window: its rows, its in-place editors,
 // the divider drag and what it draws, driven by the events a dialog hands it.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/pixel_at.h"
 #include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/property_editors.h"
@@ -166,7 +167,7 @@ TEST_F(PropertyListTest, ADisabledRowGetsNoEditorAndIsDrawnGrey)
         // Inside the focus rectangle of the selected row.
         for (int x = line.x + 1; x < line.right() - 1; ++x)
             for (int y = line.y + 1; y < line.bottom() - 2; ++y)
-                least = std::min(least, unsigned((surface->pixelAt(x, y) >> 16) & 0xFF));
+                least = std::min(least, unsigned((test_support::pixelAt(*surface, x, y) >> 16) & 0xFF));
         return least;
     };
     EXPECT_GE(darkest(0), 0x60u) << "label and value of the disabled row in grey";
@@ -299,7 +300,7 @@ TEST_F(PropertyListTest, StyleBit8KeepsTheSelectionColoursWithoutTheFocus)
         list->setStyle(style);
         auto surface = platform::gfx::RasterSurface::create(f.right() + 4, f.bottom() + 4);
         list->paint(surface->canvas(), false);
-        return surface->pixelAt(line.x + 100, line.y + 2) & 0xFFFFFF;
+        return test_support::pixelAt(*surface, line.x + 100, line.y + 2) & 0xFFFFFF;
     };
     EXPECT_EQ(labelBackground(kPropertyKeepSelection), dialogColors().highlight & 0xFFFFFF);
     EXPECT_EQ(labelBackground(0), dialogColors().window & 0xFFFFFF);

@@ -3,6 +3,7 @@
 // size; maximising hides it, restoring shows it again; its picture.
 #include "dialog_window_fixture.h"
 
+#include "tests/support/window/window_read_back.h"
 #include "ui-win32/dialogs/size_grip.h"
 
 using namespace platform::window;
@@ -109,9 +110,10 @@ TEST_F(SizeGripTest, TheWindowIsNeverSmallerThanItsTemplate)
 TEST_F(SizeGripTest, MaximisedHidesTheGripAndRestoredShowsItAgain)
 {
     const Size root = display->rootSize();
-    window->setMaximized(true);
-    ASSERT_TRUE(display->runUntil([&] { return sameSize(window->size(), root); }, 10000));
-    EXPECT_TRUE(window->isMaximized());
+    const Point at = window->positionOnRoot();
+    const Rect restored{at.x, at.y, least.width, least.height};
+    test_support::maximizeAsWindowManager(*window, true, restored);
+    ASSERT_TRUE(display->runUntil([&] { return window->isMaximized() && sameSize(window->size(), root); }, 10000));
     EXPECT_FALSE(grip->visible());
     // A press where the grip was starts no drag.
     input->moveToWindow(*window, root.width - 5, root.height - 5);
@@ -121,17 +123,17 @@ TEST_F(SizeGripTest, MaximisedHidesTheGripAndRestoredShowsItAgain)
     display->dispatch(50);
     EXPECT_FALSE(grip->dragging());
 
-    // Full screen and back: still maximised, and restoring still finds the
-    // frame from before maximising.
+    // Full screen and back: still maximised, at the size of the screen.
     window->setFullScreen(true);
     window->setFullScreen(false);
     display->sync();
     display->dispatch(20);
     ASSERT_TRUE(display->runUntil([&] { return sameSize(window->size(), root); }, 10000));
     EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(grip->visible());
 
-    window->setMaximized(false);
-    ASSERT_TRUE(display->runUntil([&] { return sameSize(window->size(), least); }, 10000));
+    test_support::maximizeAsWindowManager(*window, false, restored);
+    ASSERT_TRUE(display->runUntil([&] { return !window->isMaximized() && sameSize(window->size(), least); }, 10000));
     EXPECT_TRUE(grip->visible());
     const Rect g = grip->frame();
     EXPECT_EQ(g.x + g.width, least.width);

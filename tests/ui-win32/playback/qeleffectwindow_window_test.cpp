@@ -12,6 +12,7 @@
 #include "tests/support/alsa_null_default.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/test_input.h"
+#include "tests/support/window/window_read_back.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-guis/console/ui_amp_simulator.h"
@@ -238,7 +239,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
 // stored settings and the picture are checked.
 TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
 {
-    ASSERT_TRUE(display->hasInputExtension()) << "the test server has XInput 2.2";
+    ASSERT_TRUE(test_support::hasInputExtension(*display)) << "the test server has XInput 2.2";
     Effect_recorder recorder;
     registerDispatcher(&recorder);
     QelScoreWindow window;
@@ -254,7 +255,7 @@ TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
     auto* compressor = dynamic_cast<UI_qfx_compressor*>(view->panel());
     ASSERT_NE(compressor, nullptr);
     win::Window& frame = *view->window();
-    EXPECT_TRUE(frame.contactInput()) << "the view's window takes pens and fingers";
+    EXPECT_TRUE(test_support::contactInput(frame)) << "the view's window takes pens and fingers";
     ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 575 && frame.size().height == 200; }, 5000));
     test_support::settle(*display);
     ASSERT_TRUE(matchesPicture(frame, "effect_compressor_input_before.png", kPanelTolerance));

@@ -1,6 +1,7 @@
 // The score view without a display: its coordinates, zoom, scroll sizes and
 // scrolling, the paste-up it runs, invalidation, painting, hit tests on a
 // generated score and its key and wheel handling.
+#include "tests/support/pixel_at.h"
 #include "tests/ui-win32/view/qelscoreview_fixture.h"
 
 namespace fs = std::filesystem;
@@ -296,7 +297,7 @@ TEST_F(ScoreViewTest, RendererChoiceDecidesTheMeasuringCanvasAndThePainting)
         auto surface = platform::gfx::RasterSurface::create(100, 100);
         surface->canvas().clear(0xFF00FF00u);
         view->paintScore(surface->canvas(), QelPixelRect{0, 0, 100, 100});
-        const std::uint32_t middle = surface->pixelAt(50, 50);
+        const std::uint32_t middle = test_support::pixelAt(*surface, 50, 50);
         EXPECT_EQ(middle == 0xFF00FF00u, c.shows == Case::untouched);
         EXPECT_EQ(middle == 0xFFFFFF00u, c.shows == Case::flash_fill);
         // The cursor object is rebuilt with or without a canvas.

@@ -9,6 +9,7 @@
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/model/score_model.h"
+#include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
@@ -78,7 +79,8 @@ protected:
         EXPECT_TRUE(display->runUntil(
             [&] {
                 auto pixels = frame.readPixels();
-                return pixels && (pixels->pixelAt(frame.size().width / 2, frame.size().height / 2) & 0xFFFFFF) != 0;
+                return pixels && (test_support::pixelAt(*pixels, frame.size().width / 2, frame.size().height / 2) &
+                                  0xFFFFFF) != 0;
             },
             10000));
         test_support::settle(*display);

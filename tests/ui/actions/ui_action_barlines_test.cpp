@@ -6,6 +6,7 @@
 #include "score/document/score_part_cursor.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/values/score_dur.h"
+#include "tests/platform/crash_log_test_access.h"
 
 #include <algorithm>
 #include <map>
@@ -210,7 +211,7 @@ TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
     Core_packet_list unused;
     window.model->applyDelta(damage, unused, false);
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos());
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     window.expectPlacedAndUndone(false, [&] {
         return splitMeasureAt(*window.model, window.layout, window.state, window.state.pointer().pointerInfo());
     });

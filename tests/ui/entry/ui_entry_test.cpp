@@ -3,6 +3,7 @@
 #include "platform/crash_log.h"
 #include "score/layout/score_layout.h"
 #include "score/queries/score_marker_queries.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/entry/ui_entry_targets.h"
 #include "tests/ui/ui_edit_support.h"
 #include "ui/entry/ui_clipboard_set.h"
@@ -249,7 +250,7 @@ TEST_F(UIClipboardPaste, AMeasurePastedBackIsOneUndoStepAndUndoesToTheOriginal)
     const Score_document before = *model;
     const std::size_t undo_before = model->undoCount();
 
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     set.beginUndoStep();
     ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false)) << loggedLines();
     EXPECT_EQ(pitchesInMeasure(firstPart(*model), 2), codesOf({u"C4", u"E4"}));
@@ -387,7 +388,7 @@ TEST_F(UIClipboardPaste, APasteLeavingTheMarkerSequenceInvalidIsTakenBack)
     const std::size_t undo_before = model->undoCount();
 
     set.beginUndoStep();
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     EXPECT_FALSE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
     EXPECT_TRUE(logged(u"MARKERS - Pasting into part 1, marker sequence made invalid.")) << loggedLines();
     EXPECT_EQ(model->undoCount(), undo_before);
@@ -537,7 +538,7 @@ TEST_F(UIClipboardPaste, MetapartEntriesGoFirstAndTimedItemsIntoNotationAreQuant
     set.addStaff(meta);
     const Score_document before = *model;
     const std::size_t steps = model->undoCount();
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
     EXPECT_EQ(set.m_staves.front().m_source, TStaff_ident(0, 0));
     EXPECT_FALSE(logged(u"pasteStaff: part 1: timed items are not notated; the entry is left out"));

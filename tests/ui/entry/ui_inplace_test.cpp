@@ -8,6 +8,7 @@
 #include "score/document/score_header.h"
 #include "score/layout/score_layout.h"
 #include "score/queries/score_part_queries.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/ui_edit_support.h"
 #include "text/text_convert.h"
 #include "ui/setup/ui_layout_styles.h"
@@ -86,21 +87,21 @@ TEST(InplaceStart, RefusesOtherSelectionKindsAndObjectsWithoutANumber)
 {
     Window w(oneMeasure());
     for (const std::int32_t kind : {3, 4, 6}) {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         Score_selection s = objectOf(w.part(), PACKET_TEXT);
         s.m_sel_type = kind;
         EXPECT_FALSE(initInplaceEditing(*w.model, w.state, s)) << kind;
         EXPECT_TRUE(logged(u"initInplaceEditing: wrong type of range")) << kind;
         EXPECT_FALSE(w.state.entry().inplaceActive());
     }
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     Score_selection none = objectOf(w.part(), PACKET_TEXT);
     none.m_packet_objnum = 0;
     EXPECT_FALSE(initInplaceEditing(*w.model, w.state, none));
     EXPECT_TRUE(logged(u"initInplaceEditing: object number is zero"));
 
     // A measure selection names its "Marker point" and needs no number.
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     Score_selection measure = none;
     measure.m_sel_type = 5;
     EXPECT_TRUE(initInplaceEditing(*w.model, w.state, measure));
@@ -225,7 +226,7 @@ TEST(InplaceText, PageTextsOfPageNumbersAndPartNamesAreRefusedSilently)
         ASSERT_EQ(w.state.selection().objects().size(), 1u);
         const Score_selection s = w.state.selection().objects().front();
         w.state.entry().setInplaceActive(false);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         EXPECT_EQ(initInplaceEditing(*w.model, w.state, s), c.starts) << c.metadata;
         EXPECT_TRUE(platform::CrashLog::instance().entries().empty()) << c.metadata;
         if (!c.starts)

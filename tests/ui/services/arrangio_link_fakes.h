@@ -6,6 +6,8 @@
 #include "ui/services/ui_arrangio_link.h"
 
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
+#include "tests/platform/farcon/farcon_test_access.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 
@@ -244,7 +246,7 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
         platform::CrashLog::instance().setEchoToStderr(false);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     void TearDown() override
     {

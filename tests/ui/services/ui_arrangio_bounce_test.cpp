@@ -4,6 +4,7 @@
 #include "platform/crash_log.h"
 #include "playback/dispatcher/ply_preset_item.h"
 #include "score/model/score_model.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/playback/quiet_control.h"
 #include "text/text_convert.h"
 #include "ui/state/ui_state.h"
@@ -71,7 +72,7 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
         platform::CrashLog::instance().setEchoToStderr(false);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         // The first part plays a flute (a plug-in instrument), the second a flute and an oboe.
         const Score_instrument fluteA = instrument(300, u"Flute", 5);
         const Score_instrument fluteB = instrument(301, u"Flute", 1);

@@ -1,3 +1,4 @@
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/services/arrangio_link_fakes.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST_F(ArrangioLinkTest, OnlyTheChosenWorkstationMovesTheFolder)
     EXPECT_TRUE(logged(u"Ignored a FileLocationReply from another sender"));
 
     // The chosen one's replies: only an existing absolute folder without "..".
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     for (const std::string& bad :
          {std::string("relative/folder"), (m_folder / "Mine/../Theirs").string(), (m_folder / "Missing").string()}) {
         chosen.replyLocation(link.handlerId(), bad);
@@ -449,7 +450,7 @@ TEST_F(ArrangioLinkTest, ServesOnlyFilesDirectlyInsideTheThreeFolders)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.request);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         IFileRequestHandler* handler = link.openForRead(row.request, false);
         if (row.bytes != nullptr) {
             ASSERT_NE(handler, nullptr);

@@ -2,6 +2,8 @@
 
 #include "platform/crash_log.h"
 #include "platform/registry.h"
+#include "tests/platform/crash_log_test_access.h"
+#include "tests/platform/farcon/farcon_test_access.h"
 #include "tests/ui/services/farcon_bytes_reader.h"
 #include "text/text_convert.h"
 
@@ -141,7 +143,7 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
         platform::CrashLog::instance().setEchoToStderr(false);
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
     void TearDown() override
     {
@@ -238,7 +240,7 @@ TEST_F(FarconControlTest, RequestsThatAreNotPushesOrAreBrokenDoNothing)
     EXPECT_TRUE(logged(u"{\"id\":\"PushFiles\",\"usage\":\"x\"}"));
 
     // A 100 MB zlib bomb: refused at the cap, logged, nothing asked for.
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     const std::vector<std::uint8_t> zeros(100u << 20, ' ');
     std::vector<std::uint8_t> bomb;
     ASSERT_TRUE(deflateBytes(zeros.data(), zeros.size(), bomb));
@@ -498,7 +500,7 @@ TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
         "{\"id\":\"PushFiles\",\"primaryFile\":\"a\\u0000b\"}",
     };
     for (const std::string& row : rows) {
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
         pushAndSettle(control, sender, row);
         EXPECT_TRUE(sender.requests.empty()) << row;
         EXPECT_TRUE(logged(u"Error reading FARCONNET message; ")) << row;

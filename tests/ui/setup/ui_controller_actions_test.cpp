@@ -8,6 +8,7 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/setup/ui_folder_services.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     {
         Folder_fixture::SetUp();
         m_store.setFiles(defaults(), user());
-        platform::CrashLog::instance().clear();
+        platform::CrashLog_test_access::clear();
     }
 
     fs::path defaults() const { return support() / "Lists" / "ControllerActions.tpk"; }
@@ -161,7 +162,7 @@ TEST_F(Controller_actions, WritesThatCannotHappenAreLoggedAndKeepTheStore)
     EXPECT_EQ(m_store.m_commands.at(169), (Notes{72}));
 
     // The user folder lies below a file: the defaults cannot be copied.
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     writeText(m_root / "plain", "a file");
     m_store.setFiles(defaults(), m_root / "plain" / "User");
     m_store.saveBindings();

@@ -6,6 +6,7 @@
 #include "platform/crash_log.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "ui/state/ui_midi_ctl.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST(UiStateAreas, MissingMeasureFrameSkipsOnlyItsSystem)
     state.selection().setStart(Score_pos(2, 2, 4));
     state.selection().setEnd(Score_pos(3, 1, 4));
     state.selection().setStaffs({{1, 1}});
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     state.buildSelectionAreas(layout, nullptr);
     ASSERT_EQ(state.selection().areas().size(), 1u);
     expectRect(boundsOf(*state.selection().areas()[0]), 13.0f, -115.25f, 10.0f, 6.5f);

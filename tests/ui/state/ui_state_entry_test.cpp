@@ -10,6 +10,7 @@
 #include "platform/threads.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
+#include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/temp_data_folder.h"
 #include "text/text_convert.h"
 #include "ui/state/ui_midi_ctl.h"
@@ -644,7 +645,7 @@ TEST_F(UiStateControllerActions, FolderThatCannotBeMadeIsLogged)
     auto input = std::make_unique<Step_position_input>();
     Step_position_input& held = *input;
     state.modes().setMidiInput(std::move(input));
-    platform::CrashLog::instance().clear();
+    platform::CrashLog_test_access::clear();
     state.loadControllerActions();
     // Nothing is reloaded.
     EXPECT_EQ(held.actions.size(), 1u);
