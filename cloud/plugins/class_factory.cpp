@@ -129,9 +129,17 @@ Result ClassFactory::createInstance(const UID& classID, const Iid& iid, void** o
         return kResultInvalidPointer;
     *object = nullptr;
     const Entry* entry = findClass(classID);
-    if (entry == nullptr || entry->create == nullptr)
+    return entry != nullptr ? createFrom(*entry, classID, iid, object) : kResultClassNotFound;
+}
+
+Result ClassFactory::createFrom(const Entry& entry, const UID& classID, const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    *object = nullptr;
+    if (entry.create == nullptr)
         return kResultClassNotFound;
-    IUnknown* made = entry->create(classID, entry->userData);
+    IUnknown* made = entry.create(classID, entry.userData);
     if (made == nullptr)
         return kResultClassNotFound;
     const Result result = made->queryInterface(iid, object);
