@@ -71,12 +71,8 @@ Result ClassFactory::queryInterface(const Iid& iid, void** object)
 
 std::size_t ClassFactory::bucketOf(const UID& classID)
 {
-    // A multiply-and-fold of the 16 bytes, cheaper than a byte hash on the
-    // path of every createInstance.
-    const Iid iid = iidFromUid(classID);
-    std::uint64_t mixed = (iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    mixed ^= mixed >> 31;
-    return static_cast<std::size_t>(mixed % kBuckets);
+    // Cheaper than a byte hash on the path of every createInstance.
+    return static_cast<std::size_t>(mixedHashOf(classID) % kBuckets);
 }
 
 ClassFactory::Entry* ClassFactory::findClass(const UID& classID) const

@@ -29,10 +29,7 @@ ClassIndex::~ClassIndex() = default;
 
 std::size_t ClassIndex::hashOf(const UID& classID)
 {
-    const Iid iid = iidFromUid(classID);
-    std::uint64_t mixed = (iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    mixed ^= mixed >> 31;
-    return static_cast<std::size_t>(mixed);
+    return static_cast<std::size_t>(mixedHashOf(classID));
 }
 
 std::atomic<const ClassRecord*>* ClassIndex::slotOf(Table& table, const UID& classID) const
