@@ -2,6 +2,7 @@
 
 #include "cloud/plugins/class_description.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Zyn {
@@ -114,52 +115,104 @@ void ClassIndex::remove(const UID& classID, const ClassDescription* description)
 
 // InstanceClasses -----------------------------------------------------------
 
+std::size_t InstanceClasses::homeOf(const Shard& shard, const void* instance)
+{
+    auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(instance));
+    address = (address ^ (address >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(address >> 32) & (shard.slots.size() - 1);
+}
+
 InstanceClasses::Shard& InstanceClasses::shardOf(const void* instance) const
 {
     const auto address = reinterpret_cast<std::uintptr_t>(instance);
     return m_shards[(address >> 4 ^ address >> 9) % kShards];
 }
 
+void InstanceClasses::place(Shard& shard, const Slot& slot)
+{
+    const std::size_t mask = shard.slots.size() - 1;
+    std::size_t i = homeOf(shard, slot.instance);
+    while (shard.slots[i].instance != nullptr)
+        i = (i + 1) & mask;
+    shard.slots[i] = slot;
+    ++shard.count;
+}
+
+void InstanceClasses::grow(Shard& shard)
+{
+    std::vector<Slot> old(std::max<std::size_t>(16, shard.slots.size() * 2));
+    old.swap(shard.slots);
+    shard.count = 0;
+    if (old.empty())
+        return;
+    // From a free slot on, so that every run is read in probe order.
+    std::size_t start = 0;
+    while (old[start].instance != nullptr)
+        ++start;
+    for (std::size_t n = 0; n < old.size(); ++n) {
+        const Slot& slot = old[(start + n) % old.size()];
+        if (slot.instance != nullptr)
+            place(shard, slot);
+    }
+}
+
 void InstanceClasses::add(const void* instance, ClassDescription* description)
 {
     Shard& shard = shardOf(instance);
     const std::lock_guard<std::mutex> locked(shard.lock);
-    Classes& classes = shard.classes[instance];
-    if (classes.first == nullptr)
-        classes.first = description;
-    else
-        classes.later.push_back(description);
+    if ((shard.count + 1) * 2 > shard.slots.size())
+        grow(shard);
+    place(shard, {instance, description});
 }
 
 ClassDescription* InstanceClasses::find(const void* instance) const
 {
     Shard& shard = shardOf(instance);
     const std::lock_guard<std::mutex> locked(shard.lock);
-    const auto at = shard.classes.find(instance);
-    return at != shard.classes.end() ? at->second.first : nullptr;
+    if (shard.count == 0)
+        return nullptr;
+    const std::size_t mask = shard.slots.size() - 1;
+    for (std::size_t i = homeOf(shard, instance); shard.slots[i].instance != nullptr; i = (i + 1) & mask)
+        if (shard.slots[i].instance == instance)
+            return shard.slots[i].description;
+    return nullptr;
 }
 
-void InstanceClasses::removeFirst(const void* instance)
+ClassDescription* InstanceClasses::takeFirst(const void* instance)
 {
     Shard& shard = shardOf(instance);
     const std::lock_guard<std::mutex> locked(shard.lock);
-    const auto at = shard.classes.find(instance);
-    if (at == shard.classes.end())
-        return;
-    Classes& classes = at->second;
-    if (classes.later.empty()) {
-        shard.classes.erase(at);
-        return;
+    if (shard.count == 0)
+        return nullptr;
+    const std::size_t mask = shard.slots.size() - 1;
+    std::size_t hole = homeOf(shard, instance);
+    while (shard.slots[hole].instance != instance) {
+        if (shard.slots[hole].instance == nullptr)
+            return nullptr;
+        hole = (hole + 1) & mask;
     }
-    classes.first = classes.later.front();
-    classes.later.erase(classes.later.begin());
+    ClassDescription* taken = shard.slots[hole].description;
+    // Close the run up: a later entry moves into the hole unless its home
+    // lies cyclically after the hole and not after the entry itself.
+    for (std::size_t next = (hole + 1) & mask; shard.slots[next].instance != nullptr; next = (next + 1) & mask) {
+        const std::size_t home = homeOf(shard, shard.slots[next].instance);
+        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays)
+            continue;
+        shard.slots[hole] = shard.slots[next];
+        hole = next;
+    }
+    shard.slots[hole] = Slot();
+    --shard.count;
+    return taken;
 }
 
 void InstanceClasses::clear()
 {
     for (Shard& shard : m_shards) {
         const std::lock_guard<std::mutex> locked(shard.lock);
-        shard.classes.clear();
+        shard.slots.clear();
+        shard.count = 0;
     }
 }
 

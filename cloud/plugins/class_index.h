@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -75,23 +74,29 @@ public:
     void add(const void* instance, ClassDescription* description);
     // The earliest class of the instance, or null.
     ClassDescription* find(const void* instance) const;
-    // Drops the earliest class of the instance.
-    void removeFirst(const void* instance);
+    // Takes out the earliest class of the instance and answers it, or null.
+    ClassDescription* takeFirst(const void* instance);
     void clear();
 
 private:
-    struct Classes {
-        ClassDescription* first = nullptr;
-        std::vector<ClassDescription*> later;
+    struct Slot {
+        const void* instance = nullptr;
+        ClassDescription* description = nullptr;
     };
-    // Apart on cache lines, so that threads on different shards do not meet.
+    // Linear probing, closed up on removal, so that the entries of one
+    // instance lie along its probe in the order they came. Apart on cache
+    // lines, so that threads on different shards do not meet.
     struct alignas(64) Shard {
         std::mutex lock;
-        std::unordered_map<const void*, Classes> classes;
+        std::vector<Slot> slots;
+        std::size_t count = 0;
     };
     static constexpr std::size_t kShards = 16;
 
     Shard& shardOf(const void* instance) const;
+    static std::size_t homeOf(const Shard& shard, const void* instance);
+    static void place(Shard& shard, const Slot& slot);
+    static void grow(Shard& shard);
 
     mutable std::array<Shard, kShards> m_shards;
 };

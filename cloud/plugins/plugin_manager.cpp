@@ -599,11 +599,9 @@ IClassDescription* PlugInManager::getAlternativeClassDescription(const UID& clas
     return nullptr;
 }
 
-ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation) const
+ClassDescription* PlugInManager::namedClassOf(IUnknown* object, bool& unnamed) const
 {
-    byAssociation = false;
-    if (object == nullptr)
-        return nullptr;
+    unnamed = false;
     if (auto* instance = interfaceOf<IClassInstance>(object, kIidClassInstance)) {
         IClassDescription* named = instance->getClassDescription();
         instance->release();
@@ -614,6 +612,19 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
         if (!classId.isZero())
             return find(uidFromIid(classId));
     }
+    unnamed = true;
+    return nullptr;
+}
+
+ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation) const
+{
+    byAssociation = false;
+    if (object == nullptr)
+        return nullptr;
+    bool unnamed = false;
+    ClassDescription* named = namedClassOf(object, unnamed);
+    if (!unnamed)
+        return named;
     ClassDescription* associated = m_instances.find(object);
     byAssociation = associated != nullptr;
     return associated;
@@ -693,14 +704,24 @@ void PlugInManager::releaseInstance(IUnknown* object)
 {
     if (object == nullptr)
         return;
-    bool byAssociation = false;
-    const ClassDescription* found = findOfInstance(object, byAssociation);
-    if (found != nullptr && found->linkModule() != nullptr) {
+    bool unnamed = false;
+    const ClassDescription* named = namedClassOf(object, unnamed);
+    if (named != nullptr && named->linkModule() != nullptr) {
         releaseLocked(object);
         return;
     }
-    if (object->release() == 0 && byAssociation)
-        m_instances.removeFirst(object);
+    // An association is looked up once the object is released: the last
+    // release takes it out in one visit. The module of an associated class
+    // still counts the instance until then, so it cannot go meanwhile.
+    if (object->release() != 0 || !unnamed)
+        return;
+    const ClassDescription* associated = m_instances.takeFirst(object);
+    CodeModule* module = associated != nullptr ? associated->linkModule() : nullptr;
+    if (module == nullptr)
+        return;
+    ScopedLock locked(m_lock);
+    module->removeInstance();
+    module->tryUnload(false);
 }
 
 void PlugInManager::releaseLocked(IUnknown* object)
@@ -718,7 +739,7 @@ void PlugInManager::releaseLocked(IUnknown* object)
         module->tryUnload(false);
     }
     if (byAssociation && left == 0)
-        m_instances.removeFirst(object);
+        m_instances.takeFirst(object);
     if (description != nullptr)
         description->release();
 }

@@ -341,6 +341,8 @@ private:
     ClassDescription* findByName(const String& name) const;
     ClassDescription* findFromVariant(const Variant& value) const;
     ClassDescription* findOfInstance(IUnknown* object, bool& byAssociation) const;
+    // The class the object names itself; unnamed when it names none.
+    ClassDescription* namedClassOf(IUnknown* object, bool& unnamed) const;
     ClassCategory* findCategory(const String& name) const;
     CodeResource* resourceOf(IClassFactory* factory) const;
     // The factory's classes, with the current language's attributes.

@@ -84,6 +84,42 @@ TEST(ClassIndex, FindsEveryClassThroughGrowthRemovalAndReturn)
         description->release();
 }
 
+TEST(InstanceClasses, AnInstanceHandedOutOftenNamesItsClassesInTheOrderTheyCame)
+{
+    // Addresses that crowd the shards' probes; each instance is in one to three times.
+    constexpr int kInstances = 600;
+    std::vector<char> block(kInstances * 16);
+    ClassDescription* classes[3] = {new ClassDescription(info(text(numbered(1)).c_str(), "A", "Cat")),
+                                    new ClassDescription(info(text(numbered(2)).c_str(), "B", "Cat")),
+                                    new ClassDescription(info(text(numbered(3)).c_str(), "C", "Cat"))};
+    const auto instance = [&block](int i) {
+        return static_cast<const void*>(&block[static_cast<std::size_t>(i) * 16]);
+    };
+    InstanceClasses table;
+    for (int times = 0; times < 3; ++times)
+        for (int i = 0; i < kInstances; ++i)
+            if (times <= i % 3)
+                table.add(instance(i), classes[(i + times) % 3]);
+    // Every other instance loses its earliest class first.
+    for (int i = 0; i < kInstances; i += 2)
+        ASSERT_EQ(table.takeFirst(instance(i)), classes[i % 3]) << i;
+    for (int i = 0; i < kInstances; ++i) {
+        const int held = i % 3 + 1 - (i % 2 == 0 ? 1 : 0);
+        const int taken = i % 2 == 0 ? 1 : 0;
+        for (int k = 0; k < held; ++k) {
+            ASSERT_EQ(table.find(instance(i)), classes[(i + taken + k) % 3]) << i;
+            ASSERT_EQ(table.takeFirst(instance(i)), classes[(i + taken + k) % 3]) << i;
+        }
+        EXPECT_EQ(table.find(instance(i)), nullptr) << i;
+        EXPECT_EQ(table.takeFirst(instance(i)), nullptr) << i;
+    }
+    table.add(instance(0), classes[0]);
+    table.clear();
+    EXPECT_EQ(table.find(instance(0)), nullptr);
+    for (ClassDescription* description : classes)
+        description->release();
+}
+
 std::atomic<int> gLive{0};
 
 class Counted final : public Unknown {
