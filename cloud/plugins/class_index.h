@@ -24,7 +24,7 @@ struct ClassRecord {
     // Null once the class has gone.
     ClassDescription* description = nullptr;
     // The entry of the ready-made factory that the class's plain code
-    // resource wraps: instances come from it without the registry's lock.
+    // resource wraps: instances come from it directly, not through the link.
     // Null for every other link.
     const ClassFactory::Entry* entry = nullptr;
 };

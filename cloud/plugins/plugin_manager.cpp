@@ -285,7 +285,7 @@ bool PlugInManager::registerClass(ClassDescription* description)
     ClassRecord record;
     record.classID = description->getClassID();
     record.description = description;
-    // A ready-made factory behind a plain code resource makes instances without the lock.
+    // A ready-made factory behind a plain code resource makes instances through its entry.
     if (description->linkModule() == nullptr && dynamic_cast<CodeResource*>(description->link()) != nullptr)
         if (auto* factory = dynamic_cast<ClassFactory*>(description->link()->getClassFactory()))
             record.entry = factory->findClass(record.classID);
@@ -674,17 +674,17 @@ Result PlugInManager::createInstance(const UID& classID, const Iid& iid, void** 
     if (object == nullptr)
         return kResultInvalidPointer;
     *object = nullptr;
+    ScopedLock locked(m_lock);
     const ClassRecord* record = m_classIndex.find(classID);
     if (record == nullptr)
         return kResultClassNotFound;
     if (record->entry != nullptr) {
-        // No module to load, count or unload: nothing for the lock to guard.
+        // No module to load or count: the factory's entry makes it at once.
         const Result result = ClassFactory::createFrom(*record->entry, classID, iid, object);
         if (result == kResultOk && *object != nullptr)
             noteInstance(*record->description, static_cast<IUnknown*>(*object));
         return result;
     }
-    ScopedLock locked(m_lock);
     return createLocked(*record->description, iid, object);
 }
 
@@ -704,28 +704,6 @@ void PlugInManager::releaseInstance(IUnknown* object)
 {
     if (object == nullptr)
         return;
-    bool unnamed = false;
-    const ClassDescription* named = namedClassOf(object, unnamed);
-    if (named != nullptr && named->linkModule() != nullptr) {
-        releaseLocked(object);
-        return;
-    }
-    // An association is looked up once the object is released: the last
-    // release takes it out in one visit. The module of an associated class
-    // still counts the instance until then, so it cannot go meanwhile.
-    if (object->release() != 0 || !unnamed)
-        return;
-    const ClassDescription* associated = m_instances.takeFirst(object);
-    CodeModule* module = associated != nullptr ? associated->linkModule() : nullptr;
-    if (module == nullptr)
-        return;
-    ScopedLock locked(m_lock);
-    module->removeInstance();
-    module->tryUnload(false);
-}
-
-void PlugInManager::releaseLocked(IUnknown* object)
-{
     ScopedLock locked(m_lock);
     bool byAssociation = false;
     ClassDescription* description = findOfInstance(object, byAssociation);

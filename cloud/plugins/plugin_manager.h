@@ -360,8 +360,6 @@ private:
     Result createLocked(ClassDescription& description, const Iid& iid, void** object);
     // Hands the new instance its class, or records it when it cannot name it.
     void noteInstance(ClassDescription& description, IUnknown* made);
-    // The module-linked release, under the lock.
-    void releaseLocked(IUnknown* object);
 
     // Holds the lock (when there is one) for a scope.
     class ScopedLock {
