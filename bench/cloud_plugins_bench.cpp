@@ -1,7 +1,8 @@
 // The class registry's costs, in one run: a scan of 4, 40 and 400 module
 // files whose classes come back from the class cache, against loading as
 // many files with dlopen (and their factory); and createInstance by class ID
-// through the registry, against a direct new and the factory alone. The registry never unloads a
+// through the registry with 1, 10 and 100 classes registered, against a
+// direct new and the factory alone. The registry never unloads a
 // module it loaded, so the dlopen baseline loads copies of its own: on the
 // registry's files it would only find them mapped already.
 
@@ -14,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -146,52 +148,64 @@ Zyn::IUnknown* newPlain(const Zyn::UID&, void*)
     return new Plain;
 }
 
-// A factory of one class, Plain, which info names.
-Zyn::ClassFactory* plainFactory(Zyn::ClassInfo& info)
+// A factory of as many classes as there are IDs, each made as a Plain.
+Zyn::ClassFactory* plainFactory(std::vector<Zyn::UID>& classIDs, std::int64_t count)
 {
     auto* factory = new Zyn::ClassFactory;
-    info.classID.fromCString("{B0B0B0B0-0000-0000-0000-000000000001}");
-    info.category = Zyn::String("Bench");
-    info.name = Zyn::String("Plain");
-    factory->registerClass(info, &newPlain, nullptr);
+    for (std::int64_t i = 0; i < count; ++i) {
+        Zyn::ClassInfo info;
+        char text[64];
+        std::snprintf(text, sizeof text, "{B0B0B0B0-0000-0000-0000-%012llX}", static_cast<unsigned long long>(i + 1));
+        info.classID.fromCString(text);
+        info.category = Zyn::String("Bench");
+        info.name = Zyn::String(text);
+        factory->registerClass(info, &newPlain, nullptr);
+        classIDs.push_back(info.classID);
+    }
     return factory;
 }
 
+// Each call makes the next class in turn, so that every registered class is
+// looked up; the argument is how many are registered.
 void BM_CreateInstanceByClassId(benchmark::State& state)
 {
     root();
     auto* manager = new Zyn::PlugInManager;
-    Zyn::ClassInfo info;
-    auto* factory = plainFactory(info);
+    std::vector<Zyn::UID> classIDs;
+    auto* factory = plainFactory(classIDs, state.range(0));
     manager->registerFactory(factory);
+    std::size_t next = 0;
     for (auto _ : state) {
         void* object = nullptr;
-        manager->createInstance(info.classID, Zyn::kIidUnknown, &object);
+        manager->createInstance(classIDs[next], Zyn::kIidUnknown, &object);
         benchmark::DoNotOptimize(object);
         manager->releaseInstance(static_cast<Zyn::IUnknown*>(object));
+        next = next + 1 == classIDs.size() ? 0 : next + 1;
     }
     manager->unregisterFactory(factory);
     factory->release();
     manager->release();
 }
-BENCHMARK(BM_CreateInstanceByClassId);
+BENCHMARK(BM_CreateInstanceByClassId)->Arg(1)->Arg(10)->Arg(100);
 
 // The factory's own createInstance, which the registry's calls: what is
-// left above it is the registry's (its lock, look-up and instance record).
+// left above it is the registry's (its look-up and instance record).
 void BM_FactoryCreateInstance(benchmark::State& state)
 {
     root();
-    Zyn::ClassInfo info;
-    auto* factory = plainFactory(info);
+    std::vector<Zyn::UID> classIDs;
+    auto* factory = plainFactory(classIDs, state.range(0));
+    std::size_t next = 0;
     for (auto _ : state) {
         void* object = nullptr;
-        factory->createInstance(info.classID, Zyn::kIidUnknown, &object);
+        factory->createInstance(classIDs[next], Zyn::kIidUnknown, &object);
         benchmark::DoNotOptimize(object);
         static_cast<Zyn::IUnknown*>(object)->release();
+        next = next + 1 == classIDs.size() ? 0 : next + 1;
     }
     factory->release();
 }
-BENCHMARK(BM_FactoryCreateInstance);
+BENCHMARK(BM_FactoryCreateInstance)->Arg(1)->Arg(10)->Arg(100);
 
 void BM_DirectNew(benchmark::State& state)
 {

@@ -87,6 +87,17 @@ Iid iidFromUid(const UID& uid)
     return iid;
 }
 
+std::uint64_t mixedHashOf(const UID& uid)
+{
+    const auto mix = [](std::uint64_t value) {
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+        return value ^ (value >> 31);
+    };
+    const Iid iid = iidFromUid(uid);
+    return mix(iid.low ^ mix(iid.high));
+}
+
 // VersionDescription -------------------------------------------------------
 
 Object* newVersionDescription()

@@ -46,6 +46,8 @@ struct VersionInfo {
 // The same 16 bytes, between the kernel's identifiers and UIDs.
 UID uidFromIid(const Iid& iid);
 Iid iidFromUid(const UID& uid);
+// A hash of all 16 bytes for in-memory tables, every bit of it mixed.
+std::uint64_t mixedHashOf(const UID& uid);
 
 class IVersionDescription : public IUnknown {
 public:

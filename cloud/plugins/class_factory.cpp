@@ -71,12 +71,8 @@ Result ClassFactory::queryInterface(const Iid& iid, void** object)
 
 std::size_t ClassFactory::bucketOf(const UID& classID)
 {
-    // A multiply-and-fold of the 16 bytes, cheaper than a byte hash on the
-    // path of every createInstance.
-    const Iid iid = iidFromUid(classID);
-    std::uint64_t mixed = (iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    mixed ^= mixed >> 31;
-    return static_cast<std::size_t>(mixed % kBuckets);
+    // Cheaper than a byte hash on the path of every createInstance.
+    return static_cast<std::size_t>(mixedHashOf(classID) % kBuckets);
 }
 
 ClassFactory::Entry* ClassFactory::findClass(const UID& classID) const
@@ -129,9 +125,17 @@ Result ClassFactory::createInstance(const UID& classID, const Iid& iid, void** o
         return kResultInvalidPointer;
     *object = nullptr;
     const Entry* entry = findClass(classID);
-    if (entry == nullptr || entry->create == nullptr)
+    return entry != nullptr ? createFrom(*entry, classID, iid, object) : kResultClassNotFound;
+}
+
+Result ClassFactory::createFrom(const Entry& entry, const UID& classID, const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    *object = nullptr;
+    if (entry.create == nullptr)
         return kResultClassNotFound;
-    IUnknown* made = entry->create(classID, entry->userData);
+    IUnknown* made = entry.create(classID, entry.userData);
     if (made == nullptr)
         return kResultClassNotFound;
     const Result result = made->queryInterface(iid, object);

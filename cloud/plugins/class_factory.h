@@ -76,6 +76,8 @@ public:
     std::uint32_t release() override { return releaseCount(); }
 
     Result createInstance(const UID& classID, const Iid& iid, void** object) override;
+    // createInstance for the class of a known entry.
+    static Result createFrom(const Entry& entry, const UID& classID, const Iid& iid, void** object);
     void getVersion(VersionInfo& version) override { version = m_version; }
     std::int32_t getNumClasses() override { return static_cast<std::int32_t>(m_entries.size()); }
     bool getClassDescription(ClassInfo& info, std::int32_t index) override;

@@ -282,7 +282,14 @@ bool PlugInManager::registerClass(ClassDescription* description)
         m_categories.push_back(category);
     }
     category->add(description);
-    m_classIndex.emplace(description->getClassID(), description);
+    ClassRecord record;
+    record.classID = description->getClassID();
+    record.description = description;
+    // A ready-made factory behind a plain code resource makes instances through its entry.
+    if (description->linkModule() == nullptr && dynamic_cast<CodeResource*>(description->link()) != nullptr)
+        if (auto* factory = dynamic_cast<ClassFactory*>(description->link()->getClassFactory()))
+            record.entry = factory->findClass(record.classID);
+    m_classIndex.insert(record);
     return true;
 }
 
@@ -353,17 +360,7 @@ Result PlugInManager::registerFactory(IClassFactory* factory)
 void PlugInManager::removeClass(ClassCategory& category, ClassDescription* description)
 {
     category.take(description);
-    const auto at = m_classIndex.find(description->getClassID());
-    if (at != m_classIndex.end() && at->second == description) {
-        m_classIndex.erase(at);
-    } else {
-        // Its class ID changed after it was registered.
-        for (auto entry = m_classIndex.begin(); entry != m_classIndex.end(); ++entry)
-            if (entry->second == description) {
-                m_classIndex.erase(entry);
-                break;
-            }
-    }
+    m_classIndex.remove(description->getClassID(), description);
     description->setLink(nullptr);
     description->release();
 }
@@ -465,16 +462,10 @@ void PlugInManager::removeHook(IUnknown* object)
 
 // ---- look-ups -------------------------------------------------------------
 
-std::size_t PlugInManager::UidHash::operator()(const UID& uid) const
-{
-    const Iid iid = iidFromUid(uid);
-    return std::hash<std::uint64_t>()(iid.low ^ (iid.high * 0x9E3779B97F4A7C15ull));
-}
-
 ClassDescription* PlugInManager::find(const UID& classID) const
 {
-    const auto at = m_classIndex.find(classID);
-    return at != m_classIndex.end() ? at->second : nullptr;
+    const ClassRecord* record = m_classIndex.find(classID);
+    return record != nullptr ? record->description : nullptr;
 }
 
 ClassCategory* PlugInManager::findCategory(const String& name) const
@@ -608,11 +599,9 @@ IClassDescription* PlugInManager::getAlternativeClassDescription(const UID& clas
     return nullptr;
 }
 
-ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation) const
+ClassDescription* PlugInManager::namedClassOf(IUnknown* object, bool& unnamed) const
 {
-    byAssociation = false;
-    if (object == nullptr)
-        return nullptr;
+    unnamed = false;
     if (auto* instance = interfaceOf<IClassInstance>(object, kIidClassInstance)) {
         IClassDescription* named = instance->getClassDescription();
         instance->release();
@@ -623,11 +612,22 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
         if (!classId.isZero())
             return find(uidFromIid(classId));
     }
-    const auto at = m_instances.find(object);
-    if (at == m_instances.end())
+    unnamed = true;
+    return nullptr;
+}
+
+ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation) const
+{
+    byAssociation = false;
+    if (object == nullptr)
         return nullptr;
-    byAssociation = true;
-    return at->second.first;
+    bool unnamed = false;
+    ClassDescription* named = namedClassOf(object, unnamed);
+    if (!unnamed)
+        return named;
+    ClassDescription* associated = m_instances.find(object);
+    byAssociation = associated != nullptr;
+    return associated;
 }
 
 IClassDescription* PlugInManager::getClassDescriptionOfInstance(IUnknown* object)
@@ -653,21 +653,20 @@ Result PlugInManager::createLocked(ClassDescription& description, const Iid& iid
     }
     if (module != nullptr)
         module->addInstance();
-    auto* made = static_cast<IUnknown*>(*object);
+    noteInstance(description, static_cast<IUnknown*>(*object));
+    return result;
+}
+
+void PlugInManager::noteInstance(ClassDescription& description, IUnknown* made)
+{
     if (auto* instance = interfaceOf<IClassInstance>(made, kIidClassInstance)) {
         instance->setClassDescription(&description);
         instance->release();
-        return result;
+        return;
     }
     const Object* framework = objectFrom(made);
-    if (framework == nullptr || framework->getMetaClass().classId.isZero()) {
-        InstanceClasses& classes = m_instances[made];
-        if (classes.first == nullptr)
-            classes.first = &description;
-        else
-            classes.later.push_back(&description);
-    }
-    return result;
+    if (framework == nullptr || framework->getMetaClass().classId.isZero())
+        m_instances.add(made, &description);
 }
 
 Result PlugInManager::createInstance(const UID& classID, const Iid& iid, void** object)
@@ -676,10 +675,17 @@ Result PlugInManager::createInstance(const UID& classID, const Iid& iid, void** 
         return kResultInvalidPointer;
     *object = nullptr;
     ScopedLock locked(m_lock);
-    ClassDescription* description = find(classID);
-    if (description == nullptr)
+    const ClassRecord* record = m_classIndex.find(classID);
+    if (record == nullptr)
         return kResultClassNotFound;
-    return createLocked(*description, iid, object);
+    if (record->entry != nullptr) {
+        // No module to load or count: the factory's entry makes it at once.
+        const Result result = ClassFactory::createFrom(*record->entry, classID, iid, object);
+        if (result == kResultOk && *object != nullptr)
+            noteInstance(*record->description, static_cast<IUnknown*>(*object));
+        return result;
+    }
+    return createLocked(*record->description, iid, object);
 }
 
 Result PlugInManager::createInstanceByName(const String& name, const Iid& iid, void** object)
@@ -710,18 +716,8 @@ void PlugInManager::releaseInstance(IUnknown* object)
         module->removeInstance();
         module->tryUnload(false);
     }
-    if (byAssociation && left == 0) {
-        const auto at = m_instances.find(object);
-        if (at != m_instances.end()) {
-            InstanceClasses& classes = at->second;
-            if (classes.later.empty()) {
-                m_instances.erase(at);
-            } else {
-                classes.first = classes.later.front();
-                classes.later.erase(classes.later.begin());
-            }
-        }
-    }
+    if (byAssociation && left == 0)
+        m_instances.takeFirst(object);
     if (description != nullptr)
         description->release();
 }

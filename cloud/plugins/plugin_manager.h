@@ -10,6 +10,7 @@
 #include "cloud/base/object.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/class_index.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/plugin_collection.h"
 #include "cloud/plugins/script_stubs.h"
@@ -17,7 +18,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -341,6 +341,8 @@ private:
     ClassDescription* findByName(const String& name) const;
     ClassDescription* findFromVariant(const Variant& value) const;
     ClassDescription* findOfInstance(IUnknown* object, bool& byAssociation) const;
+    // The class the object names itself; unnamed when it names none.
+    ClassDescription* namedClassOf(IUnknown* object, bool& unnamed) const;
     ClassCategory* findCategory(const String& name) const;
     CodeResource* resourceOf(IClassFactory* factory) const;
     // The factory's classes, with the current language's attributes.
@@ -356,6 +358,8 @@ private:
     std::vector<ClassDescription*> readClasses(IClassFactory& factory) const;
     void removeClass(ClassCategory& category, ClassDescription* description);
     Result createLocked(ClassDescription& description, const Iid& iid, void** object);
+    // Hands the new instance its class, or records it when it cannot name it.
+    void noteInstance(ClassDescription& description, IUnknown* made);
 
     // Holds the lock (when there is one) for a scope.
     class ScopedLock {
@@ -378,18 +382,10 @@ private:
     bool (*m_fileFilter)(const IUrl&) = nullptr;
     bool m_cacheAll = false;
     std::vector<ClassCategory*> m_categories;
-    struct UidHash {
-        std::size_t operator()(const UID& uid) const;
-    };
     // The registered classes by class ID (not owned: the categories own them).
-    std::unordered_map<UID, ClassDescription*, UidHash> m_classIndex;
-    // The classes of instances that cannot name their own, earliest first
-    // (an object handed out twice is in twice); descriptions not owned.
-    struct InstanceClasses {
-        ClassDescription* first = nullptr;
-        std::vector<ClassDescription*> later;
-    };
-    std::unordered_map<const void*, InstanceClasses> m_instances;
+    ClassIndex m_classIndex;
+    // The classes of instances that cannot name their own.
+    InstanceClasses m_instances;
     std::vector<CodeResource*> m_factoryResources;
     std::vector<CodeModule*> m_deferred;
     std::vector<ICodeResourceHook*> m_hooks;

@@ -10,11 +10,11 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/system/settings.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,9 +31,10 @@ void prepare()
     static const bool ready = [] {
         Korvanta::loadCloudLibrary();
         Zyn::Threads::registerMainThread();
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "cloud-class-cache-fuzz";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
+        // Removed with everything in it at the process's exit.
+        static const test_support::TempFolder home("cloud-class-cache-fuzz");
+        check(!home.path().empty());
+        setenv("HOME", home.path().c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         return true;
     }();

@@ -1,0 +1,104 @@
+#pragma once
+// The class registry's two shared tables: the class index, which any thread
+// reads without a lock while the configuring thread changes it, and the
+// classes of handed-out instances that cannot name their own, which every
+// thread that creates or releases instances shares.
+
+#include "cloud/base/uid.h"
+#include "cloud/plugins/class_factory.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Zyn {
+
+class ClassDescription;
+
+// One registered class as the index hands it out; never changed once published.
+struct ClassRecord {
+    UID classID;
+    // Null once the class has gone.
+    ClassDescription* description = nullptr;
+    // The entry of the ready-made factory that the class's plain code
+    // resource wraps: instances come from it directly, not through the link.
+    // Null for every other link.
+    const ClassFactory::Entry* entry = nullptr;
+};
+
+// Open addressing over published records. A slot keeps the class ID it was
+// first given, so a reader never sees a slot change its key; records and
+// outgrown tables stay until the index goes, as a reader may still hold one.
+// One writer at a time; readers on any thread.
+class ClassIndex {
+public:
+    ClassIndex();
+    ~ClassIndex();
+    ClassIndex(const ClassIndex&) = delete;
+    ClassIndex& operator=(const ClassIndex&) = delete;
+
+    // The class's record, or null when it is not registered.
+    const ClassRecord* find(const UID& classID) const;
+    // Publishes the record under its class ID, replacing any earlier one.
+    void insert(const ClassRecord& record);
+    // The description's record goes: looked for under the class ID first,
+    // then in every slot (its class ID may have changed since).
+    void remove(const UID& classID, const ClassDescription* description);
+
+private:
+    struct Table {
+        explicit Table(std::size_t capacity);
+        std::size_t mask;
+        std::unique_ptr<std::atomic<const ClassRecord*>[]> slots;
+        std::size_t used = 0;
+    };
+
+    static std::size_t hashOf(const UID& classID);
+    std::atomic<const ClassRecord*>* slotOf(Table& table, const UID& classID) const;
+    const ClassRecord* keep(const ClassRecord& record);
+    void grow();
+
+    std::atomic<Table*> m_table;
+    std::size_t m_live = 0;
+    std::vector<std::unique_ptr<Table>> m_tables;
+    std::vector<std::unique_ptr<ClassRecord>> m_records;
+};
+
+// Instance pointer to class descriptions (not owned), earliest first: an
+// object handed out twice is in twice. Any thread.
+class InstanceClasses {
+public:
+    void add(const void* instance, ClassDescription* description);
+    // The earliest class of the instance, or null.
+    ClassDescription* find(const void* instance) const;
+    // Takes out the earliest class of the instance and answers it, or null.
+    ClassDescription* takeFirst(const void* instance);
+    void clear();
+
+private:
+    struct Slot {
+        const void* instance = nullptr;
+        ClassDescription* description = nullptr;
+    };
+    // Linear probing, closed up on removal, so that the entries of one
+    // instance lie along its probe in the order they came. Apart on cache
+    // lines, so that threads on different shards do not meet.
+    struct alignas(64) Shard {
+        std::mutex lock;
+        std::vector<Slot> slots;
+        std::size_t count = 0;
+    };
+    static constexpr std::size_t kShards = 16;
+
+    Shard& shardOf(const void* instance) const;
+    static std::size_t homeOf(const Shard& shard, const void* instance);
+    static void place(Shard& shard, const Slot& slot);
+    static void grow(Shard& shard);
+
+    mutable std::array<Shard, kShards> m_shards;
+};
+
+}  // namespace Zyn
