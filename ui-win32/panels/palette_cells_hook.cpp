@@ -1,6 +1,9 @@
 #include "ui-win32/panels/palette_cells_hook.h"
 
 #ifdef SCRIVO_TEST_HOOKS
+// The test build's lists read the palettes through the tests' peers.
+#include "tests/ui-guis/palettes/ui_drumpad_test_access.h"
+#include "tests/ui-guis/palettes/ui_palette_test_access.h"
 #include "text/text_convert.h"
 #include "ui-guis/palettes/ui_drumpad.h"
 #include "ui-guis/palettes/ui_palette.h"
@@ -63,7 +66,7 @@ void writeCells(const UI_palette& palette)
     if (palette.m_hidden || s_watched->m_palette != &palette)
         return;
     std::string text;
-    for (const UI_palette_cell_box& cell : palette.shownCells()) {
+    for (const UI_palette_cell_box& cell : UI_palette_test_access::shownCells(palette)) {
         // Panel units are the view's pixels, y upward from the view's top.
         const float x = cell.box.x + cell.box.width / 2, y = -(cell.box.y + cell.box.height / 2);
         char line[64];
@@ -88,13 +91,13 @@ void writePads(const UI_drumpad& pads)
     if (path == nullptr || *path == 0 || s_watched == nullptr || s_watched->m_drumpad != &pads || pads.m_hidden)
         return;
     std::string text;
-    for (const UI_drumpad_shown_pad& pad : pads.shownPads()) {
+    for (const UI_drumpad_shown_pad& pad : UI_drumpad_test_access::shownPads(pads)) {
         const float x = pad.box.x + pad.box.width / 2, y = -(pad.box.y + pad.box.height / 2);
         char line[80];
         std::snprintf(line, sizeof line, "pad %d %d %d %.1f %.1f ", pad.index, pad.command, pad.value, x, y);
         text += line + toUtf8(pad.label) + '\n';
     }
-    for (const ustring& hint : pads.shownHint())
+    for (const ustring& hint : UI_drumpad_test_access::shownHint(pads))
         text += "hint " + toUtf8(hint) + '\n';
     if (text != s_last_pads_written && replaceFile(path, text))
         s_last_pads_written = text;
