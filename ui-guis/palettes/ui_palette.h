@@ -19,8 +19,6 @@
 class UI_state;
 
 class UI_palette : public UI_interface {
-    friend struct UI_palette_test_access;
-
 public:
     explicit UI_palette(bool secondary);
     ~UI_palette() override;
