@@ -1,4 +1,4 @@
-// The text box and the slider.
+// The text box.
 
 #include "ui-interface/ui_controls.h"
 
@@ -11,14 +11,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr std::int32_t kTempoTrackLimit = 1;
-// Pointer units per whole value unit of the tempo slider.
-constexpr float kTempoDragUnits = 68;
-// The thumb is placed as if 20 units wide.
-constexpr float kThumbHalfWidth = 10;
-constexpr float kResetZoneHalfWidth = 0.15f;
-constexpr float kResetZoneHeight = 0.4f;
 
 // Up to six significant digits, no trailing zeros (default stream notation).
 ustring shortNumberText(float v)
@@ -120,55 +112,4 @@ void UI_text_box::onDoubleClick(float, float)
         return;
     m_ui_interface->m_text_edit = std::move(edit);
     m_ui_interface->requestCommand(kCommandEditBoxStart);
-}
-
-// ---- slider
-
-UI_slider::UI_slider(Canvas_output* canvas, bool plain) : UI_interface_area(canvas)
-{
-    ui_controls::setUpControlArea(*this, kCommandNone, kAreaStacked, true, false);
-    m_thumb = ui_controls::makeImageItem(canvas);
-    m_thumb->setImage(ui_controls::imageOf(canvas, u"UI/ui_slider.png"));
-    m_value_axis = 2;
-    auto track = ui_controls::makeImageItem(canvas);
-    if (!plain) {
-        track->setImage(ui_controls::imageOf(canvas, u"UI/ui_slider_tempo.png"));
-        m_min_value = -kTempoTrackLimit;
-        m_max_value = kTempoTrackLimit;
-        m_value_adjustment = 1.0f / kTempoDragUnits;
-        m_value_adjustment_in_user = false;
-        m_value_to_user.m_input_lo = -kTempoTrackLimit;
-        m_value_to_user.m_input_hi = kTempoTrackLimit;
-        setUserRange(-kTempoTrackLimit, kTempoTrackLimit, 1);
-        m_value_show_plus_minus = true;
-        m_default_value = 0;
-        setValue(0);
-        m_uicmd = kCommandSliderClick;
-    }
-    addItem(track);
-}
-
-void UI_slider::draw(Canvas_output* canvas)
-{
-    UI_interface_area::draw(canvas);
-    const float x = m_bounds.x, y = m_bounds.y, w = m_bounds.width, h = m_bounds.height;
-    const float cx = m_internal_loc.x, cy = m_internal_loc.y;
-    if (m_thumb) {
-        m_thumb->setOffset((w / 2 - kThumbHalfWidth) * m_value + (cx + w / 2) - kThumbHalfWidth, cy + h / 2);
-        m_thumb->draw(canvas);
-    }
-    m_reset_zone = {x + w / 2 - kResetZoneHalfWidth * w, y, 2 * kResetZoneHalfWidth * w, kResetZoneHeight * h};
-}
-
-std::int32_t UI_slider::commandAt(float x, float y)
-{
-    m_reset_hit = false;
-    const UI_rect& z = m_reset_zone;
-    if (x >= z.x && x <= z.x + z.width && y >= z.y && y <= z.y + z.height) {
-        m_reset_hit = true;
-        resetToDefault();
-        setInvalidated(true);
-        return kCommandEscapeKey;
-    }
-    return kCommandNone;
 }

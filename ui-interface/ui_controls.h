@@ -1,7 +1,7 @@
 #pragma once
 // Controls: areas that hold a value the user changes. The check box and the
 // pull-down list are bound to a preference id of a UI_preferences record,
-// which they read and write; the button, slider and text box report through
+// which they read and write; the button and the text box report through
 // their command on release, the text box also through in-place editing.
 // Each builds its own items in its constructor. Interface thread only.
 
@@ -17,8 +17,6 @@
 class UI_interface;
 class UI_preferences;
 
-inline constexpr std::int32_t kCommandEscapeKey = 6;
-inline constexpr std::int32_t kCommandSliderClick = 873;
 inline constexpr std::int32_t kCommandTextBoxClick = 874;
 
 // Theme elements of the controls' texts.
@@ -154,22 +152,6 @@ public:
 
 private:
     bool m_text_set_up = false;
-};
-
-// A horizontal slider; the tempo variant runs from -1 to 1 and snaps back
-// to 0 from its reset zone in the middle.
-class UI_slider : public UI_interface_area {
-public:
-    UI_slider(Canvas_output* canvas, bool plain);
-
-    // Escape (6) and the value reset to its default inside the reset zone,
-    // edges included; otherwise None, so the panel takes m_uicmd.
-    std::int32_t commandAt(float x, float y) override;
-    void draw(Canvas_output* canvas) override;
-
-    std::shared_ptr<UI_item_image> m_thumb;
-    UI_rect m_reset_zone;
-    bool m_reset_hit = false;
 };
 
 // The writer UI_interface::applyToState uses: a UI_control writes its value.

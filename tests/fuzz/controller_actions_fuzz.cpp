@@ -3,6 +3,7 @@
 // bindings, one command's defaults and a save, after which every note is
 // bound to one command only.
 #include "tests/fuzz/fuzz_user_data_folder.h"
+#include "tests/ui/setup/ui_performance_commands_test_access.h"
 #include "ui/setup/ui_performance_commands.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     UI_performance_commands store;
-    store.setFiles(defaults, folder);
+    UI_performance_commands_test_access::setFiles(store, defaults, folder);
     store.loadCommandList();
     store.loadBindings();
     if (!store.m_commands.empty()) {

@@ -19,14 +19,12 @@ namespace gfx = platform::gfx;
 
 const std::filesystem::path kShippedUi = std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / "UI";
 
-// The names the check box, slider, buttons (each size kind) and pull-down lists load.
+// The names the check box, buttons (each size kind) and pull-down lists load.
 constexpr const char* kNamesTheControlsLoad[] = {
     "ui_checkbox_off.png",
     "ui_checkbox_off_hover.png",
     "ui_checkbox_on.png",
     "ui_checkbox_on_hover.png",
-    "ui_slider.png",
-    "ui_slider_tempo.png",
     "ui_button.png",
     "ui_button_hover.png",
     "ui_long_button.png",

@@ -1,8 +1,7 @@
-// Controls in a real host view under a private Xvfb: a check box toggled and
-// a tempo slider dragged by the server's test extension write and publish
-// the preference and report the slider's command, a tooltip shows after the
-// pointer rests, and the window, drawn with the shipped control images,
-// matches a reviewed picture.
+// Controls in a real host view under a private Xvfb: a check box toggled by
+// the server's test extension writes and publishes the preference, a tooltip
+// shows after the pointer rests, and the window, drawn with the shipped
+// control images, matches a reviewed picture.
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
@@ -29,7 +28,7 @@ constexpr test_support::PixelTolerance kControlsPanelTolerance{24, 0.004};
 
 constexpr std::int32_t kRulersPreference = 40;
 
-// A check box bound to a preference above a tempo slider.
+// A check box bound to a preference.
 class Controls_window_panel : public UI_interface {
 public:
     Controls_window_panel() : UI_interface(false) {}
@@ -43,15 +42,11 @@ public:
         checkbox = std::make_shared<UI_control_checkbox>(canvas, kRulersPreference, u"Show rulers");
         checkbox->setFixedPosition(12, -44);
         m_layout.addArea(checkbox);
-        slider = std::make_shared<UI_slider>(canvas, false);
-        slider->setFixedPosition(20, -76);
-        m_layout.addArea(slider);
         m_track_hover = true;
         setTooltipText(kCommandControlClick, u"Show rulers on the pages", canvas);
     }
 
     std::shared_ptr<UI_control_checkbox> checkbox;
-    std::shared_ptr<UI_slider> slider;
 };
 
 // The view's drawing resources in the shipped Default theme.
@@ -68,7 +63,7 @@ struct Themed_owner : Fake_view_owner {
 
 }  // namespace
 
-TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
+TEST(UiControlsWindow, CheckBoxTakesInputAndMatchesItsPicture)
 {
     std::string error;
     auto server = test_support::XvfbServer::start(error);
@@ -107,19 +102,11 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     EXPECT_TRUE(panel.checkbox->isChecked());
     EXPECT_TRUE(owner.preferences.flag(kRulersPreference));
 
-    // The slider: pressed left of its reset zone and dragged 34 units right,
-    // from 0 to 0.5; the release reports its command.
-    const Point start = pixelAt(*panel.slider, 0.1f, 0.25f);
-    input->moveToWindow(*window, start.x, start.y);
-    settle();
-    input->button(Button::left, true);
-    ASSERT_TRUE(display->runUntil([&] { return panel.m_press_active; }, 5000));
-    input->moveToWindow(*window, start.x + 34, start.y);
-    ASSERT_TRUE(display->runUntil([&] { return panel.slider->value() > 0.49f; }, 5000));
-    input->button(Button::left, false);
-    ASSERT_TRUE(display->runUntil([&] { return !owner.actions.empty(); }, 5000));
-    EXPECT_EQ(owner.actions.back().first, kCommandSliderClick);
-    EXPECT_NEAR(panel.slider->value(), 0.5f, 1e-4f);
+    // Off the check box, below it, until a tick has seen the pointer there:
+    // the press kept its tooltip back until then.
+    const Point below = pixelAt(*panel.checkbox, 0.05f, 2.5f);
+    input->moveToWindow(*window, below.x, below.y);
+    ASSERT_TRUE(display->runUntil([&] { return panel.m_tooltip_suppressed == kCommandNone; }, 5000));
     settle();
     auto untipped = window->readPixels();
     ASSERT_TRUE(untipped);
@@ -135,8 +122,7 @@ TEST(UiControlsWindow, CheckBoxAndSliderTakeInputAndMatchTheirPicture)
     // The golden: a light grey panel 200 by 90; the check box ticked in blue
     // on its light hover ground with "Show rulers" in the theme's label grey,
     // the orange one-line tooltip "Show rulers on the pages" just above it;
-    // below, the grey track with its dark middle mark and the blue thumb
-    // halfway to the right end.
+    // nothing below.
     const auto golden = testDataFolder() / "controls_panel.png";
     EXPECT_TRUE(test_support::matchesGolden(*pixels, golden, kControlsPanelTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*untipped, golden, kControlsPanelTolerance))

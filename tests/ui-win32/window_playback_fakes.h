@@ -176,12 +176,16 @@ public:
     bool hasFocusedItem() const override { return focused; }
     void beginFocusEditing() override { ++begins; }
     void endFocusEditing() override { ++ends; }
+    void rebuildFor(Score_model&, Score_layout&) override { strip.push_back("rebuild"); }
+    void resetStrip() override { strip.push_back("reset"); }
 
     bool visible = false;
     bool focused = false;
     int services = 0;
     int begins = 0;
     int ends = 0;
+    // What the handwriting strip was asked to do, in order.
+    std::vector<std::string> strip;
 };
 
 // Applies its queue unless the driver's thread holds the lock.

@@ -17,9 +17,6 @@ namespace {
 constexpr gfx::Argb kFrameColor = 0xFF303030u;
 constexpr gfx::Argb kHoverGround = 0xFFDDEEFFu;
 constexpr gfx::Argb kTickColor = 0xFF1050A0u;
-constexpr gfx::Argb kGrooveColor = 0xFF8A8A8Au;
-constexpr gfx::Argb kMiddleMarkColor = 0xFF404040u;
-constexpr gfx::Argb kThumbColor = 0xFF2A4A7Au;
 constexpr gfx::Argb kButtonGround = 0xFFF2F2F2u;
 constexpr gfx::Argb kRecordColor = 0xFFC02020u;
 constexpr gfx::Argb kArrowColor = 0xFF404040u;
@@ -30,8 +27,6 @@ constexpr Control_image kImages[] = {
     {"ui_checkbox_off_hover.png", 16, 16},
     {"ui_checkbox_on.png", 16, 16},
     {"ui_checkbox_on_hover.png", 16, 16},
-    {"ui_slider_tempo.png", 160, 16},
-    {"ui_slider.png", 20, 12},
     {"ui_button.png", 120, 24},
     {"ui_button_hover.png", 120, 24},
     {"ui_long_button.png", 180, 24},
@@ -80,13 +75,6 @@ void drawCheckBox(gfx::Canvas& c, bool on, bool hover)
     }
 }
 
-// A groove across the middle and a mark at the centre, where the value is 0.
-void drawTrack(gfx::Canvas& c, int w, int h)
-{
-    fillRect(c, 0, 5, w, 6, kGrooveColor);
-    fillRect(c, w / 2 - 1, 0, 2, h, kMiddleMarkColor);
-}
-
 void drawButton(gfx::Canvas& c, int w, int h, bool hover, bool record)
 {
     framedField(c, w, h, hover ? kHoverGround : kButtonGround);
@@ -122,10 +110,6 @@ std::unique_ptr<gfx::RasterSurface> drawControlImage(const Control_image& image)
     const bool hover = hasWord(image.file, "hover");
     if (hasWord(image.file, "checkbox"))
         drawCheckBox(c, hasWord(image.file, "_on"), hover);
-    else if (hasWord(image.file, "slider_tempo"))
-        drawTrack(c, image.width, image.height);
-    else if (hasWord(image.file, "slider"))
-        fillRect(c, 0, 0, image.width, image.height, kThumbColor);
     else if (hasWord(image.file, "pulldown"))
         drawPulldown(c, image.width, image.height, hover);
     else

@@ -1,7 +1,7 @@
 #pragma once
 // The placeholder images of the drawn toolkit's controls ("UI/ui_checkbox_on.png",
-// "UI/ui_slider.png", the buttons, the pull-down lists), drawn in code so they
-// can be rebuilt. make-resources writes them into resources/UI/.
+// the buttons, the pull-down lists), drawn in code so they can be rebuilt.
+// make-resources writes them into resources/UI/.
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "text/ustring.h"

@@ -288,34 +288,6 @@ void UI_drumpad::showHint(bool shown)
     invalidate();
 }
 
-bool UI_drumpad::hintShown() const
-{
-    return m_hint_pane < m_panes.size() && !m_panes[m_hint_pane].m_hidden;
-}
-
-std::vector<UI_drumpad_shown_pad> UI_drumpad::shownPads() const
-{
-    std::vector<UI_drumpad_shown_pad> pads;
-    for (const auto& [index, area] : m_pad_index_areas) {
-        const auto items = m_pad_items.find(index);
-        const auto* label = items == m_pad_items.end() || items->second.size() < 2
-                                ? nullptr
-                                : static_cast<const UI_item_text*>(items->second[1].get());
-        pads.push_back(
-            {index, area->m_uicmd, area->m_uicmd_value, label ? label->m_text : ustring(), area->outerBounds(false)});
-    }
-    return pads;
-}
-
-std::vector<ustring> UI_drumpad::shownHint() const
-{
-    std::vector<ustring> lines;
-    if (hintShown())
-        for (const auto& line : m_hint_lines)
-            lines.push_back(line->m_text);
-    return lines;
-}
-
 std::atomic<void (*)(const UI_drumpad&)> UI_drumpad::s_drawn_observer{nullptr};
 
 void UI_drumpad::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)

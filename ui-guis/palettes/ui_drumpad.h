@@ -21,17 +21,9 @@
 
 class Score_model;
 
-// A pad as drawn: its index (1 to 10), command, command value (the drum's
-// written pitch), label and box in panel units (y grows upward).
-struct UI_drumpad_shown_pad {
-    std::int32_t index = 0;
-    std::int32_t command = 0;
-    std::int32_t value = 0;
-    ustring label;
-    UI_rect box;
-};
-
 class UI_drumpad : public UI_interface {
+    friend struct UI_drumpad_test_access;
+
 public:
     UI_drumpad();
     ~UI_drumpad() override;
@@ -60,11 +52,6 @@ public:
     // score's first part that has (0: no part has, and the pad pane says how
     // to add a drum set). The panel set sets them before it synchronises.
     void setScoreDrums(std::int32_t instrumentId) { m_score_drum_instrument = instrumentId; }
-    // True while the pad pane shows the hint in place of the pads.
-    bool hintShown() const;
-    // The ten pads, and the hint's lines while it is shown.
-    std::vector<UI_drumpad_shown_pad> shownPads() const;
-    std::vector<ustring> shownHint() const;
     // Told after each draw; the test suite's hook that lists the pads.
     static std::atomic<void (*)(const UI_drumpad& pad)> s_drawn_observer;
 

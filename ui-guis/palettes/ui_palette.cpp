@@ -334,25 +334,6 @@ void UI_palette::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPa
         observer(*this);
 }
 
-std::vector<UI_palette_cell_box> UI_palette::shownCells() const
-{
-    std::vector<UI_palette_cell_box> cells;
-    if (m_hidden)
-        return cells;
-    for (std::size_t i = 0; i < m_tier_cells.size(); ++i)
-        cells.push_back({m_tiers[i], 0, m_tier_cells[i]->outerBounds(false)});
-    const std::int32_t index = cellIndexOfTier(m_open_tier);
-    if (index < 0)
-        return cells;
-    const std::uint32_t layer = m_tier_layers[std::size_t(index)];
-    if (layer >= m_panes.size() || m_panes[layer].m_hidden)
-        return cells;
-    for (const auto& area : m_panes[layer].m_areas)
-        if (area->m_uicmd != kCommandNone)
-            cells.push_back({m_open_tier, area->m_uicmd, area->outerBounds(false)});
-    return cells;
-}
-
 void UI_palette::buildContents(const void*, Canvas_output* canvas)
 {
     m_tiers.clear();

@@ -18,14 +18,6 @@
 
 class UI_state;
 
-// A cell as drawn: its tier, its command (0 for a first-tier icon) and
-// its box in panel units (y grows upward).
-struct UI_palette_cell_box {
-    std::int32_t tier = 0;
-    std::int32_t command = 0;
-    UI_rect box;
-};
-
 class UI_palette : public UI_interface {
 public:
     explicit UI_palette(bool secondary);
@@ -63,8 +55,6 @@ public:
     // when the style scales).
     static Canvas_fontspec techniqueNameFont(std::int32_t styleId, const Core_packet_list& styles);
 
-    // The first-tier icons, then the cells of the open popup, as laid out.
-    std::vector<UI_palette_cell_box> shownCells() const;
     // Told after each draw; the test suite's hook that lists the cells a
     // person sees. None in a normal run. Each window thread reads it.
     static std::atomic<void (*)(const UI_palette& palette)> s_drawn_observer;

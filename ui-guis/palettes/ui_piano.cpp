@@ -431,15 +431,6 @@ void UI_piano::showSelection(const Score_document*, const std::vector<Score_sele
     requestApplyToState();
 }
 
-bool UI_piano::isKeyShownPressed(std::int32_t note) const
-{
-    auto found = m_key_items.find(note);
-    if (found == m_key_items.end() || found->second.empty())
-        return false;
-    return std::all_of(found->second.begin(), found->second.end(),
-                       [](const std::shared_ptr<UI_item>& item) { return item->m_hidden; });
-}
-
 void UI_piano::setMelodyMode(bool melody)
 {
     m_melody_mode = melody;

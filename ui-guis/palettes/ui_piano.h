@@ -20,6 +20,8 @@ class Score_document;
 struct Score_selection;
 
 class UI_piano : public UI_interface {
+    friend struct UI_piano_test_access;
+
 public:
     UI_piano();
     ~UI_piano() override;
@@ -50,7 +52,6 @@ public:
     void showOctaves();
     // Pages to the instrument's range once the keys and the frame are measured.
     void followRange(float width);
-    bool isKeyShownPressed(std::int32_t note) const;
     // Octaves that fit beside the button column in the current width; 0
     // while no octave has a width (the key images are missing).
     std::int32_t octavesThatFit() const;

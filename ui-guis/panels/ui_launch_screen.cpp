@@ -37,24 +37,6 @@ constexpr float kTemplatesColumnX = 0.535f;
 constexpr float kColumnWidth = 0.35f;
 constexpr float kColumnHeight = 0.7f;
 
-struct Launch_template {
-    std::int32_t command;
-    const char16_t* name;
-};
-
-constexpr Launch_template kTemplates[] = {
-    {ENUM_UI_COMMAND_LST1, u"Full Orchestra"},
-    {ENUM_UI_COMMAND_LST2, u"Chamber Orchestra"},
-    {ENUM_UI_COMMAND_LST3, u"String Orchestra"},
-    {ENUM_UI_COMMAND_LST4, u"Big Band"},
-    {ENUM_UI_COMMAND_LST8, u"Jazz Combo"},
-    {ENUM_UI_COMMAND_LS11, u"Lead Sheet"},
-    {ENUM_UI_COMMAND_LS12, u"SATB"},
-    {ENUM_UI_COMMAND_LST5, u"String Quartet"},
-    {ENUM_UI_COMMAND_LST6, u"Wind Quintet"},
-    {ENUM_UI_COMMAND_LST7, u"Brass Quintet"},
-};
-
 struct Small_button {
     const char16_t* normal;
     const char16_t* hover;
@@ -279,8 +261,8 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
 
     UI_interface_layout templates = column(kTemplatesColumnX);
     heading(templates, launchText(u"Templates"), kTemplatesHeadingX);
-    for (const Launch_template& row : kTemplates) {
-        auto area = makeEntry(templates, canvas, launchText(row.name), text, entryFont, row.command);
+    for (const UI_launch_template_button& row : m_templates) {
+        auto area = makeEntry(templates, canvas, row.m_name, text, entryFont, row.m_command);
         area->m_margin_top = kEntryMarginTop;
         area->m_margin_bottom = kEntryMarginBottom;
         templates.addBreak();

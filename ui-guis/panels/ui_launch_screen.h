@@ -24,6 +24,14 @@ struct UI_launch_recent {
     bool operator==(const UI_launch_recent&) const = default;
 };
 
+// A button of the template column: the command it sends and its name as
+// shown (translated).
+struct UI_launch_template_button {
+    std::int32_t m_command = 0;
+    ustring m_name;
+    bool operator==(const UI_launch_template_button&) const = default;
+};
+
 // The recent column from the application's list (newest first): five
 // places, one more for each tutorial passed over; a path of 260 characters
 // or more uses its place and is not shown.
@@ -36,6 +44,9 @@ public:
 
     // The window hands the column, then asks for a rebuild.
     void setRecentList(std::vector<UI_launch_recent> recent) { m_recent = std::move(recent); }
+    // The product's templates, in the order of the buttons; the window hands
+    // them, then rebuilds the panel.
+    void setTemplates(std::vector<UI_launch_template_button> templates) { m_templates = std::move(templates); }
 
     void buildContents(const void* context, Canvas_output* canvas) override;
     // The toolkit's release, then no area stays marked.
@@ -53,6 +64,7 @@ public:
     static ustring fitText(Canvas_output* canvas, const Canvas_fontspec& font, float width, const ustring& text);
 
     std::vector<UI_launch_recent> m_recent;
+    std::vector<UI_launch_template_button> m_templates;
     // The recent entries' fitted names, by command.
     std::vector<std::pair<std::int32_t, ustring>> m_recent_shown;
 };

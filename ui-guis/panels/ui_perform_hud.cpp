@@ -305,10 +305,3 @@ void UI_perform_hud::runClock(const UI_state& state)
     setField(kFrames, format("%02ld", long(time.m_frames)), kTimeSize, kTimeColour);
     flushAreaInvalidations();
 }
-
-ustring UI_perform_hud::fieldText(Field field) const
-{
-    const UI_interface_area* area = m_fields[field].get();
-    const UI_item_text* item = area ? area->firstTextItem() : nullptr;
-    return item ? item->m_text : ustring();
-}

@@ -15,6 +15,8 @@
 #include <memory>
 
 class UI_perform_hud : public UI_interface {
+    friend struct UI_perform_hud_test_access;
+
 public:
     // The areas in the order of the display's fields.
     enum Field : std::size_t {
@@ -66,8 +68,6 @@ public:
                                                     const ustring& sample, const Canvas_color& colour,
                                                     const ustring& font, float size, bool styled,
                                                     std::int32_t alignment);
-    // The text the field shows now.
-    ustring fieldText(Field field) const;
 
     Ply_display m_info;
     Ply_display m_shown;

@@ -40,20 +40,6 @@ void removeAreasOf(UI_interface_layout& layout, const std::vector<const UI_inter
 
 }  // namespace
 
-bool UI_rules_editor::ruleClipboardFull()
-{
-    Rule_clipboard& clipboard = ruleClipboard();
-    std::lock_guard<std::mutex> hold(clipboard.m_lock);
-    return clipboard.m_rule.has_value();
-}
-
-void UI_rules_editor::clearRuleClipboardForTests()
-{
-    Rule_clipboard& clipboard = ruleClipboard();
-    std::lock_guard<std::mutex> hold(clipboard.m_lock);
-    clipboard.m_rule.reset();
-}
-
 // ---- list commands
 
 void UI_rules_editor::insertNewRule(std::size_t index)

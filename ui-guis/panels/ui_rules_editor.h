@@ -184,10 +184,6 @@ public:
     void setUpConditionLine(ConditionLine& line, std::int32_t code);
     void setupActionParameters(ActionLine& line);
 
-    // The rule clipboard of the process: whether it holds a rule. Any thread.
-    static bool ruleClipboardFull();
-    static void clearRuleClipboardForTests();
-
     std::unique_ptr<Ply_rule_tree> m_rules_store;
     std::uint32_t m_rules_id = 0;
     std::uint32_t m_shown_set_id = 0;

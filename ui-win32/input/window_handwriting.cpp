@@ -124,6 +124,11 @@ public:
         hand->requestResize();
         m_host.invalidateAll();
     }
+    void resetStrip() override
+    {
+        if (UI_handwriting_view* hand = m_view.handwritingPanel())
+            hand->resetStrip();
+    }
     win::Window* hostWindow() const override { return m_child.get(); }
     int hostHeight() const override { return handwritingPanelHeight(m_view.scale()); }
 
@@ -165,8 +170,14 @@ void QelWindowInput::setUpHandwritingView()
     host->view().processRequests();
 }
 
+bool QelWindowInput::handwritingPartChanged() const
+{
+    return m_handwriting_view != nullptr && m_window.uiState().selection().partId() != m_strip_part_id;
+}
+
 void QelWindowInput::forgetHandwritingDocument()
 {
+    m_strip_part_id = kNoStripPart;
     auto* host = dynamic_cast<Handwriting_view*>(m_handwriting_view);
     if (host == nullptr)
         return;
@@ -252,6 +263,12 @@ void QelWindowInput::refreshHandwritingView()
     Score_layout* layout = m_window.currentLayout();
     if (m_handwriting_view == nullptr || m_window.document() == nullptr || layout == nullptr)
         return;
+    // Another part's ink and systems go before the strip shows this part.
+    const std::int32_t part = m_window.uiState().selection().partId();
+    if (part != m_strip_part_id) {
+        m_handwriting_view->resetStrip();
+        m_strip_part_id = part;
+    }
     m_handwriting_view->rebuildFor(m_window.document()->model(), *layout);
     m_handwriting_view->serviceRequests();
 }

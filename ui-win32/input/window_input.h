@@ -1,6 +1,7 @@
 #pragma once
 // The score window's MIDI input and handwriting: the queued notes, their
 // transposition and entry; the ink panel and its recogniser. Window thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,8 +44,11 @@ public:
     void forgetHandwritingDocument();
     // A shown handwriting strip scrolls to the cursor's measure.
     void showHandwritingPosition();
-    // The strip shows the current layout again.
+    // The strip shows the current layout again, reset first when the current
+    // part is not the one it was built for.
     void refreshHandwritingView();
+    // The current part is not the one the strip was last built for.
+    bool handwritingPartChanged() const;
     // The window's recogniser: made and its engine started once (a window
     // that has one keeps it); stopped before it goes.
     void startRecognizer();
@@ -65,6 +69,9 @@ private:
     // Its engine started (a recogniser handed in counts as started).
     bool m_engine_ready = false;
     QelDockedInterfaceView* m_handwriting_view = nullptr;
+    static constexpr std::int32_t kNoStripPart = -1;
+    // The part the strip was last built for.
+    std::int32_t m_strip_part_id = kNoStripPart;
 };
 
 // The developer option's script of handwriting answers: every window made

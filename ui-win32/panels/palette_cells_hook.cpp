@@ -8,6 +8,8 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_item.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,14 +65,27 @@ void writeCells(const UI_palette& palette)
     if (palette.m_hidden || s_watched->m_palette != &palette)
         return;
     std::string text;
-    for (const UI_palette_cell_box& cell : palette.shownCells()) {
+    const auto addCell = [&](std::int32_t tier, std::int32_t command, const UI_interface_area& area) {
         // Panel units are the view's pixels, y upward from the view's top.
-        const float x = cell.box.x + cell.box.width / 2, y = -(cell.box.y + cell.box.height / 2);
+        const UI_rect box = area.outerBounds(false);
+        const float x = box.x + box.width / 2, y = -(box.y + box.height / 2);
         char line[64];
-        std::snprintf(line, sizeof line, "%d %d %.1f %.1f ", cell.tier, cell.command, x, y);
+        std::snprintf(line, sizeof line, "%d %d %.1f %.1f ", tier, command, x, y);
         text += line;
-        text += cell.command != 0 ? tooltipTitle(palette, cell.command) : std::string();
+        text += command != 0 ? tooltipTitle(palette, command) : std::string();
         text += '\n';
+    };
+    // The first-tier icons, then the cells of the open popup.
+    for (std::size_t i = 0; i < palette.m_tier_cells.size() && i < palette.m_tiers.size(); ++i)
+        addCell(palette.m_tiers[i], 0, *palette.m_tier_cells[i]);
+    const auto open = std::find(palette.m_tiers.begin(), palette.m_tiers.end(), palette.m_open_tier);
+    const std::size_t index = std::size_t(open - palette.m_tiers.begin());
+    if (open != palette.m_tiers.end() && index < palette.m_tier_layers.size()) {
+        const std::uint32_t layer = palette.m_tier_layers[index];
+        if (layer < palette.m_panes.size() && !palette.m_panes[layer].m_hidden)
+            for (const auto& area : palette.m_panes[layer].m_areas)
+                if (area->m_uicmd != kCommandNone)
+                    addCell(palette.m_open_tier, area->m_uicmd, *area);
     }
     if (text == s_last_written)
         return;
@@ -88,14 +103,21 @@ void writePads(const UI_drumpad& pads)
     if (path == nullptr || *path == 0 || s_watched == nullptr || s_watched->m_drumpad != &pads || pads.m_hidden)
         return;
     std::string text;
-    for (const UI_drumpad_shown_pad& pad : pads.shownPads()) {
-        const float x = pad.box.x + pad.box.width / 2, y = -(pad.box.y + pad.box.height / 2);
+    for (const auto& [index, area] : pads.m_pad_index_areas) {
+        // The label is the pad's second item.
+        const auto items = pads.m_pad_items.find(index);
+        const auto* label = items == pads.m_pad_items.end() || items->second.size() < 2
+                                ? nullptr
+                                : static_cast<const UI_item_text*>(items->second[1].get());
+        const UI_rect box = area->outerBounds(false);
+        const float x = box.x + box.width / 2, y = -(box.y + box.height / 2);
         char line[80];
-        std::snprintf(line, sizeof line, "pad %d %d %d %.1f %.1f ", pad.index, pad.command, pad.value, x, y);
-        text += line + toUtf8(pad.label) + '\n';
+        std::snprintf(line, sizeof line, "pad %d %d %d %.1f %.1f ", index, area->m_uicmd, area->m_uicmd_value, x, y);
+        text += line + (label ? toUtf8(label->m_text) : std::string()) + '\n';
     }
-    for (const ustring& hint : pads.shownHint())
-        text += "hint " + toUtf8(hint) + '\n';
+    if (pads.m_hint_pane < pads.m_panes.size() && !pads.m_panes[pads.m_hint_pane].m_hidden)
+        for (const auto& hint : pads.m_hint_lines)
+            text += "hint " + toUtf8(hint->m_text) + '\n';
     if (text != s_last_pads_written && replaceFile(path, text))
         s_last_pads_written = text;
 }

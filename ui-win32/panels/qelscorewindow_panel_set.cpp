@@ -4,6 +4,7 @@
 #include "ui-guis/panels/ui_launch_screen.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_text_format.h"
+#include "ui-products/ui_product_scrivo.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/palette_cells_hook.h"
 #include "ui-win32/window/qelscorewindow.h"
@@ -17,6 +18,13 @@ QelPanelSet::QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Ca
     : m_measuring_canvas(std::move(measuringCanvas))
 {
     m_set.build(nullptr, canvas);
+    if (UI_launch_screen* screen = m_set.m_launch_screen) {
+        std::vector<UI_launch_template_button> templates;
+        for (const LaunchTemplateScore& score : launchTemplateScores())
+            templates.push_back({score.action, score.title});
+        screen->setTemplates(std::move(templates));
+        screen->rebuild(nullptr, canvas);
+    }
     for (auto& panel : m_set.m_panels)
         panel->layout(canvas);
     watchPaletteCells(m_set);

@@ -123,6 +123,8 @@ public:
         (void)model;
         (void)layout;
     }
+    // The handwriting panel drops its ink and its strip's systems.
+    virtual void resetStrip() {}
     // The toolbar takes over the theme the score view has loaded.
     virtual void takeTheme(Canvas_resources& viewResources) { (void)viewResources; }
     // The child window it draws in, laid out by the frame; none without one.

@@ -259,7 +259,7 @@ UI_change_set QelScoreWindow::applyResult(const Action_result& result)
     }
     if (m_toolbar_view != nullptr && (served(UI_change::timeline_gauge) || gauge))
         m_toolbar_view->serviceRequests();
-    if (served(UI_change::selected_part))
+    if (served(UI_change::selected_part) || m_input->handwritingPartChanged())
         m_input->refreshHandwritingView();
     if (m_interfaces && panelsChanged) {
         m_interfaces->onSelectionChanged(state);

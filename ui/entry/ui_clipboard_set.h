@@ -169,6 +169,7 @@ public:
     void assignPasteTargets(Score_document& document, Score_layout& layout, const UI_state& state);
     void setTargetsToSource();
     void setTarget(const TStaff_ident& source, const TStaff_ident& dest);
+    // The system indexes of the part entries that take part, in list order.
     void destinationStaffIndexes(std::vector<std::uint32_t>& out) const;
     bool plainItemsOnly() const;
     // Returns false when a staff's paste was refused and undone.

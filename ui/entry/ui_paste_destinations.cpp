@@ -17,10 +17,7 @@ void pasteStaffIndexes(Score_document& document, Score_layout& layout, const UI_
         return;
     UI_clipboard_set& set = UI_clipboard_set::global();
     set.assignPasteTargets(document, layout, state);
-    // An entry that does not take part keeps the index of an earlier caret.
-    for (const UI_clipboard_staff& staff : set.m_staves)
-        if (staff.m_source.m_part_id != 0 && staff.m_paste)
-            staves.push_back(staff.m_dest_layout_staff);
+    set.destinationStaffIndexes(staves);
 }
 
 void registerPasteDestinations()

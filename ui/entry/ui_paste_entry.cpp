@@ -242,8 +242,9 @@ void UI_clipboard_set::setTarget(const TStaff_ident& source, const TStaff_ident&
 void UI_clipboard_set::destinationStaffIndexes(std::vector<std::uint32_t>& out) const
 {
     out.clear();
+    // An entry that does not take part keeps the index of an earlier caret.
     for (const UI_clipboard_staff& staff : m_staves)
-        if (staff.m_source.m_part_id != 0)
+        if (staff.m_source.m_part_id != 0 && staff.m_paste)
             out.push_back(staff.m_dest_layout_staff);
 }
 

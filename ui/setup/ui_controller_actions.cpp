@@ -97,12 +97,6 @@ UI_performance_commands::UI_performance_commands()
 
 UI_performance_commands::~UI_performance_commands() = default;
 
-void UI_performance_commands::setFiles(fs::path defaultsFile, fs::path userFolder)
-{
-    m_defaults_file = std::move(defaultsFile);
-    m_user_folder = std::move(userFolder);
-}
-
 fs::path UI_performance_commands::userFile() const
 {
     return m_user_folder.empty() ? fs::path() : m_user_folder / kControllerActionsFile;

@@ -22,6 +22,8 @@
 class UI_item_text;
 
 class UI_performance_commands : public UI_interface {
+    friend struct UI_performance_commands_test_access;
+
 public:
     static constexpr std::uint32_t kPageRows = 22;
     // "Close performance command dialog": the window destroys the panel.
@@ -31,9 +33,8 @@ public:
     UI_performance_commands();
     ~UI_performance_commands() override;
 
-    // The files the store uses; by default the shipped defaults and the
-    // per-user data folder. An empty user folder stands for none known.
-    void setFiles(std::filesystem::path defaultsFile, std::filesystem::path userFolder);
+    // The user's copy in the per-user data folder; empty while no folder is
+    // known.
     std::filesystem::path userFile() const;
 
     // ---- the binding store

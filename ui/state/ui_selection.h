@@ -23,27 +23,6 @@ class Score_document;
 class Score_layout;
 struct TChord_diagram;
 
-// The selection that belonged to one undo state of the document.
-struct UI_selection_context {
-    Score_pos m_play_pos;
-    Score_pos m_return_pos;
-    Score_pos m_sel_start;
-    Score_pos m_sel_end;
-    Score_pos m_move_pos;
-    bool m_move_force_left = false;
-    UI_target_types m_targets;
-    bool m_all_parts = false;
-    std::int32_t m_sel_part_id = 0;
-    std::uint8_t m_sel_staff_num = 1;
-    std::uint32_t m_sel_instrument_id = 0;
-    std::int32_t m_sel_playlink = 3;
-    std::set<TStaff_ident> m_sel_staffs;
-    std::vector<Score_selection> m_sel_objects;
-    // Selection areas drawn over the score; the interface holds them too.
-    std::vector<std::shared_ptr<UI_interface_area>> m_sel_areas;
-    UI_selection_info m_sel_info;
-};
-
 class UI_selection {
 public:
     using Area_list = std::vector<std::shared_ptr<UI_interface_area>>;
@@ -164,19 +143,6 @@ public:
     // selected before.
     bool clear();
 
-    // ---- the selections of the undo states, by key
-    std::uint32_t contextKey() const { return m_sel_context_key; }
-    void setContextKey(std::uint32_t key) { m_sel_context_key = key; }
-    const std::map<std::uint32_t, UI_selection_context>& contexts() const { return m_sel_contexts; }
-    void clearContexts() { m_sel_contexts.clear(); }
-    // Stores the selection, with the play position, under the current key.
-    void storeContext(const Score_pos& play_pos);
-    // Null for a key never stored.
-    const UI_selection_context* findContext(std::uint32_t key) const;
-    // Takes the context's selection (not its play position); the summary
-    // goes out of date.
-    void restoreContext(const UI_selection_context& context);
-
 private:
     Score_pos m_return_pos;
     Score_pos m_sel_start;
@@ -201,6 +167,4 @@ private:
     bool m_all_parts = false;
     bool m_sel_info_valid = false;
     bool m_grand_staff_selected = false;
-    std::uint32_t m_sel_context_key = 1;
-    std::map<std::uint32_t, UI_selection_context> m_sel_contexts;
 };

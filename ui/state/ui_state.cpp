@@ -113,10 +113,6 @@ void UI_state::reset()
     clearChange(UI_change::part_voice);
     m_selection.setUpdatesAfterInsert(false);
     m_pointer.setPenInput(false);
-
-    // 9.
-    m_selection.setContextKey(1);
-    m_selection.clearContexts();
 }
 
 UI_change_set UI_state::takeChanges() noexcept
@@ -150,30 +146,4 @@ void UI_state::clearSelection(Cleared_shown shown)
     m_pointer.setObjectDrawOption1(2);
     m_pointer.setObjectDrawOption2(2);
     markChanged(UI_change::instrument_panels);
-}
-
-void UI_state::storeSelectionContext()
-{
-    m_selection.storeContext(m_modes.playPos());
-}
-
-void UI_state::switchSelectionContext(std::uint32_t key)
-{
-    if (key == m_selection.contextKey()) {
-        storeSelectionContext();
-        return;
-    }
-    const UI_selection_context* context = m_selection.findContext(key);
-    if (context == nullptr) {
-        m_selection.setContextKey(key);
-        storeSelectionContext();
-        return;
-    }
-    // The state left behind is not stored now: the last refresh under its
-    // number stored it.
-    m_modes.setPlayPos(context->m_play_pos);
-    m_selection.restoreContext(*context);
-    markChanged(UI_change::input_areas);
-    markChanged(UI_change::selection);
-    m_selection.setContextKey(key);
 }

@@ -127,15 +127,6 @@ public:
     UI_pointer& pointer() { return m_pointer; }
     const UI_pointer& pointer() const { return m_pointer; }
 
-    // ---- selection contexts (ui_state.cpp): the selection of each undo
-    // state, so that undo and redo bring it back with the score.
-    // Stores the current selection under the current key.
-    void storeSelectionContext();
-    // After every change, with the document's undo-state number: the same
-    // number stores; a known one restores its selection; a new one takes the
-    // current selection.
-    void switchSelectionContext(std::uint32_t key);
-
     // ---- modes (ui_state_modes.cpp)
     // Sets the mode and records mode, cursor, redraw and input-area changes;
     // 'note' and 'step' get a quarter duration when none is set, 'pctl' clears

@@ -11,6 +11,7 @@
 #include "score/storage/score_storage.h"
 #include "tests/platform/crash_log_test_access.h"
 #include "tests/support/score_packets_builder.h"
+#include "tests/ui-guis/palettes/ui_drumpad_test_access.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui/setup/ui_folder_services.h"
 #include "ui/state/ui_mode_codes.h"
@@ -201,13 +202,13 @@ TEST_F(UiDrumpad, PadsOfferTheScoresDrumsWhileTheEditedPartHasNone)
         state.selection().setInstrumentId(std::uint32_t(c.edited));
         pad.setScoreDrums(c.scoreDrums);
         pad.syncFromState(&state);
-        const std::vector<UI_drumpad_shown_pad> pads = pad.shownPads();
+        const std::vector<UI_drumpad_shown_pad> pads = UI_drumpad_test_access::shownPads(pad);
         ASSERT_EQ(pads.size(), 10u);
         EXPECT_EQ(pads[0].label, c.firstLabel);
         EXPECT_EQ(pads[0].command, c.firstCommand);
         EXPECT_EQ(pads[9].label, c.hint ? u"" : u"Crash 2");
-        EXPECT_EQ(pad.hintShown(), c.hint);
-        EXPECT_EQ(pad.shownHint().size(), c.hint ? 2u : 0u);
+        EXPECT_EQ(UI_drumpad_test_access::hintShown(pad), c.hint);
+        EXPECT_EQ(UI_drumpad_test_access::shownHint(pad).size(), c.hint ? 2u : 0u);
     }
 
     // A drum set added to the score takes the hint away; pads held down in
@@ -217,12 +218,12 @@ TEST_F(UiDrumpad, PadsOfferTheScoresDrumsWhileTheEditedPartHasNone)
     state.selection().setInstrumentId(kFlute);
     pad.setScoreDrums(kNoDrums);
     pad.syncFromState(&state);
-    ASSERT_TRUE(pad.hintShown());
-    ASSERT_FALSE(pad.shownHint().empty());
-    EXPECT_EQ(pad.shownHint().front(), u"The pads enter notes on a percussion staff.");
+    ASSERT_TRUE(UI_drumpad_test_access::hintShown(pad));
+    ASSERT_FALSE(UI_drumpad_test_access::shownHint(pad).empty());
+    EXPECT_EQ(UI_drumpad_test_access::shownHint(pad).front(), u"The pads enter notes on a percussion staff.");
     pad.setScoreDrums(kDrumSet);
     pad.syncFromState(&state);
-    EXPECT_FALSE(pad.hintShown());
+    EXPECT_FALSE(UI_drumpad_test_access::hintShown(pad));
     EXPECT_EQ(pad.m_instrument_id, kDrumSet) << "the cymbals are the drum set's";
     state.entry().setUiInstrumentSingleNoteEntry(false);
     pad.setMelodyMode(false);

@@ -7,6 +7,7 @@
 
 #include "core/core_enum_codes.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "tests/ui-guis/palettes/ui_piano_test_access.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "ui/state/ui_state.h"
@@ -231,9 +232,9 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     piano.syncFromState(&state);
     EXPECT_EQ(piano.m_first_octave, 3);
     for (std::int32_t note : {12, 39, 77, 119})
-        EXPECT_TRUE(piano.isKeyShownPressed(note)) << note;
+        EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(piano, note)) << note;
     for (std::int32_t note : {40, 60, 76})
-        EXPECT_FALSE(piano.isKeyShownPressed(note)) << note;
+        EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(piano, note)) << note;
     EXPECT_TRUE(piano.m_held_keys.empty());
 
     // Clicking a blocked key leaves it pressed.
@@ -243,12 +244,12 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     piano.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
     piano.onPointerDown(r.x + r.width / 2, r.y + r.height / 2, 1, 0);
     piano.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
-    EXPECT_TRUE(piano.isKeyShownPressed(77));
+    EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(piano, 77));
 
     // Another instrument without a range frees them.
     state.selection().setInstrumentId(kRangeInstrument + 1);
     piano.syncFromState(&state);
-    EXPECT_FALSE(piano.isKeyShownPressed(39));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(piano, 39));
     EXPECT_TRUE(piano.m_blocked_keys.empty());
 }
 
@@ -313,13 +314,13 @@ TEST(UiPiano, ChordModeLatchesKeysAndMelodyModeReleasesThem)
 
     f.clickKey(64);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 67}));
-    EXPECT_FALSE(f.piano.isKeyShownPressed(64));
-    EXPECT_TRUE(f.piano.isKeyShownPressed(60));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 64));
+    EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(f.piano, 60));
 
     f.click(*f.piano.m_melody_area);
     EXPECT_TRUE(f.piano.m_melody_mode);
     EXPECT_TRUE(f.piano.m_held_keys.empty());
-    EXPECT_FALSE(f.piano.isKeyShownPressed(60));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 60));
     EXPECT_TRUE(f.piano.m_melody_area->isSelected());
     EXPECT_FALSE(f.piano.m_chord_area->isSelected());
     EXPECT_EQ(f.piano.m_requested_command, ENUM_UI_COMMAND_UIPR);
@@ -334,14 +335,14 @@ TEST(UiPiano, MelodyModeHoldsAKeyFromPressToReleaseAndStoresItsNote)
     f.relayout();
     const UI_rect r = placed(*f.piano.m_key_areas.at(62).back());
     f.piano.onPointerDown(r.x + r.width / 2, r.y + r.height / 2, 1, 0);
-    EXPECT_TRUE(f.piano.isKeyShownPressed(62));
+    EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(f.piano, 62));
     EXPECT_EQ(f.piano.m_requested_command, ENUM_UI_COMMAND_UIPK);
     UI_state state;
     f.piano.applyToState(&state, nullptr);
     EXPECT_EQ(state.entry().instrumentClickKey(), 62);
     EXPECT_TRUE(state.entry().uiInstrumentSingleNoteEntry());
     f.piano.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
-    EXPECT_FALSE(f.piano.isKeyShownPressed(62));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 62));
     EXPECT_TRUE(f.piano.m_held_keys.empty());
 }
 
@@ -374,7 +375,7 @@ TEST(UiPiano, SelectedObjectsReleaseTheHeldKeysAtTheNextUpdate)
     state.selection().appendObject(Score_selection());
     f.piano.syncFromState(&state);
     EXPECT_TRUE(f.piano.m_held_keys.empty());
-    EXPECT_FALSE(f.piano.isKeyShownPressed(60));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 60));
 }
 
 TEST(UiPiano, ShowSelectionReleasesTheHeldKeysButNotTheBlockedOnes)
@@ -391,9 +392,9 @@ TEST(UiPiano, ShowSelectionReleasesTheHeldKeysButNotTheBlockedOnes)
     f.piano.clearRequests();
     f.piano.showSelection(nullptr, std::vector<Score_selection>(1));
     EXPECT_TRUE(f.piano.m_held_keys.empty());
-    EXPECT_FALSE(f.piano.isKeyShownPressed(60));
-    EXPECT_FALSE(f.piano.isKeyShownPressed(67));
-    EXPECT_TRUE(f.piano.isKeyShownPressed(40)) << "a blocked key stays pressed";
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 60));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 67));
+    EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(f.piano, 40)) << "a blocked key stays pressed";
     EXPECT_TRUE(f.piano.m_want_apply_state);
 }
 
@@ -410,8 +411,8 @@ TEST(UiPiano, MidiHeldNotesShowPressedAndReplaceTheOthers)
     }
     f.piano.syncFromState(&state, true);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 64}));
-    EXPECT_TRUE(f.piano.isKeyShownPressed(64));
-    EXPECT_FALSE(f.piano.isKeyShownPressed(50));
+    EXPECT_TRUE(UI_piano_test_access::isKeyShownPressed(f.piano, 64));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 50));
 }
 
 TEST(UiPiano, APointBeyondThePanelHeightIsNoHit)
@@ -532,7 +533,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
     f.piano.clearRequests();
     f.piano.syncFromState(&state, true);
     EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 67}));
-    EXPECT_FALSE(f.piano.isKeyShownPressed(64));
+    EXPECT_FALSE(UI_piano_test_access::isKeyShownPressed(f.piano, 64));
     expectDirtied({64});
 }
 

@@ -1,5 +1,6 @@
 // The panels the set shows for one mode: the mode strip of the parts-control
 // mode and the recording panel of the recording-ready mode.
+#include "tests/ui-guis/panels/ui_perform_hud_test_access.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-guis/panels/ui_launch_screen.h"
@@ -215,7 +216,7 @@ TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)
     record.tempo = 100;
     m_set.showViewInfo(record, false);
     serve(hud);
-    EXPECT_EQ(hud.fieldText(UI_perform_hud::kMeasure), u"7");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(hud, UI_perform_hud::kMeasure), u"7");
     m_state.modes().setPlaying(false);
     m_set.refreshVisible(m_state);
     EXPECT_TRUE(hud.m_hidden) << "playback stopped";

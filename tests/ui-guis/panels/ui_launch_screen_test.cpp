@@ -109,6 +109,21 @@ TEST_F(LaunchScreenFixture, EntriesOpenTheirPositionAndClicksLeaveNothingMarked)
     }
 }
 
+TEST_F(LaunchScreenFixture, TheTemplateColumnShowsTheTemplatesHandedInTheirOrder)
+{
+    const std::vector<UI_launch_template_button> handed = {{889, u"Quartet"}, {885, u"Orchestra"}};
+    m_screen.setTemplates(handed);
+    build({});
+    std::vector<UI_launch_template_button> shown;
+    for (const auto& area : m_screen.m_panes.at(2).m_areas)
+        if (area->m_uicmd != kCommandNone && area->firstTextItem() != nullptr)
+            shown.push_back({area->m_uicmd, area->firstTextItem()->m_text});
+    EXPECT_EQ(shown, handed);
+    const UI_interface_area* quartet = areaWith(889, 2);
+    ASSERT_NE(quartet, nullptr);
+    EXPECT_EQ(click(*quartet), 889);
+}
+
 TEST_F(LaunchScreenFixture, LongNamesKeepEquallyManyCharactersOnEachSide)
 {
     const Canvas_fontspec font{uiFontForLanguage(), u"", 12, false, false};

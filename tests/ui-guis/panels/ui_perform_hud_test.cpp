@@ -1,5 +1,6 @@
 // The performance display: what each field shows for a transport record,
 // when it redraws, and the time running on between records.
+#include "tests/ui-guis/panels/ui_perform_hud_test_access.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui/state/ui_state.h"
@@ -66,7 +67,8 @@ protected:
 
 TEST_F(PerformHudFixture, BeforeAnyRecordOnlyTheMenuTitleShows)
 {
-    EXPECT_EQ(m_hud.fieldText(Hud::kName), u"\u25BCRehearsal Marks") << "no blank before the first record";
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kName), u"\u25BCRehearsal Marks")
+        << "no blank before the first record";
     EXPECT_EQ(m_hud.m_fields[Hud::kName]->m_uicmd, 263);
     for (auto field : {Hud::kMeasure, Hud::kTempo, Hud::kBeat, Hud::kHours, Hud::kFrames}) {
         const UI_item_text* item = m_hud.m_fields[field]->firstTextItem();
@@ -76,15 +78,15 @@ TEST_F(PerformHudFixture, BeforeAnyRecordOnlyTheMenuTitleShows)
     }
 
     show(record(u""));
-    EXPECT_EQ(m_hud.fieldText(Hud::kName), u"\u25BC Rehearsal Marks");
-    EXPECT_EQ(m_hud.fieldText(Hud::kMeasure), u"12");
-    EXPECT_EQ(m_hud.fieldText(Hud::kBeat), u"3");
-    EXPECT_EQ(m_hud.fieldText(Hud::kBeatCount), u"/4");
-    EXPECT_EQ(m_hud.fieldText(Hud::kTempo), u"120");
-    EXPECT_EQ(m_hud.fieldText(Hud::kHours), u"00:");
-    EXPECT_EQ(m_hud.fieldText(Hud::kMinutes), u"01:");
-    EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), u"02.");
-    EXPECT_EQ(m_hud.fieldText(Hud::kFrames), u"03");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kName), u"\u25BC Rehearsal Marks");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kMeasure), u"12");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kBeat), u"3");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kBeatCount), u"/4");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kTempo), u"120");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kHours), u"00:");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kMinutes), u"01:");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds), u"02.");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kFrames), u"03");
     EXPECT_TRUE(m_hud.m_fields[Hud::kMeasure]->m_draw_background) << "a field with a value has its ground";
 }
 
@@ -111,22 +113,22 @@ TEST_F(PerformHudFixture, LongSectionNamesAreCut)
 {
     const std::u16string n38(38, u'x'), n39 = std::u16string(36, u'y') + u"abc";
     show(record(n38));
-    EXPECT_EQ(m_hud.fieldText(Hud::kName), u"\u25BC " + n38);
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kName), u"\u25BC " + n38);
     show(record(n39));
-    EXPECT_EQ(m_hud.fieldText(Hud::kName), u"\u25BC " + std::u16string(36, u'y') + u"...");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kName), u"\u25BC " + std::u16string(36, u'y') + u"...");
 }
 
 TEST_F(PerformHudFixture, TempoOutOfRangeKeepsTheText)
 {
     show(record(u"A", 96));
-    ASSERT_EQ(m_hud.fieldText(Hud::kTempo), u"96");
+    ASSERT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kTempo), u"96");
     for (double tempo : {1.0, 0.0, 10000.0, 25000.0}) {
         show(record(u"A", tempo));
-        EXPECT_EQ(m_hud.fieldText(Hud::kTempo), u"96") << tempo;
-        EXPECT_EQ(m_hud.fieldText(Hud::kSecondTempo), u"96") << tempo;
+        EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kTempo), u"96") << tempo;
+        EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSecondTempo), u"96") << tempo;
     }
     show(record(u"A", 9999.4));
-    EXPECT_EQ(m_hud.fieldText(Hud::kTempo), u"9999");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kTempo), u"9999");
 }
 
 TEST_F(PerformHudFixture, SecondsEndWithACommaAtKindFive)
@@ -135,7 +137,7 @@ TEST_F(PerformHudFixture, SecondsEndWithACommaAtKindFive)
         Ply_display r = record();
         r.frame_rate_kind = kind;
         show(r);
-        EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), kind == 5 ? u"02," : u"02.") << kind;
+        EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds), kind == 5 ? u"02," : u"02.") << kind;
     }
 }
 
@@ -146,23 +148,23 @@ TEST_F(PerformHudFixture, VampTextWinsAndVampColourFollowsEitherFlag)
     r.pass = 2;
     r.passes = 3;
     show(r);
-    EXPECT_EQ(m_hud.fieldText(Hud::kRepeat), u"||:  2 / 3  :||");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kRepeat), u"||:  2 / 3  :||");
     EXPECT_EQ(m_hud.m_fields[Hud::kRepeat]->firstTextItem()->m_text_color, m_hud.m_colours[Hud::kRepeatColour]);
     r.vamp_looping = true;
     r.loop_measures = 4;
     show(r);
-    EXPECT_EQ(m_hud.fieldText(Hud::kRepeat), u"||:  4 meas  :||");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kRepeat), u"||:  4 meas  :||");
     EXPECT_EQ(m_hud.m_fields[Hud::kRepeat]->firstTextItem()->m_text_color, m_hud.m_colours[Hud::kVampColour]);
     // The vamp flag alone: the repeat line in the vamp colour.
     r.vamp_looping = false;
     r.loop_measures = 0;
     r.hold_pending = true;
     show(r);
-    EXPECT_EQ(m_hud.fieldText(Hud::kRepeat), u"||:  2 / 3  :||");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kRepeat), u"||:  2 / 3  :||");
     EXPECT_EQ(m_hud.m_fields[Hud::kRepeat]->firstTextItem()->m_text_color, m_hud.m_colours[Hud::kVampColour]);
     r.in_repeat = false;
     show(r);
-    EXPECT_EQ(m_hud.fieldText(Hud::kRepeat), u"");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kRepeat), u"");
 }
 
 TEST_F(PerformHudFixture, AnEqualRecordRedrawsNothingAndHiddenTakesNone)
@@ -181,13 +183,14 @@ TEST_F(PerformHudFixture, AnEqualRecordRedrawsNothingAndHiddenTakesNone)
     Ply_display r = record(u"A");
     r.beat_text.assign(u"4", 1);
     show(r);
-    EXPECT_EQ(m_hud.fieldText(Hud::kBeat), u"4");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kBeat), u"4");
 
     m_hud.hide();
     show(record(u"Hidden"));
     m_hud.show();
     m_hud.syncFromState(&m_state);
-    EXPECT_EQ(m_hud.fieldText(Hud::kName), u"\u25BC A") << "the hidden display kept the last record it took";
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kName), u"\u25BC A")
+        << "the hidden display kept the last record it took";
 }
 
 TEST_F(PerformHudFixture, TimeRunsOnWhilePlayingAndStandsWhileWaiting)
@@ -196,21 +199,21 @@ TEST_F(PerformHudFixture, TimeRunsOnWhilePlayingAndStandsWhileWaiting)
     m_state.modes().setPlaying(true);
     g_now += 2.5;
     m_hud.runClock(m_state);
-    EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), u"04.");
-    EXPECT_EQ(m_hud.fieldText(Hud::kMinutes), u"01:");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds), u"04.");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kMinutes), u"01:");
     g_now += 60;
     m_hud.runClock(m_state);
-    EXPECT_EQ(m_hud.fieldText(Hud::kMinutes), u"02:");
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kMinutes), u"02:");
 
     m_state.modes().setPlayWaiting(true);
-    const ustring seconds = m_hud.fieldText(Hud::kSeconds);
+    const ustring seconds = UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds);
     g_now += 3;
     m_hud.runClock(m_state);
-    EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), seconds) << "waiting: the time stands";
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds), seconds) << "waiting: the time stands";
     m_state.modes().setPlayWaiting(false);
     m_state.modes().setPlaying(false);
     m_hud.runClock(m_state);
-    EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), seconds) << "stopped: the time stands";
+    EXPECT_EQ(UI_perform_hud_test_access::fieldText(m_hud, Hud::kSeconds), seconds) << "stopped: the time stands";
 }
 
 }  // namespace

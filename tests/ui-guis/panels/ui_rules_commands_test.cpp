@@ -33,7 +33,6 @@ class RulesCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UI_rules_editor::clearRuleClipboardForTests();
         m_panel.open(kThreeRules);
         ASSERT_EQ(m_panel.m_editor.m_rows.size(), 3u);
     }
@@ -83,7 +82,6 @@ TEST_F(RulesCommands, CutTheSecondThenInsertItFirst)
 {
     gear(1, kCommandRulesCut);
     EXPECT_EQ(remarks(m_panel.documentRules()), (std::vector<ustring>{u"one", u"three"}));
-    EXPECT_TRUE(UI_rules_editor::ruleClipboardFull());
     gear(0, kCommandRulesInsertCopied);
     const auto rules = m_panel.documentRules();
     EXPECT_EQ(remarks(rules), (std::vector<ustring>{u"two", u"one", u"three"}));
@@ -223,7 +221,6 @@ TEST(RulesReadOnly, AnEmptyFlagNameIsNotWrittenAndLaterRulesSurvive)
 
 TEST(RuleClipboard, EditorsOnTwoThreadsCopyAndInsertAtOnce)
 {
-    UI_rules_editor::clearRuleClipboardForTests();
     const auto work = [](const char* remark) {
         Rules_panel panel;
         panel.open(ruleSetText(std::string("<rule remark=\"") + remark + "\"/>\n"));
@@ -232,7 +229,11 @@ TEST(RuleClipboard, EditorsOnTwoThreadsCopyAndInsertAtOnce)
             panel.m_editor.insertRuleCopy(1);
             panel.m_editor.deleteRule(1);
         }
-        return UI_rules_editor::ruleClipboardFull();
+        // The clipboard holds a whole rule of one editor or the other.
+        panel.m_editor.insertRuleCopy(1);
+        panel.serve();
+        const auto rules = remarks(panel.documentRules());
+        return rules.size() == 2 && (rules[1] == u"first" || rules[1] == u"second");
     };
     bool a = false, b = false;
     std::thread first([&] { a = work("first"); });

@@ -720,6 +720,36 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     EXPECT_FALSE(window.uiState().modes().showHandwritingPanel());
 }
 
+TEST_F(WindowActionsTest, AnotherCurrentPartResetsTheHandwritingStripBeforeItIsBuilt)
+{
+    Fake_interface_view handwriting;
+    Test_window window;
+    open(window);
+    const Score_model& model = window.document()->model();
+    ASSERT_GE(model.partCount(), 2u);
+    const auto partId = [&](std::size_t index) { return static_cast<std::int32_t>(model.partAt(index)->partId()); };
+    window.uiState().selection().setPartId(partId(0));
+    window.input().setHandwritingView(&handwriting);
+    window.updateFromState();
+    EXPECT_EQ(joined(handwriting.strip), "reset, rebuild") << "the first build";
+
+    handwriting.strip.clear();
+    window.uiState().markChanged(UI_change::part_voice);
+    window.updateFromState();
+    EXPECT_EQ(joined(handwriting.strip), "") << "another voice of the same part";
+    window.uiState().markChanged(UI_change::selected_part);
+    window.updateFromState();
+    EXPECT_EQ(joined(handwriting.strip), "rebuild");
+
+    handwriting.strip.clear();
+    window.uiState().selection().setPartId(partId(1));
+    window.uiState().markChanged(UI_change::part_voice);
+    window.updateFromState();
+    EXPECT_EQ(joined(handwriting.strip), "reset, rebuild");
+    window.updateFromState();
+    EXPECT_EQ(joined(handwriting.strip), "reset, rebuild") << "once";
+}
+
 TEST(ScrollToPositionTest, ScrollsPastSeventyPercentOrOutsideOrWhenForced)
 {
     const TRect visible{0.0f, 0.0f, 1000.0f, 500.0f};

@@ -399,6 +399,9 @@ TEST_F(UIClipboardPaste, APasteLeavingTheMarkerSequenceInvalidIsTakenBack)
 TEST(UIClipboardSet, TheSetsPasteHelpers)
 {
     UI_clipboard_set set;
+    set.staffEntry(TStaff_ident(4, 1));
+    set.staffEntry(TStaff_ident(0, 0));
+    set.staffEntry(TStaff_ident(6, 1)).m_dest_layout_staff = 5;  // takes no part
     UI_clipboard_staff& a = set.staffEntry(TStaff_ident(4, 1));
     a.appendItem({0, 1}, Core_packet(PACKET_TEXT));
     UI_clipboard_staff& b = set.staffEntry(TStaff_ident(0, 0));
@@ -409,9 +412,12 @@ TEST(UIClipboardSet, TheSetsPasteHelpers)
     a.startRun({0, 1}, 1);
     a.m_runs.back().m_packets.pushBack(rest(1, 4));
     EXPECT_FALSE(set.plainItemsOnly());
-    std::vector<std::uint32_t> indexes;
+    a.m_paste = b.m_paste = true;
+    std::vector<std::uint32_t> indexes{7};
     set.destinationStaffIndexes(indexes);
-    EXPECT_EQ(indexes, (std::vector<std::uint32_t>{3}));  // the metapart entry has none
+    // Neither the metapart entry nor one that does not take part.
+    EXPECT_EQ(indexes, (std::vector<std::uint32_t>{3}));
+    b.m_paste = false;
     set.setTarget(TStaff_ident(4, 1), TStaff_ident(5, 2));
     EXPECT_TRUE(a.m_paste);
     EXPECT_EQ(a.m_dest, TStaff_ident(5, 2));

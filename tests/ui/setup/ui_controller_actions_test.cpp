@@ -10,6 +10,7 @@
 #include "platform/crash_log.h"
 #include "tests/platform/crash_log_test_access.h"
 #include "tests/ui/setup/ui_folder_services.h"
+#include "tests/ui/setup/ui_performance_commands_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         Folder_fixture::SetUp();
-        m_store.setFiles(defaults(), user());
+        UI_performance_commands_test_access::setFiles(m_store, defaults(), user());
         platform::CrashLog_test_access::clear();
     }
 
@@ -164,7 +165,7 @@ TEST_F(Controller_actions, WritesThatCannotHappenAreLoggedAndKeepTheStore)
     // The user folder lies below a file: the defaults cannot be copied.
     platform::CrashLog_test_access::clear();
     writeText(m_root / "plain", "a file");
-    m_store.setFiles(defaults(), m_root / "plain" / "User");
+    UI_performance_commands_test_access::setFiles(m_store, defaults(), m_root / "plain" / "User");
     m_store.saveBindings();
     lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -176,7 +177,7 @@ TEST_F(Controller_actions, WritesThatCannotHappenAreLoggedAndKeepTheStore)
 TEST_F(Controller_actions, WithoutAUserFolderNothingIsWritten)
 {
     writeActions(defaults(), {{169, 60}});
-    m_store.setFiles(defaults(), fs::path());
+    UI_performance_commands_test_access::setFiles(m_store, defaults(), fs::path());
     load();
     m_store.m_commands.at(169) = {75};
     m_store.saveBindings();

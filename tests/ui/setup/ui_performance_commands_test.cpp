@@ -10,6 +10,7 @@
 #include "core/core_storage.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui/setup/ui_folder_services.h"
+#include "tests/ui/setup/ui_performance_commands_test_access.h"
 #include "ui-interface/ui_item.h"
 #include "ui/state/ui_state.h"
 
@@ -66,7 +67,7 @@ protected:
 
     void open()
     {
-        m_panel.setFiles(defaults(), user());
+        UI_performance_commands_test_access::setFiles(m_panel, defaults(), user());
         m_panel.setFrame(0, 0, m_panel.preferredWidth(), m_panel.preferredHeight());
         m_panel.buildContents(nullptr, &m_canvas);
         m_panel.layout(&m_canvas);
@@ -178,7 +179,7 @@ TEST_F(Performance_panel, LearningTakesFreeHeldNotesAndSavesWhenStopped)
     EXPECT_EQ(bindingsShown(169), "D4, E4");
 
     UI_performance_commands reread;
-    reread.setFiles(defaults(), user());
+    UI_performance_commands_test_access::setFiles(reread, defaults(), user());
     reread.loadCommandList();
     reread.loadBindings();
     EXPECT_EQ(reread.m_commands.at(169), (Notes{62, 64}));

@@ -57,7 +57,6 @@ TEST(UiState, NewStateStartsAsAFreshWindow)
     EXPECT_EQ(state.modes().quantize().m_split_point, 60);
     EXPECT_EQ(state.modes().quantize().m_chord_looseness, 2);
     EXPECT_EQ(state.entry().numBarlinesToInsert(), 1u);
-    EXPECT_EQ(state.selection().contextKey(), 1u);
     EXPECT_EQ(state.selection().start().m_divis, 1u);
     // The reset's clearing of the selection does not leave a request behind.
     EXPECT_FALSE(state.pendingChanges().has(UI_change::instrument_panels));
@@ -152,7 +151,6 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     state.modes().mutableDebug().m_show_markers = true;
     state.modes().setCountInMeasures(2);
     state.keys().setSequence(u"g");
-    state.switchSelectionContext(4);
 
     state.reset();
     ASSERT_EQ(state.keys().mappings().size(), 1u);
@@ -174,59 +172,9 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     EXPECT_EQ(state.modes().countInMeasures(), 0);
     EXPECT_TRUE(state.keys().sequence().empty());
     EXPECT_EQ(state.entry().duration().m_divis, 0u);
-    EXPECT_EQ(state.selection().contextKey(), 1u);
-    EXPECT_TRUE(state.selection().contexts().empty());
     // The selection it cleared asks for a redraw.
     EXPECT_TRUE(state.pendingChanges().has(UI_change::redraw));
     EXPECT_FALSE(state.pendingChanges().has(UI_change::mode));
-}
-
-TEST(UiState, SelectionFollowsTheUndoStates)
-{
-    Score_model model;
-    UI_state state;
-    const auto refresh = [&] { state.switchSelectionContext(static_cast<std::uint32_t>(model.currentStateId())); };
-    const auto select = [&](std::uint32_t objnum, std::uint32_t marker) {
-        state.selection().setObjects({noteItem(objnum)});
-        auto area = std::make_shared<UI_interface_area>();
-        area->m_area_id = static_cast<std::int32_t>(objnum);
-        state.selection().setAreas({area});
-        state.selection().setStart(Score_pos(marker, 0, 1, 1));
-        state.selection().setEnd(state.selection().start());
-        state.selection().setPartId(static_cast<std::int32_t>(objnum));
-    };
-
-    select(10, 2);
-    refresh();
-    model.pushUndo(Core_packet_list());  // an edit
-    refresh();
-    // After the edit the selection stays and is kept under the new number.
-    ASSERT_EQ(state.selection().objects().size(), 1u);
-    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
-    EXPECT_FALSE(state.pendingChanges().has(UI_change::selection));
-    select(20, 3);
-    refresh();
-
-    ASSERT_TRUE(model.undo());
-    state.clearChange(UI_change::input_areas);
-    refresh();
-    ASSERT_EQ(state.selection().objects().size(), 1u);
-    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 10u);
-    EXPECT_EQ(state.selection().start().m_marker, 2u);
-    EXPECT_EQ(state.selection().partId(), 10);
-    ASSERT_EQ(state.selection().areas().size(), 1u);
-    EXPECT_EQ(state.selection().areas()[0]->m_area_id, 10) << "the selection areas travel with the context";
-    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
-    EXPECT_TRUE(state.pendingChanges().has(UI_change::input_areas));
-    EXPECT_FALSE(state.selection().isInfoValid());
-
-    ASSERT_TRUE(model.redo());
-    state.clearChange(UI_change::selection);
-    refresh();
-    ASSERT_EQ(state.selection().objects().size(), 1u);
-    EXPECT_EQ(state.selection().objects()[0].m_packet_objnum, 20u);
-    EXPECT_EQ(state.selection().start().m_marker, 3u);
-    EXPECT_TRUE(state.pendingChanges().has(UI_change::selection));
 }
 
 TEST(UiState, SmallAccessorsRaiseTheirFlags)
