@@ -111,8 +111,9 @@ public:
         : m_model(model), m_view(view), m_layout(layout), m_name(toUtf8(path)),
           m_progress(progress, stderr, progress_after)
     {
-        m_stepped =
-            (layout.isPagesDown() || layout.isPagesAcross()) && layout.m_systems.empty() && layout.m_pages.empty();
+        // A step asks for pages by their size.
+        m_stepped = (layout.isPagesDown() || layout.isPagesAcross()) && layout.m_systems.empty() &&
+                    layout.m_pages.empty() && layout.m_page_width > 0.0f && layout.m_page_height > 0.0f;
     }
     ~Pdf_pages() override { releaseSurface(); }
     std::vector<Canvas_page_bounds> pages() const override
