@@ -3,6 +3,8 @@
 // its pages on all of them; a big score's file the same on one thread and on
 // four; a paste-up in steps the file of the whole layout; failures write
 // nothing.
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "score/layout/score_layout.h"
@@ -326,11 +328,19 @@ TEST(ScoreConvertPdf, APasteUpInStepsGivesTheFileOfTheWholeLayout)
 {
     Temp_folder folder;
     const std::string big = (folder.path() / "big.scrivo").string();
-    {
+    const std::string across = (folder.path() / "across.scrivo").string();
+    for (const std::string& path : {big, across}) {
         Score_document document;
         buildLayoutBenchScore(document, 16, 240);
+        Core_packet_list& header = document.headerPackets();
+        for (Core_packet_node* node = header.firstNode(); path == across && node != header.endNode();
+             node = node->m_next) {
+            if (node->m_packet.type() == PACKET_LAYOUT_CONTROL) {
+                ASSERT_EQ(node->m_packet.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_ACROSS), 0);
+            }
+        }
         Core_storage context;
-        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(big), kStorageFormatBinary, document))
+        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(path), kStorageFormatBinary, document))
             << toUtf8(context.errorText());
     }
     // A system taller than its pages: the whole paste-up sets it smaller.
@@ -341,7 +351,7 @@ TEST(ScoreConvertPdf, APasteUpInStepsGivesTheFileOfTheWholeLayout)
         // The steps released the drawn systems' frames.
         bool stepped;
     };
-    for (const Case& c : {Case{big, true}, Case{tall, false}}) {
+    for (const Case& c : {Case{big, true}, Case{across, true}, Case{tall, false}}) {
         SCOPED_TRACE(c.in);
         Convert_options options;
         // Two runs of eight pages a step.
