@@ -113,6 +113,10 @@ bool Canvas_skia_makepdf::onThreadStart()
 bool Canvas_skia_makepdf::run()
 {
     if (m_layout && !(m_measure_surface && m_document) && m_layout->drawsPagesConcurrently()) {
+        if (m_layout->laysOutInSteps() && writeInSteps(*m_layout)) {
+            m_succeeded = true;
+            return true;
+        }
         const std::vector<Canvas_page_bounds> pages = m_layout->pages();
         // A run that fails (a page that cannot begin, runs that cannot be
         // joined) leaves it to the one document below, which has its own
@@ -152,13 +156,60 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
 {
     const std::size_t run_count = (pages.size() + kPagesPerRun - 1) / kPagesPerRun;
     std::vector<std::string> runs(run_count);
-    std::atomic<std::size_t> next{0};
+    return drawRuns(layout, pages, 0, run_count, runs) && joinRuns(runs);
+}
+
+bool Canvas_skia_makepdf::writeInSteps(Canvas_pdf_layout& layout)
+{
+    const std::size_t step_pages = kPagesPerRun * kRunsPerWorkerStep * threadCount();
+    std::vector<std::string> runs;
+    std::size_t drawn = 0;
+    for (;;) {
+        std::size_t final_pages = 0;
+        bool finished = false;
+        if (!layout.layOutStep(step_pages, final_pages, finished))
+            return false;
+        // A layout of one run, laid out whole, is one document.
+        if (finished && drawn == 0 && final_pages <= kPagesPerRun)
+            return false;
+        // Runs begin every kPagesPerRun pages, as a whole layout's do.
+        const std::size_t ready = finished ? final_pages : final_pages / kPagesPerRun * kPagesPerRun;
+        if (ready > drawn) {
+            const std::vector<Canvas_page_bounds> pages = layout.pages();
+            const std::size_t first_run = drawn / kPagesPerRun;
+            const std::size_t end_run = (ready + kPagesPerRun - 1) / kPagesPerRun;
+            runs.resize(end_run);
+            if (!drawRuns(layout, pages, first_run, end_run, runs)) {
+                layout.layOutWhole();
+                return false;
+            }
+            layout.releasePagesBefore(ready);
+            drawn = ready;
+        }
+        if (finished)
+            break;
+    }
+    if (joinRuns(runs))
+        return true;
+    layout.layOutWhole();
+    return false;
+}
+
+unsigned Canvas_skia_makepdf::threadCount() const
+{
+    return m_thread_count != 0 ? m_thread_count : processCoreCount();
+}
+
+bool Canvas_skia_makepdf::drawRuns(Canvas_pdf_layout& layout, const std::vector<Canvas_page_bounds>& pages,
+                                   std::size_t first_run, std::size_t end_run, std::vector<std::string>& runs)
+{
+    std::atomic<std::size_t> next{first_run};
     std::atomic<bool> failed{false};
     // Worker threads: each run from fresh resources, so that a run's bytes do
     // not depend on which worker drew the runs before it.
     const auto work = [&]() noexcept {
         try {
-            for (std::size_t run = next.fetch_add(1); run < run_count && !failed; run = next.fetch_add(1)) {
+            for (std::size_t run = next.fetch_add(1); run < end_run && !failed; run = next.fetch_add(1)) {
                 Canvas_resources resources;
                 gfx::PdfDocument pdf;
                 pdf.openInMemory();
@@ -178,8 +229,7 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
             failed = true;
         }
     };
-    const std::size_t thread_count =
-        std::min<std::size_t>(run_count, m_thread_count != 0 ? m_thread_count : processCoreCount());
+    const std::size_t thread_count = std::min<std::size_t>(end_run - first_run, threadCount());
     std::vector<std::thread> workers;
     for (std::size_t i = 1; i < thread_count; ++i) {
         try {
@@ -191,8 +241,11 @@ bool Canvas_skia_makepdf::writeInRuns(Canvas_pdf_layout& layout, const std::vect
     work();
     for (std::thread& worker : workers)
         worker.join();
-    if (failed)
-        return false;
+    return !failed;
+}
+
+bool Canvas_skia_makepdf::joinRuns(std::vector<std::string>& runs)
+{
     const std::vector<std::string_view> parts(runs.begin(), runs.end());
     std::string joined;
     std::string error;

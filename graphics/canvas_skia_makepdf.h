@@ -11,6 +11,7 @@
 #include "util/app_thread_win.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::gfx {
@@ -34,6 +35,25 @@ public:
     // Whether drawPage may run for different pages on several threads at
     // once (the layout and the document stay unchanged meanwhile).
     virtual bool drawsPagesConcurrently() const { return false; }
+
+    // A layout that may be laid out in steps while its pages are drawn, so
+    // that only the pages of a step are held at once; pages() then gives
+    // the pages laid out so far. Only asked of a layout drawn concurrently.
+    virtual bool laysOutInSteps() const { return false; }
+    // Lays out about `more` pages past the final ones, setting how many lead
+    // pages are final (stay as they are) and whether the layout is finished.
+    // False when it cannot go on in steps: it is then laid out whole.
+    virtual bool layOutStep(std::size_t more, std::size_t& final_pages, bool& finished)
+    {
+        (void)more;
+        final_pages = pages().size();
+        finished = true;
+        return true;
+    }
+    // The pages before `end` are drawn: what only draws them may go.
+    virtual void releasePagesBefore(std::size_t end) { (void)end; }
+    // After a stepped write that failed: the layout laid out whole again.
+    virtual void layOutWhole() {}
 };
 
 // The processors this process may run on (its affinity mask, which taskset
@@ -57,6 +77,9 @@ public:
     // number of workers. Where that fails, the pages are drawn again into
     // one document.
     static constexpr std::size_t kPagesPerRun = 8;
+    // A layout laid out in steps lays out this many runs for each worker at
+    // a step.
+    static constexpr std::size_t kRunsPerWorkerStep = 2;
 
     Canvas_skia_makepdf();
     ~Canvas_skia_makepdf() override;
@@ -93,6 +116,17 @@ private:
     // Writes the file from runs of pages drawn on workers; false when a run
     // or the joining failed, the file then unwritten.
     bool writeInRuns(Canvas_pdf_layout& layout, const std::vector<Canvas_page_bounds>& pages);
+    // The same runs from a layout laid out in steps, each step's pages drawn
+    // and released before the next step; false when it went back to the
+    // whole layout (or a run failed, the layout then laid out whole).
+    bool writeInSteps(Canvas_pdf_layout& layout);
+    // Draws runs [first_run, end_run) of the pages on the workers into runs.
+    bool drawRuns(Canvas_pdf_layout& layout, const std::vector<Canvas_page_bounds>& pages, std::size_t first_run,
+                  std::size_t end_run, std::vector<std::string>& runs);
+    // Joins the runs into the file.
+    bool joinRuns(std::vector<std::string>& runs);
+    // The most threads that draw runs.
+    unsigned threadCount() const;
 
     ustring m_folder;
     ustring m_name;

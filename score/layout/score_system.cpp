@@ -31,6 +31,12 @@ Score_system& Score_system::operator=(const Score_system& other)
     return *this;
 }
 
+void Score_system::releaseDrawing()
+{
+    std::vector<std::unique_ptr<Score_connector>>().swap(m_connectors);
+    std::vector<Score_frame>().swap(m_frames);
+}
+
 void Score_system::clear()
 {
     m_connectors.clear();

@@ -63,6 +63,9 @@ struct Score_system {
     // zeroes the marker range and m_is_dirty (bounds, times and hidden
     // resting parts stay).
     void clear();
+    // Frees the frames and connectors, what draws the system; its staves,
+    // marker range and bounds stay.
+    void releaseDrawing();
     void appendStaff(const Score_sys_staff& staff);
     // The video staff when it goes above the others.
     void prependStaff(const Score_sys_staff& staff);

@@ -1,7 +1,7 @@
 // The PDF job's runs of pages drawn on workers and joined: the same file on
-// one thread and on four, every page in order with its size and text; the
-// joining of documents, and its refusals of damaged ones; the core count
-// that sets the workers.
+// one thread and on four, every page in order with its size and text, and
+// from a layout laid out in steps; the joining of documents, and its
+// refusals of damaged ones; the core count that sets the workers.
 #include "graphics/canvas_pdf_merge.h"
 #include "graphics/canvas_skia_makepdf.h"
 #include "graphics/canvas_skia_pdf.h"
@@ -138,6 +138,90 @@ TEST_F(Pdf_runs, ManyPagesOnFourThreadsGiveTheFileOfOneThread)
         const std::string text = pageText(folder / "four.pdf", page);
         EXPECT_NE(text.find("Page " + std::to_string(page) + "\n"), std::string::npos) << page << ": " << text;
         EXPECT_EQ(text.find("Andante") != std::string::npos, (page - 1) % 3 == 0) << page << ": " << text;
+    }
+}
+
+// The pages of Concurrent_layout laid out in steps: each step lays out the
+// pages asked for, the last of them final only when all are laid out; a
+// refusing step lays out the rest whole.
+class Stepped_layout : public Concurrent_layout {
+public:
+    Stepped_layout(std::vector<Canvas_page_bounds> pages, int refused_step)
+        : Concurrent_layout(pages), m_all(std::move(pages)), m_refused_step(refused_step)
+    {}
+    std::vector<Canvas_page_bounds> pages() const override
+    {
+        return std::vector<Canvas_page_bounds>(m_all.begin(), m_all.begin() + static_cast<std::ptrdiff_t>(m_laid));
+    }
+    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
+    {
+        if (index >= m_final || index < m_released)
+            ++misdrawn;
+        Concurrent_layout::drawPage(index, surface, page);
+    }
+    bool laysOutInSteps() const override { return true; }
+    bool layOutStep(std::size_t more, std::size_t& final_pages, bool& finished) override
+    {
+        asked.push_back(more);
+        if (static_cast<int>(asked.size()) == m_refused_step) {
+            layOutWhole();
+            return false;
+        }
+        m_laid = std::min(m_all.size(), m_final + more);
+        finished = m_laid == m_all.size();
+        m_final = finished ? m_laid : m_laid - 1;
+        final_pages = m_final;
+        return true;
+    }
+    void releasePagesBefore(std::size_t end) override
+    {
+        released.push_back(end);
+        m_released = end;
+    }
+    void layOutWhole() override
+    {
+        m_laid = m_final = m_all.size();
+        m_released = 0;
+    }
+    std::vector<std::size_t> asked;
+    std::vector<std::size_t> released;
+    std::atomic<int> misdrawn{0};
+
+private:
+    std::vector<Canvas_page_bounds> m_all;
+    int m_refused_step;
+    std::size_t m_laid = 0;
+    std::size_t m_final = 0;
+    std::size_t m_released = 0;
+};
+
+TEST_F(Pdf_runs, ALayoutInStepsGivesTheFileOfTheWholeLayoutFromItsFinalPages)
+{
+    Concurrent_layout whole(twentyPages());
+    ASSERT_TRUE(write(whole, 1, u"whole"));
+    const std::string expected = withoutCreationDate(readFile(folder / "whole.pdf"));
+    const struct {
+        const char* name;
+        unsigned threads;
+        int refused_step;
+        std::vector<std::size_t> asked;
+        std::vector<std::size_t> released;
+        int drawn;
+    } cases[] = {
+        // 16 pages a step: the first leaves 15 final, a run of 8 drawn.
+        {"two steps on one thread", 1, 0, {16, 16}, {8, 20}, 20},
+        {"one step on two threads", 2, 0, {32}, {20}, 20},
+        {"a refused second step", 1, 2, {16, 16}, {8}, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stepped_layout stepped(twentyPages(), c.refused_step);
+        ASSERT_TRUE(write(stepped, c.threads, u"stepped"));
+        EXPECT_TRUE(withoutCreationDate(readFile(folder / "stepped.pdf")) == expected) << "the files differ";
+        EXPECT_EQ(stepped.asked, c.asked);
+        EXPECT_EQ(stepped.released, c.released);
+        EXPECT_EQ(stepped.drawn, c.drawn);
+        EXPECT_EQ(stepped.misdrawn, 0) << "pages drawn that were not final, or after their release";
     }
 }
 

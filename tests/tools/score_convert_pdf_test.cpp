@@ -1,8 +1,12 @@
 // scrivo-convert to PDF: the demo's pages as the layout has them, each with
 // ink only inside its margins and five-line staves; a full score taller than
 // its pages on all of them; a big score's file the same on one thread and on
-// four; failures write nothing.
+// four; a paste-up in steps the file of the whole layout; failures write
+// nothing.
+#include "core/core_enum_codes.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "graphics/canvas_skia_makepdf.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
@@ -15,6 +19,7 @@
 #include "tools/make-demo/demo_score.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
+#include "ui/screen/ui_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -159,9 +164,9 @@ TEST(ScoreConvertPdf, DemoPagesHaveTheLayoutsSizeInkInsideTheMarginsAndStaves)
     }
 }
 
-// A MusicXML score of the given parts, "Pn001" to "Pn<parts>", one measure
-// of a whole rest each.
-std::string manyPartsScore(int parts)
+// A MusicXML score of the given parts, "Pn001" to "Pn<parts>", each
+// measure a whole rest.
+std::string manyPartsScore(int parts, int measures = 1)
 {
     const auto name = [](int part) {
         char text[16];
@@ -172,11 +177,15 @@ std::string manyPartsScore(int parts)
     for (int p = 1; p <= parts; ++p)
         xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>" + name(p) + "</part-name></score-part>";
     xml += "</part-list>";
-    for (int p = 1; p <= parts; ++p)
+    for (int p = 1; p <= parts; ++p) {
         xml += "<part id=\"P" + std::to_string(p) +
                "\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
                "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
-               "<note><rest/><duration>4</duration></note></measure></part>";
+               "<note><rest/><duration>4</duration></note></measure>";
+        for (int m = 2; m <= measures; ++m)
+            xml += "<measure number=\"" + std::to_string(m) + "\"><note><rest/><duration>4</duration></note></measure>";
+        xml += "</part>";
+    }
     return xml + "</score-partwise>";
 }
 
@@ -291,6 +300,92 @@ TEST(ScoreConvertPdf, ABigScoreOnFourThreadsGivesTheFileOfOneThread)
                         info));
     ASSERT_TRUE(readPgm(stem + ".pgm", last));
     EXPECT_GT(countStaves(last), 0) << "the last page has no staves";
+}
+
+// The pages of a layout pasted up whole, drawn by the PDF job.
+class Whole_layout : public Canvas_pdf_layout {
+public:
+    Whole_layout(Score_model& model, Score_layout& layout) : m_model(model), m_layout(layout) {}
+    std::vector<Canvas_page_bounds> pages() const override
+    {
+        std::vector<Canvas_page_bounds> bounds;
+        for (const Score_page& page : m_layout.m_pages)
+            bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
+        return bounds;
+    }
+    void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
+    {
+        drawPageArea(&m_model, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
+    }
+    bool drawsPagesConcurrently() const override { return true; }
+
+private:
+    Score_model& m_model;
+    Score_layout& m_layout;
+};
+
+TEST(ScoreConvertPdf, APasteUpInStepsGivesTheFileOfTheWholeLayout)
+{
+    Temp_folder folder;
+    const std::string big = (folder.path() / "big.scrivo").string();
+    const std::string across = (folder.path() / "across.scrivo").string();
+    for (const std::string& path : {big, across}) {
+        Score_document document;
+        buildLayoutBenchScore(document, 16, 240);
+        Core_packet_list& header = document.headerPackets();
+        for (Core_packet_node* node = header.firstNode(); path == across && node != header.endNode();
+             node = node->m_next) {
+            if (node->m_packet.type() == PACKET_LAYOUT_CONTROL) {
+                ASSERT_EQ(node->m_packet.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_ACROSS), 0);
+            }
+        }
+        Core_storage context;
+        ASSERT_TRUE(writeScoreFileDirect(context, utf8StringToWide(path), kStorageFormatBinary, document))
+            << toUtf8(context.errorText());
+    }
+    // A system taller than its pages: the whole paste-up sets it smaller.
+    const std::string tall = (folder.path() / "tall.musicxml").string();
+    std::ofstream(tall) << manyPartsScore(30, 600);
+    struct Case {
+        std::string in;
+        // The steps released the drawn systems' frames.
+        bool stepped;
+    };
+    for (const Case& c : {Case{big, true}, Case{across, true}, Case{tall, false}}) {
+        SCOPED_TRACE(c.in);
+        Convert_options options;
+        // Two runs of eight pages a step.
+        options.pdf_threads = 1;
+        const std::string stepped_pdf = c.in + "-stepped.pdf";
+        Convert_outcome outcome;
+        Score_model stepped;
+        ASSERT_TRUE(convertFile(utf8StringToWide(c.in), utf8StringToWide(stepped_pdf), outcome, options, stepped))
+            << toUtf8(outcome.m_message);
+
+        Score_model whole;
+        ASSERT_TRUE(readScoreForConvert(utf8StringToWide(c.in), whole, outcome)) << toUtf8(outcome.m_message);
+        const std::int32_t view = ensurePageView(whole, outcome.m_warnings);
+        ASSERT_GE(view, 0);
+        ustring error;
+        ASSERT_TRUE(pasteupViewForPrint(whole, static_cast<std::uint32_t>(view), error)) << toUtf8(error);
+        Score_layout& layout = *whole.viewShared(static_cast<std::uint32_t>(view));
+        ASSERT_GT(layout.m_pages.size(), 2 * Canvas_skia_makepdf::kPagesPerRun);
+        Whole_layout pages(whole, layout);
+        Canvas_skia_makepdf job;
+        job.setOutputPath(utf8StringToWide(folder.path().string()), u"whole");
+        job.setLayout(&pages);
+        job.setThreadCount(1);
+        ASSERT_TRUE(job.writeOnThisThread(nullptr));
+        EXPECT_TRUE(withoutCreationDate(fileBytes(stepped_pdf)) == withoutCreationDate(fileBytes(job.outputPath())))
+            << "the files differ";
+
+        const Score_layout& after = *stepped.layoutAt(static_cast<std::uint32_t>(firstPageView(stepped)));
+        EXPECT_EQ(after.m_pages.size(), layout.m_pages.size());
+        std::size_t framed = 0;
+        for (const Score_system& system : after.m_systems)
+            framed += system.m_frames.empty() ? 0 : 1;
+        EXPECT_EQ(framed, c.stepped ? 0u : after.m_systems.size());
+    }
 }
 
 TEST(ScoreConvertPdf, FailuresNameTheFileAndWriteNoPdf)

@@ -8,7 +8,9 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "graphics/canvas_fonts.h"
+#include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_makepdf.h"
+#include "graphics/canvas_skia_win.h"
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score/check/score_document_check.h"
@@ -94,15 +96,26 @@ bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_
     return writeScore(path, document, kStorageFormatBinary, outcome);
 }
 
-// The pages of a pasted-up layout as the PDF job draws them, on the
-// caller's thread or the job's workers; with progress, a line on stderr
-// once the pages have taken a while.
+// The pages of a layout as the PDF job draws them, on the caller's thread or
+// the job's workers; with progress, a line on stderr once the pages have
+// taken a while. A layout not yet pasted up in a page mode is pasted up in
+// steps as the job draws it, the frames of drawn systems released, so that
+// a long score is never held laid out whole; where a step could differ
+// from the whole paste-up (a system past its page's foot, which the whole
+// one sets at a smaller staff space, or a system carried over pages) the
+// layout is pasted up whole instead.
 class Pdf_pages : public Canvas_pdf_layout {
 public:
-    Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, bool progress,
+    Pdf_pages(Score_model& model, std::uint32_t view, Score_layout& layout, const ustring& path, bool progress,
               std::chrono::milliseconds progress_after)
-        : m_document(document), m_layout(layout), m_name(toUtf8(path)), m_progress(progress, stderr, progress_after)
-    {}
+        : m_model(model), m_view(view), m_layout(layout), m_name(toUtf8(path)),
+          m_progress(progress, stderr, progress_after)
+    {
+        // A step asks for pages by their size.
+        m_stepped = (layout.isPagesDown() || layout.isPagesAcross()) && layout.m_systems.empty() &&
+                    layout.m_pages.empty() && layout.m_page_width > 0.0f && layout.m_page_height > 0.0f;
+    }
+    ~Pdf_pages() override { releaseSurface(); }
     std::vector<Canvas_page_bounds> pages() const override
     {
         std::vector<Canvas_page_bounds> bounds;
@@ -116,19 +129,98 @@ public:
         {
             const std::lock_guard<std::mutex> lock(m_progress_mutex);
             ++m_pages_begun;
-            m_progress.show("writing " + m_name + ": page " + std::to_string(m_pages_begun) + " of " +
-                            std::to_string(m_layout.m_pages.size()));
+            m_progress.show("writing " + m_name + ": page " + std::to_string(m_pages_begun) +
+                            (m_laid_out ? " of " + std::to_string(m_layout.m_pages.size()) : std::string()));
         }
-        drawPageArea(&m_document, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
+        drawPageArea(&m_model, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});
     }
     bool drawsPagesConcurrently() const override { return true; }
+    bool laysOutInSteps() const override { return m_stepped; }
+    bool layOutStep(std::size_t more, std::size_t& final_pages, bool& finished) override
+    {
+        if (!m_surface) {
+            m_surface = std::make_unique<Canvas_skia_win>(&m_resources, nullptr, Canvas_device_rect{}, 1.0f);
+            m_surface->setScreenMode(false);
+        }
+        const std::vector<Score_page>& pages = m_layout.m_pages;
+        const auto ahead = static_cast<float>(more);
+        TRect shown{0.0f, 0.0f, 0.0f, 0.0f};
+        if (m_layout.isPagesDown())
+            shown.y = (pages.empty() ? 0.0f : pages.back().m_bottom) - ahead * m_layout.m_page_height;
+        else
+            shown.width = (pages.empty() ? 0.0f : pages.back().m_right) + ahead * m_layout.m_page_width;
+        {
+            const Score_layout_lock held = m_layout.lock(kLockPasteupSystemLoop);
+            runPasteup(m_model, m_layout, *m_surface, false, false, &shown);
+        }
+        finished = !m_layout.m_pasteup_unfinished;
+        if ((!finished && !m_layout.m_pasteup_next) || countStavesPastPageFoot(m_layout) != 0) {
+            layOutWhole();
+            return false;
+        }
+        m_laid_out = finished;
+        // The last page of a stopped paste-up is the next one's to go on from.
+        final_pages = finished ? pages.size() : pages.size() - 1;
+        return true;
+    }
+    void releasePagesBefore(std::size_t end) override
+    {
+        std::vector<Score_system>& systems = m_layout.m_systems;
+        for (; m_released < end && m_released < m_layout.m_pages.size(); ++m_released) {
+            for (const Score_page_system_info& entry : m_layout.m_pages[m_released].m_systems) {
+                const auto index = static_cast<std::size_t>(entry.m_system_idx);
+                // The last system is where a stopped paste-up goes on from.
+                if (entry.m_system_idx < 0 || index >= systems.size() || (!m_laid_out && index + 1 == systems.size()))
+                    continue;
+                systems[index].releaseDrawing();
+            }
+        }
+        if (m_laid_out) {
+            // What is left of the systems is a paste-up's to build again.
+            for (Score_system& system : systems)
+                system.m_is_dirty = true;
+            m_layout.setRebuildFlag(1);
+        }
+    }
+    void layOutWhole() override
+    {
+        {
+            const Score_layout_lock held = m_layout.lock(kLockPasteupSystemLoop);
+            m_layout.m_systems.clear();
+            m_layout.m_pages.clear();
+            m_layout.m_pasteup_unfinished = false;
+            m_layout.setRebuildFlag(1);
+        }
+        releaseSurface();
+        m_stepped = false;
+        m_released = 0;
+        ustring ignored;
+        pasteupViewForPrint(m_model, m_view, ignored);
+        m_laid_out = true;
+    }
     // After the job: ends the progress line.
     void finish() { m_progress.finish(); }
 
 private:
-    Score_document& m_document;
+    void releaseSurface()
+    {
+        if (m_surface)
+            m_surface->releaseStyleRefs();
+        m_surface.reset();
+    }
+
+    Score_model& m_model;
+    std::uint32_t m_view;
     Score_layout& m_layout;
     std::string m_name;
+    bool m_stepped = false;
+    // Whether the layout holds all its pages (the progress line's total).
+    bool m_laid_out = false;
+    // The pages before this one have released their systems' frames.
+    std::size_t m_released = 0;
+    // The measuring surface of the stepped paste-up, as the whole one's.
+    Canvas_resources m_resources;
+    std::unique_ptr<Canvas_skia_win> m_surface;
     std::mutex m_progress_mutex;
     std::size_t m_pages_begun = 0;
     // Shown under the mutex while the caller waits.
@@ -138,7 +230,7 @@ private:
 // The first view that is not a device layout, pasted up and written as
 // OUT.pdf through the PDF job, which writes a temporary file and renames it
 // only when complete. The job draws on this thread (long layouts in runs on
-// its workers).
+// its workers), a layout in a page mode pasted up in steps between them.
 bool writePdf(const ustring& path, Score_model& model, const Convert_options& options, Convert_outcome& outcome)
 {
     const std::int32_t index = ensurePageView(model, outcome.m_warnings);
@@ -146,22 +238,28 @@ bool writePdf(const ustring& path, Score_model& model, const Convert_options& op
         outcome.m_message = u"The score has no layout with pages.";
         return false;
     }
-    if (!pasteupViewForPrint(model, static_cast<std::uint32_t>(index), outcome.m_message))
+    const auto view = static_cast<std::uint32_t>(index);
+    const std::shared_ptr<Score_layout> layout = model.viewShared(view);
+    if (layout == nullptr) {
+        outcome.m_message = u"The score has no layout view " + utf8StringToWide(std::to_string(view)) + u".";
         return false;
-    const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(index));
-    if (const ustring tall = stavesPastPageFootWarning(*layout); !tall.empty())
-        outcome.m_warnings.push_back(tall);
+    }
+    Pdf_pages pages(model, view, *layout, path, options.progress, options.progress_after);
+    if (!pages.laysOutInSteps() && !pasteupViewForPrint(model, view, outcome.m_message))
+        return false;
     const std::filesystem::path target(toUtf8(path));
     std::string stem = target.filename().string();
     stem.resize(stem.size() - 4);  // ".pdf", in any case
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    Pdf_pages pages(model, *layout, path, options.progress, options.progress_after);
     Canvas_skia_makepdf job;
     job.setOutputPath(utf8StringToWide(folder.string()), utf8StringToWide(stem));
     job.setLayout(&pages);
     job.setThreadCount(options.pdf_threads);
     const bool ok = job.writeOnThisThread(nullptr);
     pages.finish();
+    // A stepped paste-up that went on to the end has no staff past a foot.
+    if (const ustring tall = stavesPastPageFootWarning(*layout); !tall.empty())
+        outcome.m_warnings.push_back(tall);
     if (!ok) {
         outcome.m_message = u"The PDF file could not be written.";
         return false;
