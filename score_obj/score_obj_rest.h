@@ -54,6 +54,9 @@ public:
     // On a tablature staff that is not tablature-only: not shown.
     bool m_tab_hidden = false;
     std::uint8_t m_voice = 1;
+    // The base's m_horizontal_offset (staff spaces) moves an inner voice's
+    // rest right of the heads around it when the gap between them is too
+    // narrow for it.
 
     // The text drawn for glyph g: its own, or the music font's shorter rest
     // for the values beyond the 128th rest that borrow its glyph.
@@ -77,6 +80,9 @@ private:
     // The glyph's x origin: 0 relative to the column or detached; the centre
     // of the measure for a full-measure rest.
     float originX(Score_pasteup_ctx& ctx, bool relative_or_detached) const;
+    // Staff spaces from the column to the origin of a rest whose left edge
+    // clears the heads standing at the column.
+    float besideHeadsOffset(const Score_pasteup_ctx& ctx) const;
     float originY(const Score_pasteup_ctx& ctx) const;
     // The glyph, dots and ledger flags of a notated duration (reduced).
     void chooseGlyph(std::uint32_t count, std::uint32_t divis);
