@@ -153,7 +153,9 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // line (guards: the lines drawn through the numbers); barlines of six
     // tablature lines from the top line to the bottom one (guards: barlines
     // as high as five staff spaces); a system ending with the next one's
-    // bass clef before its barline (guards: the clef after the barline).
+    // bass clef before its barline (guards: the clef after the barline);
+    // tablature numbers of notes without strings, each on the string that
+    // plays it at the lowest fret (guards: every number a 0 on the top line).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -169,7 +171,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}},
                           {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}},
                           {"marks-tab-chords", {320, 620, 850, 210}, {24, 0.0004}},
-                          {"notes-courtesy-signs", {2150, 560, 300, 230}, {24, 0.0002}}};
+                          {"notes-courtesy-signs", {2150, 560, 300, 230}, {24, 0.0002}},
+                          {"notes-tab-no-strings", {300, 600, 780, 220}, {24, 0.0004}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
