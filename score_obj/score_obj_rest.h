@@ -3,7 +3,9 @@
 // its dots, placed by voice layer clear of the other voices' notes, a
 // full-measure rest centred in its measure, and the ledger line a whole or
 // half rest needs outside the staff. The glyph id is the base's m_glyph_id;
-// the staff distance the base's m_staff_dis (with one, m_staff_deg is 0).
+// the staff distance the base's m_staff_dis (with one, m_staff_deg is 0);
+// the base's m_horizontal_offset (staff spaces) moves an inner voice's rest
+// right of the heads around it where the gap between them is too narrow.
 // Caller's thread.
 
 #include "score_obj/score_obj_basic.h"
@@ -54,9 +56,6 @@ public:
     // On a tablature staff that is not tablature-only: not shown.
     bool m_tab_hidden = false;
     std::uint8_t m_voice = 1;
-    // The base's m_horizontal_offset (staff spaces) moves an inner voice's
-    // rest right of the heads around it when the gap between them is too
-    // narrow for it.
 
     // The text drawn for glyph g: its own, or the music font's shorter rest
     // for the values beyond the 128th rest that borrow its glyph.
@@ -77,8 +76,8 @@ private:
     };
     Rest_extents restExtents(const Score_pasteup_ctx& ctx, const Canvas_glyph_define& g) const;
     float columnX(Score_pasteup_ctx& ctx) const;
-    // The glyph's x origin: 0 relative to the column or detached; the centre
-    // of the measure for a full-measure rest.
+    // The glyph's x origin: the offset beside the heads relative to the
+    // column or detached; the centre of the measure for a full-measure rest.
     float originX(Score_pasteup_ctx& ctx, bool relative_or_detached) const;
     // Staff spaces from the column to the origin of a rest whose left edge
     // clears the heads standing at the column.
