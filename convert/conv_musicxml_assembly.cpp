@@ -7,6 +7,8 @@
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/document/score_staff_setup.h"
+#include "score/records/score_note_items.h"
+#include "score/records/score_tab_tuning.h"
 #include "score/tracks/score_instruments.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_text_helpers.h"
@@ -112,6 +114,22 @@ bool fullMeasure(const Conv_musicxml_measure& measure)
 {
     return measure.isWholeMeasureRest() ||
            convAtLeast(measure.m_end_pos, Score_dur(measure.m_beats, measure.m_beat_type));
+}
+
+// The notes of a tablature part that the file gives no string take the
+// strings a note entered by hand would get for its pitch; the strings the
+// file gives stay. A chord that would lose a note for want of a free string
+// keeps the strings it has.
+void assignMissingTabStrings(Core_packet& packet, const Score_tab_tuning& tuning)
+{
+    Score_note_items items;
+    items.readFromPacket(packet);
+    if (std::all_of(items.begin(), items.end(), [](const Score_note_item& item) { return item.m_tab_string != 0; }))
+        return;
+    Score_note_items placed = items;
+    placed.assignTabStrings(tuning);
+    if (placed.size() == items.size())
+        placed.writeToPacket(packet);
 }
 }  // namespace
 
@@ -622,7 +640,13 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
                         running = offset;
                     }
                 }
-                list.pushBack(packet);
+                if (tab && packet.type() == PACKET_NOTES) {
+                    Core_packet notes = packet;
+                    assignMissingTabStrings(notes, tuning);
+                    list.pushBack(notes);
+                } else {
+                    list.pushBack(packet);
+                }
                 // A grace note takes no time of its voice.
                 bool grace = false;
                 if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) &&

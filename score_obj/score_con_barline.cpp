@@ -177,10 +177,17 @@ std::int32_t Score_con_barline::connectorKind() const
 
 void Score_con_barline::process(Score_pasteup_ctx&, Score_document&) {}
 
-std::int32_t Score_con_barline::measureFrameIndex() const
+std::int32_t Score_con_barline::measureFrameIndex(const Score_system& system) const
 {
     const bool own = m_single_bar || m_dashedbar;
-    return static_cast<std::int32_t>(m_frame_idx) - (own ? 0 : 1);
+    std::int32_t index = static_cast<std::int32_t>(m_frame_idx) - (own ? 0 : 1);
+    while (index > 0) {
+        const Score_frame* frame = system.getFrame(index);
+        if (frame == nullptr || !frame->m_is_system_trailer)
+            break;
+        --index;
+    }
+    return index;
 }
 
 float Score_con_barline::barlineWidth(const Score_layout& layout, bool repeat_end, bool repeat_start, bool doublebar,
@@ -478,7 +485,7 @@ void Score_con_barline::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
 void Score_con_barline::drawMeasureHandle(Score_pasteup_ctx& ctx, Score_draw_opts& options) const
 {
     Score_system& system = *ctx.m_system;
-    const Score_frame* measure = system.getFrame(measureFrameIndex());
+    const Score_frame* measure = system.getFrame(measureFrameIndex(system));
     if (measure == nullptr)
         return;
     Canvas_output* canvas = ctx.m_canvas;
@@ -520,7 +527,7 @@ void Score_con_barline::dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& d
         return;
     if (!drag.m_started && std::fabs(drag.m_dx) < kBarlineDragThreshold)
         return;
-    Score_frame* measure = ctx.m_system->getFrame(measureFrameIndex());
+    Score_frame* measure = ctx.m_system->getFrame(measureFrameIndex(*ctx.m_system));
     if (measure == nullptr)
         return;
     const float space = ctx.m_layout->spaceSize();

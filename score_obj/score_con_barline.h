@@ -87,8 +87,9 @@ public:
     // The width of a barline of a style of its own, page units.
     static float styleWidth(const Score_layout& layout, std::uint8_t style);
     // The frame of the measure before the barline: the barline's own frame
-    // for a single or dashed barline, else the frame before it.
-    std::int32_t measureFrameIndex() const;
+    // for a single or dashed barline, else the frame before it; courtesy
+    // clefs standing between the two are passed over.
+    std::int32_t measureFrameIndex(const Score_system& system) const;
 
 private:
     Score_con_barline(const Score_con_barline&) = default;

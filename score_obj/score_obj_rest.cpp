@@ -21,6 +21,7 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/score_dur.h"
 #include "score_obj/score_obj_objsub.h"
+#include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
@@ -83,6 +84,8 @@ constexpr std::int32_t kInnerRank = 5;
 // Degrees from a head's place to an inner voice's rest: a head reaches one
 // degree beyond its place, and half a space stays free.
 constexpr std::int32_t kInnerVoiceGap = 2;
+// Staff spaces between the other voices' heads and a rest set beside them.
+constexpr float kBesideHeadsSpaces = 0.4f;
 // A bracket at the heads ends this share of the glyph's width to the right.
 constexpr float kBracketEndShare = 0.625f;
 constexpr std::int32_t kSlurKind = 36;
@@ -207,13 +210,24 @@ const Canvas_glyph_define* Score_obj_rest::restGlyph(const Score_pasteup_ctx& ct
 
 float Score_obj_rest::originX(Score_pasteup_ctx& ctx, bool relative_or_detached) const
 {
+    const float beside = m_is_meas_rest ? 0.0f : m_horizontal_offset * staffSpace(ctx);
     if (relative_or_detached)
-        return 0.0f;
+        return beside;
     if (m_is_meas_rest && ctx.m_frame != nullptr && ctx.m_layout != nullptr) {
         const Canvas_glyph_define* g = restGlyph(ctx);
         return ctx.m_frame->restCentreX(*ctx.m_layout) - (g != nullptr ? g->m_x_to_center : 0.0f);
     }
-    return columnX(ctx);
+    return columnX(ctx) + beside;
+}
+
+float Score_obj_rest::besideHeadsOffset(const Score_pasteup_ctx& ctx) const
+{
+    const Canvas_glyph_define* g = restGlyph(ctx);
+    const float space = staffSpace(ctx);
+    if (g == nullptr || ctx.m_layout == nullptr || !(space > 0.0f))
+        return 0.0f;
+    const float head = ctx.m_layout->glyph(kGlyphQuarterNotehead, m_is_cues).m_right_extent;
+    return (staffScaling(ctx) * (head + restExtents(ctx, *g).left)) / space + kBesideHeadsSpaces;
 }
 
 float Score_obj_rest::originY(const Score_pasteup_ctx& ctx) const
@@ -364,6 +378,7 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
     }
 
     m_staff_deg = 0;
+    m_horizontal_offset = 0.0f;
     if (rank >= 1 && rank <= 6)
         m_staff_deg = kRankDegree[rank] - (m_glyph_id == kGlyphWholeRest ? kWholeRestDrop : 0);
     m_staff_dis = 0.0f;
@@ -493,12 +508,16 @@ void Score_obj_rest::placeInnerVoice(Score_pasteup_ctx& ctx)
     std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
     std::int32_t bottom = 0;
     std::int32_t top = 0;
-    if (table.voicesSpanDuring(span.start, span.end, m_voice, false, bottom, top))
+    if (table.voicesHeadsDuring(span.start, span.end, m_voice, false, bottom, top))
         highest = bottom - kInnerVoiceGap - above;
-    if (table.voicesSpanDuring(span.start, span.end, m_voice, true, bottom, top))
+    if (table.voicesHeadsDuring(span.start, span.end, m_voice, true, bottom, top))
         lowest = top + kInnerVoiceGap + below;
-    // Both limits are set when they cross.
+    // Both limits are set when they cross. In the middle of the gap the rest
+    // keeps clear of the heads while the crossing is less than the half space
+    // kept free on each side; past that it stands beside them, right of them.
     std::int32_t at = lowest <= highest ? std::clamp(0, lowest, highest) : lowest + (highest - lowest) / 2;
+    if (lowest - highest >= 2 * (kInnerVoiceGap - 1))
+        m_horizontal_offset = besideHeadsOffset(ctx);
     // A rest drawn on a line keeps to a line: the neighbour that meets the
     // voices around it least.
     if ((m_ledger_whole || m_ledger_half) && isOdd(at)) {

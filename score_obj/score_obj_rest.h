@@ -3,7 +3,9 @@
 // its dots, placed by voice layer clear of the other voices' notes, a
 // full-measure rest centred in its measure, and the ledger line a whole or
 // half rest needs outside the staff. The glyph id is the base's m_glyph_id;
-// the staff distance the base's m_staff_dis (with one, m_staff_deg is 0).
+// the staff distance the base's m_staff_dis (with one, m_staff_deg is 0);
+// the base's m_horizontal_offset (staff spaces) moves an inner voice's rest
+// right of the heads around it where the gap between them is too narrow.
 // Caller's thread.
 
 #include "score_obj/score_obj_basic.h"
@@ -74,9 +76,12 @@ private:
     };
     Rest_extents restExtents(const Score_pasteup_ctx& ctx, const Canvas_glyph_define& g) const;
     float columnX(Score_pasteup_ctx& ctx) const;
-    // The glyph's x origin: 0 relative to the column or detached; the centre
-    // of the measure for a full-measure rest.
+    // The glyph's x origin: the offset beside the heads relative to the
+    // column or detached; the centre of the measure for a full-measure rest.
     float originX(Score_pasteup_ctx& ctx, bool relative_or_detached) const;
+    // Staff spaces from the column to the origin of a rest whose left edge
+    // clears the heads standing at the column.
+    float besideHeadsOffset(const Score_pasteup_ctx& ctx) const;
     float originY(const Score_pasteup_ctx& ctx) const;
     // The glyph, dots and ledger flags of a notated duration (reduced).
     void chooseGlyph(std::uint32_t count, std::uint32_t divis);

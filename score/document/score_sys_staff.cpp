@@ -109,14 +109,16 @@ std::int32_t Score_sys_staff::bottomStafflineDegree() const
     return static_cast<std::int32_t>(m_bottom_staffline * 2.0f);
 }
 
+// The extents count line distances, which on a tablature staff are wider
+// than the staff space.
 float Score_sys_staff::barlineAboveDistance() const
 {
-    return m_barline_above * m_spc;
+    return m_barline_above * m_line_spc;
 }
 
 float Score_sys_staff::barlineBelowDistance() const
 {
-    return m_barline_below * m_spc;
+    return m_barline_below * m_line_spc;
 }
 
 float Score_sys_staff::barlineTopY() const

@@ -174,6 +174,27 @@ bool pendingGroupJoins(const Score_pasteup_run& run)
                                      (total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom()));
 }
 
+namespace {
+
+// The courtesy clefs stand between the line's last measure and its closing
+// barline: the measure's barline moves to their frame's right edge.
+void pasteupCourtesyClefs(Score_pasteup_run& run)
+{
+    Score_pasteup_line& line = run.line;
+    if (run.layout.isContinuous() || line.m_groups.empty() || line.m_groups.back().empty())
+        return;
+    pasteupSystemTrailer(run.params, run.document, run.canvas, run.layout, run.system, Score_trailer_signs::clefs,
+                         run.group.m_frames);
+    if (run.group.empty())
+        return;
+    Score_frame& measure = line.m_groups.back().m_frames.back();
+    run.group.m_frames.back().m_draw_right_edge = measure.m_draw_right_edge;
+    measure.m_draw_right_edge = false;
+    line.append(std::move(run.group));
+}
+
+}  // namespace
+
 void pasteupCloseLine(Score_pasteup_run& run)
 {
     Score_pasteup_params& params = run.params;
@@ -195,12 +216,14 @@ void pasteupCloseLine(Score_pasteup_run& run)
     const auto last = static_cast<std::uint32_t>(std::max(0, line.lastMarker()));
     params.m_last_marker = std::max(params.m_last_marker, last);
     if (last != 0) {
+        pasteupCourtesyClefs(run);
         pasteupBarlineFrame(params, run.document, run.canvas, run.layout, run.system, last, true, line.m_groups.empty(),
                             run.group.m_frames, *run.barlines);
         if (!run.group.empty())
             line.append(std::move(run.group));
         if (!run.layout.isContinuous()) {
-            pasteupSystemTrailer(params, run.document, run.canvas, run.layout, run.system, run.group.m_frames);
+            pasteupSystemTrailer(params, run.document, run.canvas, run.layout, run.system,
+                                 Score_trailer_signs::keys_and_times, run.group.m_frames);
             if (!run.group.empty())
                 line.append(std::move(run.group));
         }

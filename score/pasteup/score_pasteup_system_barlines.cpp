@@ -35,12 +35,16 @@ void pasteupSystemBarlines(const Score_pasteup_params&, Score_document&, Canvas_
         const Score_frame& frame = system.m_frames[i];
         if (!frame.m_draw_right_edge)
             continue;
+        // The courtesy clefs' frame closes the measure before it.
+        std::int32_t marker = frame.m_marker;
+        if (frame.m_is_system_trailer && i > 0)
+            marker = system.m_frames[i - 1].m_marker;
         auto barline = std::make_unique<Score_con_barline>();
         barline->m_frame_idx = i;
-        barline->m_marker = frame.m_marker;
+        barline->m_marker = marker;
         barline->m_single_bar = true;
         barline->m_score_objnum = 0;
-        const Score_pos at{static_cast<std::uint32_t>(frame.m_marker), kBarlineCount, 1, 0};
+        const Score_pos at{static_cast<std::uint32_t>(marker), kBarlineCount, 1, 0};
         barline->m_start.cp_pos = at;
         barline->m_end.cp_pos = at;
         system.m_connectors.push_back(std::move(barline));

@@ -58,8 +58,10 @@ std::vector<Core_packet> courtesyPackets(Score_part& metapart, Score_part& part,
 }  // namespace
 
 void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                          Score_layout& layout, Score_system& system, std::vector<Score_frame>& group)
+                          Score_layout& layout, Score_system& system, Score_trailer_signs signs,
+                          std::vector<Score_frame>& group)
 {
+    const bool clefs = signs == Score_trailer_signs::clefs;
     if (layout.isContinuous())
         return;
     Score_part& metapart = document.metapart();
@@ -84,6 +86,8 @@ void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& do
         const Score_measure_record record = measureRecordAt(layout, *part, staff.m_staff_num, at);
         Score_pasteup_ctx ctx = framePlacementContext(&canvas, layout, system, frame, i, *part, record);
         for (const Core_packet& packet : courtesyPackets(metapart, *part, staff.m_staff_num, next)) {
+            if ((packet.type() == PACKET_CLEF) != clefs)
+                continue;
             if (packet.type() == PACKET_KEY_SIGNATURE) {
                 TKeysig_info key;
                 if (staff.isTablature() || !keyInForce(*part, staff.m_staff_num, at, key) ||

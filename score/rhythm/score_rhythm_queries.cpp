@@ -160,12 +160,21 @@ bool Score_rhythm_table::otherVoicesSpanDuring(std::uint32_t start, std::uint32_
         m_items, m_staff_num, start, end, [voice](std::uint8_t v) { return v != voice; }, bottom, top);
 }
 
-bool Score_rhythm_table::voicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, bool later,
-                                          std::int32_t& bottom, std::int32_t& top) const
+bool Score_rhythm_table::voicesHeadsDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, bool later,
+                                           std::int32_t& bottom, std::int32_t& top) const
 {
-    return spanDuring(
-        m_items, m_staff_num, start, end, [voice, later](std::uint8_t v) { return later ? v > voice : v < voice; },
-        bottom, top);
+    bool found = false;
+    for (const Score_rhythm_item& item : m_items) {
+        const bool takes = later ? item.m_voice > voice : item.m_voice < voice;
+        if (item.m_rest || !takes || !onStaff(item, m_staff_num) || !soundsDuring(item, start, end))
+            continue;
+        for (const auto& note : item.m_notes) {
+            bottom = found ? std::min<std::int32_t>(bottom, note.m_staff_pos) : note.m_staff_pos;
+            top = found ? std::max<std::int32_t>(top, note.m_staff_pos) : note.m_staff_pos;
+            found = true;
+        }
+    }
+    return found;
 }
 
 namespace {

@@ -300,10 +300,12 @@ public:
     // false when none sounds.
     bool otherVoicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, std::int32_t& bottom,
                                std::int32_t& top) const;
-    // The same over the voices numbered below `voice` (those above it on the
-    // staff) or, with `later` set, over those numbered above it.
-    bool voicesSpanDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, bool later, std::int32_t& bottom,
-                          std::int32_t& top) const;
+    // The lowest and highest place (staff degrees) of the heads of the voices
+    // numbered below `voice` (those above it on the staff) or, with `later`
+    // set, of those numbered above it, sounding in [start, end); false when
+    // none sounds.
+    bool voicesHeadsDuring(std::uint32_t start, std::uint32_t end, std::uint8_t voice, bool later, std::int32_t& bottom,
+                           std::int32_t& top) const;
     // Logs every item in category 4.
     void dump() const;
 

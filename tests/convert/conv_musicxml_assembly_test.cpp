@@ -1,20 +1,30 @@
 // The MusicXML score assembly: the document a file becomes.
 #include "core/core_enum_codes.h"
 #include "score/check/score_document_check.h"
+#include "tests/convert/conv_musicxml_note_support.h"
 #include "tests/convert/conv_test_support.h"
 #include "text/format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using conv_test::describeDocument;
 using conv_test::enumCode;
+using conv_test::note;
 using conv_test::ofType;
 using conv_test::part;
 using conv_test::partwise;
+using conv_test::pitch;
+using conv_test::pitchesOf;
 using conv_test::readText;
 using conv_test::scorePart;
+using conv_test::stringsOf;
 using conv_test::uints;
 
 // Two parts, the second on two staves, over three measures: keys, times,
@@ -313,6 +323,34 @@ TEST(ConvMusicXmlAssembly, TabPartReplacesOnlyItsTwin)
     Score_document kept;
     ASSERT_TRUE(readText(lone, partwise(scorePart("P0", "Voice") + scorePart("P2-xtab", "TAB"), ""), kept));
     EXPECT_EQ(kept.partCount(), 2u);
+}
+
+TEST(ConvMusicXmlAssembly, TabNotesWithoutStringsTakeTheStringsTheirPitchesFit)
+{
+    // Standard guitar tuning, E4 on string 1 to E2 on string 6. Each note
+    // without <string> takes the string that plays it at the lowest fret, a
+    // chord's notes strings of their own; the B3 the file puts on string 3
+    // stays there.
+    const std::string attributes = "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                                   "</time><clef><sign>TAB</sign></clef><staff-details><staff-lines>6</staff-lines>"
+                                   "</staff-details></attributes>";
+    const std::string on_string_3 = "<notations><technical><string>3</string><fret>4</fret></technical></notations>";
+    const std::string measure = attributes + note(pitch("E", 2), 1) + note(pitch("A", 2), 1) + note(pitch("C", 4), 1) +
+                                note("<chord/>" + pitch("E", 4), 1) + note(pitch("B", 3), 1, on_string_3);
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "Gtr"), part("P1", {measure})), document));
+    std::vector<std::pair<std::int32_t, std::uint8_t>> placed;  // diatonic step from middle C, string
+    for (const Core_packet& notes : ofType(document.partsVector()[0].packetList(), PACKET_NOTES)) {
+        const std::vector<Score_pitch> pitches = pitchesOf(notes);
+        const std::vector<std::uint8_t> strings = stringsOf(notes);
+        ASSERT_EQ(pitches.size(), strings.size());
+        for (std::size_t i = 0; i < pitches.size(); ++i)
+            placed.emplace_back(pitches[i].m_diatone, strings[i]);
+    }
+    std::sort(placed.begin(), placed.end());
+    const std::vector<std::pair<std::int32_t, std::uint8_t>> expected{{-12, 6}, {-9, 5}, {-1, 3}, {0, 2}, {2, 1}};
+    EXPECT_EQ(placed, expected);
 }
 
 TEST(ConvMusicXmlAssembly, TabAndPercussionStaves)

@@ -12,6 +12,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_instrument.h"
@@ -152,6 +153,11 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                     shown.start_edge = staff.m_center + beam->m_start_qspc * staff.m_spc / 4.0f;
                     shown.end_edge = staff.m_center + beam->m_end_qspc * staff.m_spc / 4.0f;
                 }
+            }
+            if (const auto* barline = dynamic_cast<const Score_con_barline*>(connector.get())) {
+                // A single barline stands at its frame's right edge, the others in a frame of their own.
+                if (const Score_frame* frame = system.getFrame(static_cast<std::int32_t>(barline->m_frame_idx)))
+                    shown.x = frame->m_x + (barline->isSingleBar() ? frame->actualWidth() : 0.0f);
             }
             page.connectors.push_back(shown);
         }

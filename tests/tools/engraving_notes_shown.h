@@ -70,6 +70,7 @@ struct Shown_connector {
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
     float start_edge = 0.0f;  // beams: page y of the outer edge at the end stems
     float end_edge = 0.0f;
+    float x = 0.0f;  // barlines: page x of the frame edge the lines start at
 };
 
 // A key signature drawn inside a measure (not at a system's start).

@@ -100,10 +100,13 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // rests-whole-bar-under-voice: voice 2's whole rests hanging just under
     // the treble staff, the second under the E4 (guards: a whole-bar rest
     // under the bar's lowest note, between the staves).
+    // rests-inner-voice-narrow: voice 2's quarter and half rests right of
+    // the heads of the voices over and under them (guards: an inner voice's
+    // rest in the middle of a gap too narrow for it, over the heads).
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs", "rests-whole-bar-short-meters",
                              "notes-grace-other-staff", "notes-cross-staff-voices", "rests-inner-voice-clear",
-                             "rests-whole-bar-under-voice"}) {
+                             "rests-whole-bar-under-voice", "rests-inner-voice-narrow"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())
@@ -147,7 +150,12 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // left of the dot on its first string (guards: the number started a
     // space left of the grid, whatever its width); tablature numbers, single,
     // in two-note chords and of two digits, each on a gap in its string's
-    // line (guards: the lines drawn through the numbers).
+    // line (guards: the lines drawn through the numbers); barlines of six
+    // tablature lines from the top line to the bottom one (guards: barlines
+    // as high as five staff spaces); a system ending with the next one's
+    // bass clef before its barline (guards: the clef after the barline);
+    // tablature numbers of notes without strings, each on the string that
+    // plays it at the lowest fret (guards: every number a 0 on the top line).
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 640}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -162,7 +170,9 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
                           {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}},
                           {"marks-chord-frame-high", {380, 560, 300, 215}, {24, 0.0002}},
-                          {"marks-tab-chords", {320, 620, 850, 210}, {24, 0.0004}}};
+                          {"marks-tab-chords", {320, 620, 850, 210}, {24, 0.0004}},
+                          {"notes-courtesy-signs", {2150, 560, 300, 230}, {24, 0.0002}},
+                          {"notes-tab-no-strings", {300, 600, 780, 220}, {24, 0.0004}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });

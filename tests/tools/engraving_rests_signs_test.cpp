@@ -274,6 +274,31 @@ TEST(EngravingNotes, ASystemEndsWithTheNextClefAndNoKeyForAChangeOfModeAlone)
         EXPECT_FALSE(clef.system + 1 == systems && clef.trailer) << "a courtesy clef after the last system";
 }
 
+TEST(EngravingNotes, ACourtesyClefStandsBeforeTheLastBarlineOfItsSystem)
+{
+    // As a clef changing inside a system stands before the barline, the
+    // clef a system ends with for the next one does too.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-courtesy-signs");
+    const std::size_t systems = page.staff_lines.size();
+    ASSERT_GE(systems, 2u);
+    for (std::size_t s = 0; s + 1 < systems; ++s) {
+        SCOPED_TRACE(s);
+        float last_barline = -1e9f;
+        for (const Shown_connector& barline : connectorsOf(page, "barline"))
+            if (barline.system == s)
+                last_barline = std::max(last_barline, barline.x);
+        std::size_t courtesy = 0;
+        for (const Shown_clef& clef : page.clefs) {
+            if (clef.system != s || !clef.trailer)
+                continue;
+            ++courtesy;
+            EXPECT_LT(clef.right, last_barline) << "the clef stands after the barline";
+        }
+        EXPECT_EQ(courtesy, 1u);
+    }
+}
+
 TEST(EngravingNotes, ATranspositionChangeShowsTheInstrumentsNameOrNothing)
 {
     // A named clarinet changing from B flat to A shows its new name; a part

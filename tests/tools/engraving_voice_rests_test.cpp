@@ -83,6 +83,27 @@ TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
     });
 }
 
+TEST(EngravingPlacement, RestsOfAnInnerVoiceInANarrowGapStandBesideTheHeads)
+{
+    // Voice 2 rests between voices 1 and 3 whose heads leave less room than
+    // a quarter or half rest needs: each rest meets no chord of theirs, over,
+    // under or beside it, and stays in its staff.
+    layOutFixture("rests-inner-voice-narrow", [](Score_model&, Score_layout& layout) {
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        const Rest_passes seen = eachRestPass(
+            layout, [](const Placed_object& rest) { return rest.object->voice() == 2; },
+            [&](const TBounds& box) {
+                EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
+            },
+            [&](const TBounds& box, const Placed_object& chord, const TBounds& ink) {
+                EXPECT_TRUE(ink.below - box.above > 0.0f || box.below - ink.above > 0.0f)
+                    << "the rest meets a chord of voice " << chord.object->voice();
+            });
+        EXPECT_EQ(seen.rests, 4u);
+    });
+}
+
 TEST(EngravingPlacement, WholeBarRestsOfALowerVoiceClearTheNotesOverThem)
 {
     // A whole-bar rest of voice 2 stands at the middle of its bar: it clears

@@ -233,13 +233,29 @@ TEST(SysStaff, TabLineUnderY)
     EXPECT_EQ(empty.tabLineAtY(0.0f), 1);
 }
 
+TEST(SysStaff, TablatureBarlinesReachTheOuterLines)
+{
+    // A six-line tablature staff whose lines stand wider apart than the staff space.
+    Score_sys_staff staff;
+    staff.m_staff_type = kStaffTypeTablature;
+    staff.m_num_tab_strings = 6;
+    staff.setLineCount(6);
+    staff.m_spc = 4.0f;
+    staff.m_tab_spc = staff.m_line_spc = 6.0f;
+    staff.m_center = -100.0f;
+    EXPECT_EQ(staff.barlineTopY(), staff.m_center + staff.m_top_staffline * staff.m_line_spc);
+    EXPECT_EQ(staff.barlineBottomY(), staff.m_center + staff.m_bottom_staffline * staff.m_line_spc);
+    EXPECT_EQ(staff.barlineTopY(), -85.0f);
+    EXPECT_EQ(staff.barlineBottomY(), -115.0f);
+}
+
 TEST(SysStaff, Queries)
 {
     Score_sys_staff staff;
     staff.m_part_id = 7;
     staff.m_staff_num = 1;
     staff.setLineCount(2);
-    staff.m_spc = 4.0f;
+    staff.m_spc = staff.m_line_spc = 4.0f;
     staff.m_center = -20.0f;
     EXPECT_EQ(staff.topStafflineDegree(), 1);
     EXPECT_EQ(staff.bottomStafflineDegree(), -1);

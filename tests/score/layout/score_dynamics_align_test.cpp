@@ -54,7 +54,7 @@ struct Dynamics_fixture {
         staff.m_part_id = 1;
         staff.m_staff_num = 1;
         staff.setLineCount(5);
-        staff.m_spc = kSpace;
+        staff.m_spc = staff.m_line_spc = kSpace;
         staff.m_center = kCenter;
         system.appendStaff(staff);
         for (std::uint32_t marker = 1; marker <= 4; ++marker) {

@@ -337,7 +337,7 @@ TEST_F(FrameSpacing, ExtentsCoverTheBoxWidthStaffRoomAndObjects)
 
     Score_sys_staff& staff = m_system.m_staves[0];
     staff.setLineCount(5);
-    staff.m_spc = 2.0f;
+    staff.m_spc = staff.m_line_spc = 2.0f;
     m_frame.setWidth(3.0f);
     m_frame.computeExtents(nullptr, m_document, m_layout, m_system);
     // One space beyond the barline ends: 2 x 2 + 2.

@@ -94,7 +94,7 @@ struct Records {
         for (std::int32_t k = 0; k < 2; ++k) {
             Score_sys_staff staff;
             staff.setLineCount(5);
-            staff.m_spc = 2.0f;
+            staff.m_spc = staff.m_line_spc = 2.0f;
             staff.m_center = -20.0f - 40.0f * static_cast<float>(k);
             system.m_staves.push_back(staff);
         }

@@ -19,7 +19,7 @@ Score_sys_staff staffAt(std::int32_t part_id, std::uint8_t staff_num, float cent
     staff.m_part_id = part_id;
     staff.m_staff_num = staff_num;
     staff.setLineCount(5);
-    staff.m_spc = 2.0f;
+    staff.m_spc = staff.m_line_spc = 2.0f;
     staff.m_center = center;
     staff.m_is_hidden = hidden;
     return staff;
@@ -184,7 +184,7 @@ TEST_F(SnappingCanvas, SnappedCenter)
     for (const Case& c : cases) {
         Score_sys_staff staff;
         staff.setLineCount(c.lines);
-        staff.m_spc = c.space;
+        staff.m_spc = staff.m_line_spc = c.space;
         staff.m_center = c.center;
         EXPECT_FLOAT_EQ(system.snappedCenterY(*m_canvas, staff), c.snapped) << c.lines << " lines";
     }
@@ -193,7 +193,7 @@ TEST_F(SnappingCanvas, SnappedCenter)
     m_canvas->setScreenMode(false);
     Score_sys_staff staff;
     staff.setLineCount(4);
-    staff.m_spc = 3.0f;
+    staff.m_spc = staff.m_line_spc = 3.0f;
     staff.m_center = 10.7f;
     EXPECT_EQ(system.snappedCenterY(*m_canvas, staff), 10.7f);
 }

@@ -18,7 +18,8 @@ std::string trailerAfter(Frames_bench& bench, std::uint32_t last_marker)
 {
     bench.params.setLastMarker(last_marker);
     std::vector<Score_frame> group;
-    pasteupSystemTrailer(bench.params, bench.document, bench.canvas, bench.layout, bench.system, group);
+    pasteupSystemTrailer(bench.params, bench.document, bench.canvas, bench.layout, bench.system,
+                         Score_trailer_signs::keys_and_times, group);
     return dumpPasteupFrames(group);
 }
 
