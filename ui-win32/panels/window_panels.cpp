@@ -22,7 +22,6 @@
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
-#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui-win32/window/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
@@ -54,10 +53,8 @@ public:
     void publishInterfacePreferences() override { m_window.uiState().modes().publishInterfacePreferences(); }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
-    void showPanelMessage(const ustring& caption, const ustring& text) override
-    {
-        windowPrompts().showWarning(text, caption);
-    }
+    // The warning box over the panel's window.
+    void showPanelMessage(const ustring& caption, const ustring& text) override;
     ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
     // The editing state's interface preferences: what the panels build from.
     const void* interfaceSettings() override { return interfacePreferences(); }
@@ -114,6 +111,11 @@ private:
     Panel_owner m_view_owner;
     std::unique_ptr<win::Window> m_window;
 };
+
+void Panel_owner::showPanelMessage(const ustring& caption, const ustring& text)
+{
+    showPanelMessageBox(m_panel.window(), caption, text);
+}
 
 void Panel_owner::closeView(QelBaseInterfaceView*)
 {

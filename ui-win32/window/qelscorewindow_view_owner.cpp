@@ -3,6 +3,7 @@
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_theme.h"
+#include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
@@ -73,4 +74,9 @@ bool Score_window_view_owner::forwardKey(std::uint32_t key, bool down, std::uint
     event.repeat = (flags & kViewKeyRepeat) != 0;
     event.modifiers = flags & ~kViewKeyRepeat;
     return view->takeKey(event);
+}
+
+void Score_window_view_owner::showPanelMessage(const ustring& caption, const ustring& text)
+{
+    showPanelMessageBox(m_window.frameWindow(), caption, text);
 }
