@@ -22,6 +22,7 @@
 #include "util/log.h"
 
 #include "tests/ui-win32/app_control/shell_test_support.h"
+#include "tests/ui-win32/application/qelappctl_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,7 @@ TEST_F(ShellCloudLibrary, TheMainLoopIdlesOnTheTimerFromFiveSecondsOn)
     takeCalls();
     std::chrono::steady_clock::duration firstIdle{};
     std::chrono::steady_clock::duration thirdIdle{};
-    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+    QelAppCtl_test_access::setWindowThreadBody(app, [&](const Window_thread_request&) -> std::uint32_t {
         std::size_t idles = 0;
         test_support::waitUntil(
             [&] {
@@ -343,7 +344,7 @@ TEST_F(ShellAskingCloudLibrary, TheMainLoopIdlesWhenTheLibraryAsksFromFiveSecond
     std::chrono::steady_clock::duration askedLater{};
     std::chrono::steady_clock::duration secondIdle{};
     std::string calls;
-    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+    QelAppCtl_test_access::setWindowThreadBody(app, [&](const Window_thread_request&) -> std::uint32_t {
         const auto idleCount = [&] {
             calls += takeCalls();
             return count(calls, "idle;");
