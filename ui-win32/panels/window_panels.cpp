@@ -22,6 +22,7 @@
 #include "ui-win32/window/qelscorewindow.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui-win32/window/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
@@ -53,7 +54,7 @@ public:
     void publishInterfacePreferences() override { m_window.uiState().modes().publishInterfacePreferences(); }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
-    // The warning box over the panel's window.
+    // The warning box over the panel's window (the prompts' panel warning).
     void showPanelMessage(const ustring& caption, const ustring& text) override;
     ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
     // The editing state's interface preferences: what the panels build from.
@@ -114,7 +115,7 @@ private:
 
 void Panel_owner::showPanelMessage(const ustring& caption, const ustring& text)
 {
-    showPanelMessageBox(m_panel.window(), caption, text);
+    windowPrompts().showPanelWarning(text, caption, m_panel.window());
 }
 
 void Panel_owner::closeView(QelBaseInterfaceView*)

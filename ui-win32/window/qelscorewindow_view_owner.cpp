@@ -3,10 +3,10 @@
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "ui-interface/ui_theme.h"
-#include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 
@@ -78,5 +78,5 @@ bool Score_window_view_owner::forwardKey(std::uint32_t key, bool down, std::uint
 
 void Score_window_view_owner::showPanelMessage(const ustring& caption, const ustring& text)
 {
-    showPanelMessageBox(m_window.frameWindow(), caption, text);
+    windowPrompts().showPanelWarning(text, caption, m_window.frameWindow());
 }

@@ -29,7 +29,7 @@ public:
     void forwardChar(char32_t character, std::uint32_t repeat, std::uint32_t flags) override;
     void closeView(QelBaseInterfaceView*) override {}
     void viewClosed(QelBaseInterfaceView*) override {}
-    // The warning box over the score window.
+    // The warning box over the score window (the prompts' panel warning).
     void showPanelMessage(const ustring& caption, const ustring& text) override;
     ustring chooseFileTarget(const UI_interface&) override { return {}; }
     const void* interfaceSettings() override { return nullptr; }

@@ -24,6 +24,7 @@
 #include "ui-win32/panels/window_panels.h"
 #include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/state/ui_state.h"
 
 #include <xcb/xcb.h>
@@ -230,6 +231,13 @@ TEST_F(ScoreWindowMenusXTest, TheToolbarsAlertReachesTheUserAsAWarningBox)
     openShown(window);
     ASSERT_NE(window.toolbarView(), nullptr);
     ASSERT_NE(window.toolbarView()->panel(), nullptr);
+    UI_interface& toolbar = *window.toolbarView()->panel();
+    toolbar.showAlert(u"The file could not be written.", u"Audio Export", ustring());
+    window.toolbarView()->serviceRequests();
+    EXPECT_EQ(prompts.warnings, std::vector<ustring>{u"The file could not be written."});
+
+    // The window's own prompts: the box with the warning sign.
+    setWindowPrompts(nullptr);
     const int before = shownCount;
     script->then([&] { return shownCount > before; });
     script->then([&] {
@@ -239,8 +247,9 @@ TEST_F(ScoreWindowMenusXTest, TheToolbarsAlertReachesTheUserAsAWarningBox)
         input->tap(win::kKeyReturn);
         return true;
     });
-    window.toolbarView()->panel()->showAlert(u"The file could not be written.", u"Audio Export", ustring());
+    toolbar.showAlert(u"The file could not be written.", u"Audio Export", ustring());
     window.toolbarView()->serviceRequests();
+    setWindowPrompts(&prompts);
     EXPECT_TRUE(script->finished()) << "no box showed the toolbar's message";
 }
 
