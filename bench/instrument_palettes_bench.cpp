@@ -30,7 +30,7 @@ constexpr std::int32_t kMiddleC = 60;
 constexpr std::int32_t kHeldNotes = 10;
 
 struct Piano_window : Bench_panel_view {
-    ~Piano_window() { window.setFramelessView(nullptr); }
+    ~Piano_window() { QelWindowFrame_test_access::setFramelessView(window.frame(), nullptr); }
 
     // The view is the window's, so what the entered note changed is
     // repainted.
@@ -38,7 +38,7 @@ struct Piano_window : Bench_panel_view {
     {
         if (!openWithPanels())
             return false;
-        window.setFramelessView(view.get());
+        QelWindowFrame_test_access::setFramelessView(window.frame(), view.get());
         UI_state& state = window.uiState();
         state.modes().setScoreEmpty(false);
         state.modes().setShowDockedPiano(true);

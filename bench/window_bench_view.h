@@ -5,6 +5,8 @@
 #include "bench/window_bench_score.h"
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
+#include "tests/ui-win32/view/qelscoreview_test_access.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/panels/qelscorewindow_panel_set.h"
@@ -106,7 +108,7 @@ struct Bench_view {
 
     // What the view asked its window to repaint, painted as the window's
     // paint does: from the kept picture, its stale parts drawn first.
-    void paintPending(platform::gfx::Canvas& canvas) { view->paintPending(canvas); }
+    void paintPending(platform::gfx::Canvas& canvas) { QelScoreView_test_access::paintPending(*view, canvas); }
 
     // The step a hosted window runs once a paint is on screen and it is
     // idle: the systems in sight signed for the next edit's comparison.

@@ -46,7 +46,7 @@ struct Edit_window : Bench_view {
     std::uint32_t dynamicIndex = 0;
     std::int32_t offsetProperty = 0;
 
-    ~Edit_window() { window.setFramelessView(nullptr); }
+    ~Edit_window() { QelWindowFrame_test_access::setFramelessView(window.frame(), nullptr); }
 
     // The window refreshes and repaints the view as a frame's (undo and redo
     // go through the window).
@@ -54,7 +54,7 @@ struct Edit_window : Bench_view {
     {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
-        window.setFramelessView(view.get());
+        QelWindowFrame_test_access::setFramelessView(window.frame(), view.get());
         // What the open asked of the window is done, as its first paint
         // does.
         window.updateFromState();

@@ -55,7 +55,7 @@ struct Entry_window : Bench_view {
     win::Point target;
     Score_pos rest;
 
-    ~Entry_window() { window.setFramelessView(nullptr); }
+    ~Entry_window() { QelWindowFrame_test_access::setFramelessView(window.frame(), nullptr); }
 
     // The window refreshes and repaints the view as a frame's.
     // firstPaintOnly: the pages out of sight are left to lay out.
@@ -63,7 +63,7 @@ struct Entry_window : Bench_view {
     {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f, firstPaintOnly))
             return false;
-        window.setFramelessView(view.get());
+        QelWindowFrame_test_access::setFramelessView(window.frame(), view.get());
         window.performAction(kActionQuarterNoteTool, true);
         // What the open and the tool asked of the window is done, as its
         // first paint does.

@@ -27,9 +27,3 @@ bool App_pending_documents::take(Score_model& model, std::vector<ustring>& impor
     importWarnings = std::move(first.importWarnings);
     return true;
 }
-
-std::size_t App_pending_documents::size() const
-{
-    std::lock_guard lock(m_lock);
-    return m_documents.size();
-}

@@ -23,9 +23,9 @@ public:
     void push(std::unique_ptr<Score_model> model, std::vector<ustring> importWarnings);
     // The oldest into model; false when none waits.
     bool take(Score_model& model, std::vector<ustring>& importWarnings);
-    std::size_t size() const;
 
 private:
+    friend struct App_pending_documents_test_access;
     struct Pending_document {
         std::unique_ptr<Score_model> model;
         std::vector<ustring> importWarnings;

@@ -193,7 +193,6 @@ struct Hand_off_listener::Impl {
     std::unique_ptr<platform::Local_listener> listener;
     std::vector<Connection> connections;
     std::atomic<bool> stopped{false};
-    std::atomic<std::uint64_t> polls{0};
 };
 
 Hand_off_listener::Hand_off_listener(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -213,14 +212,9 @@ std::unique_ptr<Hand_off_listener> Hand_off_listener::publish(ustring_view produ
     return std::unique_ptr<Hand_off_listener>(new Hand_off_listener(std::move(impl)));
 }
 
-const std::filesystem::path& Hand_off_listener::path() const
-{
-    return m_impl->listener->path();
-}
-
 void Hand_off_listener::poll(const std::function<void(Hand_off_message&&)>& received)
 {
-    m_impl->polls.fetch_add(1, std::memory_order_relaxed);
+    m_polls.fetch_add(1, std::memory_order_relaxed);
     while (auto socket = m_impl->listener->accept())
         m_impl->connections.push_back({std::move(socket), {}, platform::millisecondClock()});
 
@@ -285,11 +279,6 @@ void Hand_off_listener::stopWaiting() noexcept
 {
     m_impl->stopped.store(true);
     m_impl->listener->interrupt();
-}
-
-std::uint64_t Hand_off_listener::pollCount() const noexcept
-{
-    return m_impl->polls.load(std::memory_order_relaxed);
 }
 
 bool handOffToRunningInstance(ustring_view product, ustring_view major, const std::string& pathUtf8)

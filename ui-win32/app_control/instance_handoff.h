@@ -12,6 +12,7 @@
 
 #include "text/ustring.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -86,14 +87,14 @@ public:
     bool waitForActivity();
     // Ends the current and every later waitForActivity(). Any thread.
     void stopWaiting() noexcept;
-    // How often poll() ran: an idle listener adds nothing. Any thread.
-    std::uint64_t pollCount() const noexcept;
-    const std::filesystem::path& path() const;
 
 private:
+    friend struct Hand_off_listener_test_access;
     struct Impl;
     explicit Hand_off_listener(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
+    // How often poll() ran: an idle listener adds nothing. Any thread.
+    std::atomic<std::uint64_t> m_polls{0};
 };
 
 // The second instance's side: sends the path argument as given, unless it

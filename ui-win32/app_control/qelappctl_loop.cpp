@@ -100,16 +100,6 @@ private:
 
 }  // namespace
 
-void QelAppCtl::setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body)
-{
-    m_window_threads->setBody(std::move(body));
-}
-
-std::size_t QelAppCtl::windowThreadCount() const
-{
-    return m_window_threads->size();
-}
-
 std::uint32_t QelAppCtl::addWindowThread(const std::filesystem::path& path, std::int32_t showCommand, bool openOrNew,
                                          bool fromPending, bool firstWindow, bool untitled)
 {

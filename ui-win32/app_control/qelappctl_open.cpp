@@ -204,11 +204,6 @@ bool QelAppCtl::takePendingDocument(Score_model& model, std::vector<ustring>& im
     return m_pending->take(model, importWarnings);
 }
 
-std::size_t QelAppCtl::pendingDocumentCount() const
-{
-    return m_pending->size();
-}
-
 bool QelAppCtl::importForOpening(const ustring& path, Score_model& model, std::vector<ustring>& warnings)
 {
     ustring error;

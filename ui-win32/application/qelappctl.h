@@ -144,11 +144,6 @@ public:
     // score file opens, a file of another format is imported; a folder, or
     // a file that cannot be read, gets a message naming it.
     void openRequestedPath(QelScoreWindow& window, const std::filesystem::path& path, bool untitled = false);
-    // Tests: the body new window threads run instead of windowThreadMain;
-    // an empty function restores it.
-    void setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body);
-    // Window threads running, as the main loop counts them.
-    std::size_t windowThreadCount() const;
     // Main thread, event 2: reopens the audio device with a box up for at
     // least a second.
     void reopenAudioDevice();
@@ -170,7 +165,6 @@ public:
     // From the remote-control link: merged into the main window's score, or
     // opened.
     void openReceivedFile(const ustring& path, const ustring& name, bool merge);
-    std::size_t pendingDocumentCount() const;
     // The sample search paths: "Metronome", "Rules", the primary folder,
     // then the further "SamplePaths" values; the primary folder too.
     void buildSamplePaths(std::vector<ustring>& paths, ustring& primary);
@@ -179,6 +173,7 @@ public:
     App_hand_off& handOff() { return *m_hand_off; }
 
 private:
+    friend struct QelAppCtl_test_access;
     struct Shell;
 
     // Imports the file into the model; false after a message that names the

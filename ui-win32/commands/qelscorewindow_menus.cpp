@@ -44,18 +44,6 @@ void Command_states::setChecked(std::int32_t id, bool checked, bool forced)
     it->second.checked = checked;
 }
 
-bool Command_states::enabled(std::int32_t id) const
-{
-    const auto it = m_states.find(id);
-    return it == m_states.end() || it->second.enabled;
-}
-
-bool Command_states::checked(std::int32_t id) const
-{
-    const auto it = m_states.find(id);
-    return it != m_states.end() && it->second.checked;
-}
-
 void Command_states::applyTo(Flat_menu& menu) const
 {
     for (Flat_menu::Item& item : menu.items()) {

@@ -26,8 +26,6 @@ public:
     void setEnabled(std::int32_t id, bool enabled);
     // forced: marks the menus to refresh even when the state did not change.
     void setChecked(std::int32_t id, bool checked, bool forced = false);
-    bool enabled(std::int32_t id) const;
-    bool checked(std::int32_t id) const;
     bool dirty() const { return m_dirty; }
     // The items of one menu level: a kept command shows its states; any
     // command the window cannot run yet is greyed.
@@ -36,6 +34,7 @@ public:
     void applyToAll(Flat_menu& bar);
 
 private:
+    friend struct Command_states_test_access;
     struct State {
         bool enabled = true;
         bool checked = false;

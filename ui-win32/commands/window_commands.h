@@ -13,7 +13,6 @@
 namespace platform::window {
 struct KeyEvent;
 }
-class Command_states;
 class Flat_menu;
 class QelMenu;
 class QelScoreWindow;
@@ -33,9 +32,6 @@ public:
     // From the resource, with the run-time lists, localized, the document's
     // commands disabled.
     void setUpMainMenu();
-    // The command bar's menu, or null before the frame has one.
-    Flat_menu* windowMenu() const;
-    Command_states& commandStates();
     // The bar, its states, the run-time lists' files and the pop-up slot.
     QelWindowMenus& menus() const { return *m_menus; }
     void enableDocumentCommands(bool enable);

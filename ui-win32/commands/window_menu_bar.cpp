@@ -62,16 +62,6 @@ void QelWindowCommands::setUpMainMenu()
     enableDocumentCommands(false);
 }
 
-Flat_menu* QelWindowCommands::windowMenu() const
-{
-    return m_menus->bar.get();
-}
-
-Command_states& QelWindowCommands::commandStates()
-{
-    return m_menus->states;
-}
-
 void QelWindowCommands::localizeMainMenu()
 {
     if (m_menus->bar)

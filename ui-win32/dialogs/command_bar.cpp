@@ -1,7 +1,6 @@
 #include "ui-win32/dialogs/command_bar.h"
 
 #include "platform/graphics/gfx_canvas.h"
-#include "platform/graphics/gfx_image.h"
 #include "ui-win32/dialogs/dialog_style.h"
 
 #include <cmath>
@@ -12,7 +11,6 @@ namespace gfx = platform::gfx;
 namespace {
 
 constexpr int kTitlePadding = 7;
-constexpr int kDropDownPart = 14;
 
 }  // namespace
 
@@ -43,37 +41,10 @@ bool CCommandBarXPCtrl::create(win::Display& display, win::Window& owner, int wi
 void CCommandBarXPCtrl::setMenu(std::shared_ptr<Flat_menu> menuBar)
 {
     m_menu = std::move(menuBar);
-    std::vector<Button> tools;
-    for (Button& b : m_buttons)
-        if (!b.is_title)
-            tools.push_back(b);
     m_buttons.clear();
     if (m_menu)
         for (const Flat_menu::Item& item : m_menu->items())
-            m_buttons.push_back({item.text, item.command, item.submenu, true, {}, -1, !item.grayed});
-    for (Button& b : tools)
-        m_buttons.push_back(b);
-    layoutButtons();
-}
-
-void CCommandBarXPCtrl::addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown,
-                                         int image)
-{
-    m_buttons.push_back({text, command, std::move(dropDown), false, {}, image, true});
-    layoutButtons();
-}
-
-void CCommandBarXPCtrl::setButtonEnabled(std::size_t index, bool enabled)
-{
-    if (index < m_buttons.size())
-        m_buttons[index].enabled = enabled;
-    if (m_window)
-        m_window->invalidateAll();
-}
-
-void CCommandBarXPCtrl::setImageLists(Image_lists lists)
-{
-    m_images = std::move(lists);
+            m_buttons.push_back({item.text, item.command, item.submenu, {}, !item.grayed});
     layoutButtons();
 }
 
@@ -85,34 +56,11 @@ void CCommandBarXPCtrl::setWidth(int width)
     layoutButtons();
 }
 
-const gfx::Image* CCommandBarXPCtrl::imageFor(const Button& b, bool hot) const
-{
-    if (b.image < 0)
-        return nullptr;
-    const auto pick = [&](const std::vector<std::shared_ptr<gfx::Image>>& list) -> const gfx::Image* {
-        return std::size_t(b.image) < list.size() ? list[std::size_t(b.image)].get() : nullptr;
-    };
-    const gfx::Image* chosen = !b.enabled ? pick(m_images.disabled) : hot ? pick(m_images.hot) : nullptr;
-    return chosen != nullptr ? chosen : pick(m_images.normal);
-}
-
-int CCommandBarXPCtrl::imageWidthOf(const Button& b) const
-{
-    const gfx::Image* image = imageFor(b, false);
-    return image != nullptr ? image->width() : 0;
-}
-
 void CCommandBarXPCtrl::layoutButtons()
 {
     int x = 0;
     for (Button& b : m_buttons) {
-        const int text = b.text.empty() ? 0 : int(std::ceil(textWidth(withoutMnemonic(b.text)))) + 2 * kTitlePadding;
-        const int image = imageWidthOf(b);
-        int w = text;
-        if (image > 0)
-            w = image + 8 + text;
-        if (!b.is_title && b.menu)
-            w += kDropDownPart;
+        const int w = b.text.empty() ? 0 : int(std::ceil(textWidth(withoutMnemonic(b.text)))) + 2 * kTitlePadding;
         b.rect = {x, 0, w, kBarHeight};
         x += w;
     }
@@ -129,18 +77,13 @@ void CCommandBarXPCtrl::layoutButtons()
         m_window->invalidateAll();
 }
 
-win::Rect CCommandBarXPCtrl::buttonRect(std::size_t index) const
-{
-    return index < m_buttons.size() ? m_buttons[index].rect : win::Rect{};
-}
-
 int CCommandBarXPCtrl::buttonAtRoot(int rootX, int rootY) const
 {
     if (!m_window)
         return -1;
     const win::Point at = m_window->positionOnRoot();
     for (std::size_t i = 0; i < m_shown; ++i)
-        if (m_buttons[i].is_title && m_buttons[i].menu && contains(m_buttons[i].rect, rootX - at.x, rootY - at.y))
+        if (m_buttons[i].menu && contains(m_buttons[i].rect, rootX - at.x, rootY - at.y))
             return int(i);
     return -1;
 }
@@ -163,8 +106,7 @@ bool CCommandBarXPCtrl::altKey(char16_t letter)
     if (letter >= u'A' && letter <= u'Z')
         letter = char16_t(letter - u'A' + u'a');
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].is_title && m_buttons[i].menu && m_buttons[i].enabled &&
-            mnemonicOf(m_buttons[i].text) == letter) {
+        if (m_buttons[i].menu && m_buttons[i].enabled && mnemonicOf(m_buttons[i].text) == letter) {
             if (!m_tracking)
                 track(i, true);
             return true;
@@ -189,7 +131,7 @@ bool CCommandBarXPCtrl::handleKey(const win::KeyEvent& event)
         return false;
     if (event.keysym == kKeyF10 && (event.modifiers & (win::kShift | win::kControl | win::kAlt)) == 0) {
         for (std::size_t i = 0; i < m_buttons.size(); ++i)
-            if (m_buttons[i].is_title && m_buttons[i].menu && m_buttons[i].enabled) {
+            if (m_buttons[i].menu && m_buttons[i].enabled) {
                 if (!m_tracking)
                     track(i, true);
                 return true;
@@ -210,8 +152,6 @@ void CCommandBarXPCtrl::pressChevron()
         const Button& b = m_buttons[i];
         Flat_menu::Item& item = b.menu ? hidden.appendSubmenu(b.text, b.menu) : hidden.append(b.text, b.command);
         item.grayed = !b.enabled;
-        if (b.image >= 0 && std::size_t(b.image) < m_images.normal.size())
-            item.image = m_images.normal[std::size_t(b.image)];
     }
     m_tracking = true;
     // A chevron's menu does not join its button.
@@ -236,8 +176,6 @@ void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
         const Button& b = m_buttons[current];
         m_open = int(current);
         setOpeningButtonWidth(b.rect.width);
-        if (!b.is_title)
-            setDropDownOpen(true);
         m_window->invalidateAll();
         m_window->update();
         const win::Point at = m_window->positionOnRoot();
@@ -253,7 +191,7 @@ void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
             for (int i = 1; i < n; ++i) {
                 const int candidate = (int(current) + step * i + n * n) % n;
                 const Button& c = m_buttons[std::size_t(candidate)];
-                if (c.is_title && c.menu && c.enabled)
+                if (c.menu && c.enabled)
                     return candidate;
             }
             return -1;
@@ -269,7 +207,6 @@ void CCommandBarXPCtrl::track(std::size_t index, bool fromKeyboard)
         }
         break;
     }
-    setDropDownOpen(false);
     m_open = -1;
     m_tracking = false;
     m_cues = false;
@@ -286,54 +223,24 @@ void CCommandBarXPCtrl::drawButton(gfx::Canvas& canvas, const Button& b, std::si
     const Menu_palette p = menuPalette();
     const bool open = int(index) == m_open;
     const bool hot = int(index) == m_hot && b.enabled;
-    const bool dropDown = !b.is_title && b.menu;
     const win::Rect r = b.rect;
-    if (b.enabled && (open || hot)) {
-        const bool dropDownLook = takeDropDownOpen() || (b.is_title && open);
-        if (dropDownLook) {
-            fillRect(canvas, r, p.iconColumn);
-            fillRect(canvas, {r.x, r.y, 1, r.height}, p.menuFrame);
-            fillRect(canvas, {r.x, r.y, r.width, 1}, p.menuFrame);
-            fillRect(canvas, {r.right() - 1, r.y, 1, r.height}, p.menuFrame);
-        } else {
-            fillRect(canvas, r, p.barBackground);
-            strokeRect(canvas, r, p.barBackground);
-            if (dropDown)
-                strokeRect(canvas, {r.right() - kDropDownPart, r.y, kDropDownPart, r.height}, p.barBackground);
-        }
-    }
-    win::Rect label = r;
-    if (dropDown) {
-        const win::Rect arrow{r.right() - kDropDownPart, r.y, kDropDownPart, r.height};
-        drawDownArrow(canvas, arrow, 5, 4, gfx::kOpaqueBlack);
-        label.width -= kDropDownPart;
+    if (b.enabled && open) {
+        // The opened look, joined to the menu below.
+        fillRect(canvas, r, p.iconColumn);
+        fillRect(canvas, {r.x, r.y, 1, r.height}, p.menuFrame);
+        fillRect(canvas, {r.x, r.y, r.width, 1}, p.menuFrame);
+        fillRect(canvas, {r.right() - 1, r.y, 1, r.height}, p.menuFrame);
+    } else if (hot) {
+        fillRect(canvas, r, p.barBackground);
+        strokeRect(canvas, r, p.barBackground);
     }
     const ustring shown = withoutMnemonic(b.text);
-    if (const gfx::Image* image = imageFor(b, hot)) {
-        const int iw = image->width(), ih = image->height();
-        const int d = (r.height - ih) / 2;
-        const int x = r.x + 4;
-        const int y = shown.empty() ? r.y + d + 1 : r.y + 4;
-        if (!b.enabled) {
-            if (auto shadow = iconSilhouette(*image, p.iconShadow))
-                canvas.drawImage(*shadow, x, y, iw, ih, gfx::Filter::fast);
-        } else if (hot && !open) {
-            if (auto shadow = iconSilhouette(*image, p.iconShadow))
-                canvas.drawImage(*shadow, x + 1, y + 1, iw, ih, gfx::Filter::fast);
-            canvas.drawImage(*image, x - 1, y - 1, iw, ih, gfx::Filter::fast);
-        } else {
-            canvas.drawImage(*image, x, y, iw, ih, gfx::Filter::fast);
-        }
-        label.x += iw + 8;
-        label.width -= iw + 8;
-    }
     if (shown.empty())
         return;
-    const Text_align align = imageFor(b, hot) != nullptr ? Text_align::left : Text_align::centre;
     const Argb color = !b.enabled ? p.disabledText : hot && !open ? p.hotButtonText : p.buttonText;
-    drawTextLine(canvas, shown, label, align, color);
+    drawTextLine(canvas, shown, r, Text_align::centre, color);
     if (m_cues)
-        drawMnemonicUnderline(canvas, b.text, label, align, color);
+        drawMnemonicUnderline(canvas, b.text, r, Text_align::centre, color);
 }
 
 void CCommandBarXPCtrl::onPaint(win::Window& window, win::PaintContext& paint)

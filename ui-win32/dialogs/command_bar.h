@@ -2,8 +2,7 @@
 // CCommandBarXPCtrl: the score window's menu bar as a row of drawn buttons in
 // a child window across the top of its owner, with the flat look: the
 // palette's bar background, an opened menu-bar button in the icon-column
-// colour joined to its menu, flat toolbar buttons (drop-down buttons among
-// them) after the menu titles. A press on a title opens its menu; moving to
+// colour joined to its menu. A press on a title opens its menu; moving to
 // another title while one is open opens that one; a chosen item's command
 // goes to onCommand. Buttons that do not fit the bar's width leave it for a
 // chevron at its right, whose menu holds them. Mnemonic underlines show only
@@ -32,22 +31,10 @@ public:
     // The owner localises the menu (localizeMenu, "MainMenu") before.
     void setMenu(std::shared_ptr<Flat_menu> menuBar);
     Flat_menu* menu() const { return m_menu.get(); }
-    // A toolbar button after the titles; a drop-down one opens its menu.
-    // image: its index in the image lists, -1 for none.
-    void addToolbarButton(std::int32_t command, const ustring& text, std::shared_ptr<Flat_menu> dropDown = nullptr,
-                          int image = -1);
-    void setButtonEnabled(std::size_t index, bool enabled);
-    // The toolbar buttons' images: hot while under the pointer, disabled for
-    // a disabled button; a list that lacks the index gives the normal one.
-    struct Image_lists {
-        std::vector<std::shared_ptr<platform::gfx::Image>> normal, hot, disabled;
-    };
-    void setImageLists(Image_lists lists);
     // A new width for the bar: buttons that no longer fit go to the chevron.
     void setWidth(int width);
 
     std::size_t buttonCount() const { return m_buttons.size(); }
-    platform::window::Rect buttonRect(std::size_t index) const;
     // The button whose menu is open, -1 for none.
     int openButton() const { return m_open; }
     // As a press on the button: opens its menu (tracked until closed).
@@ -86,19 +73,17 @@ public:
     void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;
 
 private:
+    friend struct CCommandBarXPCtrl_test_access;
+    // A title of the menu bar.
     struct Button {
         ustring text;
         std::int32_t command = 0;
         std::shared_ptr<Flat_menu> menu;
-        bool is_title = false;
         platform::window::Rect rect;
-        int image = -1;
         bool enabled = true;
     };
     void layoutButtons();
     void track(std::size_t index, bool fromKeyboard);
-    const platform::gfx::Image* imageFor(const Button& button, bool hot) const;
-    int imageWidthOf(const Button& button) const;
     void drawButton(platform::gfx::Canvas& canvas, const Button& button, std::size_t index);
     int buttonAtRoot(int rootX, int rootY) const;
 
@@ -115,5 +100,4 @@ private:
     int m_width = 1;
     std::size_t m_shown = 0;
     platform::window::Rect m_chevron;
-    Image_lists m_images;
 };

@@ -14,14 +14,6 @@ namespace win = platform::window;
 
 namespace {
 
-std::function<void(Dialog&)>& shownHook()
-{
-    static std::function<void(Dialog&)> hook;
-    return hook;
-}
-
-std::atomic<int> g_beeps{0};
-
 bool isRadio(const Dialog_control* c)
 {
     return c != nullptr && c->kind() == Control_kind::radio_button;
@@ -42,19 +34,21 @@ Dialog::~Dialog()
     m_window.reset();
 }
 
-void Dialog::setShownHook(std::function<void(Dialog&)> hook)
+std::function<void(Dialog&)>& Dialog::shownHook()
 {
-    shownHook() = std::move(hook);
+    static std::function<void(Dialog&)> hook;
+    return hook;
+}
+
+std::atomic<int>& Dialog::beepCounter()
+{
+    static std::atomic<int> beeps{0};
+    return beeps;
 }
 
 void Dialog::beep()
 {
-    ++g_beeps;
-}
-
-int Dialog::beepCount()
-{
-    return g_beeps.load();
+    ++beepCounter();
 }
 
 bool Dialog::makeWindow(win::Display& display, win::Window* parent, bool child, const win::Rect* frame)

@@ -17,6 +17,7 @@
 #include "ui-win32/dialogs/dialog_template.h"
 #include "util/window_localization.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,7 +123,6 @@ public:
     void updateNow();
     // The default beep (counted; the window layer has no bell).
     static void beep();
-    static int beepCount();
 
     // ---- Localizable_window: the caption, then the controls.
     ustring text() const override { return m_caption; }
@@ -138,9 +138,6 @@ public:
     // Keys the focused control left: the dialog's own keys. A page hands
     // them to its owner. True when used.
     bool dialogKey(const platform::window::KeyEvent& event);
-
-    // Tests: called once after each dialog's first paint.
-    static void setShownHook(std::function<void(Dialog&)> hook);
 
     // ---- WindowListener
     void onPaint(platform::window::Window& window, platform::window::PaintContext& paint) override;
@@ -172,6 +169,10 @@ protected:
     virtual void adjustTemplate(Dialog_template&) {}
 
 private:
+    friend struct Dialog_test_access;
+    // Called once after each dialog's first paint, when set.
+    static std::function<void(Dialog&)>& shownHook();
+    static std::atomic<int>& beepCounter();
     bool makeWindow(platform::window::Display& display, platform::window::Window* parent, bool child,
                     const platform::window::Rect* frame);
     void initDialog();

@@ -44,6 +44,8 @@ public:
     Control_kind kind() const { return m_kind; }
     std::int32_t id() const { return m_id; }
     const platform::window::Rect& frame() const { return m_frame; }
+    // Every move goes through here (the dialog's resize rules too); then
+    // frameChanged.
     void setFrame(const platform::window::Rect& frame);
     bool visible() const { return m_visible; }
     void setVisible(bool on);
@@ -53,6 +55,8 @@ public:
     bool groupStart() const { return m_group; }
     // Takes the keyboard focus when visible, enabled and a tab stop.
     virtual bool focusable() const;
+    // After the frame changed: a control places what it holds (WM_SIZE).
+    virtual void frameChanged() {}
 
     // ---- Localizable_window
     ustring text() const override { return m_text; }

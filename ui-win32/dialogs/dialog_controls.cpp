@@ -49,6 +49,7 @@ void Dialog_control::setFrame(const win::Rect& frame)
     invalidate();
     m_frame = frame;
     invalidate();
+    frameChanged();
 }
 
 void Dialog_control::setVisible(bool on)

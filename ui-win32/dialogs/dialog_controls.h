@@ -98,8 +98,6 @@ public:
     void setSelection(std::int32_t index);
     // The index of the row at a point of the dialog window, -1 for none.
     std::int32_t hitTest(int x, int y) const;
-    // The row's rectangle in the dialog window while it is scrolled into view.
-    platform::window::Rect rowRect(std::int32_t index) const;
     void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
     // A list view's column titles over the rows (shown unless switched off).
     void setHeaderVisible(bool on) { m_header_visible = on; }
@@ -133,6 +131,7 @@ public:
     void activate() override;
 
 private:
+    friend struct List_control_test_access;
     int rowHeight() const;
     int headerHeight() const;
     platform::window::Rect rowsArea() const;

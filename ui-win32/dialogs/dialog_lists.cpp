@@ -210,12 +210,6 @@ std::int32_t List_control::hitTest(int x, int y) const
     return row < std::int32_t(m_items.size()) ? row : -1;
 }
 
-win::Rect List_control::rowRect(std::int32_t index) const
-{
-    const win::Rect area = rowsArea();
-    return {area.x, area.y + (index - m_top) * rowHeight(), area.width, rowHeight()};
-}
-
 void List_control::userSelect(std::int32_t index)
 {
     if (index == m_selection && (!m_multiple || selectedRows().size() == (index >= 0 ? 1u : 0u)))

@@ -168,10 +168,10 @@ void CDialogTabCtrl::selectionChanged()
     m_container->setCurrentPage(m_selection);
 }
 
-void CDialogTabCtrl::setFrame(const win::Rect& frame)
+void CDialogTabCtrl::frameChanged()
 {
-    Dialog_control::setFrame(frame);
-    m_container->place(displayArea());
+    if (m_container)
+        m_container->place(displayArea());
 }
 
 void CDialogTabCtrl::userSelect(std::int32_t index)

@@ -83,7 +83,7 @@ public:
     // The dialog's pixels of a tab, for clicks.
     platform::window::Rect tabRect(std::int32_t index) const;
 
-    void setFrame(const platform::window::Rect& frame);
+    void frameChanged() override;
     bool focusable() const override { return m_visible && m_enabled; }
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     void pointer(const platform::window::PointerEvent& event) override;

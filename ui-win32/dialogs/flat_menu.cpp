@@ -17,7 +17,6 @@ struct Menu_shared {
     std::mutex lock;
     Menu_palette palette = paletteFromSystemColors(systemColors(), 24);
     int opening_width = 0;
-    bool drop_down_open = false;
 };
 
 Menu_shared& shared()
@@ -117,20 +116,6 @@ int takeOpeningButtonWidth()
     const int width = shared().opening_width;
     shared().opening_width = 0;
     return width;
-}
-
-void setDropDownOpen(bool on)
-{
-    std::lock_guard<std::mutex> guard(shared().lock);
-    shared().drop_down_open = on;
-}
-
-bool takeDropDownOpen()
-{
-    std::lock_guard<std::mutex> guard(shared().lock);
-    const bool on = shared().drop_down_open;
-    shared().drop_down_open = false;
-    return on;
 }
 
 // ---- the menu model
@@ -353,19 +338,10 @@ void CFlatMenuWindow::onKey(win::Window&, const win::KeyEvent& event)
 
 // ---- Menu_tracker
 
-namespace {
-
-std::function<void(Menu_tracker&)>& menuShownHook()
+std::function<void(Menu_tracker&)>& Menu_tracker::shownHook()
 {
     static std::function<void(Menu_tracker&)> hook;
     return hook;
-}
-
-}  // namespace
-
-void Menu_tracker::setShownHook(std::function<void(Menu_tracker&)> hook)
-{
-    menuShownHook() = std::move(hook);
 }
 
 void Menu_tracker::menuPainted(const CFlatMenuWindow& menu)
@@ -373,8 +349,8 @@ void Menu_tracker::menuPainted(const CFlatMenuWindow& menu)
     if (m_shown || m_menus.empty() || m_menus.front().get() != &menu)
         return;
     m_shown = true;
-    if (menuShownHook())
-        menuShownHook()(*this);
+    if (shownHook())
+        shownHook()(*this);
 }
 
 Menu_tracker::Menu_tracker(win::Display& display, win::Window* owner) : m_display(display), m_owner(owner) {}

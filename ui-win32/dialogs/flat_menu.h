@@ -48,10 +48,6 @@ Menu_palette menuPalette();
 // after it takes it and empties it.
 void setOpeningButtonWidth(int width);
 int takeOpeningButtonWidth();
-// Set when a toolbar drop-down button opens its menu; the next button drawn
-// in the opened look clears it.
-void setDropDownOpen(bool on);
-bool takeDropDownOpen();
 
 class Flat_menu : public Localizable_menu {
 public:
@@ -189,8 +185,6 @@ public:
 
     const std::vector<std::unique_ptr<CFlatMenuWindow>>& openMenus() const { return m_menus; }
 
-    // Tests: called once a tracking's first menu has been painted.
-    static void setShownHook(std::function<void(Menu_tracker&)> hook);
     void menuPainted(const CFlatMenuWindow& menu);
 
     // From the menu windows.
@@ -198,6 +192,9 @@ public:
     void key(const platform::window::KeyEvent& event);
 
 private:
+    friend struct Menu_tracker_test_access;
+    // Called once a tracking's first menu has been painted, when set.
+    static std::function<void(Menu_tracker&)>& shownHook();
     void openSubmenu(std::size_t level, int index);
     void closeAbove(std::size_t level);
     void finish(std::int32_t result);

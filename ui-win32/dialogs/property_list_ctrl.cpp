@@ -94,12 +94,11 @@ int CPropertyListCtrl::clampTrack(int x) const
     return std::clamp(x, kPropertyDividerInset, std::max(kPropertyDividerInset, width - kPropertyDividerInset));
 }
 
-void CPropertyListCtrl::setFrame(const win::Rect& frame)
+void CPropertyListCtrl::frameChanged()
 {
-    Dialog_control::setFrame(frame);
     closeEditor();
     if (!m_split_fixed)
-        m_split_x = (frame.width - 2 * kBorder) / 2;
+        m_split_x = (m_frame.width - 2 * kBorder) / 2;
     selectionChanged();
 }
 

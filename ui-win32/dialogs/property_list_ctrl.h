@@ -99,7 +99,7 @@ public:
     void post(std::uint32_t id, std::intptr_t first, std::intptr_t second);
 
     // ---- Dialog_control
-    void setFrame(const platform::window::Rect& frame);
+    void frameChanged() override;
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     void pointer(const platform::window::PointerEvent& event) override;
     bool key(const platform::window::KeyEvent& event) override;

@@ -113,9 +113,3 @@ void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument)
     memory().part_setup.library = library;
     memory().part_setup.instrument = instrument;
 }
-
-void forgetDialogMemory()
-{
-    std::lock_guard<std::mutex> hold(g_lock);
-    memory() = Dialog_memory{};
-}

@@ -54,5 +54,3 @@ void rememberClearSpecial(const Special_flags& flags);
 Part_setup_memory partSetupMemory();
 void rememberPartSetupTab(std::int32_t tab);
 void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument);
-// Everything back to its first value (tests).
-void forgetDialogMemory();

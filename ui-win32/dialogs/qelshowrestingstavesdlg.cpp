@@ -30,12 +30,6 @@ void QelShowRestingStavesDlg::loadRows()
             m_rows.push_back({part_id, part->partName(), true});
 }
 
-void QelShowRestingStavesDlg::choose(std::size_t row, bool chosen)
-{
-    if (row < m_rows.size())
-        m_rows[row].chosen = chosen;
-}
-
 void QelShowRestingStavesDlg::chooseAll(bool chosen)
 {
     for (Row& row : m_rows)

@@ -31,7 +31,6 @@ public:
     // The rows afresh from the layout and the selection.
     void loadRows();
     const std::vector<Row>& rows() const { return m_rows; }
-    void choose(std::size_t row, bool chosen);
     void chooseAll(bool chosen);
     // "Show": the state's list becomes the chosen part ids, in row order.
     void storeChoice();

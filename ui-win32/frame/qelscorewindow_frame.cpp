@@ -79,11 +79,6 @@ QelScoreView* QelScoreWindow::view() const
     return m_frame->view();
 }
 
-void QelScoreWindow::setFramelessView(QelScoreView* view)
-{
-    m_frame->setFramelessView(view);
-}
-
 bool QelScoreWindow::OnIdle()
 {
     if (m_commands->menus().bar && m_commands->menus().states.dirty())

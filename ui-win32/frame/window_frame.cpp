@@ -225,9 +225,10 @@ void QelWindowFrame::UpdateLayout()
         return;
     const win::Size size = m_frame->m_window->size();
     int top = 0;
-    if (m_frame->m_bar && m_frame->m_bar->window()) {
-        m_frame->m_bar->window()->moveTo(0, 0);
-        m_frame->m_bar->window()->resize(size.width, CCommandBarXPCtrl::kBarHeight);
+    if (CCommandBarXPCtrl* bar = commandBar(); bar != nullptr && bar->window() != nullptr) {
+        bar->window()->moveTo(0, 0);
+        // Titles that no longer fit go to the chevron.
+        bar->setWidth(size.width);
         top = CCommandBarXPCtrl::kBarHeight;
     }
     if (win::Window* toolbar = toolbarWindow()) {
@@ -293,14 +294,6 @@ bool QelWindowFrame::paintLaidOutFrame(win::Size serverSize)
 win::Window* QelWindowFrame::scoreClient() const
 {
     return m_frame && m_frame->m_view ? m_frame->m_view->hostWindow() : nullptr;
-}
-
-int QelWindowFrame::scoreClientTop() const
-{
-    int top = commandBar() != nullptr && commandBar()->window() != nullptr ? CCommandBarXPCtrl::kBarHeight : 0;
-    if (toolbarWindow() != nullptr)
-        top += m_window.toolbarView()->hostHeight();
-    return top;
 }
 
 win::Window* QelWindowFrame::toolbarWindow() const

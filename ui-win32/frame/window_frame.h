@@ -43,13 +43,9 @@ public:
     platform::window::Window* scoreClient() const;
     // The toolbar's child window while shown, else null.
     platform::window::Window* toolbarWindow() const;
-    // Where the score view starts in the frame: under the bar and the toolbar.
-    int scoreClientTop() const;
     // The score view filling the frame below the command bar; without a
-    // frame, the view given to setFramelessView (null unless given).
+    // frame, the view a test gave (null unless given).
     QelScoreView* view() const;
-    void setFramelessView(QelScoreView* view) { m_frameless_view = view; }
-    CCommandBarXPCtrl* commandBar() const;
     // The frame's display; null until the frame is made.
     platform::window::Display* display() const;
     void showFrame();
@@ -96,6 +92,8 @@ public:
     void copySettingsToPreferences() const;
 
 private:
+    friend struct QelWindowFrame_test_access;
+    CCommandBarXPCtrl* commandBar() const;
     // The first window of a screenshot run takes it after the view's first
     // paint of a document.
     void armScreenshot();

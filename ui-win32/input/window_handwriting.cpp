@@ -252,12 +252,6 @@ void QelWindowInput::stopRecognizer()
     m_engine_ready = false;
 }
 
-void QelWindowInput::setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer)
-{
-    m_recognizer = std::move(recognizer);
-    m_engine_ready = m_recognizer != nullptr;
-}
-
 void QelWindowInput::refreshHandwritingView()
 {
     Score_layout* layout = m_window.currentLayout();

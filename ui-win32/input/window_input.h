@@ -53,7 +53,6 @@ public:
     // that has one keeps it); stopped before it goes.
     void startRecognizer();
     void stopRecognizer();
-    void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
     // The ink recognised and pasted at the voice entered, then shown. False
     // when no engine runs to recognise it (nothing was tried).
     bool applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
@@ -62,6 +61,7 @@ public:
     void setHandwritingView(QelDockedInterfaceView* view) { m_handwriting_view = view; }
 
 private:
+    friend struct QelWindowInput_test_access;
     QelScoreWindow& m_window;
     std::function<void(bool)> m_on_transposition;
     // The handwriting recogniser, its engine started with the window.

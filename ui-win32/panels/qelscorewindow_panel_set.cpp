@@ -140,8 +140,3 @@ void QelPanelSet::refreshInstrumentPanels(UI_state& state, UI_change_set changes
     std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
     m_set.refreshInstrumentPanels(state, canvas.get(), changes);
 }
-
-void QelScoreWindow::setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces)
-{
-    m_interfaces = std::move(interfaces);
-}

@@ -54,10 +54,8 @@ public:
     void publishInterfacePreferences() override { m_window.uiState().modes().publishInterfacePreferences(); }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
-    void showPanelMessage(const ustring& caption, const ustring& text) override
-    {
-        windowPrompts().showWarning(text, caption);
-    }
+    // The warning box over the panel's window (the prompts' panel warning).
+    void showPanelMessage(const ustring& caption, const ustring& text) override;
     ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
     // The editing state's interface preferences: what the panels build from.
     const void* interfaceSettings() override { return interfacePreferences(); }
@@ -114,6 +112,11 @@ private:
     Panel_owner m_view_owner;
     std::unique_ptr<win::Window> m_window;
 };
+
+void Panel_owner::showPanelMessage(const ustring& caption, const ustring& text)
+{
+    windowPrompts().showPanelWarning(text, caption, m_panel.window());
+}
 
 void Panel_owner::closeView(QelBaseInterfaceView*)
 {

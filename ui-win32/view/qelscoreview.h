@@ -120,9 +120,8 @@ public:
     // it.
     void paintView(platform::gfx::Canvas& target, const QelPixelRect& clip);
     // What the window was asked to repaint since the last paint (client
-    // pixels; empty for nothing); paintPending paints it as a paint would.
+    // pixels; empty for nothing).
     const platform::window::Rect& pendingDamage() const { return m_pending_damage; }
-    void paintPending(platform::gfx::Canvas& target);
     // The picture's parts drawn afresh at their next paint (whole-score
     // pixels), and whether it is stale throughout.
     const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture.staleRects(); }
@@ -237,6 +236,7 @@ public:
     void onScreensChanged(platform::window::Window& window) override;
 
 private:
+    friend struct QelScoreView_test_access;
     // The picture draws the score as the view does; the pointer reads the
     // event being handled.
     friend class QelViewInput;

@@ -894,17 +894,3 @@ void QelViewPicture::paintView(gfx::Canvas& target, const QelPixelRect& clip)
         m_view.m_panels->drawPanels(surface, QelScoreView::rectToScore(clip, k), false);
     surface.blitTo(target);
 }
-
-void QelScoreView::paintPending(gfx::Canvas& target)
-{
-    settleSignatures();
-    const win::Rect damage = win::intersect(m_pending_damage, win::Rect{0, 0, clientWidth(), clientHeight()});
-    m_pending_damage = {};
-    if (damage.empty())
-        return;
-    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
-    target.save();
-    target.translate(-sx, -sy);
-    paintView(target, QelPixelRect{damage.x + sx, damage.y + sy, damage.right() + sx, damage.bottom() + sy});
-    target.restore();
-}

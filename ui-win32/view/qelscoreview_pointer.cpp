@@ -470,11 +470,6 @@ bool QelViewPointer::beginObjectDrag()
     return true;
 }
 
-const Core_packet* QelViewPointer::dragPacket() const
-{
-    return m_drag ? &m_drag->info.m_initial_packet : nullptr;
-}
-
 void QelViewPointer::dragSelectedObject(win::Point point, bool drop)
 {
     QelScoreDoc* doc = m_view.document();

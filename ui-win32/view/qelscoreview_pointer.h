@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-class Core_packet;
 class QelScoreView;
 struct QelViewDrag;
 struct Score_selection;
@@ -30,8 +29,6 @@ public:
     // True when the press on the single selected object starts its drag.
     bool beginObjectDrag();
     bool dragging() const { return m_drag != nullptr; }
-    // The packet the drag under way found for the selection; null without one.
-    const Core_packet* dragPacket() const;
     std::int32_t pointerMode() const { return m_pointer_mode; }
     void releasePointerMode();
     // The pause timer after a handwriting stroke: its id while it runs (0
@@ -41,6 +38,7 @@ public:
     void strokeTimerEnded() { m_stroke_timer = 0; }
 
 private:
+    friend struct QelViewPointer_test_access;
     // The pointer's way into the editing mode, after the panels.
     void pointerDownInMode(const TPointer_event& event);
     void runViewAction(std::int32_t action);

@@ -98,12 +98,8 @@ public:
     platform::window::Window* frameWindow() const;
     platform::window::Window* scoreClient() const;
     // The score view filling the frame below the command bar; without a
-    // frame, the view given to setFramelessView (null unless given).
+    // frame, the view a test gave (null unless given).
     QelScoreView* view() const;
-    // The view that a window without a frame refreshes and repaints as its
-    // own, as a frame's view; null to have none. The caller keeps it alive
-    // while it is set.
-    void setFramelessView(QelScoreView* view);
 
     // The caption of the frame as last set.
     const ustring& caption() const { return m_caption; }
@@ -226,7 +222,6 @@ public:
 
     // ---- what callers and tests reach of the window's own state
     void setToolbarView(QelDockedInterfaceView* view) { m_toolbar_view = view; }
-    void setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces);
     // Repaints flash the painted area (a debug switch).
     bool flashUpdates() const { return m_flash_updates; }
     void setFlashUpdates(bool flash) { m_flash_updates = flash; }
@@ -236,6 +231,7 @@ public:
     void setAppWindow(QelAppWindow* window) { m_app_window = window; }
 
 private:
+    friend struct QelScoreWindow_test_access;
     // What an action leaves after its refresh (the selected staff checked after a layout reset, the panels told of
     // the action); or, deferred, after its result was kept in the record for the next refresh.
     void finishAction(const Action_result& result);

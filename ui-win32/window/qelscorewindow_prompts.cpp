@@ -7,6 +7,7 @@
 
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/file_dialog.h"
+#include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/app_services.h"
 #include "util/file_dialogs.h"
@@ -69,6 +70,11 @@ public:
         runBox(text, caption, ustring(), translate(u"OK", kPromptSource), ustring(), 2);
     }
 
+    void showPanelWarning(const ustring& text, const ustring& caption, platform::window::Window* owner) override
+    {
+        showPanelMessageBox(owner, caption, text);
+    }
+
     std::unique_ptr<QelMessageBox> showNotice(const ustring& text, const ustring& caption,
                                               platform::window::Window* parent) override
     {
@@ -121,6 +127,11 @@ std::unique_ptr<QelMessageBox> QelWindowPrompts::showNotice(const ustring& text,
 {
     showWarning(text, caption);
     return nullptr;
+}
+
+void QelWindowPrompts::showPanelWarning(const ustring& text, const ustring& caption, platform::window::Window*)
+{
+    showWarning(text, caption);
 }
 
 void QelWindowPrompts::showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow)

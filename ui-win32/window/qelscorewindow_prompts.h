@@ -43,6 +43,10 @@ public:
     // paths appended to paths.
     virtual bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
                                  std::vector<std::filesystem::path>& paths);
+    // A panel's alert: the default set shows the warning box (a warning
+    // sign beside the text) over owner. A set that does not override it
+    // shows the text as a warning.
+    virtual void showPanelWarning(const ustring& text, const ustring& caption, platform::window::Window* owner);
     // A rich-text warning with the check box "Always show this warning",
     // which starts as alwaysShow and leaves its final state there.
     virtual void showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow);

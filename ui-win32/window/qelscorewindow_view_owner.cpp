@@ -6,6 +6,7 @@
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/view/qelscoreview.h"
 #include "ui-win32/window/qelscorewindow.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 
@@ -73,4 +74,9 @@ bool Score_window_view_owner::forwardKey(std::uint32_t key, bool down, std::uint
     event.repeat = (flags & kViewKeyRepeat) != 0;
     event.modifiers = flags & ~kViewKeyRepeat;
     return view->takeKey(event);
+}
+
+void Score_window_view_owner::showPanelMessage(const ustring& caption, const ustring& text)
+{
+    windowPrompts().showPanelWarning(text, caption, m_window.frameWindow());
 }

@@ -29,7 +29,8 @@ public:
     void forwardChar(char32_t character, std::uint32_t repeat, std::uint32_t flags) override;
     void closeView(QelBaseInterfaceView*) override {}
     void viewClosed(QelBaseInterfaceView*) override {}
-    void showPanelMessage(const ustring&, const ustring&) override {}
+    // The warning box over the score window (the prompts' panel warning).
+    void showPanelMessage(const ustring& caption, const ustring& text) override;
     ustring chooseFileTarget(const UI_interface&) override { return {}; }
     const void* interfaceSettings() override { return nullptr; }
     // The application's theme.

@@ -6,7 +6,9 @@
 #include "ui-win32/application/qelappctl.h"
 
 #include "tests/support/wait_until.h"
+#include "tests/ui-win32/app_control/hand_off_listener_test_access.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"
+#include "tests/ui-win32/application/qelappctl_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +141,9 @@ TEST_F(HandOffSession, LongPathArrivesWholeAndSocketIsPrivate)
 {
     auto listener = Hand_off_listener::publish(u"Scrivo", u"0");
     ASSERT_TRUE(listener);
-    EXPECT_EQ(listener->path(), session.runtime / "QelAppInfo10-Scrivo-0");
+    EXPECT_EQ(instanceSocketPath(u"Scrivo", u"0"), session.runtime / "QelAppInfo10-Scrivo-0");
     struct stat info {};
-    ASSERT_EQ(stat(listener->path().c_str(), &info), 0);
+    ASSERT_EQ(stat(instanceSocketPath(u"Scrivo", u"0").c_str(), &info), 0);
     // Nobody but the owner may reach it, and the owner only reads and writes.
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -167,9 +169,9 @@ TEST_F(HandOffSession, MalformedSendersAreDroppedAndOthersStillHeard)
     std::string error;
     // A sender that claims a huge path, one that stops half-way and stays
     // connected, and one that sends bytes that are no message.
-    auto huge = platform::Local_socket::connect(listener->path(), error);
-    auto stalled = platform::Local_socket::connect(listener->path(), error);
-    auto garbage = platform::Local_socket::connect(listener->path(), error);
+    auto huge = platform::Local_socket::connect(instanceSocketPath(u"Scrivo", u"0"), error);
+    auto stalled = platform::Local_socket::connect(instanceSocketPath(u"Scrivo", u"0"), error);
+    auto garbage = platform::Local_socket::connect(instanceSocketPath(u"Scrivo", u"0"), error);
     ASSERT_TRUE(huge && stalled && garbage) << error;
     const auto hugeBytes = rawMessage(kMsgOpenHandedOffPath, 0xffffffffu, "");
     const auto half = encodeHandOffMessage(kMsgOpenHandedOffPath, "/half.scrivo");
@@ -190,7 +192,7 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
     std::mutex lock;
     std::vector<std::filesystem::path> opened;
     platform::Event release{platform::EventReset::manual, false};
-    app.setWindowThreadBody([&](const Window_thread_request& request) -> std::uint32_t {
+    QelAppCtl_test_access::setWindowThreadBody(app, [&](const Window_thread_request& request) -> std::uint32_t {
         {
             std::lock_guard guard(lock);
             opened.push_back(request.path);
@@ -211,13 +213,13 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
     const Hand_off_listener& listener = *app.handOff().listener();
     EXPECT_TRUE(test_support::waitUntil([] { return sleepsWithoutTimeLimit("HandOff"); }))
         << "the idle listener wakes by itself";
-    const std::uint64_t before = listener.pollCount();
+    const std::uint64_t before = Hand_off_listener_test_access::pollCount(listener);
 
     // A second start wakes it at once, and its path reaches a window.
     const fs::path score = temp.path() / "handed.scrivo";
     ASSERT_TRUE(handOffToRunningInstance(u"Scrivo", u"0", score.string()));
     EXPECT_TRUE(test_support::waitUntil([&] { return openedCount() == 2; }));
-    EXPECT_GT(listener.pollCount(), before);
+    EXPECT_GT(Hand_off_listener_test_access::pollCount(listener), before);
     {
         std::lock_guard guard(lock);
         ASSERT_EQ(opened.size(), 2u);
@@ -237,7 +239,7 @@ TEST_F(HandOffSession, AStalledSenderIsDroppedWhileTheListenerSleeps)
             listener->poll([&](Hand_off_message&& m) { got.push_back(std::move(m)); });
     });
     std::string error;
-    auto stalled = platform::Local_socket::connect(listener->path(), error);
+    auto stalled = platform::Local_socket::connect(instanceSocketPath(u"Scrivo", u"0"), error);
     ASSERT_TRUE(stalled) << error;
     const auto half = encodeHandOffMessage(kMsgOpenHandedOffPath, "/half.scrivo");
     ASSERT_TRUE(stalled->send(half.data(), half.size() - 3));

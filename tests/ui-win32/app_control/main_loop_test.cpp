@@ -4,6 +4,7 @@
 #include "platform/threads.h"
 #include "tests/platform/crash_log_test_access.h"
 #include "tests/support/wait_until.h"
+#include "tests/ui-win32/application/qelappctl_test_access.h"
 #include "ui-win32/application/qelappctl.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ class Fake_threads {
 public:
     explicit Fake_threads(QelAppCtl& app)
     {
-        app.setWindowThreadBody([this](const Window_thread_request& request) -> std::uint32_t {
+        QelAppCtl_test_access::setWindowThreadBody(app, [this](const Window_thread_request& request) -> std::uint32_t {
             {
                 std::lock_guard lock(m_lock);
                 m_requests.push_back(request);
@@ -215,7 +216,7 @@ TEST(MainLoopThreads, TheFiftyEighthWindowIsRefusedAndTheRunEndsWithTheLast)
     for (std::size_t i = 0; i < kMaxWindowThreads; ++i)
         ASSERT_NE(app.addWindowThread(u"/music/a.scrivo", 1, true, false, i == 0), 0u) << i;
     EXPECT_EQ(app.addWindowThread(u"/music/refused.scrivo", 1, true, false, false), 0u);
-    EXPECT_EQ(app.windowThreadCount(), kMaxWindowThreads);
+    EXPECT_EQ(QelAppCtl_test_access::windowThreadCount(app), kMaxWindowThreads);
     bool refusalShown = false;
     for (const auto& entry : platform::CrashLog::instance().entries())
         refusalShown = refusalShown || entry.text.find(u"ERROR: Cannot create any more threads.") != ustring::npos;
@@ -233,7 +234,7 @@ TEST(MainLoopThreads, TheFiftyEighthWindowIsRefusedAndTheRunEndsWithTheLast)
     threads.releaseAll();
     ASSERT_EQ(loop.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(loop.get(), 0);
-    EXPECT_EQ(app.windowThreadCount(), 0u);
+    EXPECT_EQ(QelAppCtl_test_access::windowThreadCount(app), 0u);
     app.unregisterWindow(&window);
 }
 

@@ -6,6 +6,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "tests/platform/crash_log_test_access.h"
+#include "tests/ui-win32/application/qelappctl_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_control/instance_handoff.h"
 #include "ui-win32/app_control/qelappctl_shell.h"
@@ -235,7 +236,7 @@ TEST(OpenFile, ImportsTravelThroughThePendingListEvenWhenTheirFileIsShown)
     app.registerWindow(&showing);
     Score_model imported;
     EXPECT_TRUE(app.openFile(u"", &imported, false));
-    EXPECT_EQ(app.pendingDocumentCount(), 1u);
+    EXPECT_EQ(QelAppCtl_test_access::pendingDocumentCount(app), 1u);
     QelThreadMessage queued;
     ASSERT_TRUE(app.takeThreadMessage(queued));
     EXPECT_EQ(queued.message, kMsgOpenInNewWindow);
@@ -281,7 +282,7 @@ TEST(OpenFile, PendingDocumentsAreAppendedAndTakenFromManyThreads)
         writer.join();
     reader.join();
     EXPECT_EQ(taken.load(), kThreads * kEach);
-    EXPECT_EQ(app.pendingDocumentCount(), 0u);
+    EXPECT_EQ(QelAppCtl_test_access::pendingDocumentCount(app), 0u);
 }
 
 TEST(OpenFile, ASoundPackNeverOpensAWindowAndCancellingChangesNothing)
@@ -376,7 +377,7 @@ TEST(OpenFile, AFileOfAnotherFormatOpensThroughTheImport)
     // A file the import cannot read reaches no window.
     EXPECT_FALSE(app.openFile(utf8StringToWide(bad.string()), nullptr, false));
     EXPECT_EQ(empty.log.size(), 2u);
-    EXPECT_EQ(app.pendingDocumentCount(), 0u);
+    EXPECT_EQ(QelAppCtl_test_access::pendingDocumentCount(app), 0u);
     std::filesystem::remove_all(folder);
 }
 

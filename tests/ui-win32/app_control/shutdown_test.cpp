@@ -23,6 +23,7 @@
 
 #include "tests/platform/crash_log_test_access.h"
 #include "tests/ui-win32/app_control/shell_test_support.h"
+#include "tests/ui-win32/application/qelappctl_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -307,7 +308,7 @@ TEST_F(ShellCloudLibrary, TheMainLoopIdlesOnTheTimerFromFiveSecondsOn)
     takeCalls();
     std::chrono::steady_clock::duration firstIdle{};
     std::chrono::steady_clock::duration thirdIdle{};
-    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+    QelAppCtl_test_access::setWindowThreadBody(app, [&](const Window_thread_request&) -> std::uint32_t {
         std::size_t idles = 0;
         test_support::waitUntil(
             [&] {
@@ -344,7 +345,7 @@ TEST_F(ShellAskingCloudLibrary, TheMainLoopIdlesWhenTheLibraryAsksFromFiveSecond
     std::chrono::steady_clock::duration askedLater{};
     std::chrono::steady_clock::duration secondIdle{};
     std::string calls;
-    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+    QelAppCtl_test_access::setWindowThreadBody(app, [&](const Window_thread_request&) -> std::uint32_t {
         const auto idleCount = [&] {
             calls += takeCalls();
             return count(calls, "idle;");

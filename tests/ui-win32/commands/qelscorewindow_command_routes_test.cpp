@@ -736,7 +736,7 @@ protected:
         if (!bound) {
             Flat_menu menu;
             menu.append(u"item", id);
-            window.commands().commandStates().applyTo(menu);
+            window.commands().menus().states.applyTo(menu);
             EXPECT_TRUE(menu.items()[0].grayed) << "an unbound command is greyed";
             greyed.push_back(id);
         }
@@ -791,7 +791,7 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     for (const command_routes::Command_route& route : command_routes::kCommandRoutes)
         for (std::int32_t id = route.first; id <= route.last; ++id)
             ids.insert(id);
-    collectIds(*window.commands().windowMenu(), ids);
+    collectIds(*window.commands().menus().bar, ids);
     for (const std::shared_ptr<Flat_menu>& menu : everyContextMenu())
         collectIds(*menu, ids);
     std::set<std::int32_t> keyed;
@@ -840,7 +840,7 @@ TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
 TEST_F(CommandRoutesTest, EveryMenuItemSendsTheCommandItsTextNames)
 {
     std::vector<const Flat_menu::Item*> items;
-    collectItems(*window.commands().windowMenu(), items);
+    collectItems(*window.commands().menus().bar, items);
     const std::vector<std::shared_ptr<Flat_menu>> contextMenus = everyContextMenu();
     for (const std::shared_ptr<Flat_menu>& menu : contextMenus)
         collectItems(*menu, items);

@@ -8,6 +8,7 @@
 #include "platform/window/window_events.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/commands/command_states_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
@@ -275,7 +276,7 @@ TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
     window.commands().setUpMainMenu();
     lockedAppPreferences()->m_developer_tools = developerTools;
     setScoreFolderWalk(nullptr);
-    Flat_menu& bar = *window.commands().windowMenu();
+    Flat_menu& bar = *window.commands().menus().bar;
     Flat_menu& file = menuHolding(bar, 32802);
     int recent = -1;
     for (std::size_t i = 0; i < file.items().size(); ++i)
@@ -320,7 +321,7 @@ TEST_F(CommandMapTest, MenuBarHasNoDebugMenuWithoutTheDevelopersPreference)
     QelScoreWindow window;
     window.commands().setUpMainMenu();
     lockedAppPreferences()->m_developer_tools = developerTools;
-    Flat_menu& bar = *window.commands().windowMenu();
+    Flat_menu& bar = *window.commands().menus().bar;
     ASSERT_FALSE(bar.items().empty());
     EXPECT_EQ(toUtf8(bar.items().back().text), "Help");
     EXPECT_EQ(findMenuItemByText(&bar, u"Debug"), -1);
@@ -393,12 +394,12 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
 {
     QelScoreWindow window;
     window.commands().setUpMainMenu();
-    Flat_menu& edit = menuHolding(*window.commands().windowMenu(), 32782);
-    Flat_menu& file = menuHolding(*window.commands().windowMenu(), 32802);
+    Flat_menu& edit = menuHolding(*window.commands().menus().bar, 32782);
+    Flat_menu& file = menuHolding(*window.commands().menus().bar, 32802);
     Flat_menu& special = menuHolding(edit, 33570);  // Select Special
     for (Flat_menu* menu : {&edit, &special}) {
         window.commands().onInitMenuPopup(*menu);
-        window.commands().commandStates().applyTo(*menu);
+        window.commands().menus().states.applyTo(*menu);
     }
     EXPECT_TRUE(itemWithCommand(edit, 32782)->grayed) << "no document: the set-up's disabled states";
     EXPECT_TRUE(itemWithCommand(special, 33570)->grayed);
@@ -421,40 +422,42 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
     // Window > Show Mixer opens the mixer console.
-    Flat_menu& windows = menuHolding(*window.commands().windowMenu(), 33231);
+    Flat_menu& windows = menuHolding(*window.commands().menus().bar, 33231);
     opened(windows);
     EXPECT_FALSE(itemWithCommand(windows, 33231)->grayed) << "Show Mixer is bound";
     // Tools > Record Performance and Velocity Overdub run the overdubs.
-    Flat_menu& tools = menuHolding(*window.commands().windowMenu(), 33643);
+    Flat_menu& tools = menuHolding(*window.commands().menus().bar, 33643);
     opened(tools);
     EXPECT_FALSE(itemWithCommand(tools, 33643)->grayed);
     EXPECT_FALSE(itemWithCommand(tools, 33644)->grayed);
     window.uiState().modes().setMode(kModePartsControl);
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
-        ASSERT_TRUE(window.commands().commandStates().enabled(id));
+        ASSERT_TRUE(Command_states_test_access::enabled(window.commands().menus().states, id));
         window.commands().updateCommandState(id);
-        EXPECT_FALSE(window.commands().commandStates().enabled(id)) << id << " in parts control";
+        EXPECT_FALSE(Command_states_test_access::enabled(window.commands().menus().states, id))
+            << id << " in parts control";
     }
     window.uiState().modes().setMode(kModeSelect);
     window.commands().updateCommandState(32806);
-    EXPECT_TRUE(window.commands().commandStates().enabled(32806));
+    EXPECT_TRUE(Command_states_test_access::enabled(window.commands().menus().states, 32806));
 
     // Check marks: the layout handles follow the switch unless continuous.
     window.uiState().modes().setShowDragHandles(true);
     window.commands().updateCommandState(33609);
-    EXPECT_EQ(window.commands().commandStates().checked(33609), !window.currentLayout()->isContinuous());
+    EXPECT_EQ(Command_states_test_access::checked(window.commands().menus().states, 33609),
+              !window.currentLayout()->isContinuous());
 }
 
 TEST_F(CommandMapTest, MenuStatesStayWithoutADocument)
 {
     QelScoreWindow window;
     window.commands().setUpMainMenu();
-    window.commands().commandStates().setEnabled(32782, true);
-    window.commands().commandStates().setChecked(33238, true);
-    Flat_menu& edit = menuHolding(*window.commands().windowMenu(), 32782);
+    window.commands().menus().states.setEnabled(32782, true);
+    window.commands().menus().states.setChecked(33238, true);
+    Flat_menu& edit = menuHolding(*window.commands().menus().bar, 32782);
     window.commands().onInitMenuPopup(edit);
-    EXPECT_TRUE(window.commands().commandStates().enabled(32782));
-    EXPECT_TRUE(window.commands().commandStates().checked(33238));
+    EXPECT_TRUE(Command_states_test_access::enabled(window.commands().menus().states, 32782));
+    EXPECT_TRUE(Command_states_test_access::checked(window.commands().menus().states, 33238));
 }
 
 namespace {

@@ -8,16 +8,23 @@
 #include "score/model/score_model.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
+#include "tests/ui-win32/dialogs/command_bar_test_access.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "ui-interface/ui_interface.h"
 #include "ui-win32/commands/qelscorewindow_menus.h"
 #include "ui-win32/commands/window_commands.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/documents/qelscoredoc.h"
 #include "ui-win32/frame/window_frame.h"
 #include "ui-win32/panels/window_panels.h"
+#include "ui-win32/window/qelscorewindow_interfaces.h"
 #include "ui-win32/window/qelscorewindow_message_ids.h"
+#include "ui-win32/window/qelscorewindow_prompts.h"
 #include "ui/state/ui_state.h"
 
 #include <xcb/xcb.h>
@@ -77,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        Menu_tracker::setShownHook(nullptr);
+        Menu_tracker_test_access::setShownHook(nullptr);
         DialogWindowTest::TearDown();
     }
     // The window with the demo, shown at 640 x 400.
@@ -139,7 +146,7 @@ TEST_F(ScoreWindowMenusXTest, TheLoopsIdleWorkBringsTheMenuBarUpToDate)
 {
     QelScoreWindow window;
     openShown(window);
-    Flat_menu& edit = *window.commands().windowMenu()->items()[1].submenu;
+    Flat_menu& edit = *window.commands().menus().bar->items()[1].submenu;
     const auto undo = [&]() -> Flat_menu::Item& {
         for (Flat_menu::Item& item : edit.items())
             if (item.command == 32782)
@@ -150,11 +157,11 @@ TEST_F(ScoreWindowMenusXTest, TheLoopsIdleWorkBringsTheMenuBarUpToDate)
     // A state changed outside a menu's opening reaches the bar once the
     // loop has nothing else to do.
     for (const bool enabled : {false, true, false}) {
-        window.commands().commandStates().setEnabled(32782, enabled);
-        EXPECT_TRUE(window.commands().commandStates().dirty());
+        window.commands().menus().states.setEnabled(32782, enabled);
+        EXPECT_TRUE(window.commands().menus().states.dirty());
         EXPECT_TRUE(display->runUntil([&] { return undo().grayed == !enabled; }, 2000)) << enabled;
     }
-    EXPECT_FALSE(window.commands().commandStates().dirty());
+    EXPECT_FALSE(window.commands().menus().states.dirty());
 }
 
 TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)
@@ -218,19 +225,64 @@ TEST_F(ScoreWindowMenusXTest, F11TwiceRestoresTheFrame)
     EXPECT_EQ(frame.positionOnRoot().y, before.y);
 }
 
+TEST_F(ScoreWindowMenusXTest, TheToolbarsAlertReachesTheUserAsAWarningBox)
+{
+    Recording_window window;
+    openShown(window);
+    ASSERT_NE(window.toolbarView(), nullptr);
+    ASSERT_NE(window.toolbarView()->panel(), nullptr);
+    UI_interface& toolbar = *window.toolbarView()->panel();
+    toolbar.showAlert(u"The file could not be written.", u"Audio Export", ustring());
+    window.toolbarView()->serviceRequests();
+    EXPECT_EQ(prompts.warnings, std::vector<ustring>{u"The file could not be written."});
+
+    // The window's own prompts: the box with the warning sign.
+    setWindowPrompts(nullptr);
+    const int before = shownCount;
+    script->then([&] { return shownCount > before; });
+    script->then([&] {
+        EXPECT_EQ(shown->caption(), u"Audio Export");
+        EXPECT_EQ(shown->itemText(kMessageBoxText), u"The file could not be written.");
+        EXPECT_GT(shown->control(kMessageBoxText)->frame().x, 32) << "the text makes room for the warning sign";
+        input->tap(win::kKeyReturn);
+        return true;
+    });
+    toolbar.showAlert(u"The file could not be written.", u"Audio Export", ustring());
+    window.toolbarView()->serviceRequests();
+    setWindowPrompts(&prompts);
+    EXPECT_TRUE(script->finished()) << "no box showed the toolbar's message";
+}
+
+TEST_F(ScoreWindowMenusXTest, ANarrowWindowPutsTheTitlesThatDoNotFitInTheChevron)
+{
+    Recording_window window;
+    openShown(window);
+    const CCommandBarXPCtrl& bar = *QelWindowFrame_test_access::commandBar(window.frame());
+    win::Window& frame = *window.frameWindow();
+    EXPECT_FALSE(bar.chevronShown()) << "every title fits 640 pixels";
+    frame.resize(150, 400);
+    ASSERT_TRUE(display->runUntil([&] { return bar.window()->size().width == 150; }, 5000));
+    EXPECT_TRUE(bar.chevronShown());
+    EXPECT_LT(bar.shownButtons(), bar.buttonCount());
+    EXPECT_EQ(bar.chevronRect().right(), 150);
+    frame.resize(640, 400);
+    ASSERT_TRUE(display->runUntil([&] { return bar.window()->size().width == 640; }, 5000));
+    EXPECT_FALSE(bar.chevronShown()) << "the titles come back";
+}
+
 TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
 {
     Recording_window window;
     openShown(window);
-    CCommandBarXPCtrl& bar = *window.frame().commandBar();
+    CCommandBarXPCtrl& bar = *QelWindowFrame_test_access::commandBar(window.frame());
     Menu_tracker* tracker = nullptr;
     int trackings = 0;
-    Menu_tracker::setShownHook([&](Menu_tracker& t) {
+    Menu_tracker_test_access::setShownHook([&](Menu_tracker& t) {
         tracker = &t;
         ++trackings;
     });
     const auto openTitle = [&](std::size_t index) {
-        const win::Rect r = bar.buttonRect(index);
+        const win::Rect r = CCommandBarXPCtrl_test_access::buttonRect(bar, index);
         clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
     };
     const auto openMenu = [&]() -> CFlatMenuWindow& { return *tracker->openMenus().front(); };
@@ -272,7 +324,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
             << "guards Export MIDI enabled: the menu with it greyed must not match";
         barMenu(0).items()[itemPosition(openMenu().menu(), 32938)].grayed = false;
         // Along the bar to Edit.
-        const win::Rect edit = bar.buttonRect(1);
+        const win::Rect edit = CCommandBarXPCtrl_test_access::buttonRect(bar, 1);
         input->moveToWindow(*bar.window(), edit.x + edit.width / 2, edit.y + edit.height / 2);
         return true;
     });
@@ -293,7 +345,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         EXPECT_TRUE(differsFromPicture(*openMenu().window(), "score_window_edit_menu.png", kEditMenuTolerance))
             << "guards Undo greyed: the menu with it enabled must not match";
         barMenu(1).items()[itemPosition(openMenu().menu(), 32782)].grayed = true;
-        const win::Rect view = bar.buttonRect(2);
+        const win::Rect view = CCommandBarXPCtrl_test_access::buttonRect(bar, 2);
         input->moveToWindow(*bar.window(), view.x + view.width / 2, view.y + view.height / 2);
         return true;
     });

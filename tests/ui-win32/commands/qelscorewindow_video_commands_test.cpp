@@ -10,6 +10,7 @@
 #include "score/model/score_model.h"
 #include "score_tools/score_timecode.h"
 #include "tests/score/model/score_delta_support.h"
+#include "tests/ui-win32/dialogs/dialog_memory_reset.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/commands/window_commands.h"

@@ -1,6 +1,7 @@
 // The notation dialogs' rules that need no window: the choice tables in
 // their order with their codes, the shipped templates of the dialogs, and
 // the tablature tuning dialog's checks of its texts.
+#include "tests/ui-win32/dialogs/dialog_memory_reset.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_template.h"
 #include "ui-win32/dialogs/qeldialogmemory.h"

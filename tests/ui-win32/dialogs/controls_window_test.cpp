@@ -8,6 +8,9 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/pixel_at.h"
+#include "tests/ui-win32/dialogs/command_bar_test_access.h"
+#include "tests/ui-win32/dialogs/dialog_controls_test_access.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
@@ -383,7 +386,7 @@ TEST_F(DialogWindowTest, FileDialogOpensAListedFileAndCancelLeavesTheOutput)
         auto* list = d.controlAs<List_control>(kFileDialogList);
         for (std::int32_t i = 0; i < list->count(); ++i)
             if (list->item(i)->text == text) {
-                const Rect r = list->rowRect(i);
+                const Rect r = List_control_test_access::rowRect(*list, i);
                 input->moveToWindow(*d.window(), r.x + 20, r.y + r.height / 2);
                 input->click(Button::left);
                 input->click(Button::left);
@@ -434,7 +437,7 @@ TEST_F(DialogWindowTest, FileDialogChoosesNamesThatAreNotUtf8ByTheirBytes)
         auto* list = d.controlAs<List_control>(kFileDialogList);
         for (std::int32_t i = 0; i < list->count(); ++i)
             if (list->item(i)->text == text) {
-                const Rect r = list->rowRect(i);
+                const Rect r = List_control_test_access::rowRect(*list, i);
                 input->moveToWindow(*d.window(), r.x + 20, r.y + r.height / 2);
                 for (int c = 0; c < clicks; ++c)
                     input->click(Button::left);
@@ -499,8 +502,7 @@ TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
 
 namespace {
 
-constexpr std::int32_t kNew = 101, kOpen = 102, kExit = 103, kRecent1 = 104, kRulers = 201, kZoom = 202, kPlay = 301,
-                       kPlayFromStart = 302;
+constexpr std::int32_t kNew = 101, kOpen = 102, kExit = 103, kRecent1 = 104, kRulers = 201, kZoom = 202;
 
 std::shared_ptr<Flat_menu> menuBar()
 {
@@ -547,9 +549,6 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     frameListener.bar = &bar;
     ASSERT_TRUE(bar.create(*display, *frame, 420));
     bar.setMenu(menuBar());
-    auto play = std::make_shared<Flat_menu>();
-    play->append(u"Play from &Start", kPlayFromStart);
-    bar.addToolbarButton(kPlay, u"Play", play);
     std::vector<std::int32_t> commands;
     bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
@@ -560,7 +559,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
 
     Menu_tracker* tracker = nullptr;
     int trackings = 0;
-    Menu_tracker::setShownHook([&](Menu_tracker& t) {
+    Menu_tracker_test_access::setShownHook([&](Menu_tracker& t) {
         tracker = &t;
         ++trackings;
     });
@@ -574,7 +573,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         auto pixels = bar.window()->readPixels();
         int opened = 0;
         for (std::size_t i = 0; i < bar.buttonCount(); ++i) {
-            const Rect r = bar.buttonRect(i);
+            const Rect r = CCommandBarXPCtrl_test_access::buttonRect(bar, i);
             opened += test_support::pixelAt(*pixels, r.x + 3, r.y + r.height / 2) == palette.iconColumn;
         }
         return opened;
@@ -582,7 +581,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
 
     // File: its menu joins the button.
     script->then([&] {
-        const Rect r = bar.buttonRect(0);
+        const Rect r = CCommandBarXPCtrl_test_access::buttonRect(bar, 0);
         clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
         return true;
     });
@@ -590,12 +589,14 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
     script->then([&] {
         display->sync();
         CFlatMenuWindow& menu = menuWindow();
-        EXPECT_EQ(menu.buttonWidth(), bar.buttonRect(0).width);
+        EXPECT_EQ(menu.buttonWidth(), CCommandBarXPCtrl_test_access::buttonRect(bar, 0).width);
         EXPECT_EQ(menu.itemRect(2).height, kMenuSeparatorHeight);
         auto pixels = menu.window()->readPixels();
-        EXPECT_EQ(test_support::pixelAt(*pixels, bar.buttonRect(0).width / 2, 0), palette.iconColumn)
+        EXPECT_EQ(test_support::pixelAt(*pixels, CCommandBarXPCtrl_test_access::buttonRect(bar, 0).width / 2, 0),
+                  palette.iconColumn)
             << "open under the button";
-        EXPECT_EQ(test_support::pixelAt(*pixels, bar.buttonRect(0).width + 4, 0), palette.menuFrame)
+        EXPECT_EQ(test_support::pixelAt(*pixels, CCommandBarXPCtrl_test_access::buttonRect(bar, 0).width + 4, 0),
+                  palette.menuFrame)
             << "closed beyond it";
         EXPECT_EQ(barButtonsOpened(), 1);
         EXPECT_TRUE(matchesPicture(*menu.window(), "flat_menu_file.png", kFileMenuTolerance));
@@ -614,7 +615,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
             << "guards the menu with no item lit: the menu with the submenu's item lit must not match";
         EXPECT_EQ(tracker->openMenus()[1]->buttonWidth(), 0);
         // To View: the bar switches menus.
-        const Rect view = bar.buttonRect(1);
+        const Rect view = CCommandBarXPCtrl_test_access::buttonRect(bar, 1);
         input->moveToWindow(*bar.window(), view.x + view.width / 2, view.y + view.height / 2);
         return true;
     });
@@ -644,21 +645,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         clickItem(menu, 1);
         return true;
     });
-    // The drop-down button: exactly one button shows the opened look.
     script->then([&] { return commands.size() == 1; });
-    script->then([&] {
-        const Rect r = bar.buttonRect(2);
-        clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
-        return true;
-    });
-    script->then([&] { return trackings == 3; });
-    script->then([&] {
-        display->sync();
-        EXPECT_EQ(barButtonsOpened(), 1);
-        clickItem(menuWindow(), 0);
-        return true;
-    });
-    script->then([&] { return commands.size() == 2; });
     script->then([&] {
         frame->focus();
         display->sync();
@@ -670,7 +657,7 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
         input->key(kKeyAltL, false);
         return true;
     });
-    script->then([&] { return trackings == 4; });
+    script->then([&] { return trackings == 3; });
     script->then([&] {
         EXPECT_EQ(bar.openButton(), 1) << "Alt+V opens View";
         EXPECT_EQ(tracker->openMenus().front()->hot(), 0) << "from the keyboard the first item is lit";
@@ -678,21 +665,21 @@ TEST_F(DialogWindowTest, CommandBarOpensFlatMenusAndReportsTheChoice)
             input->tap(key);
         return true;
     });
-    script->then([&] { return commands.size() == 3; });
+    script->then([&] { return commands.size() == 2; });
     script->then([&] {
         input->key(kKeyAltL, true);
         input->tap('f');
         input->key(kKeyAltL, false);
         return true;
     });
-    script->then([&] { return trackings == 5; });
+    script->then([&] { return trackings == 4; });
     script->then([&] {
         input->tap(kKeyEscape);
         return true;
     });
     ASSERT_TRUE(display->runUntil([&] { return script->finished() && bar.openButton() < 0; }, 10000));
-    EXPECT_EQ(commands, (std::vector<std::int32_t>{kZoom, kPlayFromStart, kZoom})) << "Esc chooses nothing";
-    Menu_tracker::setShownHook(nullptr);
+    EXPECT_EQ(commands, (std::vector<std::int32_t>{kZoom, kZoom})) << "Esc chooses nothing";
+    Menu_tracker_test_access::setShownHook(nullptr);
 }
 
 TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
@@ -743,18 +730,8 @@ TEST_F(DialogWindowTest, FileDialogAsksBeforeReplacingTheFileTheNameWillBecome)
     setDialogPresenter(nullptr);
 }
 
-namespace {
-
-std::shared_ptr<platform::gfx::Image> square(std::uint32_t color)
+TEST_F(DialogWindowTest, CommandBarChevronKeyboardCuesAndF10)
 {
-    return platform::gfx::Image::fromPixels(16, 16, std::vector<std::uint32_t>(256, color));
-}
-
-}  // namespace
-
-TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
-{
-    constexpr std::int32_t kStop = 303, kLoop = 304;
     Frame_window frameListener;
     WindowOptions options;
     options.title = "score";
@@ -765,30 +742,15 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     frameListener.bar = &bar;
     ASSERT_TRUE(bar.create(*display, *frame, 420));
     bar.setMenu(menuBar());
-    bar.setImageLists({{square(0xFFFF0000u), square(0xFF0000FFu)}, {square(0xFF00FF00u)}, {}});
-    bar.addToolbarButton(kStop, u"Stop", nullptr, 0);
-    bar.addToolbarButton(kLoop, u"Loop", nullptr, 1);
-    bar.setButtonEnabled(3, false);
     std::vector<std::int32_t> commands;
     bar.onCommand = [&](std::int32_t c) { commands.push_back(c); };
     ASSERT_TRUE(display->runUntil([&] { return bar.window()->visible(); }, 3000));
     test_support::settle(*display);
     const Menu_palette palette = menuPalette();
-    const auto pixel = [&](int x, int y) { return test_support::pixelAt(*bar.window()->readPixels(), x, y); };
-
-    // The images: normal at the left of the text, the disabled one as its
-    // silhouette, the hot one lifted.
-    const Rect stop = bar.buttonRect(2), loop = bar.buttonRect(3);
-    EXPECT_EQ(pixel(stop.x + 4 + 8, stop.y + 4 + 8), 0xFFFF0000u);
-    EXPECT_EQ(pixel(loop.x + 4 + 8, loop.y + 4 + 8), palette.iconShadow) << "disabled: the silhouette";
-    input->moveToWindow(*bar.window(), stop.x + stop.width - 4, stop.y + stop.height / 2);
-    ASSERT_TRUE(display->runUntil([&] { return pixel(stop.x + 3, stop.y + 3) == 0xFF00FF00u; }, 3000))
-        << "hot: the hot list's image one pixel up and left";
-    EXPECT_EQ(pixel(stop.x + 4 + 16, stop.y + 4 + 16), palette.iconShadow) << "its shadow one down and right";
 
     Menu_tracker* tracker = nullptr;
     int trackings = 0;
-    Menu_tracker::setShownHook([&](Menu_tracker& t) {
+    Menu_tracker_test_access::setShownHook([&](Menu_tracker& t) {
         tracker = &t;
         ++trackings;
     });
@@ -802,7 +764,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     // Alt alone toggles the titles' underlines.
     const auto titleInk = [&] {
         auto pixels = bar.window()->readPixels();
-        const Rect r = bar.buttonRect(0);
+        const Rect r = CCommandBarXPCtrl_test_access::buttonRect(bar, 0);
         int ink = 0;
         for (int y = r.y; y < r.bottom(); ++y)
             for (int x = r.x; x < r.right(); ++x)
@@ -848,7 +810,7 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     // A click opens without cues.
     script->then([&] {
         EXPECT_FALSE(bar.keyboardCues()) << "the cues go with the menu";
-        const Rect r = bar.buttonRect(1);
+        const Rect r = CCommandBarXPCtrl_test_access::buttonRect(bar, 1);
         clickAt(*bar.window(), r.x + r.width / 2, r.y + r.height / 2);
         return true;
     });
@@ -861,23 +823,24 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
     });
     script->then([&] { return bar.openButton() < 0; });
     // A narrow bar: what does not fit is in the chevron's menu. Its twin is
-    // the wide bar's first 170 pixels, where Loop is cut off.
+    // the wide bar cut to that width, where View is cut off.
     std::unique_ptr<platform::gfx::RasterSurface> wideBar;
+    const int narrow = CCommandBarXPCtrl_test_access::buttonRect(bar, 0).right() + CCommandBarXPCtrl::kChevronWidth + 7;
     script->then([&] {
         wideBar = bar.window()->readPixels();
-        bar.setWidth(170);
+        bar.setWidth(narrow);
         display->sync();
         return true;
     });
     script->then([&] {
         EXPECT_TRUE(bar.chevronShown());
-        EXPECT_EQ(bar.shownButtons(), 3u) << "File, View and Stop fit, Loop does not";
+        EXPECT_EQ(bar.shownButtons(), 1u) << "File fits, View does not";
         const Rect c = bar.chevronRect();
-        EXPECT_EQ(c.right(), 170);
+        EXPECT_EQ(c.right(), narrow);
         EXPECT_TRUE(matchesPicture(*bar.window(), "command_bar_chevron.png", kChevronTolerance));
         EXPECT_TRUE(wideBar);
         if (wideBar) {
-            const auto cut = test_support::croppedPicture(*wideBar, 0, 0, 170, wideBar->height());
+            const auto cut = test_support::croppedPicture(*wideBar, 0, 0, narrow, wideBar->height());
             EXPECT_TRUE(
                 test_support::differsFromGolden(*cut, testDataFolder() / "command_bar_chevron.png", kChevronTolerance))
                 << "guards the chevron in place of the buttons that do not fit: the wide bar cut to the width "
@@ -893,24 +856,13 @@ TEST_F(DialogWindowTest, CommandBarImagesChevronKeyboardCuesAndF10)
         const auto& items = menu.menu().items();
         EXPECT_EQ(items.size(), 1u);
         if (!items.empty()) {
-            EXPECT_EQ(items[0].command, kLoop);
-            EXPECT_TRUE(items[0].grayed) << "the disabled button stays disabled";
-            EXPECT_TRUE(items[0].image) << "with its image";
+            EXPECT_EQ(items[0].submenu, bar.menu()->items()[1].submenu) << "View, with its menu";
+            EXPECT_FALSE(items[0].grayed);
         }
-        // A click on a disabled item chooses nothing; Escape leaves.
-        const Rect r = menu.itemRect(0);
-        input->moveToWindow(*menu.window(), r.x + r.width / 2, r.y + r.height / 2);
-        input->click(Button::left);
         input->tap(kKeyEscape);
         return true;
     });
-    script->then([&] { return bar.openButton() < 0 && pixel(stop.x + 12, stop.y + 12) != 0; });
-    script->then([&] {
-        EXPECT_TRUE(commands.empty());
-        clickAt(*bar.window(), stop.x + stop.width / 2, stop.y + stop.height / 2);
-        return true;
-    });
-    ASSERT_TRUE(display->runUntil([&] { return script->finished() && !commands.empty(); }, 10000));
-    EXPECT_EQ(commands, std::vector<std::int32_t>{kStop});
-    Menu_tracker::setShownHook(nullptr);
+    ASSERT_TRUE(display->runUntil([&] { return script->finished() && bar.openButton() < 0; }, 10000));
+    EXPECT_TRUE(commands.empty()) << "Esc chooses nothing";
+    Menu_tracker_test_access::setShownHook(nullptr);
 }

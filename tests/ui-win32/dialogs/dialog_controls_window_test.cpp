@@ -7,7 +7,9 @@
 #include "tests/support/window/display_settle.h"
 
 #include "tests/support/pixel_at.h"
+#include "tests/ui-win32/dialogs/dialog_controls_test_access.h"
 #include "tests/ui-win32/dialogs/dialog_driver.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/dialog_style.h"
 
@@ -119,15 +121,15 @@ TEST_F(DialogWindowTest, DriverAndExchangeMoveValuesThroughTheControls)
     double width = 7;
     ASSERT_TRUE(floatFromControl(dialog, kWidth, width));
     EXPECT_EQ(width, 0.125);
-    const int beeps = Dialog::beepCount();
+    const int beeps = Dialog_test_access::beepCount();
     dialog.focusControl(kName);
     driver.setText(kWidth, u"0x");
     EXPECT_FALSE(floatFromControl(dialog, kWidth, width));
     EXPECT_EQ(width, 0.125) << "a refused text leaves the field";
-    EXPECT_EQ(Dialog::beepCount(), beeps + 1);
+    EXPECT_EQ(Dialog_test_access::beepCount(), beeps + 1);
     EXPECT_EQ(dialog.focusedControl(), dialog.control(kWidth)) << "the focus moves to the field";
     EXPECT_FALSE(textToControl(dialog, 4711, u"text"));
-    EXPECT_EQ(Dialog::beepCount(), beeps + 2);
+    EXPECT_EQ(Dialog_test_access::beepCount(), beeps + 2);
 
     driver.setPosition(kVolume, 200);
     EXPECT_EQ(dialog.controlAs<Trackbar_control>(kVolume)->position(), 127);
@@ -152,15 +154,16 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     auto* rows = dialog.controlAs<List_control>(kRows);
 
     // A click on the second row's check box checks it and selects the row.
-    const Rect row1 = rows->rowRect(1);
+    const Rect row1 = List_control_test_access::rowRect(*rows, 1);
     clickAt(window, row1.x + 6, row1.y + row1.height / 2);
     ASSERT_TRUE(display->runUntil([&] { return rows->item(1)->checked; }, 3000));
     EXPECT_EQ(rows->selection(), 1);
-    EXPECT_EQ(rows->hitTest(row1.x + 40, rows->rowRect(2).y + 3), 2);
-    EXPECT_EQ(rows->hitTest(row1.x + 40, rows->rowRect(3).y + 3), -1) << "below the last row";
+    EXPECT_EQ(rows->hitTest(row1.x + 40, List_control_test_access::rowRect(*rows, 2).y + 3), 2);
+    EXPECT_EQ(rows->hitTest(row1.x + 40, List_control_test_access::rowRect(*rows, 3).y + 3), -1)
+        << "below the last row";
 
     // A press on the first row dragged a few pixels starts one drag.
-    const Rect row0 = rows->rowRect(0);
+    const Rect row0 = List_control_test_access::rowRect(*rows, 0);
     dialog.notices.clear();
     input->moveToWindow(window, row0.x + 40, row0.y + 5);
     input->button(Button::left, true);

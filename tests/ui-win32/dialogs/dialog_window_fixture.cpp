@@ -2,6 +2,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 
 namespace win = platform::window;
@@ -59,7 +60,7 @@ void DialogWindowTest::SetUp()
     setDialogThreadDisplay(display.get());
     setDialogTemplateFile(SCRIVO_RESOURCES_FOLDER_U u"/Dialogs/templates.xml");
     script = std::make_unique<Dialog_script>(*display);
-    Dialog::setShownHook([this](Dialog& d) {
+    Dialog_test_access::setShownHook([this](Dialog& d) {
         shown = &d;
         ++shownCount;
     });
@@ -67,7 +68,7 @@ void DialogWindowTest::SetUp()
 
 void DialogWindowTest::TearDown()
 {
-    Dialog::setShownHook(nullptr);
+    Dialog_test_access::setShownHook(nullptr);
     script.reset();
     setDialogThreadDisplay(nullptr);
     input.reset();

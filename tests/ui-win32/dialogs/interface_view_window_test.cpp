@@ -9,6 +9,7 @@
 #include "graphics/canvas_resources.h"
 #include "platform/crash_log.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_text_editing.h"
@@ -167,7 +168,7 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     // The pull-down: its menu marks the current choice; a click on "Large"
     // selects it and reaches onPopupChoice.
     Menu_tracker* tracker = nullptr;
-    Menu_tracker::setShownHook([&](Menu_tracker& t) { tracker = &t; });
+    Menu_tracker_test_access::setShownHook([&](Menu_tracker& t) { tracker = &t; });
     script->then([&] { return tracker != nullptr; });
     script->then([&] {
         display->sync();
@@ -189,7 +190,7 @@ TEST_F(DialogWindowTest, HostViewEditsANumberAndChoosesFromAPullDown)
     EXPECT_EQ(panel.sizes->m_selected_index, 2u);
     EXPECT_EQ(panel.choices, 2);
     EXPECT_EQ(owner.preferences.integer(kSizePreference), 3) << "the panel applied its controls";
-    Menu_tracker::setShownHook(nullptr);
+    Menu_tracker_test_access::setShownHook(nullptr);
     setDialogActiveWindow(nullptr);
 }
 

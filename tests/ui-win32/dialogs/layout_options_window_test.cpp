@@ -6,6 +6,7 @@
 #include "part_dialogs_fixture.h"
 
 #include "core/core_enum_codes.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui/setup/ui_layout_styles.h"
@@ -151,9 +152,9 @@ TEST_F(LayoutOptionsTest, ACustomPageTakesA4InLandscapeAndTypedSizesFindTheirPap
         EXPECT_EQ(paperText(typed), u"US Legal");
         EXPECT_EQ(checked(typed, kLayoutPortrait), kChecked);
         EXPECT_EQ(checked(typed, kLayoutLandscape), kUnchecked);
-        const int beeps = Dialog::beepCount();
+        const int beeps = Dialog_test_access::beepCount();
         typeInto(typed.page(), kLayoutWidth, u"wide");
-        EXPECT_EQ(Dialog::beepCount(), beeps + 1);
+        EXPECT_EQ(Dialog_test_access::beepCount(), beeps + 1);
         typeInto(typed.page(), kLayoutWidth, u"8.5");
         ok(typed);
     });

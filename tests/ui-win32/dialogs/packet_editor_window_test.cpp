@@ -9,6 +9,8 @@
 #include "platform/window/window_selection.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/dialogs/dialog_controls_test_access.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/flat_menu.h"
@@ -251,7 +253,7 @@ TEST_F(PacketEditorTest, DeletingTheLastAndTheOnlyPacketAndAddingWithNothingSele
 TEST_F(PacketEditorTest, RightClickOnALineOffersTheTypesAndBelowTheLinesNothing)
 {
     selectOnly(0);
-    const Rect below = editor.packetList()->rowRect(editor.packetList()->count());
+    const Rect below = List_control_test_access::rowRect(*editor.packetList(), editor.packetList()->count());
     ASSERT_LT(below.bottom(), editor.packetList()->frame().bottom()) << "room below the last line";
     editor.packetListRightClick(below.x + 5, below.y + 5);
     EXPECT_TRUE(menuItems.empty()) << "no menu";
@@ -259,7 +261,7 @@ TEST_F(PacketEditorTest, RightClickOnALineOffersTheTypesAndBelowTheLinesNothing)
 
     choose(u"Part 1");
     menuAnswer = PACKET_MARKER_POINT + 1000;
-    const Rect line = editor.packetList()->rowRect(4);
+    const Rect line = List_control_test_access::rowRect(*editor.packetList(), 4);
     editor.packetListRightClick(line.x + 5, line.y + 5);
     ASSERT_FALSE(menuItems.empty());
     EXPECT_EQ(menuChecked, PACKET_TEST + 1000);
@@ -511,8 +513,8 @@ TEST_F(PacketEditorTallScreenTest, TheTypeMenuOpensCentredOnTheCursorInsideTheSc
     editor.window()->moveTo(40, 1300);
     ASSERT_TRUE(display->runUntil([&] { return editor.window()->positionOnRoot().y >= 1300; }, 10000));
     Menu_tracker* tracker = nullptr;
-    Menu_tracker::setShownHook([&](Menu_tracker& t) { tracker = &t; });
-    const Rect line = editor.packetList()->rowRect(4);
+    Menu_tracker_test_access::setShownHook([&](Menu_tracker& t) { tracker = &t; });
+    const Rect line = List_control_test_access::rowRect(*editor.packetList(), 4);
     const Point origin = editor.window()->positionOnRoot();
     const Point cursor{origin.x + line.x + 5, origin.y + line.y + 5};
     Rect menu;
@@ -531,7 +533,7 @@ TEST_F(PacketEditorTallScreenTest, TheTypeMenuOpensCentredOnTheCursorInsideTheSc
         return true;
     });
     ASSERT_TRUE(display->runUntil([&] { return script->finished(); }, 20000));
-    Menu_tracker::setShownHook(nullptr);
+    Menu_tracker_test_access::setShownHook(nullptr);
     ASSERT_GT(menu.height, 0) << "the menu opened";
     const Size root = display->rootSize();
     ASSERT_LT(menu.height, root.height);

@@ -3,6 +3,7 @@
 // while it is open.
 #include "dialog_window_fixture.h"
 
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
@@ -240,7 +241,7 @@ TEST_F(PreferencesTest, TwoWindowThreadsAtTheSameMomentOpenOneDialog)
 {
     // Each thread has a display of its own, as each score window has.
     std::atomic<int> painted{0};
-    Dialog::setShownHook([&](Dialog& d) {
+    Dialog_test_access::setShownHook([&](Dialog& d) {
         if (dynamic_cast<QelPrefsDlg*>(&d) != nullptr)
             ++painted;
     });
@@ -391,7 +392,7 @@ TEST_F(PreferencesTest, PickedDevicesOpenAtOnceAndAFailureReopensThePrevious)
     std::string boxText;
     QelMessageBox* box = nullptr;
     int notices = 0;
-    Dialog::setShownHook([&](Dialog& d) {
+    Dialog_test_access::setShownHook([&](Dialog& d) {
         if (auto* b = dynamic_cast<QelMessageBox*>(&d))
             b->m_modeless ? void(++notices) : void(box = b);
     });
@@ -582,9 +583,9 @@ TEST_F(PreferencesTest, DebugPageEmptyGammaAndErrorsCleared)
     page.setItemText(kPrefsGamma, u"");
     click(page, kPrefsLogErrors);
     click(page, kPrefsPropExceptions);
-    const int beeps = Dialog::beepCount();
+    const int beeps = Dialog_test_access::beepCount();
     close(dialog, kIdOk);
-    EXPECT_EQ(Dialog::beepCount(), beeps + 1);
+    EXPECT_EQ(Dialog_test_access::beepCount(), beeps + 1);
     QelAppPrefs stored = appPreferencesCopy();
     EXPECT_EQ(stored.m_screen_gamma, 1.23);
     EXPECT_EQ(stored.m_app_log_mask, 1u) << "the categories were not read";

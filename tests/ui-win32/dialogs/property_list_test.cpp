@@ -290,6 +290,20 @@ TEST_F(PropertyListTest, TheDividerStopsTenPixelsFromTheEdge)
     EXPECT_FALSE(list->dragging()) << "style 0x20 fixes the divider";
 }
 
+TEST_F(PropertyListTest, AResizeHalvesAFreeDividerAndKeepsAFixedOne)
+{
+    // Moved as the dialog's resize rules move it: through the control's base.
+    Dialog_control& control = *list;
+    Rect f = list->frame();
+    f.width = 300;
+    control.setFrame(f);
+    EXPECT_EQ(list->splitX(), 120) << "a fixed divider stays";
+    list->setSplit(120, false);
+    f.width = 404;
+    control.setFrame(f);
+    EXPECT_EQ(list->splitX(), 200) << "half of the width inside the border";
+}
+
 TEST_F(PropertyListTest, StyleBit8KeepsTheSelectionColoursWithoutTheFocus)
 {
     list->addRow(makeTextRow(u"Name", u"abc", 1));

@@ -4,6 +4,7 @@
 #include "dialog_window_fixture.h"
 #include "part_dialogs_fixture.h"
 
+#include "tests/ui-win32/dialogs/dialog_controls_test_access.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(ScorePartsTest, AnUncheckedPartIsHiddenInTheCurrentViewOnlyUntilAllAreSho
     QelScoreSetupDlg dialog(*model, 0);
     script->then([&] { return dialog.painted(); });
     script->then([&] {
-        const platform::window::Rect row = rows(dialog).rowRect(1);
+        const platform::window::Rect row = List_control_test_access::rowRect(rows(dialog), 1);
         clickAt(*dialog.window(), row.x + 6, row.y + row.height / 2);
         return true;
     });
@@ -112,16 +113,16 @@ TEST_F(ScorePartsTest, DraggingRowsOneAndThreeOntoFiveGathersThemAfterIt)
         list.setSelection(0);
         list.setItemSelected(2, true);
         // Over a selected row nothing moves.
-        const platform::window::Rect selected = list.rowRect(2);
+        const platform::window::Rect selected = List_control_test_access::rowRect(list, 2);
         dialog.dragRowsTo(selected.x + 40, selected.y + 4);
         EXPECT_EQ(rowIds(dialog), (std::vector<std::intptr_t>{1, 2, 3, 4, 5}));
-        const platform::window::Rect target = list.rowRect(4);
+        const platform::window::Rect target = List_control_test_access::rowRect(list, 4);
         dialog.dragRowsTo(target.x + 40, target.y + 4);
         EXPECT_EQ(rowIds(dialog), (std::vector<std::intptr_t>{2, 4, 5, 1, 3}));
         EXPECT_EQ(list.selectedRows(), (std::vector<std::int32_t>{3, 4}));
         EXPECT_EQ(dialog.partOrder(), (std::vector<std::int32_t>{2, 4, 5, 1, 3}));
         // Back up before row 2: the first moved row lies below it.
-        const platform::window::Rect top = list.rowRect(0);
+        const platform::window::Rect top = List_control_test_access::rowRect(list, 0);
         dialog.dragRowsTo(top.x + 40, top.y + 4);
         EXPECT_EQ(rowIds(dialog), (std::vector<std::intptr_t>{1, 3, 2, 4, 5}));
         press(dialog, kIdOk);

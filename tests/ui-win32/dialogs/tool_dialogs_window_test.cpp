@@ -5,6 +5,8 @@
 
 #include "text/text_convert.h"
 
+#include "tests/ui-win32/dialogs/dialog_memory_reset.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/qeldialogmemory.h"
 #include "ui-win32/dialogs/qeleditselectspecialdlg.h"
@@ -171,12 +173,12 @@ TEST_F(ToolDialogTest, ZoomKeepsItsValueForTextThatIsNoNumber)
                           EXPECT_EQ(dialog.itemText(kZoomPercent), u"123.4");
                           EXPECT_FALSE(dialog.control(kZoomAdjustToStaffLines)->visible());
                           dialog.setItemText(kZoomPercent, c.typed);
-                          beepsBefore = Dialog::beepCount();
+                          beepsBefore = Dialog_test_access::beepCount();
                           click(dialog, kIdOk);
                       }),
                   kIdOk);
         EXPECT_DOUBLE_EQ(dialog.m_zoomPercent, c.zoom) << toUtf8(c.typed);
-        EXPECT_EQ(Dialog::beepCount() - beepsBefore, c.beeps);
+        EXPECT_EQ(Dialog_test_access::beepCount() - beepsBefore, c.beeps);
     }
 }
 

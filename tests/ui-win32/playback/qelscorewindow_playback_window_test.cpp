@@ -18,6 +18,7 @@
 #include "tests/playback/quiet_control.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -138,7 +139,11 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 480);
     ASSERT_TRUE(display->runUntil(
-        [&] { return window.scoreClient()->size().height == 480 - window.frame().scoreClientTop(); }, 5000));
+        [&] {
+            return window.scoreClient()->size().height ==
+                   480 - QelWindowFrame_test_access::scoreClientTop(window.frame());
+        },
+        5000));
     test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());

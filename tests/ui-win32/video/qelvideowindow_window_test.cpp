@@ -13,6 +13,7 @@
 #include "score/model/score_model.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/test_input.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
@@ -78,7 +79,7 @@ protected:
         // The shipped key maps: Escape has its action.
         startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
         // The video thread's dialogs are no business of the fixture's.
-        Dialog::setShownHook(nullptr);
+        Dialog_test_access::setShownHook(nullptr);
         ASSERT_TRUE(thread.start(server->displayName().c_str()));
     }
     void TearDown() override

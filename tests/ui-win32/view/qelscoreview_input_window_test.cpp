@@ -28,7 +28,12 @@
 #include "score/records/pitch_list_packets.h"
 #include "score/storage/score_storage.h"
 #include "tests/support/window/display_settle.h"
+#include "tests/ui-win32/dialogs/dialog_test_access.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
+#include "tests/ui-win32/input/window_input_test_access.h"
+#include "tests/ui-win32/view/qelscoreview_pointer_test_access.h"
+#include "tests/ui-win32/window/qelscorewindow_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
@@ -120,14 +125,14 @@ protected:
         DialogWindowTest::SetUp();
         startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
         resetLaunchScreenShown(true);
-        Menu_tracker::setShownHook([this](Menu_tracker&) {
+        Menu_tracker_test_access::setShownHook([this](Menu_tracker&) {
             ++menusShown;
             input->tap(kInputEscape);
         });
     }
     void TearDown() override
     {
-        Menu_tracker::setShownHook(nullptr);
+        Menu_tracker_test_access::setShownHook(nullptr);
         DialogWindowTest::TearDown();
     }
 
@@ -170,7 +175,10 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kInputFrameWidth, kInputFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.frame().scoreClientTop(); },
+            [&] {
+                return window.scoreClient()->size().height ==
+                       kInputFrameHeight - QelWindowFrame_test_access::scoreClientTop(window.frame());
+            },
             5000));
         QelScoreView& view = *window.view();
         view.setZoom(2.0f, true);
@@ -334,7 +342,7 @@ TEST_F(ScoreViewInputTest, AClickedSelectionReachesThePanelsThroughTheWindowOnce
     view.setPanels(&drawn);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& panels = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     UI_state& state = window.uiState();
     const std::optional<win::Point> note = objectPoint(window, 0, PACKET_NOTES);
     ASSERT_TRUE(note.has_value());
@@ -496,7 +504,7 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
     win::Window& host = *view.hostWindow();
     auto owned = std::make_unique<Recording_recognizer>();
     Recording_recognizer& recognizer = *owned;
-    window.input().setRecognizer(std::move(owned));
+    QelWindowInput_test_access::setRecognizer(window.input(), std::move(owned));
 
     state.setUIMode(kModeHandwriting);
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
@@ -980,8 +988,8 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
         EXPECT_EQ(began, c.packet != 0) << c.what;
         EXPECT_EQ(state.pointer().inDrag(), began) << c.what;
         if (began && c.packet != 0) {
-            ASSERT_NE(view.pointer().dragPacket(), nullptr) << c.what;
-            EXPECT_EQ(view.pointer().dragPacket()->type(), c.packet) << c.what;
+            ASSERT_NE(QelViewPointer_test_access::dragPacket(view.pointer()), nullptr) << c.what;
+            EXPECT_EQ(QelViewPointer_test_access::dragPacket(view.pointer())->type(), c.packet) << c.what;
         }
     }
     state.pointer().setInDrag(false);

@@ -8,6 +8,8 @@
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/queued_midi_input.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
+#include "tests/ui-win32/view/qelscoreview_test_access.h"
 #include "ui-win32/input/window_input.h"
 #include "ui/entry/ui_midi_input.h"
 
@@ -32,7 +34,7 @@ std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& 
 {
     const int w = view.clientWidth(), h = view.clientHeight();
     auto fresh = platform::gfx::RasterSurface::create(w, h);
-    view.paintPending(frame.canvas());
+    QelScoreView_test_access::paintPending(view, frame.canvas());
     const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
     fresh->canvas().save();
     fresh->canvas().translate(-sx, -sy);
@@ -53,11 +55,11 @@ std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& 
 struct Frameless_view {
     Frameless_view(QelScoreWindow& owner, QelScoreView& view) : window(owner)
     {
-        window.setFramelessView(&view);
+        QelWindowFrame_test_access::setFramelessView(window.frame(), &view);
         view.setZoom(0.6f, false);
         view.invalidateAll();
     }
-    ~Frameless_view() { window.setFramelessView(nullptr); }
+    ~Frameless_view() { QelWindowFrame_test_access::setFramelessView(window.frame(), nullptr); }
     Frameless_view(const Frameless_view&) = delete;
     Frameless_view& operator=(const Frameless_view&) = delete;
     QelScoreWindow& window;

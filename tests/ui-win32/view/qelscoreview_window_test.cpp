@@ -17,6 +17,7 @@
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -83,7 +84,10 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kFrameWidth, kFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kFrameHeight - window.frame().scoreClientTop(); },
+            [&] {
+                return window.scoreClient()->size().height ==
+                       kFrameHeight - QelWindowFrame_test_access::scoreClientTop(window.frame());
+            },
             5000));
         settle();
     }

@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include "core/core_property_ids.h"
+#include "tests/ui-win32/input/window_input_test_access.h"
+#include "tests/ui-win32/window/qelscorewindow_test_access.h"
 
 #include <filesystem>
 
@@ -121,7 +123,7 @@ TEST_F(WindowActionsTest, PanelsHearOfScoreActionsButNotOfInsertDoneOrTransport)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& panels = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     for (const std::int32_t action : {9, 5, 180})
         window.performAction(action, true);
     EXPECT_EQ(panels.actions, std::vector<std::int32_t>{9});
@@ -172,7 +174,7 @@ TEST_F(WindowActionsTest, ActionResultNamesItsChangesAndServesThemOnce)
         window.changing = {9};
         auto interfaces = std::make_unique<Fake_interfaces>();
         Fake_interfaces& panels = *interfaces;
-        window.setInterfaces(std::move(interfaces));
+        QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
         window.wholeInvalidations = 0;
         const std::int32_t before = window.changeCount();
         const Action_result result = window.performAction(9, refresh);
@@ -535,7 +537,7 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     Fake_panel& first = set.add();
     Fake_panel& second = set.add();
     Fake_panel& third = set.add();
@@ -581,7 +583,7 @@ TEST_F(WindowActionsTest, SoundsInstalledRebuildsEveryPanelInItsFrame)
 
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     Fake_panel& first = set.add();
     Fake_panel& second = set.add();
     first.setFrame(10, 20, 300, 40);
@@ -613,7 +615,7 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_panel& panel = interfaces->add();
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     UI_control_pulldown pulldown(nullptr, 7, false);
     pulldown.addEntry(u"Whole", 10);
     pulldown.addEntry(u"Half", 20);
@@ -674,7 +676,7 @@ TEST_F(WindowActionsTest, PanelsFollowingTheNotesTakeTheDocumentOnlyWhenItIsNew)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     UI_state& state = window.uiState();
     for (UI_change change : {UI_change::held_notes, UI_change::instrument_panels, UI_change::held_notes}) {
         state.markChanged(change);
@@ -704,7 +706,7 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     window.updateFromState();
     const int reloads = set.playlistReloads;
     window.document()->model().bumpRehearsalRevision();
@@ -831,7 +833,7 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         Recording_recognizer& recognizer = *owned;
         recognizer.window = &window;
         recognizer.recognises = recognises;
-        window.input().setRecognizer(std::move(owned));
+        QelWindowInput_test_access::setRecognizer(window.input(), std::move(owned));
         window.uiState().entry().setVoices({3, 1});
         Score_layout& layout = *window.currentLayout();
         UI_stroke_list strokes;

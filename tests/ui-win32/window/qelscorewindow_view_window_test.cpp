@@ -6,6 +6,7 @@
 #include "score/layout/score_layout.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
 #include "ui-win32/documents/qelscoredoc.h"
@@ -33,7 +34,7 @@ protected:
         win::Window& frame = *window->frameWindow();
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         // A score view of 800 x 578 under the menu bar and the toolbar.
-        frame.resize(800, 578 + window->frame().scoreClientTop());
+        frame.resize(800, 578 + QelWindowFrame_test_access::scoreClientTop(window->frame()));
         ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 800; }, 5000));
         test_support::settle(*display);
         ASSERT_NE(window->view(), nullptr);

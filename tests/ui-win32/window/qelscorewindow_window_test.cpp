@@ -20,6 +20,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/frame/window_frame_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-guis/panels/ui_timeline.h"
@@ -111,7 +112,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     window.setFirstWindow(true);
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_NE(window.frameWindow(), nullptr);
-    ASSERT_NE(window.frame().commandBar(), nullptr);
+    ASSERT_NE(QelWindowFrame_test_access::commandBar(window.frame()), nullptr);
     EXPECT_FALSE(window.frameWindow()->visible()) << "hidden until a document opens";
 
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
@@ -127,7 +128,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two - Scrivo");
     ASSERT_NE(window.scoreClient(), nullptr);
     EXPECT_EQ(window.scoreClient()->size().width, 640);
-    EXPECT_EQ(window.scoreClient()->size().height, 400 - window.frame().scoreClientTop());
+    EXPECT_EQ(window.scoreClient()->size().height, 400 - QelWindowFrame_test_access::scoreClientTop(window.frame()));
     // The command bar with "File" over the score view at zoom 0.9: the demo's
     // white page with "Étude for Two", flute and cello with their clefs,
     // tempo marks and the grey insertion bar at the first note; the

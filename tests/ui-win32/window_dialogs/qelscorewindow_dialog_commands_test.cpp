@@ -6,6 +6,7 @@
 
 #include "core/core_enum_codes.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/dialogs/dialog_memory_reset.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelassignarticdlg.h"

@@ -8,6 +8,7 @@
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
 #include "score_tools/instruments/ui_part_setup.h"
+#include "tests/ui-win32/window/qelscorewindow_test_access.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
@@ -156,7 +157,7 @@ TEST_F(PartCommandsTest, PluginManagerConfirmedRebuildsTheInstrumentPalettes)
 {
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& panels = *interfaces;
-    window.setInterfaces(std::move(interfaces));
+    QelScoreWindow_test_access::setInterfaces(window, std::move(interfaces));
     int answer = kIdCancel;
     int shown = 0;
     window.dialogs().setCommandDialogRunner([&](Dialog& dialog) {

@@ -12,6 +12,7 @@
 #include "tests/support/pixel_at.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
+#include "tests/ui-win32/dialogs/dialog_controls_test_access.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
@@ -89,7 +90,7 @@ protected:
     List_control& rows() const { return *partsDialog()->controlAs<List_control>(kScoreSetupList); }
     win::Point rowPoint(std::int32_t row, int x_offset) const
     {
-        const win::Rect rect = rows().rowRect(row);
+        const win::Rect rect = List_control_test_access::rowRect(rows(), row);
         return {rect.x + x_offset, rect.y + rect.height / 2};
     }
 
