@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -137,6 +138,26 @@ std::string programName()
             c = '_';
     }
     return name;
+}
+
+// A name for the set of font files, whatever their order: the hex FNV-1a
+// hash of the sorted paths.
+std::string fontSetName(const std::vector<fs::path>& program_fonts)
+{
+    std::vector<std::string> fonts;
+    for (const fs::path& font : program_fonts)
+        fonts.push_back(font.string());
+    std::sort(fonts.begin(), fonts.end());
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& font : fonts) {
+        for (const char c : font + '\0') {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 // The lines that do not name paths: the same for every run of this program
@@ -273,7 +294,7 @@ Font_answers::Stamp Font_answers::stampOf(FcConfig* config, const std::vector<fs
     return stamp;
 }
 
-fs::path Font_answers::defaultFile()
+fs::path Font_answers::defaultFile(const std::vector<fs::path>& program_fonts)
 {
     const char* cache_home = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
@@ -284,7 +305,7 @@ fs::path Font_answers::defaultFile()
         folder = fs::path(home) / ".cache";
     else
         return {};
-    return folder / "Scrivo Music" / ("font-answers-" + programName());
+    return folder / "Scrivo Music" / ("font-answers-" + programName() + "-" + fontSetName(program_fonts));
 }
 
 bool Font_answers::load(const fs::path& file, const std::vector<fs::path>& program_fonts)

@@ -40,9 +40,11 @@ public:
     // the configuration is read.
     static Stamp stampOf(FcConfig* config, const std::vector<std::filesystem::path>& program_fonts);
 
-    // The cache file of this program in the user's cache folder; empty when
-    // there is no cache folder.
-    static std::filesystem::path defaultFile();
+    // The cache file of this program with these font files in the user's
+    // cache folder; empty when there is no cache folder. Copies of a program
+    // whose font files lie elsewhere (builds, installs) keep files apart
+    // rather than throw each other's away.
+    static std::filesystem::path defaultFile(const std::vector<std::filesystem::path>& program_fonts);
 
     // Reads the file; true when it is whole and its stamp still holds for the
     // program's font files given. Anything else leaves no answers.

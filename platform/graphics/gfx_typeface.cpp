@@ -195,7 +195,7 @@ FcConfig* useConfig()
             // Answers read long before may no longer hold: read them again,
             // checked against what the configuration now reads.
             if (state.answers_read && !state.answers.empty())
-                state.answers.load(Font_answers::defaultFile(), state.program_fonts);
+                state.answers.load(Font_answers::defaultFile(state.program_fonts), state.program_fonts);
         }
     }
     return config;
@@ -210,7 +210,7 @@ Font_answers* answers()
         return nullptr;
     if (!state.answers_read) {
         state.answers_read = true;
-        const std::filesystem::path file = Font_answers::defaultFile();
+        const std::filesystem::path file = Font_answers::defaultFile(state.program_fonts);
         if (file.empty()) {
             state.answers_on = false;
             return nullptr;
@@ -233,7 +233,7 @@ void saveAnswersAtExit()
     }
     Config_state& state = configState();
     if (state.answers_on && state.answers_added && state.used) {
-        state.answers.save(Font_answers::defaultFile(), state.stamp);
+        state.answers.save(Font_answers::defaultFile(state.program_fonts), state.stamp);
         state.answers_added = false;
     }
 }

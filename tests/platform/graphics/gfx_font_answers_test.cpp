@@ -253,3 +253,38 @@ TEST(FontAnswers, KeepOnlyPatternsThatReadBackEqual)
     EXPECT_LT(kept, 5000u);
     EXPECT_TRUE(many.add("character\t0", nullptr)) << "a kept request may be answered again";
 }
+
+// Copies of one program whose font files lie in other folders (two builds, an
+// install) keep their answers in files of their own, so that running one does
+// not throw the other's away; the order the fonts were given in does not count.
+TEST(FontAnswers, ProgramCopiesWithFontsElsewhereKeepFilesApart)
+{
+    const fs::path cache = fs::temp_directory_path() / ("font-answers-copies-" + std::to_string(::getpid()));
+    const char* old_cache = std::getenv("XDG_CACHE_HOME");
+    const std::string kept_cache = old_cache ? old_cache : "";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::vector<fs::path> first{"/a/Fonts/Bravura.otf", "/a/Fonts/PetalumaScript.otf"};
+    const std::vector<fs::path> reordered{"/a/Fonts/PetalumaScript.otf", "/a/Fonts/Bravura.otf"};
+    const std::vector<fs::path> elsewhere{"/b/Fonts/Bravura.otf", "/b/Fonts/PetalumaScript.otf"};
+    const fs::path first_file = gfx::Font_answers::defaultFile(first);
+    const fs::path other_file = gfx::Font_answers::defaultFile(elsewhere);
+    EXPECT_EQ(first_file, gfx::Font_answers::defaultFile(reordered));
+    EXPECT_NE(first_file, other_file);
+    EXPECT_EQ(first_file.parent_path(), cache / "Scrivo Music");
+    EXPECT_EQ(other_file.parent_path(), first_file.parent_path());
+
+    // Each copy's run saves; the first copy's answers still load.
+    gfx::Font_answers answers;
+    ASSERT_TRUE(answers.add("character\tnone", nullptr));
+    ASSERT_TRUE(answers.save(first_file, gfx::Font_answers::stampOf(nullptr, first)));
+    ASSERT_TRUE(answers.save(other_file, gfx::Font_answers::stampOf(nullptr, elsewhere)));
+    gfx::Font_answers read;
+    EXPECT_TRUE(read.load(first_file, reordered));
+    EXPECT_NE(read.find("character\tnone"), nullptr);
+
+    if (old_cache)
+        ::setenv("XDG_CACHE_HOME", kept_cache.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(cache);
+}
