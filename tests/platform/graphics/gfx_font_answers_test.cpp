@@ -280,7 +280,8 @@ TEST(FontAnswers, ProgramCopiesWithFontsElsewhereKeepFilesApart)
     ASSERT_TRUE(answers.save(other_file, gfx::Font_answers::stampOf(nullptr, elsewhere)));
     gfx::Font_answers read;
     EXPECT_TRUE(read.load(first_file, reordered));
-    EXPECT_NE(read.find("character\tnone"), nullptr);
+    FcPattern* none = nullptr;
+    EXPECT_TRUE(read.match("character\tnone", none));
 
     if (old_cache)
         ::setenv("XDG_CACHE_HOME", kept_cache.c_str(), 1);
