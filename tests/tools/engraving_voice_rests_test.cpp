@@ -55,6 +55,26 @@ Rest_passes eachRestPass(Score_layout& layout, Keep keep, Check check, Pass pass
     return seen;
 }
 
+// Lays out the fixture (one system) and walks voice 2's rests: each stays
+// centred inside its staff, and pass(rest box, chord, chord box, space)
+// checks it against each chord of another voice it passes.
+template <class Pass>
+void checkInnerVoiceRests(const char* fixture, std::size_t rests, std::size_t min_passes, Pass pass)
+{
+    layOutFixture(fixture, [&](Score_model&, Score_layout& layout) {
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        const float space = layout.m_systems.front().m_staves.front().m_spc;
+        const Rest_passes seen = eachRestPass(
+            layout, [](const Placed_object& rest) { return rest.object->voice() == 2; },
+            [&](const TBounds& box) {
+                EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
+            },
+            [&](const TBounds& box, const Placed_object& chord, const TBounds& ink) { pass(box, chord, ink, space); });
+        EXPECT_EQ(seen.rests, rests);
+        EXPECT_GE(seen.passes, min_passes);
+    });
+}
+
 }  // namespace
 
 TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
@@ -62,46 +82,27 @@ TEST(EngravingPlacement, RestsOfAnInnerVoiceStandBetweenTheVoicesAroundIt)
     // Voice 2 between voice 1 and voice 3 on the treble staff, then between
     // voice 1 and the bass's voice 5 crossing up. Each of its rests stands
     // under the ink of the chords of the voices numbered before it and over
-    // those numbered after it that it passes, centred inside its staff.
-    layOutFixture("rests-inner-voice-clear", [](Score_model&, Score_layout& layout) {
-        ASSERT_EQ(layout.m_systems.size(), 1u);
-        const float space = layout.m_systems.front().m_staves.front().m_spc;
-        const Rest_passes seen = eachRestPass(
-            layout, [](const Placed_object& rest) { return rest.object->voice() == 2; },
-            [&](const TBounds& box) {
-                EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
-            },
-            [&](const TBounds& box, const Placed_object& chord, const TBounds& ink) {
-                if (chord.object->voice() < 2) {
-                    EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets voice 1";
-                } else {
-                    EXPECT_GT(box.below - ink.above, 0.25f * space) << "the rest meets the voice under it";
-                }
-            });
-        EXPECT_EQ(seen.rests, 4u);
-        EXPECT_GE(seen.passes, 6u);
-    });
+    // those numbered after it that it passes.
+    checkInnerVoiceRests("rests-inner-voice-clear", 4, 6,
+                         [](const TBounds& box, const Placed_object& chord, const TBounds& ink, float space) {
+                             if (chord.object->voice() < 2) {
+                                 EXPECT_GT(ink.below - box.above, 0.25f * space) << "the rest meets voice 1";
+                             } else {
+                                 EXPECT_GT(box.below - ink.above, 0.25f * space) << "the rest meets the voice under it";
+                             }
+                         });
 }
 
 TEST(EngravingPlacement, RestsOfAnInnerVoiceInANarrowGapStandBesideTheHeads)
 {
     // Voice 2 rests between voices 1 and 3 whose heads leave less room than
     // a quarter or half rest needs: each rest meets no chord of theirs, over,
-    // under or beside it, and stays in its staff.
-    layOutFixture("rests-inner-voice-narrow", [](Score_model&, Score_layout& layout) {
-        ASSERT_EQ(layout.m_systems.size(), 1u);
-        const float space = layout.m_systems.front().m_staves.front().m_spc;
-        const Rest_passes seen = eachRestPass(
-            layout, [](const Placed_object& rest) { return rest.object->voice() == 2; },
-            [&](const TBounds& box) {
-                EXPECT_LE(std::abs(box.above + box.below) / 2.0f, 2.25f * space) << "the rest left its staff";
-            },
-            [&](const TBounds& box, const Placed_object& chord, const TBounds& ink) {
-                EXPECT_TRUE(ink.below - box.above > 0.0f || box.below - ink.above > 0.0f)
-                    << "the rest meets a chord of voice " << chord.object->voice();
-            });
-        EXPECT_EQ(seen.rests, 4u);
-    });
+    // under or beside it.
+    checkInnerVoiceRests("rests-inner-voice-narrow", 4, 0,
+                         [](const TBounds& box, const Placed_object& chord, const TBounds& ink, float) {
+                             EXPECT_TRUE(ink.below - box.above > 0.0f || box.below - ink.above > 0.0f)
+                                 << "the rest meets a chord of voice " << chord.object->voice();
+                         });
 }
 
 TEST(EngravingPlacement, WholeBarRestsOfALowerVoiceClearTheNotesOverThem)

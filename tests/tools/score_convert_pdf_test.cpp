@@ -306,13 +306,7 @@ TEST(ScoreConvertPdf, ABigScoreOnFourThreadsGivesTheFileOfOneThread)
 class Whole_layout : public Canvas_pdf_layout {
 public:
     Whole_layout(Score_model& model, Score_layout& layout) : m_model(model), m_layout(layout) {}
-    std::vector<Canvas_page_bounds> pages() const override
-    {
-        std::vector<Canvas_page_bounds> bounds;
-        for (const Score_page& page : m_layout.m_pages)
-            bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
-        return bounds;
-    }
+    std::vector<Canvas_page_bounds> pages() const override { return pdfPageBounds(m_layout); }
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {
         drawPageArea(&m_model, m_layout, surface, index, TRect{page.x, page.y, page.width, page.height});

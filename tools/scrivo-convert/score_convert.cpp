@@ -116,13 +116,7 @@ public:
                     layout.m_pages.empty() && layout.m_page_width > 0.0f && layout.m_page_height > 0.0f;
     }
     ~Pdf_pages() override { releaseSurface(); }
-    std::vector<Canvas_page_bounds> pages() const override
-    {
-        std::vector<Canvas_page_bounds> bounds;
-        for (const Score_page& page : m_layout.m_pages)
-            bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
-        return bounds;
-    }
+    std::vector<Canvas_page_bounds> pages() const override { return pdfPageBounds(m_layout); }
     // Any of the job's workers.
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {

@@ -40,9 +40,7 @@ public:
             logMessage(kLogErrors, u"PDF: %s", error.c_str());
             return bounds;
         }
-        for (const Score_page& page : layout->m_pages)
-            bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
-        return bounds;
+        return pdfPageBounds(*layout);
     }
     void drawPage(std::size_t index, Canvas_output& surface, const Canvas_rect& page) override
     {

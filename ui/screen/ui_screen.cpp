@@ -434,6 +434,15 @@ void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output
     drawSystems(document, layout, canvas, area, hooks);
 }
 
+std::vector<Canvas_page_bounds> pdfPageBounds(const Score_layout& layout)
+{
+    std::vector<Canvas_page_bounds> bounds;
+    bounds.reserve(layout.m_pages.size());
+    for (const Score_page& page : layout.m_pages)
+        bounds.push_back(Canvas_page_bounds{page.m_top, page.m_bottom, page.m_left, page.m_right});
+    return bounds;
+}
+
 void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t page,
                   const TRect& area, const Area_draw_hooks* hooks)
 {

@@ -7,6 +7,7 @@
 // backgrounds and selection colours. The caller has pasted the layout up and
 // holds it for the whole call; no lock is taken here.
 
+#include "graphics/canvas_skia_makepdf.h"
 #include "score/layout/score_layout_types.h"
 
 #include <cstddef>
@@ -38,6 +39,8 @@ struct Area_draw_hooks {
 // of the staves for the objects and connectors that ask.
 void drawAreaPrint(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
                    const Area_draw_hooks* hooks = nullptr);
+// The layout's pasted-up pages as a PDF job asks for them, in page order.
+std::vector<Canvas_page_bounds> pdfPageBounds(const Score_layout& layout);
 // One page's texts and objects, then the page's systems that meet the area.
 void drawPageArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t page,
                   const TRect& area, const Area_draw_hooks* hooks = nullptr);
