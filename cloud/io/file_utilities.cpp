@@ -290,7 +290,8 @@ IUrl& FileUtilities::makeTempFileUrl(IUrl& url, const String& name) const
     static const std::int64_t frequency = platform::performanceFrequency();
     const double seconds =
         frequency > 0 ? static_cast<double>(platform::performanceCounter()) / static_cast<double>(frequency) : 0.0;
-    for (const char c : "_" + std::to_string(static_cast<std::int64_t>(seconds * 1000.0)))
+    base += u'_';
+    for (const char c : std::to_string(static_cast<std::int64_t>(seconds * 1000.0)))
         base += static_cast<char16_t>(c);
     if (hasExtension)
         base += u"." + extension;

@@ -540,11 +540,12 @@ void Url::setNativePathString(const String& path, std::int32_t type)
 
 std::string Url::getPosixPathString() const
 {
-    std::string out;
+    if (m_path.isEmpty())
+        return std::string();
+    std::string out = toUtf8(m_path.view());
     if (!isRelative() && !startsWith(unitsOf(m_path), u"/"))
-        out = "/";
-    out += toUtf8(m_path.view());
-    return m_path.isEmpty() ? std::string() : out;
+        out.insert(out.begin(), '/');
+    return out;
 }
 
 bool Url::toPosixPath(char* buffer, std::int32_t size) const
@@ -668,7 +669,8 @@ void Url::setDecodedUrl(const String& text)
 
 void Url::getRequestPath(String& text) const
 {
-    Text out = u"/" + unitsOf(m_path);
+    Text out(1, u'/');
+    out += unitsOf(m_path);
     if (m_type == kUrlFolder && !endsWith(out, u'/'))
         out += u'/';
     String parameters;

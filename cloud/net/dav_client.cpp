@@ -591,7 +591,9 @@ bool DAVClient::sendPlainRequest(const char* method, const String& path, std::in
     } else {
         for (const LockEntry& entry : m_locks) {
             if (entry.path.compare(path) == 0) {
-                std::string value = "(" + headerSafe(entry.token.chars()) + ")";
+                std::string value(1, '(');
+                value += headerSafe(entry.token.chars());
+                value += ')';
                 if (value.size() > 4095)
                     value.resize(4095);
                 transaction.headers().set("If", value.c_str());

@@ -89,7 +89,9 @@ void PersistentStore::nameTables()
         std::string name = type->storageName();
         if (std::find(existing.begin(), existing.end(), name) == existing.end() &&
             (takenByAnother(existing, name) || takenByAnother(claimed, name))) {
-            name += "$" + caseMark(name);
+            const std::string mark = caseMark(name);
+            name += '$';
+            name += mark;
             while (takenByAnother(existing, name) || takenByAnother(claimed, name))
                 name += "$";
         }
