@@ -2,6 +2,13 @@
 
 add_library(scrivo_options INTERFACE)
 target_compile_options(scrivo_options INTERFACE -Wall -Wextra)
+# g++ 12 at -O3 warns of std::string's own inlined copies (bounds near
+# SIZE_MAX, reported in char_traits.h) in code that only joins strings. The
+# -O3 build drops those four false alarms; the -O2 builds keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(scrivo_options INTERFACE
+    $<$<CONFIG:Release>:-Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict -Wno-array-bounds>)
+endif()
 target_include_directories(scrivo_options INTERFACE ${PROJECT_SOURCE_DIR})
 # SCRIVO_SANITIZE: OFF; ON or address (AddressSanitizer and UBSan); thread
 # (ThreadSanitizer, at -O1 at least, and SCRIVO_TSAN defined for the few tests
