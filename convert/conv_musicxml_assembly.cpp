@@ -119,17 +119,21 @@ bool fullMeasure(const Conv_musicxml_measure& measure)
 // The notes of a tablature part that the file gives no string take the
 // strings a note entered by hand would get for its pitch; the strings the
 // file gives stay. A chord that would lose a note for want of a free string
-// keeps the strings it has.
-void assignMissingTabStrings(Core_packet& packet, const Score_tab_tuning& tuning)
+// keeps the strings it has: the count of its notes left without one.
+std::size_t assignMissingTabStrings(Core_packet& packet, const Score_tab_tuning& tuning)
 {
     Score_note_items items;
     items.readFromPacket(packet);
-    if (std::all_of(items.begin(), items.end(), [](const Score_note_item& item) { return item.m_tab_string != 0; }))
-        return;
+    const auto unplaced = static_cast<std::size_t>(
+        std::count_if(items.begin(), items.end(), [](const Score_note_item& item) { return item.m_tab_string == 0; }));
+    if (unplaced == 0)
+        return 0;
     Score_note_items placed = items;
     placed.assignTabStrings(tuning);
-    if (placed.size() == items.size())
-        placed.writeToPacket(packet);
+    if (placed.size() != items.size())
+        return unplaced;
+    placed.writeToPacket(packet);
+    return 0;
 }
 }  // namespace
 
@@ -642,7 +646,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
                 }
                 if (tab && packet.type() == PACKET_NOTES) {
                     Core_packet notes = packet;
-                    assignMissingTabStrings(notes, tuning);
+                    if (const std::size_t left = assignMissingTabStrings(notes, tuning); left != 0)
+                        m_losses.count(Conv_musicxml_loss::tab_string_taken, {}, left);
                     list.pushBack(notes);
                 } else {
                     list.pushBack(packet);

@@ -99,6 +99,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"subtracted chord degree is shown but still sounds in playback",
      u"subtracted chord degrees are shown but still sound in playback"},
     {u"chord inversion was not imported", u"chord inversions were not imported"},
+    {u"tablature note without a string is drawn as 0 on the top line: its chord leaves no string free",
+     u"tablature notes without a string are drawn as 0 on the top line: their chords leave no string free"},
     {u"<%s> element was not imported", u"<%s> elements were not imported"},
     {u"%s attribute was not imported", u"%s attributes were not imported"},
 }};

@@ -68,6 +68,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     chord_degree,  // named by its type, value and alteration
     subtracted_degree,
     chord_inversion,
+    tab_string_taken,  // a tablature note without a string that its chord leaves none for
     element,  // an element the reader does not know, named
     attribute,  // an attribute the reader does not read, named with its element
     count

@@ -351,6 +351,23 @@ TEST(ConvMusicXmlAssembly, TabNotesWithoutStringsTakeTheStringsTheirPitchesFit)
     std::sort(placed.begin(), placed.end());
     const std::vector<std::pair<std::int32_t, std::uint8_t>> expected{{-12, 6}, {-9, 5}, {-1, 3}, {0, 2}, {2, 1}};
     EXPECT_EQ(placed, expected);
+    EXPECT_TRUE(reader.warnings().empty());
+
+    // Seven notes for six strings: the chord keeps its notes, without
+    // strings, and the import says so.
+    std::string seven = attributes + note(pitch("E", 2), 4);
+    const std::pair<const char*, int> others[] = {{"A", 2}, {"D", 3}, {"G", 3}, {"B", 3}, {"E", 4}, {"G", 4}};
+    for (const auto& [step, octave] : others)
+        seven += note("<chord/>" + pitch(step, octave), 4);
+    Conv_musicxml_reader crowded;
+    Score_document crowded_document;
+    ASSERT_TRUE(readText(crowded, partwise(scorePart("P1", "Gtr"), part("P1", {seven})), crowded_document));
+    const std::vector<Core_packet> chords = ofType(crowded_document.partsVector()[0].packetList(), PACKET_NOTES);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(pitchesOf(chords[0]).size(), 7u);
+    ASSERT_EQ(crowded.warnings().size(), 1u);
+    EXPECT_EQ(toUtf8(crowded.warnings()[0]), "MusicXML: 7 tablature notes without a string are drawn as 0 on the top "
+                                             "line: their chords leave no string free");
 }
 
 TEST(ConvMusicXmlAssembly, TabAndPercussionStaves)
