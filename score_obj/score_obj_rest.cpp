@@ -501,16 +501,15 @@ void Score_obj_rest::placeInnerVoice(Score_pasteup_ctx& ctx)
     if (!voiceRoom(ctx, room))
         return;
     const Score_rhythm_table& table = *room.table;
-    const Sounding_span span{room.start, room.end};
     const std::int32_t above = room.above;
     const std::int32_t below = room.below;
     std::int32_t highest = std::numeric_limits<std::int32_t>::max();
     std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
     std::int32_t bottom = 0;
     std::int32_t top = 0;
-    if (table.voicesHeadsDuring(span.start, span.end, m_voice, false, bottom, top))
+    if (table.voicesHeadsDuring(room.start, room.end, m_voice, false, bottom, top))
         highest = bottom - kInnerVoiceGap - above;
-    if (table.voicesHeadsDuring(span.start, span.end, m_voice, true, bottom, top))
+    if (table.voicesHeadsDuring(room.start, room.end, m_voice, true, bottom, top))
         lowest = top + kInnerVoiceGap + below;
     // Both limits are set when they cross. In the middle of the gap the rest
     // keeps clear of the heads while the crossing is less than the half space

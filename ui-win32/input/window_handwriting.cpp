@@ -258,10 +258,9 @@ void QelWindowInput::refreshHandwritingView()
     if (m_handwriting_view == nullptr || m_window.document() == nullptr || layout == nullptr)
         return;
     // Another part's ink and systems go before the strip shows this part.
-    const std::int32_t part = m_window.uiState().selection().partId();
-    if (part != m_strip_part_id) {
+    if (handwritingPartChanged()) {
         m_handwriting_view->resetStrip();
-        m_strip_part_id = part;
+        m_strip_part_id = m_window.uiState().selection().partId();
     }
     m_handwriting_view->rebuildFor(m_window.document()->model(), *layout);
     m_handwriting_view->serviceRequests();
