@@ -165,10 +165,8 @@ void InstanceClasses::add(const void* instance, ClassDescription* description)
     place(shard, {instance, description});
 }
 
-ClassDescription* InstanceClasses::find(const void* instance) const
+ClassDescription* InstanceClasses::findIn(const Shard& shard, const void* instance)
 {
-    Shard& shard = shardOf(instance);
-    const std::lock_guard<std::mutex> locked(shard.lock);
     if (shard.count == 0)
         return nullptr;
     const std::size_t mask = shard.slots.size() - 1;
@@ -176,6 +174,18 @@ ClassDescription* InstanceClasses::find(const void* instance) const
         if (shard.slots[i].instance == instance)
             return shard.slots[i].description;
     return nullptr;
+}
+
+ClassDescription* InstanceClasses::find(const void* instance) const
+{
+    Shard& shard = shardOf(instance);
+    const std::lock_guard<std::mutex> locked(shard.lock);
+    return findIn(shard, instance);
+}
+
+ClassDescription* InstanceClasses::findWhileChangesHeld(const void* instance) const
+{
+    return findIn(shardOf(instance), instance);
 }
 
 ClassDescription* InstanceClasses::takeFirst(const void* instance)

@@ -74,6 +74,9 @@ public:
     void add(const void* instance, ClassDescription* description);
     // The earliest class of the instance, or null.
     ClassDescription* find(const void* instance) const;
+    // As find, for a caller holding the lock under which every add and
+    // takeFirst runs: no change can meet the read.
+    ClassDescription* findWhileChangesHeld(const void* instance) const;
     // Takes out the earliest class of the instance and answers it, or null.
     ClassDescription* takeFirst(const void* instance);
     void clear();
@@ -97,6 +100,7 @@ private:
     static std::size_t homeOf(const Shard& shard, const void* instance);
     static void place(Shard& shard, const Slot& slot);
     static void grow(Shard& shard);
+    static ClassDescription* findIn(const Shard& shard, const void* instance);
 
     mutable std::array<Shard, kShards> m_shards;
 };

@@ -616,7 +616,7 @@ ClassDescription* PlugInManager::namedClassOf(IUnknown* object, bool& unnamed) c
     return nullptr;
 }
 
-ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation) const
+ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssociation, bool lockHeld) const
 {
     byAssociation = false;
     if (object == nullptr)
@@ -625,7 +625,7 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
     ClassDescription* named = namedClassOf(object, unnamed);
     if (!unnamed)
         return named;
-    ClassDescription* associated = m_instances.find(object);
+    ClassDescription* associated = lockHeld ? m_instances.findWhileChangesHeld(object) : m_instances.find(object);
     byAssociation = associated != nullptr;
     return associated;
 }
@@ -633,7 +633,7 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
 IClassDescription* PlugInManager::getClassDescriptionOfInstance(IUnknown* object)
 {
     bool byAssociation = false;
-    return findOfInstance(object, byAssociation);
+    return findOfInstance(object, byAssociation, false);
 }
 
 // ---- instances ------------------------------------------------------------
@@ -706,7 +706,7 @@ void PlugInManager::releaseInstance(IUnknown* object)
         return;
     ScopedLock locked(m_lock);
     bool byAssociation = false;
-    ClassDescription* description = findOfInstance(object, byAssociation);
+    ClassDescription* description = findOfInstance(object, byAssociation, true);
     if (description != nullptr)
         description->retain();
     CodeModule* module = description != nullptr ? description->linkModule() : nullptr;

@@ -340,7 +340,9 @@ private:
     ClassDescription* find(const UID& classID) const;
     ClassDescription* findByName(const String& name) const;
     ClassDescription* findFromVariant(const Variant& value) const;
-    ClassDescription* findOfInstance(IUnknown* object, bool& byAssociation) const;
+    // lockHeld: the caller holds the manager's lock, under which every
+    // instance association is made and taken out.
+    ClassDescription* findOfInstance(IUnknown* object, bool& byAssociation, bool lockHeld) const;
     // The class the object names itself; unnamed when it names none.
     ClassDescription* namedClassOf(IUnknown* object, bool& unnamed) const;
     ClassCategory* findCategory(const String& name) const;
