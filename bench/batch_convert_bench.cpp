@@ -1,6 +1,7 @@
 // The test suite's MusicXML scores converted to PDF by one scrivo-convert
 // process (--to pdf -o DIR IN...): the wall and processor time per file,
-// beside the same files converted one process each, timed in the same run.
+// beside the same files converted one process each, timed in the same run
+// (their mean, and their median beside its goal).
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 #include "bench/convert_runs.h"
@@ -46,13 +47,22 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Milliseconds per file when each file is a process of its own: one pass
-// over the files, once per benchmark process; negative when a run failed.
-double separateMsPerFile(const fs::path& folder)
+// The files converted one process each, one pass over them, once per
+// benchmark process: the mean and the median of a file's wall time.
+struct Separate_runs {
+    double mean_ms = 0.0;
+    double median_ms = 0.0;
+    bool failed = false;
+};
+
+constexpr double kSeparateMedianGoalMs = 6.0;
+
+const Separate_runs& separateRuns(const fs::path& folder)
 {
-    static const double ms = [&folder] {
+    static const Separate_runs runs = [&folder] {
+        Separate_runs result;
         const std::string tool = SCRIVO_CONVERT_TOOL;
-        double seconds = 0.0;
+        std::vector<double> each;
         for (const std::string& in : scores()) {
             std::string out = (folder / (fs::path(in).stem().string() + ".pdf")).string();
             std::string input = in;
@@ -62,13 +72,20 @@ double separateMsPerFile(const fs::path& folder)
             pid_t child = 0;
             int status = 0;
             if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0 ||
-                waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                return -1.0;
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                result.failed = true;
+                return result;
+            }
+            each.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1.0e3);
         }
-        return seconds * 1.0e3 / static_cast<double>(scores().size());
+        double total = 0.0;
+        for (const double ms : each)
+            total += ms;
+        result.mean_ms = total / static_cast<double>(each.size());
+        result.median_ms = median(each);
+        return result;
     }();
-    return ms;
+    return runs;
 }
 
 void BM_BatchToPdf(benchmark::State& state)
@@ -84,8 +101,8 @@ void BM_BatchToPdf(benchmark::State& state)
     std::vector<Convert_run_seconds> runs;
     if (!timeEachToolRun(state, args, runs))
         return;
-    const double separate = separateMsPerFile(temp.path());
-    if (separate < 0.0) {
+    const Separate_runs& separate = separateRuns(temp.path());
+    if (separate.failed) {
         state.SkipWithError("scrivo-convert failed on a file of its own");
         return;
     }
@@ -100,8 +117,10 @@ void BM_BatchToPdf(benchmark::State& state)
     state.counters["files"] = count;
     state.counters["ms_per_file"] = perFile;
     state.counters["cpu_ms_per_file"] = median(cpu) * 1.0e3 / count;
-    state.counters["separate_ms_per_file"] = separate;
-    state.counters["x_separate"] = perFile / separate;
+    state.counters["separate_ms_per_file"] = separate.mean_ms;
+    state.counters["separate_median_ms"] = separate.median_ms;
+    state.counters["median_goal_ms"] = kSeparateMedianGoalMs;
+    state.counters["x_separate"] = perFile / separate.mean_ms;
 }
 // A batch takes about a second: several, so that the median means something.
 BENCHMARK(BM_BatchToPdf)->MinTime(benchSize(5.0, 0.01))->Unit(benchmark::kMillisecond)->UseRealTime();
