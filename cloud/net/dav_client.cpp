@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
+#include <string_view>
 
 namespace Zyn {
 
@@ -20,9 +22,24 @@ namespace {
 
 constexpr const char* kXmlType = "application/xml; charset=\"utf-8\"";
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+
 constexpr std::int32_t kDepthZero = 0;
 constexpr std::int32_t kDepthNone = 1;
 constexpr std::int32_t kDepthInfinity = 2;
+
+// The pieces one after another, sized once (a chain of + on std::string
+// draws false bounds warnings from g++ 12 in some builds).
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view piece : pieces)
+        out.append(piece);
+    return out;
+}
 
 std::string utf8Of(const String& text)
 {
@@ -105,9 +122,9 @@ std::string headerSafe(const std::string& text)
 
 std::string fileInfoBody()
 {
-    return std::string(kXmlHead) + "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"" + kDavExtensionNamespace +
-           "\" ><D:prop><D:creationdate/><D:getlastmodified/><D:getcontentlength/><D:getcontenttype/>"
-           "<D:getetag/><D:resourcetype/><kvt:flags/></D:prop></D:propfind>";
+    return joined({kXmlHead, "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"", kDavExtensionNamespace,
+                   "\" ><D:prop><D:creationdate/><D:getlastmodified/><D:getcontentlength/><D:getcontenttype/>"
+                   "<D:getetag/><D:resourcetype/><kvt:flags/></D:prop></D:propfind>"});
 }
 
 Result parseWith(IStream& reply, bool namespaces, IXmlContentHandler& handler)
@@ -138,7 +155,7 @@ public:
         } else if (m_state == 1) {
             m_state = 2;
             m_value.clear();
-            const std::string prefix = std::string(kDavExtensionNamespace) + ":";
+            const std::string prefix = joined({kDavExtensionNamespace, ":"});
             m_current = text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
         }
         return kResultOk;
@@ -695,8 +712,8 @@ Result DAVClient::setProperties(const String& path, IAttributeList* properties)
 {
     if (!isConnected() || connection() == nullptr)
         return kResultUnexpected;
-    std::string body = std::string(kXmlHead) + "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:kvt=\"" +
-                       kDavExtensionNamespace + "\" ><D:set><D:prop>";
+    std::string body = joined(
+        {kXmlHead, "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:kvt=\"", kDavExtensionNamespace, "\" ><D:set><D:prop>"});
     const std::int32_t count = properties != nullptr ? properties->countAttributes() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         CString name;
@@ -719,8 +736,7 @@ Result DAVClient::getProperties(const String& path, IAttributeList* properties)
 {
     if (!isConnected() || connection() == nullptr)
         return kResultUnexpected;
-    std::string body =
-        std::string(kXmlHead) + "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"" + kDavExtensionNamespace + "\">";
+    std::string body = joined({kXmlHead, "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"", kDavExtensionNamespace, "\">"});
     const std::int32_t count = properties != nullptr ? properties->countAttributes() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         CString name;
@@ -739,8 +755,8 @@ Result DAVClient::removeProperties(const String& path, IAttributeList* names)
 {
     if (!isConnected() || connection() == nullptr)
         return kResultUnexpected;
-    std::string body = std::string(kXmlHead) + "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:kvt=\"" +
-                       kDavExtensionNamespace + "\" ><D:remove><D:prop>";
+    std::string body = joined({kXmlHead, "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:kvt=\"", kDavExtensionNamespace,
+                               "\" ><D:remove><D:prop>"});
     const std::int32_t count = names != nullptr ? names->countAttributes() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         CString name;
@@ -760,10 +776,11 @@ Result DAVClient::lock(const String& path)
         return kResultUnexpected;
     if (m_owner->isEmpty())
         *m_owner = stringOf(makeOwner());
-    const std::string body = std::string(kXmlHead) +
-                             "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope><D:locktype>"
-                             "<D:write/></D:locktype><D:owner><D:href>" +
-                             escaped(utf8Of(*m_owner)) + "</D:href></D:owner></D:lockinfo>";
+    const std::string body =
+        joined({kXmlHead,
+                "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope><D:locktype>"
+                "<D:write/></D:locktype><D:owner><D:href>",
+                escaped(utf8Of(*m_owner)), "</D:href></D:owner></D:lockinfo>"});
     auto* reply = new MemoryStream;
     Result result = kResultFailed;
     if (sendXmlRequest("LOCK", path, body, "1", reply)) {
@@ -804,7 +821,7 @@ bool DAVClient::isLocked(const String& path)
     if (!isConnected() || connection() == nullptr)
         return false;
     const std::string body =
-        std::string(kXmlHead) + "<D:propfind xmlns:D='DAV:'><D:prop><D:lockdiscovery/></D:prop></D:propfind>";
+        joined({kXmlHead, "<D:propfind xmlns:D='DAV:'><D:prop><D:lockdiscovery/></D:prop></D:propfind>"});
     auto* reply = new MemoryStream;
     bool locked = false;
     if (sendXmlRequest("PROPFIND", path, body, "0", reply)) {
