@@ -7,9 +7,12 @@
 #include "cloud/base/signal_handler.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Zyn {
 
@@ -140,27 +143,88 @@ Result AtomTable::queryInterface(const Iid& iid, void** object)
     return Object::queryInterface(iid, object);
 }
 
+namespace {
+
+// Names up to this many bytes are lower-cased on the stack.
+constexpr std::size_t kShortName = 64;
+constexpr std::size_t kFirstSlots = 64;
+
+}  // namespace
+
+Atom* AtomTable::findIndexed(std::string_view name, std::uint64_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask; m_slots[i].atom != nullptr; i = (i + 1) & mask) {
+        if (m_slots[i].hash != hash)
+            continue;
+        const char* known = m_slots[i].atom->getName().chars();
+        if (std::memcmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0')
+            return m_slots[i].atom;
+    }
+    return nullptr;
+}
+
+bool AtomTable::addIndexed(Atom* atom, std::uint64_t hash)
+{
+    if ((m_indexed + 1) * 2 > m_slots.size()) {
+        std::vector<Index_slot> grown;
+        try {
+            grown.resize(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const std::size_t mask = grown.size() - 1;
+        for (const Index_slot& slot : m_slots) {
+            if (slot.atom == nullptr)
+                continue;
+            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+            while (grown[at].atom != nullptr)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        m_slots.swap(grown);
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (m_slots[at].atom != nullptr)
+        at = (at + 1) & mask;
+    m_slots[at] = Index_slot{hash, atom};
+    ++m_indexed;
+    return true;
+}
+
 IAtom* AtomTable::getAtom(const char* name)
 {
     // ASCII letters only, as isupper and tolower do in the "C" locale:
     // bytes above 127 keep their case.
-    std::string lowered = name != nullptr ? name : "";
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::size_t size = name != nullptr ? std::strlen(name) : 0;
+    char shortName[kShortName];
+    std::string longName;
+    char* lowered = shortName;
+    if (size >= kShortName) {
+        longName.resize(size);
+        lowered = longName.data();
     }
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = name[i];
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    lowered[size] = '\0';
+    const std::string_view key(lowered, size);
     if (!m_lock)
         return nullptr;
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
     const TableLock holder(m_lock.get());
-    const auto known = m_index.find(lowered);
-    if (known != m_index.end()) {
-        known->second->retain();
-        return known->second;
+    if (Atom* known = findIndexed(key, hash)) {
+        known->retain();
+        return known;
     }
-    auto* found = new (std::nothrow) Atom(CString(lowered.c_str()));
+    auto* found = new (std::nothrow) Atom(CString(lowered));
     if (found == nullptr)
         return nullptr;
-    if (!lowered.empty() && found->getName().isEmpty()) {
+    if (size != 0 && found->getName().isEmpty()) {
         found->release();
         return nullptr;
     }
@@ -168,9 +232,7 @@ IAtom* AtomTable::getAtom(const char* name)
         found->release();
         return nullptr;
     }
-    try {
-        m_index.emplace(lowered, found);
-    } catch (const std::bad_alloc&) {
+    if (!addIndexed(found, hash)) {
         m_atoms.remove(found);
         found->release();
         return nullptr;

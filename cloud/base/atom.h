@@ -13,8 +13,10 @@
 #include "cloud/base/sync_object.h"
 
 #include <atomic>
-#include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace Zyn {
 
@@ -89,11 +91,23 @@ public:
     static MetaClass& metaClassRecord();
 
 private:
+    // One atom of the index under the 64-bit hash of its name.
+    struct Index_slot {
+        std::uint64_t hash = 0;
+        Atom* atom = nullptr;
+    };
+
+    Atom* findIndexed(std::string_view name, std::uint64_t hash) const;
+    // False when the index cannot grow.
+    bool addIndexed(Atom* atom, std::uint64_t hash);
+
     AutoPtr<ISyncObject> m_lock;
-    // Owns one reference to every atom; the index shares them, keyed by a copy
-    // of each name, so that a look-up reads no atom but the one it finds.
+    // Owns one reference to every atom; the index shares them.
     ObjectList m_atoms;
-    std::unordered_map<std::string, Atom*> m_index;
+    // Open addressing, at most half full, so that a look-up reads one slot,
+    // then the atom it finds; atoms are never taken out one by one.
+    std::vector<Index_slot> m_slots;
+    std::size_t m_indexed = 0;
 };
 
 // A cached subject interface and a name, looked up in the process-wide table

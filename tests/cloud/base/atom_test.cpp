@@ -45,7 +45,17 @@ TEST(CloudAtomTable, FoldsAsciiCaseOnlyAndKeepsOneAtomPerName)
     ASSERT_NE(empty.pointer, nullptr);
     EXPECT_EQ(empty.pointer, emptyAgain.pointer);
     EXPECT_STREQ(empty.pointer->getName().chars(), "");
-    EXPECT_EQ(table.atomCount(), 4);
+
+    // Names of any length, on both sides of the look-up's own buffer.
+    for (const std::size_t size : {63u, 64u, 65u, 300u}) {
+        const std::string mixed(size, 'Q');
+        const Held upperName(table.getAtom(mixed.c_str()));
+        const Held lowerName(table.getAtom(std::string(size, 'q').c_str()));
+        ASSERT_NE(upperName.pointer, nullptr) << size;
+        EXPECT_EQ(upperName.pointer, lowerName.pointer) << size;
+        EXPECT_EQ(std::string(upperName.pointer->getName().chars()), std::string(size, 'q')) << size;
+    }
+    EXPECT_EQ(table.atomCount(), 8);
 }
 
 // Far more names than the 512 buckets the table once had, prefixes and
