@@ -67,7 +67,8 @@ TEST(CloudUID, BadTextFailsAndLeavesTheValue)
     UID value = uid;
     EXPECT_FALSE(value.fromCString(nullptr));
     // Past 127 characters nothing is read: padding in front pushes the text out.
-    const std::string padded = std::string(127, '{') + "1BB2EF84-F2FC-4C79-B219-C6E7E8A2552F}";
+    std::string padded(127, '{');
+    padded += "1BB2EF84-F2FC-4C79-B219-C6E7E8A2552F}";
     EXPECT_FALSE(value.fromCString(padded.c_str()));
     EXPECT_EQ(value, uid);
 }
