@@ -159,8 +159,10 @@ Atom* AtomTable::findIndexed(std::string_view name, std::uint64_t hash) const
     for (std::size_t i = static_cast<std::size_t>(hash) & mask; m_slots[i].atom != nullptr; i = (i + 1) & mask) {
         if (m_slots[i].hash != hash)
             continue;
+        // Stops at the end of a shorter name: a hash shared by two names
+        // never reads past either.
         const char* known = m_slots[i].atom->getName().chars();
-        if (std::memcmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0')
+        if (std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0')
             return m_slots[i].atom;
     }
     return nullptr;
