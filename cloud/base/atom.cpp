@@ -168,6 +168,21 @@ Atom* AtomTable::findIndexed(std::string_view name, std::uint64_t hash) const
     return nullptr;
 }
 
+namespace {
+
+// Into the first free slot of its probe; the slots are never full.
+template <class Slot>
+void placeSlot(std::vector<Slot>& slots, const Slot& slot)
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+    while (slots[at].atom != nullptr)
+        at = (at + 1) & mask;
+    slots[at] = slot;
+}
+
+}  // namespace
+
 bool AtomTable::addIndexed(Atom* atom, std::uint64_t hash)
 {
     if ((m_indexed + 1) * 2 > m_slots.size()) {
@@ -177,22 +192,12 @@ bool AtomTable::addIndexed(Atom* atom, std::uint64_t hash)
         } catch (const std::bad_alloc&) {
             return false;
         }
-        const std::size_t mask = grown.size() - 1;
-        for (const Index_slot& slot : m_slots) {
-            if (slot.atom == nullptr)
-                continue;
-            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-            while (grown[at].atom != nullptr)
-                at = (at + 1) & mask;
-            grown[at] = slot;
-        }
+        for (const Index_slot& slot : m_slots)
+            if (slot.atom != nullptr)
+                placeSlot(grown, slot);
         m_slots.swap(grown);
     }
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash) & mask;
-    while (m_slots[at].atom != nullptr)
-        at = (at + 1) & mask;
-    m_slots[at] = Index_slot{hash, atom};
+    placeSlot(m_slots, Index_slot{hash, atom});
     ++m_indexed;
     return true;
 }
