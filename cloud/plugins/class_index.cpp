@@ -115,34 +115,28 @@ void ClassIndex::remove(const UID& classID, const ClassDescription* description)
 
 // InstanceClasses -----------------------------------------------------------
 
-std::size_t InstanceClasses::homeOf(const Shard& shard, const void* instance)
+std::size_t InstanceClasses::homeOf(const void* instance) const
 {
     auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(instance));
     address = (address ^ (address >> 29)) * 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::size_t>(address >> 32) & (shard.slots.size() - 1);
+    return static_cast<std::size_t>(address >> 32) & (m_slots.size() - 1);
 }
 
-InstanceClasses::Shard& InstanceClasses::shardOf(const void* instance) const
+void InstanceClasses::place(const Slot& slot)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(instance);
-    return m_shards[(address >> 4 ^ address >> 9) % kShards];
-}
-
-void InstanceClasses::place(Shard& shard, const Slot& slot)
-{
-    const std::size_t mask = shard.slots.size() - 1;
-    std::size_t i = homeOf(shard, slot.instance);
-    while (shard.slots[i].instance != nullptr)
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = homeOf(slot.instance);
+    while (m_slots[i].instance != nullptr)
         i = (i + 1) & mask;
-    shard.slots[i] = slot;
-    ++shard.count;
+    m_slots[i] = slot;
+    ++m_count;
 }
 
-void InstanceClasses::grow(Shard& shard)
+void InstanceClasses::grow()
 {
-    std::vector<Slot> old(std::max<std::size_t>(16, shard.slots.size() * 2));
-    old.swap(shard.slots);
-    shard.count = 0;
+    std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+    old.swap(m_slots);
+    m_count = 0;
     if (old.empty())
         return;
     // From a free slot on, so that every run is read in probe order.
@@ -152,78 +146,68 @@ void InstanceClasses::grow(Shard& shard)
     for (std::size_t n = 0; n < old.size(); ++n) {
         const Slot& slot = old[(start + n) % old.size()];
         if (slot.instance != nullptr)
-            place(shard, slot);
+            place(slot);
     }
 }
 
 void InstanceClasses::add(const void* instance, ClassDescription* description)
 {
-    Shard& shard = shardOf(instance);
-    const std::lock_guard<std::mutex> locked(shard.lock);
-    if ((shard.count + 1) * 2 > shard.slots.size())
-        grow(shard);
-    place(shard, {instance, description});
+    const std::lock_guard<std::mutex> locked(m_lock);
+    if ((m_count + 1) * 2 > m_slots.size())
+        grow();
+    place({instance, description});
 }
 
-ClassDescription* InstanceClasses::findIn(const Shard& shard, const void* instance)
+ClassDescription* InstanceClasses::findWhileChangesHeld(const void* instance) const
 {
-    if (shard.count == 0)
+    if (m_count == 0)
         return nullptr;
-    const std::size_t mask = shard.slots.size() - 1;
-    for (std::size_t i = homeOf(shard, instance); shard.slots[i].instance != nullptr; i = (i + 1) & mask)
-        if (shard.slots[i].instance == instance)
-            return shard.slots[i].description;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = homeOf(instance); m_slots[i].instance != nullptr; i = (i + 1) & mask)
+        if (m_slots[i].instance == instance)
+            return m_slots[i].description;
     return nullptr;
 }
 
 ClassDescription* InstanceClasses::find(const void* instance) const
 {
-    Shard& shard = shardOf(instance);
-    const std::lock_guard<std::mutex> locked(shard.lock);
-    return findIn(shard, instance);
-}
-
-ClassDescription* InstanceClasses::findWhileChangesHeld(const void* instance) const
-{
-    return findIn(shardOf(instance), instance);
+    const std::lock_guard<std::mutex> locked(m_lock);
+    return findWhileChangesHeld(instance);
 }
 
 ClassDescription* InstanceClasses::takeFirst(const void* instance)
 {
-    Shard& shard = shardOf(instance);
-    const std::lock_guard<std::mutex> locked(shard.lock);
-    if (shard.count == 0)
+    const std::lock_guard<std::mutex> locked(m_lock);
+    if (m_count == 0)
         return nullptr;
-    const std::size_t mask = shard.slots.size() - 1;
-    std::size_t hole = homeOf(shard, instance);
-    while (shard.slots[hole].instance != instance) {
-        if (shard.slots[hole].instance == nullptr)
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = homeOf(instance);
+    while (m_slots[hole].instance != instance) {
+        if (m_slots[hole].instance == nullptr)
             return nullptr;
         hole = (hole + 1) & mask;
     }
-    ClassDescription* taken = shard.slots[hole].description;
+    ClassDescription* taken = m_slots[hole].description;
     // Close the run up: a later entry moves into the hole unless its home
     // lies cyclically after the hole and not after the entry itself.
-    for (std::size_t next = (hole + 1) & mask; shard.slots[next].instance != nullptr; next = (next + 1) & mask) {
-        const std::size_t home = homeOf(shard, shard.slots[next].instance);
+    for (std::size_t next = (hole + 1) & mask; m_slots[next].instance != nullptr; next = (next + 1) & mask) {
+        const std::size_t home = homeOf(m_slots[next].instance);
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (stays)
             continue;
-        shard.slots[hole] = shard.slots[next];
+        m_slots[hole] = m_slots[next];
         hole = next;
     }
-    shard.slots[hole] = Slot();
-    --shard.count;
+    m_slots[hole] = Slot();
+    --m_count;
     return taken;
 }
 
 void InstanceClasses::clear()
 {
-    for (Shard& shard : m_shards) {
-        const std::lock_guard<std::mutex> locked(shard.lock);
-        shard.slots.clear();
-        shard.count = 0;
-    }
+    const std::lock_guard<std::mutex> locked(m_lock);
+    m_slots.clear();
+    m_count = 0;
 }
 
 }  // namespace Zyn

@@ -1,13 +1,11 @@
 #pragma once
 // The class registry's two shared tables: the class index, which any thread
 // reads without a lock while the configuring thread changes it, and the
-// classes of handed-out instances that cannot name their own, which every
-// thread that creates or releases instances shares.
+// classes of handed-out instances that cannot name their own.
 
 #include "cloud/base/uid.h"
 #include "cloud/plugins/class_factory.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -68,7 +66,9 @@ private:
 };
 
 // Instance pointer to class descriptions (not owned), earliest first: an
-// object handed out twice is in twice. Any thread.
+// object handed out twice is in twice. Changes come under the registry's
+// lock; the table's own lock keeps look-ups made off that lock apart from
+// them. Any thread.
 class InstanceClasses {
 public:
     void add(const void* instance, ClassDescription* description);
@@ -86,23 +86,16 @@ private:
         const void* instance = nullptr;
         ClassDescription* description = nullptr;
     };
+
+    std::size_t homeOf(const void* instance) const;
+    void place(const Slot& slot);
+    void grow();
+
     // Linear probing, closed up on removal, so that the entries of one
-    // instance lie along its probe in the order they came. Apart on cache
-    // lines, so that threads on different shards do not meet.
-    struct alignas(64) Shard {
-        std::mutex lock;
-        std::vector<Slot> slots;
-        std::size_t count = 0;
-    };
-    static constexpr std::size_t kShards = 16;
-
-    Shard& shardOf(const void* instance) const;
-    static std::size_t homeOf(const Shard& shard, const void* instance);
-    static void place(Shard& shard, const Slot& slot);
-    static void grow(Shard& shard);
-    static ClassDescription* findIn(const Shard& shard, const void* instance);
-
-    mutable std::array<Shard, kShards> m_shards;
+    // instance lie along its probe in the order they came.
+    mutable std::mutex m_lock;
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
 };
 
 }  // namespace Zyn

@@ -86,7 +86,7 @@ TEST(ClassIndex, FindsEveryClassThroughGrowthRemovalAndReturn)
 
 TEST(InstanceClasses, AnInstanceHandedOutOftenNamesItsClassesInTheOrderTheyCame)
 {
-    // Addresses that crowd the shards' probes; each instance is in one to three times.
+    // Addresses that crowd the table's probes; each instance is in one to three times.
     constexpr int kInstances = 600;
     std::vector<char> block(kInstances * 16);
     ClassDescription* classes[3] = {new ClassDescription(info(text(numbered(1)).c_str(), "A", "Cat")),
