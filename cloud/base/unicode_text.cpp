@@ -127,17 +127,6 @@ bool UnicodeText::resizeFor(std::int32_t units)
     return true;
 }
 
-void UnicodeText::endAt(std::int32_t units)
-{
-    m_chars[units] = 0;
-    m_length = units;
-}
-
-bool UnicodeText::ownsPointer(const char16_t* chars) const
-{
-    return m_chars != nullptr && chars >= m_chars && chars < m_chars + m_capacity / 2;
-}
-
 Result UnicodeText::setFromAscii(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
@@ -348,12 +337,7 @@ Result UnicodeText::assign(const char16_t* chars, std::int32_t count)
     if (length() < count && !resizeFor(count))
         return kResultOutOfMemory;
     // Units after a terminator inside the run would never be read: the copy stops there.
-    std::int32_t copied = 0;
-    while (copied < count && chars[copied] != 0) {
-        m_chars[copied] = chars[copied];
-        ++copied;
-    }
-    endAt(copied);
+    endAt(copyUnitsBeforeZero(m_chars, chars, count));
     return kResultOk;
 }
 
@@ -408,14 +392,9 @@ Result UnicodeText::append(const char16_t* chars, std::int32_t count)
         return append(copy.c_str(), static_cast<std::int32_t>(copy.size()));
     }
     const std::int32_t old = length();
-    if (!resizeFor(old + count))
+    if (bufferBytesFor(old + count) > m_capacity && !resizeFor(old + count))
         return kResultOutOfMemory;
-    std::int32_t copied = 0;
-    while (copied < count && chars[copied] != 0) {
-        m_chars[old + copied] = chars[copied];
-        ++copied;
-    }
-    endAt(old + copied);
+    endAt(old + copyUnitsBeforeZero(m_chars + old, chars, count));
     return kResultOk;
 }
 

@@ -5,7 +5,28 @@
 
 #include "cloud/base/string_interfaces.h"
 
+#include <cstring>
+
 namespace Zyn {
+
+// Copies the units before the first zero among the first count, four a step
+// while no lane of the word is zero; answers how many were copied.
+inline std::int32_t copyUnitsBeforeZero(char16_t* to, const char16_t* from, std::int32_t count)
+{
+    constexpr std::uint64_t kLow = 0x0001000100010001u;
+    constexpr std::uint64_t kHigh = 0x8000800080008000u;
+    std::int32_t units = 0;
+    for (; units + 4 <= count; units += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, from + units, sizeof word);
+        if (((word - kLow) & ~word & kHigh) != 0)
+            break;
+        std::memcpy(to + units, &word, sizeof word);
+    }
+    for (; units < count && from[units] != 0; ++units)
+        to[units] = from[units];
+    return units;
+}
 
 class UnicodeText final : public Unknown, public IString, public IStringFormat, public IStringPrivate {
 public:
@@ -28,6 +49,19 @@ public:
     void freeChars();
 
     const char16_t* chars() const { return m_chars; }
+    // append (chars, count > 0) when the text is not empty, the run lies
+    // outside the buffer and the buffer needs not grow; false, with nothing
+    // changed, otherwise.
+    bool appendInPlace(const char16_t* chars, std::int32_t count)
+    {
+        if (m_length == 0 || chars == nullptr || count <= 0 || count > kMaxUnits || ownsPointer(chars))
+            return false;
+        const std::int64_t bytes = ((2 * (static_cast<std::int64_t>(m_length) + count) + 2) & ~31) + 32;
+        if (bytes > m_capacity)
+            return false;
+        endAt(m_length + copyUnitsBeforeZero(m_chars + m_length, chars, count));
+        return true;
+    }
     // The buffer's size in bytes.
     std::int32_t capacity() const { return m_capacity; }
 
@@ -88,9 +122,16 @@ private:
     // Makes room for n units by the rule above (n <= 0 frees it; it never
     // shrinks); false when the allocation fails, with the old buffer kept.
     bool resizeFor(std::int32_t units);
-    bool ownsPointer(const char16_t* chars) const;
+    bool ownsPointer(const char16_t* chars) const
+    {
+        return m_chars != nullptr && chars >= m_chars && chars < m_chars + m_capacity / 2;
+    }
     // Writes the terminator after the first n units and records n as the length.
-    void endAt(std::int32_t units);
+    void endAt(std::int32_t units)
+    {
+        m_chars[units] = 0;
+        m_length = units;
+    }
 
     // Keeps the buffer's byte size within an int32.
     static constexpr std::int32_t kMaxUnits = 0x3fffffe0;

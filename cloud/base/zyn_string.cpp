@@ -78,16 +78,20 @@ std::int32_t String::length() const
 bool String::detach()
 {
     IString* own = m_text;
-    if (own->retain() == 2) {
+    if (UnicodeText* text = unicodeText()) {
+        if (text->referenceCount() == 1)
+            return true;
+    } else {
+        // Another implementation's object: the count that retaining answers
+        // tells whether this value is its only holder.
+        const bool sole = own->retain() == 2;
         own->release();
-        return true;
+        if (sole)
+            return true;
     }
     IString* copy = own->clone();
-    if (copy == nullptr) {
-        own->release();
+    if (copy == nullptr)
         return false;
-    }
-    own->release();
     point(copy);
     own->release();
     return true;
@@ -106,16 +110,23 @@ String String::subString(std::int32_t index, std::int32_t count) const
     return adopt(m_text->subString(index, count));
 }
 
-String& String::append(const char16_t* chars, std::int32_t count)
+void String::appendDetached(const char16_t* chars, std::int32_t count)
 {
-    if (count != 0 && detach())
+    if (count == 0)
+        return;
+    if (UnicodeText* own = soleUnicodeText())
+        own->append(chars, count);
+    else if (detach())
         m_text->append(chars, count);
-    return *this;
 }
 
 String& String::append(const String& other)
 {
-    if (!other.isEmpty() && detach())
+    if (other.isEmpty())
+        return *this;
+    if (UnicodeText* own = soleUnicodeText())
+        own->appendString(other.m_text);
+    else if (detach())
         m_text->appendString(other.m_text);
     return *this;
 }

@@ -4,9 +4,11 @@
 // once; two Strings sharing a text object may, since each change detaches.
 
 #include "cloud/base/string_interfaces.h"
+#include "cloud/base/unicode_text.h"
 #include "text/ustring.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace Zyn {
 
@@ -40,7 +42,13 @@ public:
 
     String subString(std::int32_t index, std::int32_t count) const;
     // Nothing when count is 0; count < 0: up to the terminator.
-    String& append(const char16_t* chars, std::int32_t count = -1);
+    String& append(const char16_t* chars, std::int32_t count = -1)
+    {
+        UnicodeText* own = soleUnicodeText();
+        if (own == nullptr || !own->appendInPlace(chars, count))
+            appendDetached(chars, count);
+        return *this;
+    }
     String& append(const String& other);
     Result appendCString(TextEncoding encoding, const char* text, std::int32_t count = -1);
     Result assign(const char16_t* chars, std::int32_t count = -1);
@@ -78,6 +86,21 @@ private:
     struct Adopted {};
     String(IString* text, Adopted);
     void point(IString* text);
+    // The text object when it is ours, else null. The type records are
+    // compared by address: a second record of the same type from another
+    // module gives null, and the caller's general path.
+    UnicodeText* unicodeText() const
+    {
+        return &typeid(*m_text) == &typeid(UnicodeText) ? static_cast<UnicodeText*>(m_text) : nullptr;
+    }
+    // The text object when it is ours and this value its only holder, else
+    // null. A count of 1 cannot rise meanwhile: only this value holds it.
+    UnicodeText* soleUnicodeText() const
+    {
+        UnicodeText* text = unicodeText();
+        return text != nullptr && text->referenceCount() == 1 ? text : nullptr;
+    }
+    void appendDetached(const char16_t* chars, std::int32_t count);
 
     IString* m_text;
     char16_t* const* m_charsRef;

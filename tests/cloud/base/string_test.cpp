@@ -356,6 +356,37 @@ TEST(CloudString, AppendStopsAtATerminatorInsideTheRun)
     EXPECT_EQ(value.view(), u"abcdxy---");
 }
 
+// Runs are scanned several units at a time: units with the high or the low
+// bit of a lane set are copied, and a terminator stops the copy wherever it
+// falls, whether the buffer has room or must grow.
+TEST(CloudString, AppendCopiesUpToATerminatorAtAnyPlaceInTheRun)
+{
+    const std::u16string units = {u'a', 0x8000, 0x0001, 0xffff, 0x0100, 0x7fff, 0x00ff, u'b', 0xfffe, 0x8001};
+    for (const bool roomy : {false, true}) {
+        for (std::size_t zero = 0; zero <= units.size(); ++zero) {
+            std::u16string run = units;
+            if (zero < run.size())
+                run[zero] = 0;
+            String value("start");
+            if (roomy)
+                value.assign(u"start with a buffer of some room");
+            value.truncate(5);
+            value.append(run.c_str(), static_cast<std::int32_t>(run.size()));
+            const std::u16string expected = u"start" + units.substr(0, zero);
+            EXPECT_EQ(value.view(), expected) << zero << (roomy ? " roomy" : "");
+            EXPECT_EQ(value.length(), static_cast<std::int32_t>(expected.size()));
+            EXPECT_EQ(value.chars()[expected.size()], 0);
+        }
+    }
+
+    // A run inside the string's own buffer is copied before the text moves.
+    String self;
+    self.assign(u"abcdefgh and room to spare");
+    self.truncate(8);
+    self.append(self.chars() + 2, 4);
+    EXPECT_EQ(self.view(), u"abcdefghcdef");
+}
+
 TEST(CloudString, AssignCopiesAtMostCountUnits)
 {
     String value;
