@@ -161,7 +161,9 @@ Atom* AtomTable::findIndexed(std::string_view name, std::uint64_t hash) const
             continue;
         // Stops at the end of a shorter name: a hash shared by two names
         // never reads past either.
-        const char* known = m_slots[i].atom->getName().chars();
+        // The caller retains the atom it finds: fetch it while the names compare.
+        __builtin_prefetch(m_slots[i].atom);
+        const char* known = m_slots[i].name;
         if (std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0')
             return m_slots[i].atom;
     }
@@ -197,7 +199,7 @@ bool AtomTable::addIndexed(Atom* atom, std::uint64_t hash)
                 placeSlot(grown, slot);
         m_slots.swap(grown);
     }
-    placeSlot(m_slots, Index_slot{hash, atom});
+    placeSlot(m_slots, Index_slot{hash, atom, atom->getName().chars()});
     ++m_indexed;
     return true;
 }

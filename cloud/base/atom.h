@@ -91,10 +91,13 @@ public:
     static MetaClass& metaClassRecord();
 
 private:
-    // One atom of the index under the 64-bit hash of its name.
+    // One atom of the index under the 64-bit hash of its name, with the
+    // atom's own (fixed) name text, so that a look-up reads the name and the
+    // atom side by side.
     struct Index_slot {
         std::uint64_t hash = 0;
         Atom* atom = nullptr;
+        const char* name = nullptr;
     };
 
     Atom* findIndexed(std::string_view name, std::uint64_t hash) const;
@@ -105,7 +108,7 @@ private:
     // Owns one reference to every atom; the index shares them.
     ObjectList m_atoms;
     // Open addressing, at most half full, so that a look-up reads one slot,
-    // then the atom it finds; atoms are never taken out one by one.
+    // then the name and the atom it finds; atoms are never taken out one by one.
     std::vector<Index_slot> m_slots;
     std::size_t m_indexed = 0;
 };
