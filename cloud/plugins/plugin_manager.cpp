@@ -707,9 +707,12 @@ void PlugInManager::releaseInstance(IUnknown* object)
     ScopedLock locked(m_lock);
     bool byAssociation = false;
     ClassDescription* description = findOfInstance(object, byAssociation, true);
-    if (description != nullptr)
-        description->retain();
     CodeModule* module = description != nullptr ? description->linkModule() : nullptr;
+    // The object's destructor may unregister its class: the description, and
+    // through it the module, stay for the work after the release. Without a
+    // module nothing after the release reads the description.
+    if (module != nullptr)
+        description->retain();
     const std::uint32_t left = object->release();
     // Only the last reference ends the instance: one held elsewhere keeps its module loaded.
     if (module != nullptr && left == 0) {
@@ -718,7 +721,7 @@ void PlugInManager::releaseInstance(IUnknown* object)
     }
     if (byAssociation && left == 0)
         m_instances.takeFirst(object);
-    if (description != nullptr)
+    if (module != nullptr)
         description->release();
 }
 
