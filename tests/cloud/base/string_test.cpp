@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +65,34 @@ TEST(CloudString, CopiesShareUntilOneChangesAndASoleOwnerDoesNotClone)
     String& alias = copy;
     copy = alias;
     EXPECT_EQ(copy.view(), u"shared!");
+}
+
+// Copies of one text change on threads of their own: each change detaches,
+// and the shared text, still held by the original, stays as it was.
+TEST(CloudString, CopiesChangedOnSeveralThreadsEachDetach)
+{
+    const String original("shared");
+    std::vector<String> copies(4, original);
+    std::vector<std::thread> threads;
+    for (String& copy : copies)
+        threads.emplace_back([&copy] {
+            for (int i = 0; i < 200; ++i)
+                copy.append(u"ab", 2);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::u16string expected = u"shared" + [] {
+        std::u16string runs;
+        for (int i = 0; i < 200; ++i)
+            runs += u"ab";
+        return runs;
+    }();
+    for (const String& copy : copies) {
+        EXPECT_EQ(copy.view(), expected);
+        EXPECT_EQ(objectOf(copy).referenceCount(), 1);
+    }
+    EXPECT_EQ(original.view(), u"shared");
+    EXPECT_EQ(objectOf(original).referenceCount(), 1);
 }
 
 TEST(CloudString, BufferGrowsInStepsOf32Bytes)
