@@ -400,7 +400,8 @@ Canvas_glyphset builtinPart(const Shared_list& builtin, float factor, bool small
             read.entries.emplace(key, Read_entry{builtin, set, defines_fallback, packets, 0.0f, {}});
         }
     }
-    if (scaled)
+    // At the design space every value reads as stored: the shared table serves.
+    if (scaled || factor == 1.0f)
         return set;
     scaleGlyphs(set, factor, defines_fallback);
     std::lock_guard<std::mutex> lock(read.mutex);
