@@ -167,6 +167,18 @@ Attribute* Attributes::findAttribute(const char* name) const
     return nullptr;
 }
 
+bool Attributes::appendNew(Attribute* const* attributes, std::int32_t count)
+{
+    if (!m_items.reserve(m_items.count() + count)) {
+        for (std::int32_t i = 0; i < count; ++i)
+            attributes[i]->release();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        m_items.add(attributes[i]);
+    return true;
+}
+
 bool Attributes::getAttributeName(CString& name, std::int32_t index) const
 {
     const auto* attribute = static_cast<const Attribute*>(m_items.at(index));

@@ -181,6 +181,10 @@ public:
     bool addFrom(IAttributeList* source, const IAttributeFilter* filter) override;
 
     Attribute* findAttribute(const char* name) const;
+    // Appends attributes whose names the list does not hold yet, taking over
+    // their references, with room made once; false (each released) when
+    // memory runs out.
+    bool appendNew(Attribute* const* attributes, std::int32_t count);
     // A clone when keepObject and one comes, else the object saved into a nested list.
     bool storeObject(const char* name, Object* object, bool keepObject);
     bool restoreObject(const char* name, Object& object);
@@ -245,6 +249,9 @@ public:
     Object* clone() const override;
 
     bool append(const Variant& value, std::int32_t mode) override;
+    // Appends items, taking over their references, with room made once;
+    // false (each released) when memory runs out.
+    bool appendItems(Attribute* const* items, std::int32_t count);
     // The next value, removed from the queue; false when none is left.
     bool unqueue(Variant& value);
 

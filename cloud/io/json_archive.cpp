@@ -2,10 +2,12 @@
 
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/unicode_text.h"
 #include "text/text_convert.h"
 
 #include "framework/text/json_reader.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -160,7 +162,7 @@ public:
     void setString(const char* name, const char* text, std::int32_t) override
     {
         // The variant borrows the text, which must outlive the call.
-        const String value = wideOfUtf8(text);
+        const String value = textOf(text);
         Variant variant;
         variant.setString(value);
         m_builder.setValue(nameOf(name), variant);
@@ -186,6 +188,19 @@ public:
     void setNull(const char* name, std::int32_t) override { m_builder.setValue(nameOf(name), Variant()); }
 
 private:
+    // As wideOfUtf8, decoded into a buffer kept between values and copied
+    // straight into a text object of its own.
+    String textOf(const char* text)
+    {
+        if (text == nullptr || *text == '\0' || !utf8ToUtf16Units(text, m_units) || m_units.empty())
+            return String();
+        auto* made = new (std::nothrow) UnicodeText;
+        if (made == nullptr)
+            return String();
+        made->append(reinterpret_cast<const char16_t*>(m_units.data()), static_cast<std::int32_t>(m_units.size()));
+        return String::adopt(made);
+    }
+
     const char* nameOf(const char* name)
     {
         if (name == nullptr)
@@ -202,6 +217,7 @@ private:
 
     JsonAttributeBuilder& m_builder;
     CString m_converted;
+    unit_vector m_units;
 };
 
 // Reports nothing: the reader's answer says whether it failed.
@@ -221,13 +237,55 @@ Result JsonAttributeBuilder::queryInterface(const Iid& iid, void** object)
     return kResultOk;
 }
 
-void JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
+JsonAttributeBuilder::~JsonAttributeBuilder()
 {
-    Frame& frame = m_frames.back();
-    if (frame.object != nullptr)
-        frame.object->setAttribute(name, value, mode);
-    else
-        frame.array->append(value, mode);
+    while (!m_frames.empty())
+        closeFrame();
+}
+
+bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
+{
+    const Frame& frame = m_frames.back();
+    if (frame.object != nullptr) {
+        // A repeated name replaces the earlier value where it stands.
+        for (std::size_t i = frame.first; i < m_pending.size(); ++i) {
+            if (std::strcmp(m_pending[i]->getName().chars(), name) == 0) {
+                m_pending[i]->setValue(value, mode);
+                return true;
+            }
+        }
+        if (Attribute* earlier = frame.object->findAttribute(name)) {
+            earlier->setValue(value, mode);
+            return true;
+        }
+    } else if (frame.array == nullptr) {
+        return false;
+    }
+    auto* attribute = new (std::nothrow) Attribute(frame.object != nullptr ? name : "", value, mode);
+    if (attribute == nullptr)
+        return false;
+    m_pending.push_back(attribute);
+    return true;
+}
+
+void JsonAttributeBuilder::push(Attributes* object, AttributeQueue* array)
+{
+    m_frames.push_back({object, array, m_pending.size()});
+}
+
+void JsonAttributeBuilder::closeFrame()
+{
+    const Frame frame = m_frames.back();
+    m_frames.pop_back();
+    Attribute* const* items = m_pending.data() + frame.first;
+    const auto count = static_cast<std::int32_t>(m_pending.size() - frame.first);
+    if (count > 0) {
+        if (frame.object != nullptr)
+            frame.object->appendNew(items, count);
+        else if (frame.array != nullptr)
+            frame.array->appendItems(items, count);
+    }
+    m_pending.resize(frame.first);
 }
 
 void JsonAttributeBuilder::beginObject(const String& name)
@@ -240,14 +298,15 @@ void JsonAttributeBuilder::beginObject(const String& name)
 void JsonAttributeBuilder::beginObject(const char* utf8Name)
 {
     if (m_frames.empty()) {
-        m_frames.push_back({&m_root, nullptr});
+        push(&m_root, nullptr);
         return;
     }
     auto* list = static_cast<Attributes*>(newAttributes());
-    if (list == nullptr)
-        return;
-    store(utf8Name, objectVariant(list), kAttributeTakeOver);
-    m_frames.push_back({list, nullptr});
+    if (list != nullptr && !store(utf8Name, objectVariant(list), kAttributeTakeOver)) {
+        list->release();
+        list = nullptr;
+    }
+    push(list, nullptr);
 }
 
 void JsonAttributeBuilder::beginArray(const String& name)
@@ -260,25 +319,30 @@ void JsonAttributeBuilder::beginArray(const String& name)
 void JsonAttributeBuilder::beginArray(const char* utf8Name)
 {
     auto* queue = static_cast<AttributeQueue*>(newAttributeQueue());
-    if (queue == nullptr)
-        return;
-    if (m_frames.empty())
-        m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver);
-    else
-        store(utf8Name, objectVariant(queue), kAttributeTakeOver);
-    m_frames.push_back({nullptr, queue});
+    if (queue != nullptr) {
+        if (m_frames.empty()) {
+            if (!m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver)) {
+                queue->release();
+                queue = nullptr;
+            }
+        } else if (!store(utf8Name, objectVariant(queue), kAttributeTakeOver)) {
+            queue->release();
+            queue = nullptr;
+        }
+    }
+    push(nullptr, queue);
 }
 
 void JsonAttributeBuilder::endObject(const String&)
 {
     if (!m_frames.empty())
-        m_frames.pop_back();
+        closeFrame();
 }
 
 void JsonAttributeBuilder::endArray(const String&)
 {
     if (!m_frames.empty())
-        m_frames.pop_back();
+        closeFrame();
 }
 
 void JsonAttributeBuilder::setValue(const String& name, const Variant& value)

@@ -19,6 +19,8 @@ class AttributeQueue;
 class JsonAttributeBuilder final : public Unknown, public IAttributeReceiver {
 public:
     JsonAttributeBuilder(Attributes& root, std::uint32_t flags) : m_root(root), m_flags(flags) {}
+    // Lists and arrays left open by a broken document keep what they got.
+    ~JsonAttributeBuilder() override;
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }
@@ -38,15 +40,23 @@ public:
     void finish();
 
 private:
+    // An open object or array; both null when it could not be made, and its
+    // values are dropped. The values read into it wait in m_pending from
+    // index first on, so that its array is sized once when it closes.
     struct Frame {
         Attributes* object;
         AttributeQueue* array;
+        std::size_t first;
     };
-    void store(const char* name, const Variant& value, std::int32_t mode);
+    // False when the attribute could not be made.
+    bool store(const char* name, const Variant& value, std::int32_t mode);
+    void push(Attributes* object, AttributeQueue* array);
+    void closeFrame();
 
     Attributes& m_root;
     std::uint32_t m_flags;
     std::vector<Frame> m_frames;
+    std::vector<Attribute*> m_pending;
 };
 
 class JsonArchive final : public Archive {
