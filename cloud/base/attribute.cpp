@@ -78,6 +78,11 @@ Attribute::Attribute(const char* name, const Variant& value, std::int32_t mode)
     setValue(value, mode);
 }
 
+Attribute::Attribute(const CString& internedName, const Variant& value, std::int32_t mode) : m_name(internedName)
+{
+    setValue(value, mode);
+}
+
 void Attribute::setName(const char* name)
 {
     m_name = CString::getConstant(name != nullptr ? name : "");

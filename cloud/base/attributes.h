@@ -62,6 +62,8 @@ public:
     Attribute() = default;
     // The name is the interned constant of the text.
     Attribute(const char* name, const Variant& value, std::int32_t mode);
+    // The name given as its interned constant already.
+    Attribute(const CString& internedName, const Variant& value, std::int32_t mode);
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }

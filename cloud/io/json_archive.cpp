@@ -243,13 +243,41 @@ JsonAttributeBuilder::~JsonAttributeBuilder()
         closeFrame();
 }
 
+const CString& JsonAttributeBuilder::internedName(const char* name)
+{
+    if (m_names.empty())
+        m_names.assign(kNameSlots, nullptr);
+    std::uint32_t hash = 2166136261u;
+    for (const char* at = name; *at != '\0'; ++at)
+        hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
+    for (std::size_t probe = 0; probe < kNameSlots; ++probe) {
+        const CString*& slot = m_names[(hash + probe) % kNameSlots];
+        if (slot == nullptr) {
+            const CString& interned = CString::getConstant(name);
+            // Half full at most, so that a probe ends soon.
+            if (m_namesHeld < kNameSlots / 2) {
+                slot = &interned;
+                ++m_namesHeld;
+            }
+            return interned;
+        }
+        if (std::strcmp(slot->chars(), name) == 0)
+            return *slot;
+    }
+    return CString::getConstant(name);
+}
+
 bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
 {
     const Frame& frame = m_frames.back();
+    if (frame.object == nullptr && frame.array == nullptr)
+        return false;
+    // Interned names are one text each: equal names share their characters.
+    const CString& interned = internedName(frame.object != nullptr ? name : "");
     if (frame.object != nullptr) {
         // A repeated name replaces the earlier value where it stands.
         for (std::size_t i = frame.first; i < m_pending.size(); ++i) {
-            if (std::strcmp(m_pending[i]->getName().chars(), name) == 0) {
+            if (m_pending[i]->getName().chars() == interned.chars()) {
                 m_pending[i]->setValue(value, mode);
                 return true;
             }
@@ -258,10 +286,10 @@ bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::in
             earlier->setValue(value, mode);
             return true;
         }
-    } else if (frame.array == nullptr) {
-        return false;
     }
-    auto* attribute = new (std::nothrow) Attribute(frame.object != nullptr ? name : "", value, mode);
+    // A view of the interned text, which lives as long as the module: no
+    // count to keep on the name's buffer.
+    auto* attribute = new (std::nothrow) Attribute(CString::view(interned.text()), value, mode);
     if (attribute == nullptr)
         return false;
     m_pending.push_back(attribute);

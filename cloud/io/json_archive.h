@@ -48,6 +48,9 @@ private:
         AttributeQueue* array;
         std::size_t first;
     };
+    // The interned constant of a name; a reply repeats a few names many
+    // times, so they are kept here to spare the process-wide table's lock.
+    const CString& internedName(const char* name);
     // False when the attribute could not be made.
     bool store(const char* name, const Variant& value, std::int32_t mode);
     void push(Attributes* object, AttributeQueue* array);
@@ -57,6 +60,10 @@ private:
     std::uint32_t m_flags;
     std::vector<Frame> m_frames;
     std::vector<Attribute*> m_pending;
+    // Open addressing by a hash of the bytes; a full table stops taking names.
+    static constexpr std::size_t kNameSlots = 256;
+    std::vector<const CString*> m_names;
+    std::size_t m_namesHeld = 0;
 };
 
 class JsonArchive final : public Archive {
