@@ -103,6 +103,25 @@ void BM_JsonReaderNullHandler(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// One object of as many names as the argument, such as a reply that maps
+// identifiers to records: the time per name should not grow with the count.
+void BM_JsonWideObjectIntoAttributes(benchmark::State& state)
+{
+    std::string bytes = "{";
+    for (std::int64_t n = 0; n < state.range(0); ++n)
+        bytes += (n > 0 ? ", \"item " : "\"item ") + std::to_string(n) + "\": " + std::to_string(n);
+    bytes += "}";
+    Zyn::MemoryStream* stream = replyStream(bytes);
+    for (auto _ : state) {
+        stream->seek(0, Zyn::kSeekSet);
+        Zyn::Attributes list;
+        if (!Zyn::JsonArchive(*stream).readAttributes("", list) || list.countAttributes() != state.range(0))
+            state.SkipWithError("read failed");
+    }
+    stream->release();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // A settings file of 1,000 sections of five values each in a temporary folder.
 struct SettingsFile {
     SettingsFile()
@@ -169,5 +188,6 @@ void BM_SettingsFlush1000Sections(benchmark::State& state)
 // 0.5, 5 and 50 MiB: the time per byte should not grow with the size.
 BENCHMARK(BM_JsonReplyIntoAttributes)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonReaderNullHandler)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWideObjectIntoAttributes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsRestore1000Sections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsFlush1000Sections)->Unit(benchmark::kMillisecond);

@@ -179,6 +179,19 @@ bool Attributes::appendNew(Attribute* const* attributes, std::int32_t count)
     return true;
 }
 
+bool Attributes::takeAttributesOf(const Attributes& source)
+{
+    const std::int32_t count = source.m_items.count();
+    if (!isEmpty() || !m_items.reserve(count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Object* attribute = source.m_items.at(i);
+        attribute->retain();
+        m_items.add(attribute);
+    }
+    return true;
+}
+
 bool Attributes::getAttributeName(CString& name, std::int32_t index) const
 {
     const auto* attribute = static_cast<const Attribute*>(m_items.at(index));

@@ -187,6 +187,10 @@ public:
     // their references, with room made once; false (each released) when
     // memory runs out.
     bool appendNew(Attribute* const* attributes, std::int32_t count);
+    // Appends the source's attributes themselves, each retained, when the
+    // list is empty (a list filled apart handed over in one step); false,
+    // and nothing changed, when it is not or memory runs out.
+    bool takeAttributesOf(const Attributes& source);
     // A clone when keepObject and one comes, else the object saved into a nested list.
     bool storeObject(const char* name, Object* object, bool keepObject);
     bool restoreObject(const char* name, Object& object);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace Zyn {
 
@@ -267,20 +268,36 @@ const CString& JsonAttributeBuilder::internedName(const char* name)
     return CString::getConstant(name);
 }
 
+Attribute* JsonAttributeBuilder::pendingNamed(Frame& frame, const CString& interned)
+{
+    if (frame.names == nullptr) {
+        const std::size_t held = m_pending.size() - frame.first;
+        if (held < kLinearNames) {
+            for (std::size_t i = frame.first; i < m_pending.size(); ++i)
+                if (m_pending[i]->getName().chars() == interned.chars())
+                    return m_pending[i];
+            return nullptr;
+        }
+        frame.names = std::make_unique<std::unordered_map<const char*, Attribute*>>();
+        for (std::size_t i = frame.first; i < m_pending.size(); ++i)
+            frame.names->emplace(m_pending[i]->getName().chars(), m_pending[i]);
+    }
+    const auto found = frame.names->find(interned.chars());
+    return found != frame.names->end() ? found->second : nullptr;
+}
+
 bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
 {
-    const Frame& frame = m_frames.back();
+    Frame& frame = m_frames.back();
     if (frame.object == nullptr && frame.array == nullptr)
         return false;
     // Interned names are one text each: equal names share their characters.
     const CString& interned = internedName(frame.object != nullptr ? name : "");
     if (frame.object != nullptr) {
         // A repeated name replaces the earlier value where it stands.
-        for (std::size_t i = frame.first; i < m_pending.size(); ++i) {
-            if (m_pending[i]->getName().chars() == interned.chars()) {
-                m_pending[i]->setValue(value, mode);
-                return true;
-            }
+        if (Attribute* earlier = pendingNamed(frame, interned)) {
+            earlier->setValue(value, mode);
+            return true;
         }
         if (Attribute* earlier = frame.object->findAttribute(name)) {
             earlier->setValue(value, mode);
@@ -293,17 +310,19 @@ bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::in
     if (attribute == nullptr)
         return false;
     m_pending.push_back(attribute);
+    if (frame.names != nullptr)
+        frame.names->emplace(interned.chars(), attribute);
     return true;
 }
 
 void JsonAttributeBuilder::push(Attributes* object, AttributeQueue* array)
 {
-    m_frames.push_back({object, array, m_pending.size()});
+    m_frames.push_back({object, array, m_pending.size(), nullptr});
 }
 
 void JsonAttributeBuilder::closeFrame()
 {
-    const Frame frame = m_frames.back();
+    const Frame frame = std::move(m_frames.back());
     m_frames.pop_back();
     Attribute* const* items = m_pending.data() + frame.first;
     const auto count = static_cast<std::int32_t>(m_pending.size() - frame.first);
@@ -424,7 +443,9 @@ bool JsonArchive::readAttributes(const char*, Attributes& attributes)
     builder->release();
     if (!parsed)
         return false;
-    return attributes.addFrom(&scratch, nullptr);
+    // An empty list takes the attributes as read; addFrom would look up
+    // every name again, which grows with the square of a wide object.
+    return attributes.takeAttributesOf(scratch) || attributes.addFrom(&scratch, nullptr);
 }
 
 }  // namespace Zyn

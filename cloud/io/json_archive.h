@@ -7,6 +7,8 @@
 #include "cloud/base/archive.h"
 #include "cloud/io/memory_stream.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -47,7 +49,12 @@ private:
         Attributes* object;
         AttributeQueue* array;
         std::size_t first;
+        // The object's names once it has many, so that a long object stays
+        // linear to read.
+        std::unique_ptr<std::unordered_map<const char*, Attribute*>> names;
     };
+    // Where a name is in the open object, or null.
+    Attribute* pendingNamed(Frame& frame, const CString& interned);
     // The interned constant of a name; a reply repeats a few names many
     // times, so they are kept here to spare the process-wide table's lock.
     const CString& internedName(const char* name);
@@ -62,6 +69,8 @@ private:
     std::vector<Attribute*> m_pending;
     // Open addressing by a hash of the bytes; a full table stops taking names.
     static constexpr std::size_t kNameSlots = 256;
+    // Objects up to this many names are searched by walking them.
+    static constexpr std::size_t kLinearNames = 16;
     std::vector<const CString*> m_names;
     std::size_t m_namesHeld = 0;
 };

@@ -171,7 +171,11 @@ TEST(JsonArchive, ReadKeepsOrderRepeatedNamesLongArraysAndWideText)
     constexpr int kElements = 5000;
     for (int i = 0; i < kElements; ++i)
         document += (i > 0 ? "," : "") + std::to_string(i);
-    document += "], \"a\": true}";
+    document += "], \"w\": {";
+    constexpr int kNames = 40;
+    for (int i = 0; i < kNames; ++i)
+        document += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    document += "\"k3\": -3}, \"a\": true}";
     MemoryStream* input = streamOf(document);
     Attributes list;
     ASSERT_TRUE(JsonArchive(*input).readAttributes("", list));
@@ -183,7 +187,7 @@ TEST(JsonArchive, ReadKeepsOrderRepeatedNamesLongArraysAndWideText)
         list.getAttributeName(name, i);
         names += std::string(name.chars()) + ";";
     }
-    EXPECT_EQ(names, "b;a;s;q;");
+    EXPECT_EQ(names, "b;a;s;q;w;");
     const Attribute* a = list.findAttribute("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getValue().kind(), Variant::kInt);
@@ -201,6 +205,13 @@ TEST(JsonArchive, ReadKeepsOrderRepeatedNamesLongArraysAndWideText)
         if (static_cast<Attribute*>(q->at(i))->getValue().intValue() != i)
             ++outOfPlace;
     EXPECT_EQ(outOfPlace, 0);
+    auto* w = dynamic_cast<Attributes*>(objectAt(list, "w"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->countAttributes(), kNames) << "a wide object finds its repeated name";
+    EXPECT_EQ(w->getInt("k3"), -3);
+    CString last;
+    w->getAttributeName(last, kNames - 1);
+    EXPECT_STREQ(last.chars(), "k39");
 }
 
 // The builder used on its own keeps what a document gave before it broke
