@@ -1,7 +1,7 @@
-// A generated 5 MB JSON reply read into attributes by the JSON archive,
-// against the framework's JSON reader with a handler that does nothing on
-// the same bytes; and a settings file of 1,000 sections restored and
-// flushed, in the same run.
+// A generated JSON reply (the argument: its size in KiB) read into attributes
+// by the JSON archive, against the framework's JSON reader with a handler
+// that does nothing on the same bytes; and a settings file of 1,000 sections
+// restored and flushed, in the same run.
 #include "cloud/base/kernel.h"
 #include "cloud/io/json_archive.h"
 #include "cloud/io/memory_stream.h"
@@ -16,17 +16,19 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
 
-constexpr std::size_t kReplyBytes = 5 * 1024 * 1024;
-
-const std::string& replyBytes()
+// One reply per size, made on first use.
+const std::string& replyBytes(std::size_t size)
 {
-    static const std::string bytes = [] {
+    static std::map<std::size_t, std::string> replies;
+    std::string& bytes = replies[size];
+    if (bytes.empty()) {
         std::string s = "{\"products\": [";
-        for (int n = 0; s.size() < kReplyBytes; ++n) {
+        for (int n = 0; s.size() < size; ++n) {
             if (n > 0)
                 s += ",";
             s += "{\"id\": " + std::to_string(n) + ", \"name\": \"Sound pack " + std::to_string(n) +
@@ -34,9 +36,14 @@ const std::string& replyBytes()
                  "\"owner\": {\"account\": \"someone@example.org\", \"paid\": true}}";
         }
         s += "]}";
-        return s;
-    }();
+        bytes = std::move(s);
+    }
     return bytes;
+}
+
+std::size_t replySize(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0)) * 1024;
 }
 
 class NullHandler final : public Core::AttributeHandler {
@@ -57,17 +64,18 @@ public:
     void onError(std::int64_t, const char*) override {}
 };
 
-Zyn::MemoryStream* replyStream()
+Zyn::MemoryStream* replyStream(const std::string& bytes)
 {
     auto* stream = new Zyn::MemoryStream;
-    stream->write(replyBytes().data(), static_cast<std::int32_t>(replyBytes().size()));
+    stream->write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     stream->seek(0, Zyn::kSeekSet);
     return stream;
 }
 
 void BM_JsonReplyIntoAttributes(benchmark::State& state)
 {
-    Zyn::MemoryStream* stream = replyStream();
+    const std::string& bytes = replyBytes(replySize(state));
+    Zyn::MemoryStream* stream = replyStream(bytes);
     for (auto _ : state) {
         stream->seek(0, Zyn::kSeekSet);
         Zyn::Attributes list;
@@ -75,12 +83,13 @@ void BM_JsonReplyIntoAttributes(benchmark::State& state)
             state.SkipWithError("read failed");
     }
     stream->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * replyBytes().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
 void BM_JsonReaderNullHandler(benchmark::State& state)
 {
-    Zyn::MemoryStream* stream = replyStream();
+    const std::string& bytes = replyBytes(replySize(state));
+    Zyn::MemoryStream* stream = replyStream(bytes);
     for (auto _ : state) {
         stream->seek(0, Zyn::kSeekSet);
         Zyn::CoreStreamAdapter input(stream);
@@ -91,7 +100,26 @@ void BM_JsonReaderNullHandler(benchmark::State& state)
             state.SkipWithError("parse failed");
     }
     stream->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * replyBytes().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// One object of as many names as the argument, such as a reply that maps
+// identifiers to records: the time per name should not grow with the count.
+void BM_JsonWideObjectIntoAttributes(benchmark::State& state)
+{
+    std::string bytes = "{";
+    for (std::int64_t n = 0; n < state.range(0); ++n)
+        bytes += (n > 0 ? ", \"item " : "\"item ") + std::to_string(n) + "\": " + std::to_string(n);
+    bytes += "}";
+    Zyn::MemoryStream* stream = replyStream(bytes);
+    for (auto _ : state) {
+        stream->seek(0, Zyn::kSeekSet);
+        Zyn::Attributes list;
+        if (!Zyn::JsonArchive(*stream).readAttributes("", list) || list.countAttributes() != state.range(0))
+            state.SkipWithError("read failed");
+    }
+    stream->release();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // A settings file of 1,000 sections of five values each in a temporary folder.
@@ -157,7 +185,9 @@ void BM_SettingsFlush1000Sections(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_JsonReplyIntoAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonReaderNullHandler)->Unit(benchmark::kMillisecond);
+// 0.5, 5 and 50 MiB: the time per byte should not grow with the size.
+BENCHMARK(BM_JsonReplyIntoAttributes)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonReaderNullHandler)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWideObjectIntoAttributes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsRestore1000Sections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsFlush1000Sections)->Unit(benchmark::kMillisecond);

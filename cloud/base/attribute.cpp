@@ -78,6 +78,11 @@ Attribute::Attribute(const char* name, const Variant& value, std::int32_t mode)
     setValue(value, mode);
 }
 
+Attribute::Attribute(const CString& internedName, const Variant& value, std::int32_t mode) : m_name(internedName)
+{
+    setValue(value, mode);
+}
+
 void Attribute::setName(const char* name)
 {
     m_name = CString::getConstant(name != nullptr ? name : "");
@@ -244,6 +249,18 @@ bool AttributeQueue::append(const Variant& value, std::int32_t mode)
         item->release();
         return false;
     }
+    return true;
+}
+
+bool AttributeQueue::appendItems(Attribute* const* items, std::int32_t count)
+{
+    if (!reserve(this->count() + count)) {
+        for (std::int32_t i = 0; i < count; ++i)
+            items[i]->release();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        add(items[i]);
     return true;
 }
 

@@ -167,6 +167,31 @@ Attribute* Attributes::findAttribute(const char* name) const
     return nullptr;
 }
 
+bool Attributes::appendNew(Attribute* const* attributes, std::int32_t count)
+{
+    if (!m_items.reserve(m_items.count() + count)) {
+        for (std::int32_t i = 0; i < count; ++i)
+            attributes[i]->release();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        m_items.add(attributes[i]);
+    return true;
+}
+
+bool Attributes::takeAttributesOf(const Attributes& source)
+{
+    const std::int32_t count = source.m_items.count();
+    if (!isEmpty() || !m_items.reserve(count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Object* attribute = source.m_items.at(i);
+        attribute->retain();
+        m_items.add(attribute);
+    }
+    return true;
+}
+
 bool Attributes::getAttributeName(CString& name, std::int32_t index) const
 {
     const auto* attribute = static_cast<const Attribute*>(m_items.at(index));

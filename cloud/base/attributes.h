@@ -62,6 +62,8 @@ public:
     Attribute() = default;
     // The name is the interned constant of the text.
     Attribute(const char* name, const Variant& value, std::int32_t mode);
+    // The name given as its interned constant already.
+    Attribute(const CString& internedName, const Variant& value, std::int32_t mode);
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }
@@ -181,6 +183,14 @@ public:
     bool addFrom(IAttributeList* source, const IAttributeFilter* filter) override;
 
     Attribute* findAttribute(const char* name) const;
+    // Appends attributes whose names the list does not hold yet, taking over
+    // their references, with room made once; false (each released) when
+    // memory runs out.
+    bool appendNew(Attribute* const* attributes, std::int32_t count);
+    // Appends the source's attributes themselves, each retained, when the
+    // list is empty (a list filled apart handed over in one step); false,
+    // and nothing changed, when it is not or memory runs out.
+    bool takeAttributesOf(const Attributes& source);
     // A clone when keepObject and one comes, else the object saved into a nested list.
     bool storeObject(const char* name, Object* object, bool keepObject);
     bool restoreObject(const char* name, Object& object);
@@ -245,6 +255,9 @@ public:
     Object* clone() const override;
 
     bool append(const Variant& value, std::int32_t mode) override;
+    // Appends items, taking over their references, with room made once;
+    // false (each released) when memory runs out.
+    bool appendItems(Attribute* const* items, std::int32_t count);
     // The next value, removed from the queue; false when none is left.
     bool unqueue(Variant& value);
 

@@ -131,6 +131,8 @@ public:
     void removeAll() override;
     Object* findEqual(const Object& object) const override;
     bool addSorted(Object* object) override;
+    // Room for n items in one allocation; false when it fails.
+    bool reserve(std::int32_t n) { return n <= m_items.capacity() || m_items.resize(n); }
 
     const Vector<Object*>& items() const { return m_items; }
 

@@ -2,12 +2,15 @@
 
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/unicode_text.h"
 #include "text/text_convert.h"
 
 #include "framework/text/json_reader.h"
 
+#include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace Zyn {
 
@@ -160,7 +163,7 @@ public:
     void setString(const char* name, const char* text, std::int32_t) override
     {
         // The variant borrows the text, which must outlive the call.
-        const String value = wideOfUtf8(text);
+        const String value = textOf(text);
         Variant variant;
         variant.setString(value);
         m_builder.setValue(nameOf(name), variant);
@@ -186,6 +189,19 @@ public:
     void setNull(const char* name, std::int32_t) override { m_builder.setValue(nameOf(name), Variant()); }
 
 private:
+    // As wideOfUtf8, decoded into a buffer kept between values and copied
+    // straight into a text object of its own.
+    String textOf(const char* text)
+    {
+        if (text == nullptr || *text == '\0' || !utf8ToUtf16Units(text, m_units) || m_units.empty())
+            return String();
+        auto* made = new (std::nothrow) UnicodeText;
+        if (made == nullptr)
+            return String();
+        made->append(reinterpret_cast<const char16_t*>(m_units.data()), static_cast<std::int32_t>(m_units.size()));
+        return String::adopt(made);
+    }
+
     const char* nameOf(const char* name)
     {
         if (name == nullptr)
@@ -202,6 +218,7 @@ private:
 
     JsonAttributeBuilder& m_builder;
     CString m_converted;
+    unit_vector m_units;
 };
 
 // Reports nothing: the reader's answer says whether it failed.
@@ -221,13 +238,101 @@ Result JsonAttributeBuilder::queryInterface(const Iid& iid, void** object)
     return kResultOk;
 }
 
-void JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
+JsonAttributeBuilder::~JsonAttributeBuilder()
+{
+    while (!m_frames.empty())
+        closeFrame();
+}
+
+const CString& JsonAttributeBuilder::internedName(const char* name)
+{
+    if (m_names.empty())
+        m_names.assign(kNameSlots, nullptr);
+    std::uint32_t hash = 2166136261u;
+    for (const char* at = name; *at != '\0'; ++at)
+        hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
+    for (std::size_t probe = 0; probe < kNameSlots; ++probe) {
+        const CString*& slot = m_names[(hash + probe) % kNameSlots];
+        if (slot == nullptr) {
+            const CString& interned = CString::getConstant(name);
+            // Half full at most, so that a probe ends soon.
+            if (m_namesHeld < kNameSlots / 2) {
+                slot = &interned;
+                ++m_namesHeld;
+            }
+            return interned;
+        }
+        if (std::strcmp(slot->chars(), name) == 0)
+            return *slot;
+    }
+    return CString::getConstant(name);
+}
+
+Attribute* JsonAttributeBuilder::pendingNamed(Frame& frame, const CString& interned)
+{
+    if (frame.names == nullptr) {
+        const std::size_t held = m_pending.size() - frame.first;
+        if (held < kLinearNames) {
+            for (std::size_t i = frame.first; i < m_pending.size(); ++i)
+                if (m_pending[i]->getName().chars() == interned.chars())
+                    return m_pending[i];
+            return nullptr;
+        }
+        frame.names = std::make_unique<std::unordered_map<const char*, Attribute*>>();
+        for (std::size_t i = frame.first; i < m_pending.size(); ++i)
+            frame.names->emplace(m_pending[i]->getName().chars(), m_pending[i]);
+    }
+    const auto found = frame.names->find(interned.chars());
+    return found != frame.names->end() ? found->second : nullptr;
+}
+
+bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
 {
     Frame& frame = m_frames.back();
-    if (frame.object != nullptr)
-        frame.object->setAttribute(name, value, mode);
-    else
-        frame.array->append(value, mode);
+    if (frame.object == nullptr && frame.array == nullptr)
+        return false;
+    // Interned names are one text each: equal names share their characters.
+    const CString& interned = internedName(frame.object != nullptr ? name : "");
+    if (frame.object != nullptr) {
+        // A repeated name replaces the earlier value where it stands.
+        if (Attribute* earlier = pendingNamed(frame, interned)) {
+            earlier->setValue(value, mode);
+            return true;
+        }
+        if (Attribute* earlier = frame.object->findAttribute(name)) {
+            earlier->setValue(value, mode);
+            return true;
+        }
+    }
+    // A view of the interned text, which lives as long as the module: no
+    // count to keep on the name's buffer.
+    auto* attribute = new (std::nothrow) Attribute(CString::view(interned.text()), value, mode);
+    if (attribute == nullptr)
+        return false;
+    m_pending.push_back(attribute);
+    if (frame.names != nullptr)
+        frame.names->emplace(interned.chars(), attribute);
+    return true;
+}
+
+void JsonAttributeBuilder::push(Attributes* object, AttributeQueue* array)
+{
+    m_frames.push_back({object, array, m_pending.size(), nullptr});
+}
+
+void JsonAttributeBuilder::closeFrame()
+{
+    const Frame frame = std::move(m_frames.back());
+    m_frames.pop_back();
+    Attribute* const* items = m_pending.data() + frame.first;
+    const auto count = static_cast<std::int32_t>(m_pending.size() - frame.first);
+    if (count > 0) {
+        if (frame.object != nullptr)
+            frame.object->appendNew(items, count);
+        else if (frame.array != nullptr)
+            frame.array->appendItems(items, count);
+    }
+    m_pending.resize(frame.first);
 }
 
 void JsonAttributeBuilder::beginObject(const String& name)
@@ -240,14 +345,15 @@ void JsonAttributeBuilder::beginObject(const String& name)
 void JsonAttributeBuilder::beginObject(const char* utf8Name)
 {
     if (m_frames.empty()) {
-        m_frames.push_back({&m_root, nullptr});
+        push(&m_root, nullptr);
         return;
     }
     auto* list = static_cast<Attributes*>(newAttributes());
-    if (list == nullptr)
-        return;
-    store(utf8Name, objectVariant(list), kAttributeTakeOver);
-    m_frames.push_back({list, nullptr});
+    if (list != nullptr && !store(utf8Name, objectVariant(list), kAttributeTakeOver)) {
+        list->release();
+        list = nullptr;
+    }
+    push(list, nullptr);
 }
 
 void JsonAttributeBuilder::beginArray(const String& name)
@@ -260,25 +366,30 @@ void JsonAttributeBuilder::beginArray(const String& name)
 void JsonAttributeBuilder::beginArray(const char* utf8Name)
 {
     auto* queue = static_cast<AttributeQueue*>(newAttributeQueue());
-    if (queue == nullptr)
-        return;
-    if (m_frames.empty())
-        m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver);
-    else
-        store(utf8Name, objectVariant(queue), kAttributeTakeOver);
-    m_frames.push_back({nullptr, queue});
+    if (queue != nullptr) {
+        if (m_frames.empty()) {
+            if (!m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver)) {
+                queue->release();
+                queue = nullptr;
+            }
+        } else if (!store(utf8Name, objectVariant(queue), kAttributeTakeOver)) {
+            queue->release();
+            queue = nullptr;
+        }
+    }
+    push(nullptr, queue);
 }
 
 void JsonAttributeBuilder::endObject(const String&)
 {
     if (!m_frames.empty())
-        m_frames.pop_back();
+        closeFrame();
 }
 
 void JsonAttributeBuilder::endArray(const String&)
 {
     if (!m_frames.empty())
-        m_frames.pop_back();
+        closeFrame();
 }
 
 void JsonAttributeBuilder::setValue(const String& name, const Variant& value)
@@ -332,7 +443,9 @@ bool JsonArchive::readAttributes(const char*, Attributes& attributes)
     builder->release();
     if (!parsed)
         return false;
-    return attributes.addFrom(&scratch, nullptr);
+    // An empty list takes the attributes as read; addFrom would look up
+    // every name again, which grows with the square of a wide object.
+    return attributes.takeAttributesOf(scratch) || attributes.addFrom(&scratch, nullptr);
 }
 
 }  // namespace Zyn

@@ -7,6 +7,8 @@
 #include "cloud/base/archive.h"
 #include "cloud/io/memory_stream.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -19,6 +21,8 @@ class AttributeQueue;
 class JsonAttributeBuilder final : public Unknown, public IAttributeReceiver {
 public:
     JsonAttributeBuilder(Attributes& root, std::uint32_t flags) : m_root(root), m_flags(flags) {}
+    // Lists and arrays left open by a broken document keep what they got.
+    ~JsonAttributeBuilder() override;
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }
@@ -38,15 +42,37 @@ public:
     void finish();
 
 private:
+    // An open object or array; both null when it could not be made, and its
+    // values are dropped. The values read into it wait in m_pending from
+    // index first on, so that its array is sized once when it closes.
     struct Frame {
         Attributes* object;
         AttributeQueue* array;
+        std::size_t first;
+        // The object's names once it has many, so that a long object stays
+        // linear to read.
+        std::unique_ptr<std::unordered_map<const char*, Attribute*>> names;
     };
-    void store(const char* name, const Variant& value, std::int32_t mode);
+    // Where a name is in the open object, or null.
+    Attribute* pendingNamed(Frame& frame, const CString& interned);
+    // The interned constant of a name; a reply repeats a few names many
+    // times, so they are kept here to spare the process-wide table's lock.
+    const CString& internedName(const char* name);
+    // False when the attribute could not be made.
+    bool store(const char* name, const Variant& value, std::int32_t mode);
+    void push(Attributes* object, AttributeQueue* array);
+    void closeFrame();
 
     Attributes& m_root;
     std::uint32_t m_flags;
     std::vector<Frame> m_frames;
+    std::vector<Attribute*> m_pending;
+    // Open addressing by a hash of the bytes; a full table stops taking names.
+    static constexpr std::size_t kNameSlots = 256;
+    // Objects up to this many names are searched by walking them.
+    static constexpr std::size_t kLinearNames = 16;
+    std::vector<const CString*> m_names;
+    std::size_t m_namesHeld = 0;
 };
 
 class JsonArchive final : public Archive {

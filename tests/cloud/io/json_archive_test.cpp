@@ -160,6 +160,84 @@ TEST(JsonArchive, NamesReadStraightMatchTheFrameworkReceiver)
     theirs->release();
 }
 
+// Values are gathered until their object or array closes: the lists must
+// still hold what setting them one by one gives - the order of first
+// appearance, the last value of a repeated name, every element of a long
+// array, and text beyond the basic plane unit for unit.
+TEST(JsonArchive, ReadKeepsOrderRepeatedNamesLongArraysAndWideText)
+{
+    std::string document = "{\"b\": 1, \"a\": \"x\", \"b\": {\"b\": 2, \"c\": 0, \"b\": 3}, "
+                           "\"s\": \"\xF0\x9D\x84\x9E\xC3\xA9\\ud834\\udd1e\", \"q\": [";
+    constexpr int kElements = 5000;
+    for (int i = 0; i < kElements; ++i)
+        document += (i > 0 ? "," : "") + std::to_string(i);
+    document += "], \"w\": {";
+    constexpr int kNames = 40;
+    for (int i = 0; i < kNames; ++i)
+        document += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    document += "\"k3\": -3}, \"a\": true}";
+    MemoryStream* input = streamOf(document);
+    Attributes list;
+    ASSERT_TRUE(JsonArchive(*input).readAttributes("", list));
+    input->release();
+
+    std::string names;
+    for (std::int32_t i = 0; i < list.countAttributes(); ++i) {
+        CString name;
+        list.getAttributeName(name, i);
+        names += std::string(name.chars()) + ";";
+    }
+    EXPECT_EQ(names, "b;a;s;q;w;");
+    const Attribute* a = list.findAttribute("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getValue().kind(), Variant::kInt);
+    EXPECT_EQ(a->getValue().intValue(), 1);
+    auto* b = dynamic_cast<Attributes*>(objectAt(list, "b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->countAttributes(), 2);
+    EXPECT_EQ(b->getInt("b"), 3);
+    EXPECT_EQ(std::u16string(list.getString("s").chars()), u"\U0001D11E\u00E9\U0001D11E");
+    auto* q = dynamic_cast<AttributeQueue*>(objectAt(list, "q"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->count(), kElements);
+    int outOfPlace = 0;
+    for (int i = 0; i < kElements; ++i)
+        if (static_cast<Attribute*>(q->at(i))->getValue().intValue() != i)
+            ++outOfPlace;
+    EXPECT_EQ(outOfPlace, 0);
+    auto* w = dynamic_cast<Attributes*>(objectAt(list, "w"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->countAttributes(), kNames) << "a wide object finds its repeated name";
+    EXPECT_EQ(w->getInt("k3"), -3);
+    CString last;
+    w->getAttributeName(last, kNames - 1);
+    EXPECT_STREQ(last.chars(), "k39");
+}
+
+// The builder used on its own keeps what a document gave before it broke
+// off, in lists left open too.
+TEST(JsonArchive, BuilderKeepsWhatABrokenDocumentGave)
+{
+    MemoryStream* broken = streamOf(R"({"a": 1, "b": {"c": 2, "d": [3, )");
+    Attributes kept;
+    auto* builder = new JsonAttributeBuilder(kept, 0);
+    {
+        CoreStreamAdapter input(broken);
+        CoreAttributeReceiver events(*builder);
+        NoErrors errors;
+        EXPECT_FALSE(Core::Text::Json::Reader(input, events, errors).parse());
+    }
+    builder->release();
+    broken->release();
+    EXPECT_EQ(kept.getInt("a"), 1);
+    auto* b = dynamic_cast<Attributes*>(objectAt(kept, "b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getInt("c"), 2);
+    auto* d = dynamic_cast<AttributeQueue*>(objectAt(*b, "d"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->count(), 1);
+}
+
 TEST(JsonArchive, UnreadableAndTooDeepDocumentsChangeNothing)
 {
     MemoryStream* broken = streamOf("{\"a\": ");
