@@ -304,9 +304,8 @@ bool JsonAttributeBuilder::store(const char* name, const Variant& value, std::in
             return true;
         }
     }
-    // A view of the interned text, which lives as long as the module: no
-    // count to keep on the name's buffer.
-    auto* attribute = new (std::nothrow) Attribute(CString::view(interned.text()), value, mode);
+    // The name shares the interned constant's buffer.
+    auto* attribute = new (std::nothrow) Attribute(interned, value, mode);
     if (attribute == nullptr)
         return false;
     m_pending.push_back(attribute);
