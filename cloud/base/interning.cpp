@@ -1,24 +1,27 @@
 #include "cloud/base/interning.h"
 
 #include "cloud/base/cstring.h"
-#include "cloud/base/meta_class.h"
 #include "cloud/base/unicode_text.h"
 #include "cloud/base/zyn_string.h"
 #include "platform/threads.h"
 
-#include <array>
 #include <atomic>
-#include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace Zyn {
 
 namespace {
 
-constexpr std::uint32_t kInternBuckets = 2500;
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
+// One value per text, hashed over every byte; a node's value keeps its
+// address for the table's life, as the references handed out need.
 template <typename Value>
 class InternTable {
 public:
@@ -27,34 +30,15 @@ public:
     {
         const std::lock_guard<platform::CriticalSection> hold(m_lock);
         const char* key = literal != nullptr ? literal : "";
-        Node*& bucket = m_buckets[(hashClassName(key) & 0x7FFFFFFFu) % kInternBuckets];
-        for (Node* node = bucket; node != nullptr; node = node->next) {
-            if (std::strcmp(node->key.c_str(), key) == 0)
-                return node->value;
-        }
-        bucket = new Node{key, make(key), bucket};
-        return bucket->value;
-    }
-
-    ~InternTable()
-    {
-        for (Node* node : m_buckets) {
-            while (node != nullptr) {
-                Node* next = node->next;
-                delete node;
-                node = next;
-            }
-        }
+        const std::string_view text(key);
+        if (const auto known = m_values.find(text); known != m_values.end())
+            return known->second;
+        return m_values.emplace(std::string(text), make(key)).first->second;
     }
 
 private:
-    struct Node {
-        std::string key;
-        Value value;
-        Node* next;
-    };
     platform::CriticalSection m_lock;
-    std::array<Node*, kInternBuckets> m_buckets{};
+    std::unordered_map<std::string, Value, TextHash, std::equal_to<>> m_values;
 };
 
 template <typename Value>

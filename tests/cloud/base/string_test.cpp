@@ -475,6 +475,18 @@ TEST(CloudString, InterningGivesOneObjectPerLiteral)
     String copy = first;
     copy.append(u"!");
     EXPECT_EQ(String::getConstant("changed").view(), u"changed");
+
+    // Names alike at both ends and of one length stay apart, and each keeps
+    // its address while the table grows.
+    std::vector<const String*> alike;
+    for (int i = 0; i < 3000; ++i)
+        alike.push_back(&String::getConstant(("item " + std::to_string(10000 + i) + " end").c_str()));
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "item " + std::to_string(10000 + i) + " end";
+        ASSERT_EQ(&String::getConstant(name.c_str()), alike[static_cast<std::size_t>(i)]) << name;
+        ASSERT_EQ(alike[static_cast<std::size_t>(i)]->view(), std::u16string(name.begin(), name.end()));
+    }
+    EXPECT_EQ(&String::getConstant("changed"), &first);
 }
 
 TEST(CloudString, QueryInterfaceAnswersTheTextInterfaces)
