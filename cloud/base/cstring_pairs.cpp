@@ -1,8 +1,5 @@
 #include "cloud/base/cstring_pairs.h"
 
-#include "cloud/base/byte_hash.h"
-
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -14,33 +11,76 @@ namespace {
 constexpr std::size_t kIndexFromPairs = 8;
 // An emptied store larger than this is given back rather than kept.
 constexpr std::size_t kKeptStoreBytes = 64 * 1024;
-// Keys are folded into stack blocks of this size for hashing.
-constexpr std::size_t kFoldBlockBytes = 64;
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
 
 unsigned char foldAscii(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
+// A to Z of eight bytes at once folded to a to z; other bytes stay.
+std::uint64_t foldWord(std::uint64_t word)
+{
+    const std::uint64_t low = word & (0x7F * kByteOnes);
+    // The top bit of each byte says: at least 'A', and past 'Z'.
+    const std::uint64_t atLeastA = low + (0x80 - 'A') * kByteOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kByteOnes;
+    const std::uint64_t upper = atLeastA & ~pastZ & ~word & (0x80 * kByteOnes);
+    return word | (upper >> 2);
+}
+
+std::uint64_t load64(const char* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+std::uint32_t load32(const char* bytes)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The last one to eight bytes as a word; bytes may be read twice, the same
+// way for equal keys.
+std::uint64_t tailWord(const char* bytes, std::size_t count)
+{
+    if (count >= 4)
+        return load32(bytes) | static_cast<std::uint64_t>(load32(bytes + count - 4)) << 32;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])); };
+    return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
+}
+
+// Of the ASCII case-folded key, a word at a time, so that keys equal under
+// either case rule hash alike.
 std::uint32_t foldedHash(std::string_view key)
 {
-    unsigned char block[kFoldBlockBytes];
-    std::uint32_t hash = 0;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    const char* bytes = key.data();
+    const std::size_t size = key.size();
+    std::uint64_t hash = size * kMultiplier;
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ foldWord(word)) * kMultiplier;
+        hash ^= hash >> 29;
+    };
     std::size_t at = 0;
-    do {
-        const std::size_t count = std::min(kFoldBlockBytes, key.size() - at);
-        for (std::size_t i = 0; i < count; ++i)
-            block[i] = foldAscii(static_cast<unsigned char>(key[at + i]));
-        hash = hashBytes(block, count, hash);
-        at += count;
-    } while (at < key.size());
-    return hash;
+    for (; at + 8 <= size; at += 8)
+        mix(load64(bytes + at));
+    if (at < size)
+        mix(tailWord(bytes + at, size - at));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 bool sameFolded(const char* first, const char* second, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i)
-        if (foldAscii(static_cast<unsigned char>(first[i])) != foldAscii(static_cast<unsigned char>(second[i])))
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8)
+        if (foldWord(load64(first + at)) != foldWord(load64(second + at)))
+            return false;
+    for (; at < length; ++at)
+        if (foldAscii(static_cast<unsigned char>(first[at])) != foldAscii(static_cast<unsigned char>(second[at])))
             return false;
     return true;
 }
@@ -178,7 +218,8 @@ void CStringPairs::setBytes(std::string_view key, std::string_view value)
     try {
         if (value.size() <= pair.valueLength) {
             // In place: the tail of the old value becomes unused.
-            std::memmove(m_bytes.data() + pair.value, value.data(), value.size());
+            if (!value.empty())
+                std::memmove(m_bytes.data() + pair.value, value.data(), value.size());
             m_bytes[pair.value + value.size()] = '\0';
             m_unusedBytes += pair.valueLength - value.size();
         } else {
@@ -210,20 +251,23 @@ void CStringPairs::appendBytes(std::string_view key, std::string_view value)
 
 void CStringPairs::appendHashed(std::string_view key, std::string_view value, std::uint32_t hash)
 {
-    const std::size_t storeSize = m_bytes.size();
+    const std::size_t at = m_bytes.size();
     try {
-        Pair pair{};
-        pair.key = store(key);
-        pair.keyLength = static_cast<std::uint32_t>(key.size());
-        pair.value = store(value);
-        pair.valueLength = static_cast<std::uint32_t>(value.size());
-        pair.hash = hash;
-        m_pairs.push_back(pair);
+        m_bytes.resize(at + key.size() + value.size() + 2);
+        m_pairs.push_back(Pair{at, at + key.size() + 1, static_cast<std::uint32_t>(key.size()),
+                               static_cast<std::uint32_t>(value.size()), hash});
     } catch (const std::bad_alloc&) {
         // Memory ran out: the pair is not added.
-        m_bytes.resize(storeSize);
+        m_bytes.resize(at);
         return;
     }
+    char* stored = m_bytes.data() + at;
+    if (!key.empty())
+        std::memcpy(stored, key.data(), key.size());
+    stored[key.size()] = '\0';
+    if (!value.empty())
+        std::memcpy(stored + key.size() + 1, value.data(), value.size());
+    stored[key.size() + 1 + value.size()] = '\0';
     if (m_pairs.size() <= kIndexFromPairs)
         return;
     if (m_pairs.size() * 2 > m_slots.size())

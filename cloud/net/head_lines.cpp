@@ -3,8 +3,13 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/net/http_message.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zyn::Http {
 
@@ -13,6 +18,67 @@ namespace {
 // Read ahead at a time from a seekable stream that is not in memory; a head
 // and the start of its body fit in one.
 constexpr std::size_t kBlockBytes = 4096;
+
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
+
+std::uint64_t load64(const char* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The top bit of each zero byte set (and maybe of bytes above one).
+std::uint64_t zeroBytes(std::uint64_t word)
+{
+    return (word - kByteOnes) & ~word & (0x80 * kByteOnes);
+}
+
+std::uint64_t byteMask(char c)
+{
+    return static_cast<unsigned char>(c) * kByteOnes;
+}
+
+// Where the first LF lies in the bytes (count when none), and where the first CR or NUL lies (count when none before
+// the LF). A zero-byte mark may be false only above a true one, so the lowest marks are exact.
+std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest byte of a word comes first");
+    special = count;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the machine has the vector compares.
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 16 <= count; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const auto others = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, zero))));
+        if (others != 0 && special == count)
+            special = at + static_cast<std::size_t>(std::countr_zero(others));
+        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed)));
+        if (feeds != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(feeds));
+    }
+#endif
+    for (; at + 8 <= count; at += 8) {
+        const std::uint64_t word = load64(bytes + at);
+        const std::uint64_t others = zeroBytes(word) | zeroBytes(word ^ byteMask('\r'));
+        if (others != 0 && special == count)
+            special = at + static_cast<std::size_t>(std::countr_zero(others) / 8);
+        const std::uint64_t feeds = zeroBytes(word ^ byteMask('\n'));
+        if (feeds != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(feeds) / 8);
+    }
+    for (; at < count; ++at) {
+        if (bytes[at] == '\n')
+            return at;
+        if ((bytes[at] == '\r' || bytes[at] == '\0') && special == count)
+            special = at;
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -104,14 +170,15 @@ bool HeadLines::next(std::string_view& line)
         for (;;) {
             const char* at = m_data + m_used;
             const std::size_t left = m_size - m_used;
-            const auto* feed = left > 0 ? static_cast<const char*>(std::memchr(at, '\n', left)) : nullptr;
-            const std::size_t span = feed != nullptr ? static_cast<std::size_t>(feed - at) : left;
+            std::size_t special = 0;
+            const std::size_t span = findFeed(at, left, special);
+            const char* feed = span < left ? at + span : nullptr;
             if (feed != nullptr && m_line.empty()) {
-                // Most lines hold no CR but the one before their LF: taken in place.
+                // Most lines hold no NUL and no CR but the one before their LF: taken in place.
                 std::size_t length = span;
                 if (length > 0 && at[length - 1] == '\r')
                     --length;
-                if (length <= static_cast<std::size_t>(kMaxLineBytes) && std::memchr(at, '\r', length) == nullptr) {
+                if (length <= static_cast<std::size_t>(kMaxLineBytes) && special >= length) {
                     m_used += span + 1;
                     line = std::string_view(at, length);
                     return true;
@@ -123,7 +190,7 @@ bool HeadLines::next(std::string_view& line)
             }
             if (feed != nullptr) {
                 m_used += span + 1;
-                line = m_line;
+                line = std::string_view(m_line).substr(0, m_line.find('\0'));
                 return true;
             }
             m_used = m_size;
@@ -150,7 +217,7 @@ bool HeadLines::nextByBytes(std::string_view& line)
             if (byte == '\r')
                 continue;
             if (byte == '\n') {
-                line = m_line;
+                line = std::string_view(m_line).substr(0, m_line.find('\0'));
                 return true;
             }
             if (m_line.size() >= static_cast<std::size_t>(kMaxLineBytes))

@@ -27,10 +27,9 @@ public:
     HeadLines(const HeadLines&) = delete;
     HeadLines& operator=(const HeadLines&) = delete;
 
-    // The next line without its LF, every CR dropped; the view lasts until
-    // the next call. False when the stream ends or fails before an LF, or
-    // when the line passes kMaxLineBytes (the stream then stands after the
-    // byte that passed it).
+    // The next line without its LF, every CR dropped, its text ending at
+    // its first NUL as a C string's does; the view lasts until the next call. False when the stream ends or fails
+    // before an LF, or when the line passes kMaxLineBytes (the stream then stands after the byte that passed it).
     bool next(std::string_view& line);
     // Gives back what was read past the last line taken; false when the
     // stream does not go back.

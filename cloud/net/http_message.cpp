@@ -245,14 +245,17 @@ bool HeaderList::writeTo(IStream& stream) const
 
 bool HeaderList::readFrom(IStream& stream)
 {
-    removeAll();
     Http::HeadLines lines(stream);
+    return readFrom(lines);
+}
+
+bool HeaderList::readFrom(Http::HeadLines& lines)
+{
+    removeAll();
     for (std::int32_t count = 0;;) {
         std::string_view line;
         if (!lines.next(line))
             return false;
-        // A line's text ends at a NUL, as a C string's does.
-        line = line.substr(0, line.find('\0'));
         if (line.empty())
             return lines.finish();
         if (++count > Http::kMaxHeaderLines)
@@ -427,23 +430,18 @@ bool Response::readFrom()
     if (m_stream == nullptr || m_headers == nullptr)
         return false;
     reset();
-    {
-        HeadLines lines(*m_stream);
-        std::string_view line;
-        if (!lines.next(line))
-            return false;
-        line = line.substr(0, line.find('\0'));
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string_view::npos)
-            return false;
-        m_version = versionCode(line.substr(0, blank));
-        std::int32_t status = 0;
-        if (parseStatus(line.substr(blank + 1), status))
-            m_status = status;
-        if (!lines.finish())
-            return false;
-    }
-    return m_headers->readFrom(*m_stream);
+    HeadLines lines(*m_stream);
+    std::string_view line;
+    if (!lines.next(line))
+        return false;
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
+        return false;
+    m_version = versionCode(line.substr(0, blank));
+    std::int32_t status = 0;
+    if (parseStatus(line.substr(blank + 1), status))
+        m_status = status;
+    return m_headers->readFrom(lines);
 }
 
 // Request ------------------------------------------------------------------
@@ -502,26 +500,27 @@ bool Request::readFrom()
     m_path = CString();
     m_headers->removeAll();
     response().reset();
-    CString line;
-    if (!readLine(*m_stream, line))
+    HeadLines lines(*m_stream);
+    std::string_view line;
+    if (!lines.next(line))
         return false;
     std::string fields[3];
     std::int32_t field = 1;
-    for (const char* c = line.chars(); *c != '\0'; ++c) {
-        if (*c == ' ') {
+    for (const char c : line) {
+        if (c == ' ') {
             ++field;
             continue;
         }
         if (field > 3)
             return false;
-        fields[field - 1] += *c;
+        fields[field - 1] += c;
     }
     m_method = fields[0].c_str();
     m_path = fields[1].c_str();
     m_version = versionCode(fields[2]);
     if (fields[0].empty() || fields[1].empty() || fields[2].empty())
         return false;
-    return m_headers->readFrom(*m_stream);
+    return m_headers->readFrom(lines);
 }
 
 }  // namespace Http

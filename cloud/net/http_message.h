@@ -36,6 +36,10 @@ bool writeLine(IStream& stream, const char* text);
 // "Unknown" for a code outside the table.
 const char* reasonText(std::int32_t status);
 
+class HeadLines;
+class Request;
+class Response;
+
 }  // namespace Http
 
 class IWebHeaderCollection : public IUnknown {
@@ -107,6 +111,12 @@ public:
     // ':' is skipped, a repeated name keeps the last value. False past
     // kMaxHeaderLines lines before the empty one.
     bool readFrom(IStream& stream);
+
+private:
+    friend class Http::Request;
+    friend class Http::Response;
+    // The block from the lines that follow a request or status line.
+    bool readFrom(Http::HeadLines& lines);
 };
 
 class WebResponse : public Object, public IWebResponse {
