@@ -1,7 +1,9 @@
 #include "cloud/base/cstring_pairs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Zyn {
 
@@ -9,8 +11,17 @@ namespace {
 
 // Up to this many pairs a look-up compares the stored hashes one by one.
 constexpr std::size_t kIndexFromPairs = 8;
-// An emptied store larger than this is given back rather than kept.
+// The index holds at most one pair to this many slots, so that most probes
+// end at their first slot; the first index serves 16 pairs.
+constexpr std::size_t kSlotsPerPair = 4;
+constexpr std::size_t kFirstIndexSlots = 64;
+// An emptied index larger than this is given back rather than kept.
+constexpr std::size_t kKeptSlots = 4096;
+// The store's first size.
+constexpr std::size_t kFirstStoreBytes = 512;
+// An emptied store (or pair list) larger than this is given back rather than kept.
 constexpr std::size_t kKeptStoreBytes = 64 * 1024;
+constexpr std::size_t kKeptPairs = 1024;
 constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
 
 unsigned char foldAscii(unsigned char c)
@@ -43,9 +54,9 @@ std::uint32_t load32(const char* bytes)
     return word;
 }
 
-// The last one to eight bytes as a word; bytes may be read twice, the same
-// way for equal keys.
-std::uint64_t tailWord(const char* bytes, std::size_t count)
+// One to seven bytes as a word; bytes may be read twice, the same way for
+// equal keys.
+std::uint64_t shortWord(const char* bytes, std::size_t count)
 {
     if (count >= 4)
         return load32(bytes) | static_cast<std::uint64_t>(load32(bytes + count - 4)) << 32;
@@ -53,23 +64,34 @@ std::uint64_t tailWord(const char* bytes, std::size_t count)
     return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
 }
 
-// Of the ASCII case-folded key, a word at a time, so that keys equal under
-// either case rule hash alike.
+// The two halves of the full product folded into one word.
+std::uint64_t multiplyFold(std::uint64_t a, std::uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+// Of the ASCII case-folded key, sixteen bytes to a multiplication, so that
+// keys equal under either case rule hash alike.
 std::uint32_t foldedHash(std::string_view key)
 {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    constexpr std::uint64_t kFirst = 0xA0761D6478BD642FULL;
+    constexpr std::uint64_t kSecond = 0xE7037ED1A0B428DBULL;
     const char* bytes = key.data();
-    const std::size_t size = key.size();
-    std::uint64_t hash = size * kMultiplier;
-    const auto mix = [&](std::uint64_t word) {
-        hash = (hash ^ foldWord(word)) * kMultiplier;
-        hash ^= hash >> 29;
-    };
-    std::size_t at = 0;
-    for (; at + 8 <= size; at += 8)
-        mix(load64(bytes + at));
-    if (at < size)
-        mix(tailWord(bytes + at, size - at));
+    std::size_t size = key.size();
+    std::uint64_t hash = size * 0x9E3779B97F4A7C15ULL;
+    for (; size > 16; bytes += 16, size -= 16)
+        hash = multiplyFold(foldWord(load64(bytes)) ^ kFirst, foldWord(load64(bytes + 8)) ^ hash);
+    // The last one to sixteen bytes; the two words may overlap.
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (size >= 8) {
+        first = load64(bytes);
+        second = load64(bytes + size - 8);
+    } else if (size > 0) {
+        first = shortWord(bytes, size);
+    }
+    hash = multiplyFold(foldWord(first) ^ kFirst, foldWord(second) ^ kSecond ^ hash);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
@@ -116,7 +138,7 @@ std::string_view CStringPairs::keyBytes(std::int32_t index) const
     if (index < 0 || index >= count())
         return {};
     const Pair& pair = m_pairs[static_cast<std::size_t>(index)];
-    return {m_bytes.data() + pair.key, pair.keyLength};
+    return {m_store.get() + pair.key, pair.keyLength};
 }
 
 std::string_view CStringPairs::valueBytes(std::int32_t index) const
@@ -124,7 +146,7 @@ std::string_view CStringPairs::valueBytes(std::int32_t index) const
     if (index < 0 || index >= count())
         return {};
     const Pair& pair = m_pairs[static_cast<std::size_t>(index)];
-    return {m_bytes.data() + pair.value, pair.valueLength};
+    return {m_store.get() + pair.value, pair.valueLength};
 }
 
 CString CStringPairs::keyAt(std::int32_t index) const
@@ -157,7 +179,7 @@ bool CStringPairs::sameKey(const Pair& pair, std::string_view key) const
 {
     if (pair.keyLength != key.size())
         return false;
-    const char* stored = m_bytes.data() + pair.key;
+    const char* stored = m_store.get() + pair.key;
     return m_caseSensitive ? std::memcmp(stored, key.data(), key.size()) == 0
                            : sameFolded(stored, key.data(), key.size());
 }
@@ -171,28 +193,36 @@ std::int32_t CStringPairs::find(std::string_view key, std::uint32_t hash) const
         return -1;
     }
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::int32_t at = m_slots[slot];
-        if (at < 0)
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.generation != m_generation)
             return -1;
-        const Pair& pair = m_pairs[static_cast<std::size_t>(at)];
-        if (pair.hash == hash && sameKey(pair, key))
-            return at;
+        if (slot.hash == hash && sameKey(m_pairs[static_cast<std::size_t>(slot.pair)], key))
+            return slot.pair;
     }
-}
-
-std::size_t CStringPairs::store(std::string_view text)
-{
-    const std::size_t at = m_bytes.size();
-    m_bytes.append(text);
-    m_bytes.push_back('\0');
-    return at;
 }
 
 bool CStringPairs::inStore(std::string_view text) const
 {
-    const char* begin = m_bytes.data();
-    return !text.empty() && text.data() >= begin && text.data() < begin + m_bytes.size();
+    const char* begin = m_store.get();
+    return !text.empty() && begin != nullptr && text.data() >= begin && text.data() < begin + m_storeSize;
+}
+
+char* CStringPairs::room(std::size_t bytes)
+{
+    if (m_storeCapacity - m_storeSize >= bytes)
+        return m_store.get() + m_storeSize;
+    std::size_t capacity = std::max(kFirstStoreBytes, m_storeCapacity * 2);
+    while (capacity - m_storeSize < bytes)
+        capacity *= 2;
+    std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
+    if (grown == nullptr)
+        return nullptr;
+    if (m_storeSize > 0)
+        std::memcpy(grown.get(), m_store.get(), m_storeSize);
+    m_store = std::move(grown);
+    m_storeCapacity = capacity;
+    return m_store.get() + m_storeSize;
 }
 
 void CStringPairs::setBytes(std::string_view key, std::string_view value)
@@ -215,22 +245,24 @@ void CStringPairs::setBytes(std::string_view key, std::string_view value)
         return;
     }
     Pair& pair = m_pairs[static_cast<std::size_t>(at)];
-    try {
-        if (value.size() <= pair.valueLength) {
-            // In place: the tail of the old value becomes unused.
-            if (!value.empty())
-                std::memmove(m_bytes.data() + pair.value, value.data(), value.size());
-            m_bytes[pair.value + value.size()] = '\0';
-            m_unusedBytes += pair.valueLength - value.size();
-        } else {
-            const std::size_t offset = store(value);
-            m_unusedBytes += pair.valueLength + 1;
-            pair.value = offset;
-        }
-        pair.valueLength = static_cast<std::uint32_t>(value.size());
-    } catch (const std::bad_alloc&) {
-        // The old value stays.
+    if (value.size() <= pair.valueLength) {
+        // In place: the tail of the old value becomes unused.
+        char* stored = m_store.get() + pair.value;
+        if (!value.empty())
+            std::memcpy(stored, value.data(), value.size());
+        stored[value.size()] = '\0';
+        m_unusedBytes += pair.valueLength - value.size();
+    } else {
+        char* stored = room(value.size() + 1);
+        if (stored == nullptr)
+            return;
+        std::memcpy(stored, value.data(), value.size());
+        stored[value.size()] = '\0';
+        m_unusedBytes += pair.valueLength + 1;
+        pair.value = m_storeSize;
+        m_storeSize += value.size() + 1;
     }
+    pair.valueLength = static_cast<std::uint32_t>(value.size());
     compactIfWasteful();
 }
 
@@ -251,38 +283,38 @@ void CStringPairs::appendBytes(std::string_view key, std::string_view value)
 
 void CStringPairs::appendHashed(std::string_view key, std::string_view value, std::uint32_t hash)
 {
-    const std::size_t at = m_bytes.size();
+    char* stored = room(key.size() + value.size() + 2);
+    if (stored == nullptr)
+        return;
+    const std::size_t at = m_storeSize;
     try {
-        m_bytes.resize(at + key.size() + value.size() + 2);
         m_pairs.push_back(Pair{at, at + key.size() + 1, static_cast<std::uint32_t>(key.size()),
                                static_cast<std::uint32_t>(value.size()), hash});
     } catch (const std::bad_alloc&) {
         // Memory ran out: the pair is not added.
-        m_bytes.resize(at);
         return;
     }
-    char* stored = m_bytes.data() + at;
     if (!key.empty())
         std::memcpy(stored, key.data(), key.size());
     stored[key.size()] = '\0';
     if (!value.empty())
         std::memcpy(stored + key.size() + 1, value.data(), value.size());
     stored[key.size() + 1 + value.size()] = '\0';
-    if (m_pairs.size() <= kIndexFromPairs)
-        return;
-    if (m_pairs.size() * 2 > m_slots.size())
+    m_storeSize += key.size() + value.size() + 2;
+    if (m_slots.empty() ? m_pairs.size() > kIndexFromPairs : m_pairs.size() * kSlotsPerPair > m_slots.size())
         rebuildIndex();
-    else
+    else if (!m_slots.empty())
         index(count() - 1);
 }
 
-void CStringPairs::index(std::int32_t at)
+void CStringPairs::index(std::int32_t pair)
 {
+    const std::uint32_t hash = m_pairs[static_cast<std::size_t>(pair)].hash;
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = m_pairs[static_cast<std::size_t>(at)].hash & mask;
-    while (m_slots[slot] >= 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = at;
+    std::size_t at = hash & mask;
+    while (m_slots[at].generation == m_generation)
+        at = (at + 1) & mask;
+    m_slots[at] = Slot{hash, pair, m_generation};
 }
 
 void CStringPairs::rebuildIndex()
@@ -291,11 +323,11 @@ void CStringPairs::rebuildIndex()
         m_slots.clear();
         return;
     }
-    std::size_t size = 16;
-    while (size < m_pairs.size() * 2)
+    std::size_t size = kFirstIndexSlots;
+    while (size < m_pairs.size() * kSlotsPerPair)
         size *= 2;
     try {
-        m_slots.assign(size, -1);
+        m_slots.assign(size, Slot{0, -1, 0});
     } catch (const std::bad_alloc&) {
         // Without an index every look-up compares the hashes one by one.
         m_slots.clear();
@@ -322,37 +354,46 @@ void CStringPairs::remove(const char* key)
 void CStringPairs::removeAll()
 {
     m_pairs.clear();
-    m_bytes.clear();
-    m_slots.clear();
+    // The index stays for the next fill, every slot free under a new generation.
+    if (++m_generation == 0) {
+        m_generation = 1;
+        for (Slot& slot : m_slots)
+            slot.generation = 0;
+    }
+    if (m_slots.size() > kKeptSlots)
+        std::vector<Slot>().swap(m_slots);
+    m_storeSize = 0;
     m_unusedBytes = 0;
-    if (m_bytes.capacity() > kKeptStoreBytes)
-        std::string().swap(m_bytes);
+    if (m_storeCapacity > kKeptStoreBytes) {
+        m_store.reset();
+        m_storeCapacity = 0;
+    }
+    if (m_pairs.capacity() > kKeptPairs)
+        std::vector<Pair>().swap(m_pairs);
 }
 
 void CStringPairs::compactIfWasteful()
 {
-    if (m_unusedBytes <= kKeptStoreBytes / 16 || m_unusedBytes * 2 <= m_bytes.size())
+    if (m_unusedBytes <= kKeptStoreBytes / 16 || m_unusedBytes * 2 <= m_storeSize)
         return;
     std::size_t needed = 0;
     for (const Pair& pair : m_pairs)
         needed += pair.keyLength + pair.valueLength + 2;
-    std::string kept;
-    try {
-        kept.reserve(needed);
-    } catch (const std::bad_alloc&) {
-        // The unused bytes stay until a later change.
+    std::unique_ptr<char[]> kept(new (std::nothrow) char[std::max<std::size_t>(needed, 1)]);
+    if (kept == nullptr)
         return;
-    }
-    // Within the reserved room nothing below allocates or throws.
+    std::size_t size = 0;
     for (Pair& pair : m_pairs) {
-        const std::size_t key = kept.size();
-        kept.append(m_bytes, pair.key, pair.keyLength + 1);
-        const std::size_t value = kept.size();
-        kept.append(m_bytes, pair.value, pair.valueLength + 1);
-        pair.key = key;
-        pair.value = value;
+        std::memcpy(kept.get() + size, m_store.get() + pair.key, pair.keyLength + 1);
+        pair.key = size;
+        size += pair.keyLength + 1;
+        std::memcpy(kept.get() + size, m_store.get() + pair.value, pair.valueLength + 1);
+        pair.value = size;
+        size += pair.valueLength + 1;
     }
-    m_bytes.swap(kept);
+    m_store = std::move(kept);
+    m_storeSize = size;
+    m_storeCapacity = std::max<std::size_t>(needed, 1);
     m_unusedBytes = 0;
 }
 

@@ -2,14 +2,15 @@
 // Zyn::CStringPairs: the implementation object behind CStringDictionary.
 // Pairs keep insertion order; their texts lie in one byte store, each ended
 // by a NUL, so storing a pair makes no buffer of its own and emptying the
-// dictionary keeps the store for the next fill. Names are indexed by an ASCII
-// case-folded hash once more than a handful are held, so a look-up reads a
-// slot or two whichever case rule is in force. One thread at a time.
+// dictionary keeps the store and the index for the next fill. Names are
+// indexed by an ASCII case-folded hash once more than a handful are held, so
+// a look-up reads a slot or two whichever case rule is in force. One thread at a time.
 
 #include "cloud/base/string_dictionary.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,15 +58,23 @@ private:
         std::uint32_t hash;
     };
 
+    // One place of the index: a pair's hash and index, in use when its
+    // generation is the dictionary's.
+    struct Slot {
+        std::uint32_t hash;
+        std::int32_t pair;
+        std::uint32_t generation;
+    };
+
     // The first pair whose key matches under the current rule, or -1.
     std::int32_t find(std::string_view key, std::uint32_t hash) const;
     bool sameKey(const Pair& pair, std::string_view key) const;
     // The text lies in the store, which may move while it grows.
     bool inStore(std::string_view text) const;
-    // The text and its NUL at the end of the store; its offset.
-    std::size_t store(std::string_view text);
+    // Where bytes more fit at the end of the store; null when memory runs out.
+    char* room(std::size_t bytes);
     void appendHashed(std::string_view key, std::string_view value, std::uint32_t hash);
-    void index(std::int32_t at);
+    void index(std::int32_t pair);
     // Sized for the pairs held, each placed again in order.
     void rebuildIndex();
     // Drops the bytes no pair uses once they are the larger part of the store.
@@ -73,14 +82,19 @@ private:
 
     bool m_caseSensitive = true;
     std::vector<Pair> m_pairs;
-    std::string m_bytes;
+    // Every key and value, each followed by a NUL.
+    std::unique_ptr<char[]> m_store;
+    std::size_t m_storeSize = 0;
+    std::size_t m_storeCapacity = 0;
     // Bytes of replaced values and removed pairs still in the store.
     std::size_t m_unusedBytes = 0;
-    // Open addressing over pair indexes, at most half full, -1 for a free
-    // slot; empty while few pairs are held. Pairs are placed in index order
-    // and the index is built again after a removal, so along a probe the
-    // first match is the first pair with that key.
-    std::vector<std::int32_t> m_slots;
+    // Open addressing, at most a quarter full; empty until more than a
+    // handful of pairs were held. Pairs are placed in index order and the
+    // index is built again after a removal, so along a probe the first match
+    // is the first pair with that key. Emptying the dictionary starts a new
+    // generation, which frees every slot at once.
+    std::vector<Slot> m_slots;
+    std::uint32_t m_generation = 1;
 };
 
 }  // namespace Zyn
