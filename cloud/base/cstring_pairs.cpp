@@ -162,7 +162,8 @@ CString CStringPairs::valueAt(std::int32_t index) const
 CString CStringPairs::lookup(const char* key) const
 {
     const std::string_view name = viewOf(key);
-    return valueAt(find(name, foldedHash(name)));
+    std::size_t free = kNoSlot;
+    return valueAt(find(name, foldedHash(name), free));
 }
 
 void CStringPairs::set(const char* key, const char* value)
@@ -184,19 +185,21 @@ bool CStringPairs::sameKey(const Pair& pair, std::string_view key) const
                            : sameFolded(stored, key.data(), key.size());
 }
 
-std::int32_t CStringPairs::find(std::string_view key, std::uint32_t hash) const
+std::int32_t CStringPairs::find(std::string_view key, std::uint32_t hash, std::size_t& free) const
 {
+    free = kNoSlot;
     if (m_slots.empty()) {
         for (std::size_t i = 0; i < m_pairs.size(); ++i)
             if (m_pairs[i].hash == hash && sameKey(m_pairs[i], key))
                 return static_cast<std::int32_t>(i);
         return -1;
     }
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = hash & m_slotMask;; at = (at + 1) & m_slotMask) {
         const Slot& slot = m_slots[at];
-        if (slot.generation != m_generation)
+        if (slot.generation != m_generation) {
+            free = at;
             return -1;
+        }
         if (slot.hash == hash && sameKey(m_pairs[static_cast<std::size_t>(slot.pair)], key))
             return slot.pair;
     }
@@ -239,9 +242,10 @@ void CStringPairs::setBytes(std::string_view key, std::string_view value)
         return;
     }
     const std::uint32_t hash = foldedHash(key);
-    const std::int32_t at = find(key, hash);
+    std::size_t free = kNoSlot;
+    const std::int32_t at = find(key, hash, free);
     if (at < 0) {
-        appendHashed(key, value, hash);
+        appendHashed(key, value, hash, free);
         return;
     }
     Pair& pair = m_pairs[static_cast<std::size_t>(at)];
@@ -278,10 +282,10 @@ void CStringPairs::appendBytes(std::string_view key, std::string_view value)
         }
         return;
     }
-    appendHashed(key, value, foldedHash(key));
+    appendHashed(key, value, foldedHash(key), kNoSlot);
 }
 
-void CStringPairs::appendHashed(std::string_view key, std::string_view value, std::uint32_t hash)
+void CStringPairs::appendHashed(std::string_view key, std::string_view value, std::uint32_t hash, std::size_t free)
 {
     char* stored = room(key.size() + value.size() + 2);
     if (stored == nullptr)
@@ -301,8 +305,10 @@ void CStringPairs::appendHashed(std::string_view key, std::string_view value, st
         std::memcpy(stored + key.size() + 1, value.data(), value.size());
     stored[key.size() + 1 + value.size()] = '\0';
     m_storeSize += key.size() + value.size() + 2;
-    if (m_slots.empty() ? m_pairs.size() > kIndexFromPairs : m_pairs.size() * kSlotsPerPair > m_slots.size())
+    if (m_slots.empty() ? m_pairs.size() > kIndexFromPairs : m_pairs.size() * kSlotsPerPair > m_slotMask + 1)
         rebuildIndex();
+    else if (free != kNoSlot)
+        m_slots[free] = Slot{hash, count() - 1, m_generation};
     else if (!m_slots.empty())
         index(count() - 1);
 }
@@ -310,10 +316,9 @@ void CStringPairs::appendHashed(std::string_view key, std::string_view value, st
 void CStringPairs::index(std::int32_t pair)
 {
     const std::uint32_t hash = m_pairs[static_cast<std::size_t>(pair)].hash;
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
+    std::size_t at = hash & m_slotMask;
     while (m_slots[at].generation == m_generation)
-        at = (at + 1) & mask;
+        at = (at + 1) & m_slotMask;
     m_slots[at] = Slot{hash, pair, m_generation};
 }
 
@@ -321,6 +326,7 @@ void CStringPairs::rebuildIndex()
 {
     if (m_pairs.size() <= kIndexFromPairs) {
         m_slots.clear();
+        m_slotMask = 0;
         return;
     }
     std::size_t size = kFirstIndexSlots;
@@ -328,9 +334,11 @@ void CStringPairs::rebuildIndex()
         size *= 2;
     try {
         m_slots.assign(size, Slot{0, -1, 0});
+        m_slotMask = size - 1;
     } catch (const std::bad_alloc&) {
         // Without an index every look-up compares the hashes one by one.
         m_slots.clear();
+        m_slotMask = 0;
         return;
     }
     for (std::int32_t i = 0; i < count(); ++i)
@@ -340,7 +348,8 @@ void CStringPairs::rebuildIndex()
 void CStringPairs::remove(const char* key)
 {
     const std::string_view name = viewOf(key);
-    const std::int32_t at = find(name, foldedHash(name));
+    std::size_t free = kNoSlot;
+    const std::int32_t at = find(name, foldedHash(name), free);
     if (at < 0)
         return;
     const Pair& pair = m_pairs[static_cast<std::size_t>(at)];
@@ -360,8 +369,10 @@ void CStringPairs::removeAll()
         for (Slot& slot : m_slots)
             slot.generation = 0;
     }
-    if (m_slots.size() > kKeptSlots)
+    if (m_slots.size() > kKeptSlots) {
         std::vector<Slot>().swap(m_slots);
+        m_slotMask = 0;
+    }
     m_storeSize = 0;
     m_unusedBytes = 0;
     if (m_storeCapacity > kKeptStoreBytes) {

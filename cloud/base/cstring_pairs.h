@@ -60,20 +60,24 @@ private:
 
     // One place of the index: a pair's hash and index, in use when its
     // generation is the dictionary's.
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+
     struct Slot {
         std::uint32_t hash;
         std::int32_t pair;
         std::uint32_t generation;
     };
 
-    // The first pair whose key matches under the current rule, or -1.
-    std::int32_t find(std::string_view key, std::uint32_t hash) const;
+    // The first pair whose key matches under the current rule, or -1; then
+    // free tells the index slot where the key would go (kNoSlot without an index).
+    std::int32_t find(std::string_view key, std::uint32_t hash, std::size_t& free) const;
     bool sameKey(const Pair& pair, std::string_view key) const;
     // The text lies in the store, which may move while it grows.
     bool inStore(std::string_view text) const;
     // Where bytes more fit at the end of the store; null when memory runs out.
     char* room(std::size_t bytes);
-    void appendHashed(std::string_view key, std::string_view value, std::uint32_t hash);
+    // free: the slot find told, or kNoSlot.
+    void appendHashed(std::string_view key, std::string_view value, std::uint32_t hash, std::size_t free);
     void index(std::int32_t pair);
     // Sized for the pairs held, each placed again in order.
     void rebuildIndex();
@@ -94,6 +98,8 @@ private:
     // is the first pair with that key. Emptying the dictionary starts a new
     // generation, which frees every slot at once.
     std::vector<Slot> m_slots;
+    // The slot count less one, kept apart from the 12-byte slots' count.
+    std::size_t m_slotMask = 0;
     std::uint32_t m_generation = 1;
 };
 

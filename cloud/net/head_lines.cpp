@@ -39,17 +39,21 @@ std::uint64_t byteMask(char c)
     return static_cast<unsigned char>(c) * kByteOnes;
 }
 
-// Where the first LF lies in the bytes (count when none), and where the first CR or NUL lies (count when none before
-// the LF). A zero-byte mark may be false only above a true one, so the lowest marks are exact.
-std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special)
+// Where the first LF lies in the bytes (count when none), and where the first
+// CR or NUL and the first ':' lie (count when none is seen before the LF). A
+// zero-byte mark may be false only above a true one, so the lowest marks are
+// exact.
+std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special, std::size_t& colon)
 {
     static_assert(std::endian::native == std::endian::little, "the lowest byte of a word comes first");
     special = count;
+    colon = count;
     std::size_t at = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time where the machine has the vector compares.
     const __m128i feed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i separator = _mm_set1_epi8(':');
     const __m128i zero = _mm_setzero_si128();
     for (; at + 16 <= count; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
@@ -57,6 +61,9 @@ std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special)
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, zero))));
         if (others != 0 && special == count)
             special = at + static_cast<std::size_t>(std::countr_zero(others));
+        const auto colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator)));
+        if (colons != 0 && colon == count)
+            colon = at + static_cast<std::size_t>(std::countr_zero(colons));
         const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed)));
         if (feeds != 0)
             return at + static_cast<std::size_t>(std::countr_zero(feeds));
@@ -67,6 +74,9 @@ std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special)
         const std::uint64_t others = zeroBytes(word) | zeroBytes(word ^ byteMask('\r'));
         if (others != 0 && special == count)
             special = at + static_cast<std::size_t>(std::countr_zero(others) / 8);
+        const std::uint64_t colons = zeroBytes(word ^ byteMask(':'));
+        if (colons != 0 && colon == count)
+            colon = at + static_cast<std::size_t>(std::countr_zero(colons) / 8);
         const std::uint64_t feeds = zeroBytes(word ^ byteMask('\n'));
         if (feeds != 0)
             return at + static_cast<std::size_t>(std::countr_zero(feeds) / 8);
@@ -76,22 +86,33 @@ std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special)
             return at;
         if ((bytes[at] == '\r' || bytes[at] == '\0') && special == count)
             special = at;
+        if (bytes[at] == ':' && colon == count)
+            colon = at;
     }
     return count;
 }
 
 }  // namespace
 
-HeadLines::HeadLines(IStream& stream) : m_stream(stream)
+IMemoryStream* memoryInterfaceOf(IStream* stream)
 {
     void* memory = nullptr;
-    if (stream.queryInterface(kIidMemoryStream, &memory) == kResultOk && memory != nullptr) {
-        m_memory = static_cast<IMemoryStream*>(memory);
-        const std::int64_t size = m_memory->getSize();
-        const std::int64_t at = m_memory->tell();
+    if (stream == nullptr || stream->queryInterface(kIidMemoryStream, &memory) != kResultOk || memory == nullptr)
+        return nullptr;
+    auto* answer = static_cast<IMemoryStream*>(memory);
+    // The caller's hold on the stream keeps the interface alive.
+    answer->release();
+    return answer;
+}
+
+HeadLines::HeadLines(IStream& stream, IMemoryStream* memory) : m_stream(stream)
+{
+    if (memory != nullptr) {
+        const std::int64_t size = memory->getSize();
+        const std::int64_t at = memory->tell();
         if (at >= 0 && at <= size) {
             m_source = Source::memory;
-            m_data = static_cast<const char*>(m_memory->getMemory()) + at;
+            m_data = static_cast<const char*>(memory->getMemory()) + at;
             m_size = static_cast<std::size_t>(size - at);
             m_dataStart = at;
             m_streamAt = at;
@@ -112,8 +133,6 @@ HeadLines::HeadLines(IStream& stream) : m_stream(stream)
 HeadLines::~HeadLines()
 {
     finish();
-    if (m_memory != nullptr)
-        m_memory->release();
 }
 
 bool HeadLines::finish()
@@ -163,15 +182,26 @@ bool HeadLines::keep(const char* at, const char* end)
 
 bool HeadLines::next(std::string_view& line)
 {
-    if (m_source == Source::bytes)
-        return nextByBytes(line);
+    std::size_t colon = 0;
+    return next(line, colon);
+}
+
+bool HeadLines::next(std::string_view& line, std::size_t& colon)
+{
+    if (m_source == Source::bytes) {
+        if (!nextByBytes(line))
+            return false;
+        colon = line.find(':');
+        return true;
+    }
     m_line.clear();
     try {
         for (;;) {
             const char* at = m_data + m_used;
             const std::size_t left = m_size - m_used;
             std::size_t special = 0;
-            const std::size_t span = findFeed(at, left, special);
+            std::size_t separator = 0;
+            const std::size_t span = findFeed(at, left, special, separator);
             const char* feed = span < left ? at + span : nullptr;
             if (feed != nullptr && m_line.empty()) {
                 // Most lines hold no NUL and no CR but the one before their LF: taken in place.
@@ -181,6 +211,7 @@ bool HeadLines::next(std::string_view& line)
                 if (length <= static_cast<std::size_t>(kMaxLineBytes) && special >= length) {
                     m_used += span + 1;
                     line = std::string_view(at, length);
+                    colon = separator < length ? separator : std::string_view::npos;
                     return true;
                 }
             }
@@ -191,6 +222,7 @@ bool HeadLines::next(std::string_view& line)
             if (feed != nullptr) {
                 m_used += span + 1;
                 line = std::string_view(m_line).substr(0, m_line.find('\0'));
+                colon = line.find(':');
                 return true;
             }
             m_used = m_size;

@@ -19,9 +19,15 @@ class IMemoryStream;
 
 namespace Http {
 
+// The stream's memory interface, or null; not retained, so that it lasts as
+// long as the stream does.
+IMemoryStream* memoryInterfaceOf(IStream* stream);
+
 class HeadLines {
 public:
-    explicit HeadLines(IStream& stream);
+    // memory: the stream's memoryInterfaceOf, looked up beforehand.
+    HeadLines(IStream& stream, IMemoryStream* memory);
+    explicit HeadLines(IStream& stream) : HeadLines(stream, memoryInterfaceOf(&stream)) {}
     // Gives back what was read ahead.
     ~HeadLines();
     HeadLines(const HeadLines&) = delete;
@@ -31,6 +37,8 @@ public:
     // its first NUL as a C string's does; the view lasts until the next call. False when the stream ends or fails
     // before an LF, or when the line passes kMaxLineBytes (the stream then stands after the byte that passed it).
     bool next(std::string_view& line);
+    // The same, and where the line's first ':' lies (npos when it has none).
+    bool next(std::string_view& line, std::size_t& colon);
     // Gives back what was read past the last line taken; false when the
     // stream does not go back.
     bool finish();
@@ -45,7 +53,6 @@ private:
     bool readBlock();
 
     IStream& m_stream;
-    IMemoryStream* m_memory = nullptr;
     Source m_source = Source::bytes;
     // Bytes at hand: the memory stream's from its position, or a block.
     const char* m_data = nullptr;

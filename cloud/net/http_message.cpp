@@ -254,13 +254,13 @@ bool HeaderList::readFrom(Http::HeadLines& lines)
     removeAll();
     for (std::int32_t count = 0;;) {
         std::string_view line;
-        if (!lines.next(line))
+        std::size_t colon = 0;
+        if (!lines.next(line, colon))
             return false;
         if (line.empty())
             return lines.finish();
         if (++count > Http::kMaxHeaderLines)
             return false;
-        const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
         std::size_t value = colon + 1;
@@ -272,14 +272,14 @@ bool HeaderList::readFrom(Http::HeadLines& lines)
 
 // WebResponse --------------------------------------------------------------
 
-WebResponse::WebResponse(IStream* stream) : m_stream(stream)
+WebResponse::WebResponse(IStream* stream) : m_stream(stream), m_memory(Http::memoryInterfaceOf(stream))
 {
     if (m_stream != nullptr)
         m_stream->retain();
 }
 
 WebResponse::WebResponse(const WebResponse& other)
-    : Object(), IWebResponse(), m_stream(other.m_stream), m_headers(other.m_headers)
+    : Object(), IWebResponse(), m_stream(other.m_stream), m_memory(other.m_memory), m_headers(other.m_headers)
 {
     if (m_stream != nullptr)
         m_stream->retain();
@@ -320,6 +320,7 @@ void WebResponse::detachStream()
     if (m_stream != nullptr)
         m_stream->release();
     m_stream = nullptr;
+    m_memory = nullptr;
 }
 
 void WebResponse::setStream(IStream* stream)
@@ -328,18 +329,20 @@ void WebResponse::setStream(IStream* stream)
         stream->retain();
     detachStream();
     m_stream = stream;
+    m_memory = Http::memoryInterfaceOf(stream);
 }
 
 // WebRequest ---------------------------------------------------------------
 
-WebRequest::WebRequest(IStream* stream) : m_stream(stream)
+WebRequest::WebRequest(IStream* stream) : m_stream(stream), m_memory(Http::memoryInterfaceOf(stream))
 {
     if (m_stream != nullptr)
         m_stream->retain();
 }
 
 WebRequest::WebRequest(const WebRequest& other)
-    : Object(), IWebRequest(), m_stream(other.m_stream), m_response(other.m_response), m_headers(other.m_headers)
+    : Object(), IWebRequest(), m_stream(other.m_stream), m_memory(other.m_memory), m_response(other.m_response),
+      m_headers(other.m_headers)
 {
     if (m_stream != nullptr)
         m_stream->retain();
@@ -430,7 +433,7 @@ bool Response::readFrom()
     if (m_stream == nullptr || m_headers == nullptr)
         return false;
     reset();
-    HeadLines lines(*m_stream);
+    HeadLines lines(*m_stream, m_memory);
     std::string_view line;
     if (!lines.next(line))
         return false;
@@ -476,6 +479,7 @@ void Request::attachStream(IStream* stream)
 {
     detachStreams();
     m_stream = stream;
+    m_memory = memoryInterfaceOf(stream);
     if (m_stream != nullptr)
         m_stream->retain();
     if (m_response != nullptr)
@@ -487,6 +491,7 @@ void Request::detachStreams()
     if (m_stream != nullptr)
         m_stream->release();
     m_stream = nullptr;
+    m_memory = nullptr;
     if (m_response != nullptr)
         m_response->detachStream();
 }
@@ -500,7 +505,7 @@ bool Request::readFrom()
     m_path = CString();
     m_headers->removeAll();
     response().reset();
-    HeadLines lines(*m_stream);
+    HeadLines lines(*m_stream, m_memory);
     std::string_view line;
     if (!lines.next(line))
         return false;

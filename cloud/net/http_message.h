@@ -15,6 +15,8 @@
 
 namespace Zyn {
 
+class IMemoryStream;
+
 inline constexpr Iid kIidWebHeaderCollection = iidFromText("{83D03EC8-0B69-46D3-BB32-9D40DE4E6270}");
 inline constexpr Iid kIidWebRequest = iidFromText("{01511BD2-418A-4D16-82BF-CE91441D23DE}");
 inline constexpr Iid kIidWebResponse = iidFromText("{219096F3-4A8A-43C7-AEAB-5A8374CEA0C6}");
@@ -145,6 +147,8 @@ public:
 
 protected:
     IStream* m_stream;
+    // The stream's memory interface, not retained, or null.
+    IMemoryStream* m_memory = nullptr;
     HeaderList* m_headers = nullptr;
 };
 
@@ -168,6 +172,8 @@ public:
 
 protected:
     IStream* m_stream;
+    // The stream's memory interface, not retained, or null.
+    IMemoryStream* m_memory = nullptr;
     WebResponse* m_response = nullptr;
     HeaderList* m_headers = nullptr;
 };
