@@ -72,8 +72,9 @@ std::uint64_t multiplyFold(std::uint64_t a, std::uint64_t b)
 }
 
 // Of the ASCII case-folded key, sixteen bytes to a multiplication, so that
-// keys equal under either case rule hash alike.
-std::uint32_t foldedHash(std::string_view key)
+// keys equal under either case rule hash alike. Inlined, as the three members
+// so marked in the header: together they are most of a header line's cost.
+[[gnu::always_inline]] inline std::uint32_t foldedHash(std::string_view key)
 {
     constexpr std::uint64_t kFirst = 0xA0761D6478BD642FULL;
     constexpr std::uint64_t kSecond = 0xE7037ED1A0B428DBULL;
@@ -213,8 +214,11 @@ bool CStringPairs::inStore(std::string_view text) const
 
 char* CStringPairs::room(std::size_t bytes)
 {
-    if (m_storeCapacity - m_storeSize >= bytes)
-        return m_store.get() + m_storeSize;
+    return m_storeCapacity - m_storeSize >= bytes ? m_store.get() + m_storeSize : growStore(bytes);
+}
+
+char* CStringPairs::growStore(std::size_t bytes)
+{
     std::size_t capacity = std::max(kFirstStoreBytes, m_storeCapacity * 2);
     while (capacity - m_storeSize < bytes)
         capacity *= 2;

@@ -58,10 +58,10 @@ private:
         std::uint32_t hash;
     };
 
-    // One place of the index: a pair's hash and index, in use when its
-    // generation is the dictionary's.
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
+    // One place of the index: a pair's hash and index, in use when its
+    // generation is the dictionary's.
     struct Slot {
         std::uint32_t hash;
         std::int32_t pair;
@@ -69,15 +69,18 @@ private:
     };
 
     // The first pair whose key matches under the current rule, or -1; then
-    // free tells the index slot where the key would go (kNoSlot without an index).
-    std::int32_t find(std::string_view key, std::uint32_t hash, std::size_t& free) const;
+    // free tells the index slot where the key would go (kNoSlot without an
+    // index). This and the two below are inlined into set and append.
+    [[gnu::always_inline]] inline std::int32_t find(std::string_view key, std::uint32_t hash, std::size_t& free) const;
     bool sameKey(const Pair& pair, std::string_view key) const;
     // The text lies in the store, which may move while it grows.
     bool inStore(std::string_view text) const;
     // Where bytes more fit at the end of the store; null when memory runs out.
-    char* room(std::size_t bytes);
+    [[gnu::always_inline]] inline char* room(std::size_t bytes);
+    char* growStore(std::size_t bytes);
     // free: the slot find told, or kNoSlot.
-    void appendHashed(std::string_view key, std::string_view value, std::uint32_t hash, std::size_t free);
+    [[gnu::always_inline]] inline void appendHashed(std::string_view key, std::string_view value, std::uint32_t hash,
+                                                    std::size_t free);
     void index(std::int32_t pair);
     // Sized for the pairs held, each placed again in order.
     void rebuildIndex();
