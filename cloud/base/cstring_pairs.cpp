@@ -1,6 +1,7 @@
 #include "cloud/base/cstring_pairs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -9,6 +10,8 @@ namespace Zyn {
 
 namespace {
 
+// The longest key or value kept: a CString's length is 32-bit.
+constexpr std::size_t kMaxTextBytes = INT32_MAX;
 // Up to this many pairs a look-up compares the stored hashes one by one.
 constexpr std::size_t kIndexFromPairs = 8;
 // The index holds at most one pair to this many slots, so that most probes
@@ -234,6 +237,8 @@ char* CStringPairs::growStore(std::size_t bytes)
 
 void CStringPairs::setBytes(std::string_view key, std::string_view value)
 {
+    if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
+        return;
     if (inStore(key) || inStore(value)) {
         // The store may move while it grows: work from copies.
         try {
@@ -276,6 +281,8 @@ void CStringPairs::setBytes(std::string_view key, std::string_view value)
 
 void CStringPairs::appendBytes(std::string_view key, std::string_view value)
 {
+    if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
+        return;
     if (inStore(key) || inStore(value)) {
         try {
             const std::string keyCopy(key);

@@ -41,7 +41,8 @@ public:
     void copyFrom(const ICStringDictionary& other) override;
     void convertTo(IStringDictionary& target, TextEncoding encoding) const override;
 
-    // set and append of byte runs that hold no NUL.
+    // set and append of byte runs that hold no NUL; a text past 2^31 - 1
+    // bytes, which no CString can hold, changes nothing.
     void setBytes(std::string_view key, std::string_view value);
     void appendBytes(std::string_view key, std::string_view value);
     // The stored texts, valid until the next change; empty outside 0..count-1.
