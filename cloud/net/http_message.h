@@ -30,8 +30,9 @@ namespace Http {
 inline constexpr std::int32_t kMaxLineBytes = 1 << 20;
 inline constexpr std::int32_t kMaxHeaderLines = 1000;
 
-// One line without its CR LF or LF; every CR is dropped. False
-// when a read delivers no byte or the line passes kMaxLineBytes.
+// One line without its CR LF or LF; every CR is dropped and the text ends at
+// a NUL, as a C string's does. False when a read delivers no byte or the line
+// passes kMaxLineBytes. A seekable stream is left just after the line.
 bool readLine(IStream& stream, CString& line);
 // The text and CR LF in one write; true when every byte was taken.
 bool writeLine(IStream& stream, const char* text);
