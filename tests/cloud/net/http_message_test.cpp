@@ -276,12 +276,16 @@ TEST(HttpHeaders, HeadsReadAlikeFromEveryKindOfStream)
     struct Case {
         std::string bytes;
         bool ok;
+        // What follows the head.
+        std::string rest;
     };
     const std::vector<Case> cases = {
-        {many, true},
-        {tooMany, false},
-        {"HTTP/1.1 204 No Content\r\nA: 1\r\n\0ends\r\nBODY"s, true},
-        {"HTTP/1.1 200 OK\r\nA: 1\r\n", false},
+        {many, true, "BODY"},
+        {tooMany, false, ""},
+        // A line that begins with a NUL is empty and ends the head, however long it is.
+        {"HTTP/1.1 204 No Content\r\nA: 1\r\n\0ends\r\nBODY"s, true, "BODY"},
+        {"HTTP/1.1 200 OK\r\nA: 1\r\n\0"s + std::string(600, 'l') + "\r\nB: 2\r\n\r\nBODY", true, "B: 2\r\n\r\nBODY"},
+        {"HTTP/1.1 200 OK\r\nA: 1\r\n", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 40));
@@ -308,7 +312,7 @@ TEST(HttpHeaders, HeadsReadAlikeFromEveryKindOfStream)
         EXPECT_EQ(positions[1], positions[0]);
         EXPECT_EQ(positions[2], positions[0]);
         if (c.ok) {
-            EXPECT_EQ(c.bytes.substr(static_cast<std::size_t>(positions[0])), "BODY");
+            EXPECT_EQ(c.bytes.substr(static_cast<std::size_t>(positions[0])), c.rest);
         }
         forward->release();
         plain->release();
