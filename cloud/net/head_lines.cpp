@@ -40,9 +40,9 @@ std::uint64_t byteMask(char c)
 }
 
 // Where the first LF lies in the bytes (count when none), and where the first
-// CR or NUL and the first ':' lie (count when none is seen before the LF). A
-// zero-byte mark may be false only above a true one, so the lowest marks are
-// exact.
+// CR or NUL and the first ':' lie: when none comes before the LF, a place at
+// or past the LF's, or count. A zero-byte mark may be false only above a true
+// one, so the lowest marks are exact.
 std::size_t findFeed(const char* bytes, std::size_t count, std::size_t& special, std::size_t& colon)
 {
     static_assert(std::endian::native == std::endian::little, "the lowest byte of a word comes first");
