@@ -38,8 +38,8 @@ std::string heads(const benchmark::State& state)
     return text;
 }
 
-// The work grows tenfold and a hundredfold in heads, and tenfold in the
-// lines of a head, so that the time per line can be seen to stay flat.
+// 10 to 10000 heads of 20 lines, and 1000 heads of 2 and of 200 lines: the
+// time per line, and its ratio to the split's, should stay flat.
 void headSizes(benchmark::internal::Benchmark* bench)
 {
     bench->ArgNames({"heads", "lines"});
