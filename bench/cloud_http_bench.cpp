@@ -21,30 +21,43 @@
 
 namespace {
 
-constexpr int kHeads = 1000;
 constexpr std::int64_t kBodyBytes = 64LL << 20;
 
-std::string heads()
+// range(0) heads of range(1) header lines each.
+std::string heads(const benchmark::State& state)
 {
+    const auto count = state.range(0);
+    const auto lines = state.range(1);
     std::string text;
-    for (int i = 0; i < kHeads; ++i) {
+    for (std::int64_t i = 0; i < count; ++i) {
         text += "HTTP/1.1 200 OK\r\n";
-        for (int h = 0; h < 20; ++h)
+        for (std::int64_t h = 0; h < lines; ++h)
             text += "X-Header-" + std::to_string(h) + ": a value of some length, " + std::to_string(i) + "\r\n";
         text += "\r\n";
     }
     return text;
 }
 
+// 10 to 10000 heads of 20 lines, and 1000 heads of 2 and of 200 lines: the
+// time per line, and its ratio to the split's, should stay flat.
+void headSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"heads", "lines"});
+    for (const std::int64_t count : {10, 100, 1000, 10000})
+        bench->Args({count, 20});
+    for (const std::int64_t lines : {2, 200})
+        bench->Args({1000, lines});
+}
+
 void BM_HttpHeadsRead(benchmark::State& state)
 {
-    const std::string text = heads();
+    const std::string text = heads(state);
     auto* stream = new Zyn::MemoryStream;
     stream->write(text.data(), static_cast<std::int32_t>(text.size()));
     auto* response = new Zyn::Http::Response(stream);
     for (auto _ : state) {
         stream->seek(0, Zyn::kSeekSet);
-        for (int i = 0; i < kHeads; ++i)
+        for (std::int64_t i = 0; i < state.range(0); ++i)
             if (!response->readFrom())
                 state.SkipWithError("a head did not read");
     }
@@ -52,11 +65,11 @@ void BM_HttpHeadsRead(benchmark::State& state)
     stream->release();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_HttpHeadsRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpHeadsRead)->Apply(headSizes)->Unit(benchmark::kMillisecond);
 
 void BM_HttpHeadsMemchrSplit(benchmark::State& state)
 {
-    const std::string text = heads();
+    const std::string text = heads(state);
     for (auto _ : state) {
         std::size_t lines = 0;
         const char* at = text.data();
@@ -71,7 +84,7 @@ void BM_HttpHeadsMemchrSplit(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_HttpHeadsMemchrSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpHeadsMemchrSplit)->Apply(headSizes)->Unit(benchmark::kMillisecond);
 
 // Counts what it is given.
 class CountingSink final : public Zyn::Unknown, public Zyn::IStream {

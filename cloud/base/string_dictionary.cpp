@@ -1,6 +1,7 @@
 #include "cloud/base/string_dictionary.h"
 
 #include "cloud/base/attributes.h"
+#include "cloud/base/cstring_pairs.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/vector.h"
 
@@ -12,34 +13,6 @@ namespace Zyn {
 namespace {
 
 constexpr std::int32_t kPairGrowBy = 5;
-
-int asciiLower(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-
-bool sameCText(const char* first, const char* second, bool caseSensitive)
-{
-    const auto* a = reinterpret_cast<const unsigned char*>(first != nullptr ? first : "");
-    const auto* b = reinterpret_cast<const unsigned char*>(second != nullptr ? second : "");
-    if (caseSensitive)
-        return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)) == 0;
-    for (;; ++a, ++b) {
-        if (*a != *b && asciiLower(*a) != asciiLower(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-// A CString with a buffer of its own; an empty text keeps no pointer to the caller's.
-CString ownedCString(const char* text)
-{
-    if (text == nullptr || *text == '\0')
-        return CString();
-    CString copy(text);
-    return copy;
-}
 
 template <typename Interface>
 Result answerInterface(Interface* target, void** object)
@@ -146,100 +119,6 @@ private:
     Vector<Pair*> m_pairs{kPairGrowBy};
 };
 
-class CStringDictionaryImplementation final : public Unknown, public ICStringDictionary {
-public:
-    ~CStringDictionaryImplementation() override { removeAll(); }
-
-    Result queryInterface(const Iid& iid, void** object) override
-    {
-        if (object == nullptr)
-            return kResultInvalidPointer;
-        if (iid == kIidCStringDictionary || iid == kIidUnknown)
-            return answerInterface(static_cast<ICStringDictionary*>(this), object);
-        *object = nullptr;
-        return kResultNoInterface;
-    }
-    std::uint32_t retain() override { return retainCount(); }
-    std::uint32_t release() override { return releaseCount(); }
-
-    bool isCaseSensitive() const override { return m_caseSensitive; }
-    void setCaseSensitive(bool caseSensitive) override { m_caseSensitive = caseSensitive; }
-    std::int32_t count() const override { return m_pairs.count(); }
-    CString keyAt(std::int32_t index) const override
-    {
-        return index >= 0 && index < m_pairs.count() ? m_pairs[index]->key : CString();
-    }
-    CString valueAt(std::int32_t index) const override
-    {
-        return index >= 0 && index < m_pairs.count() ? m_pairs[index]->value : CString();
-    }
-    CString lookup(const char* key) const override { return valueAt(find(key)); }
-    void set(const char* key, const char* value) override
-    {
-        const std::int32_t at = find(key);
-        if (at < 0)
-            append(key, value);
-        else
-            m_pairs[at]->value = ownedCString(value);
-    }
-    void append(const char* key, const char* value) override
-    {
-        auto* pair = new (std::nothrow) Pair{ownedCString(key), ownedCString(value)};
-        if (pair != nullptr && !m_pairs.add(pair))
-            delete pair;
-    }
-    void remove(const char* key) override
-    {
-        const std::int32_t at = find(key);
-        if (at < 0)
-            return;
-        Pair* pair = m_pairs[at];
-        m_pairs.removeAt(at);
-        delete pair;
-    }
-    void removeAll() override
-    {
-        for (std::int32_t i = 0; i < m_pairs.count(); ++i)
-            delete m_pairs[i];
-        m_pairs.resize(0);
-    }
-    void copyFrom(const ICStringDictionary& other) override
-    {
-        if (&other == this)
-            return;
-        removeAll();
-        for (std::int32_t i = 0; i < other.count(); ++i)
-            append(other.keyAt(i).chars(), other.valueAt(i).chars());
-    }
-    void convertTo(IStringDictionary& target, TextEncoding encoding) const override
-    {
-        target.removeAll();
-        for (std::int32_t i = 0; i < m_pairs.count(); ++i) {
-            String key;
-            String value;
-            key.appendCString(encoding, m_pairs[i]->key.chars());
-            value.appendCString(encoding, m_pairs[i]->value.chars());
-            target.append(key, value);
-        }
-    }
-
-private:
-    struct Pair {
-        CString key;
-        CString value;
-    };
-    std::int32_t find(const char* key) const
-    {
-        for (std::int32_t i = 0; i < m_pairs.count(); ++i)
-            if (sameCText(m_pairs[i]->key.chars(), key, m_caseSensitive))
-                return i;
-        return -1;
-    }
-
-    bool m_caseSensitive = true;
-    Vector<Pair*> m_pairs{kPairGrowBy};
-};
-
 Variant associationVariant(Object* object)
 {
     Variant value;
@@ -280,7 +159,7 @@ IStringDictionary* createStringDictionary()
 
 ICStringDictionary* createCStringDictionary()
 {
-    return new (std::nothrow) CStringDictionaryImplementation;
+    return new (std::nothrow) CStringPairs;
 }
 
 Object* newStringDictionary()
@@ -456,17 +335,18 @@ const MetaClass& CStringDictionary::getMetaClass() const
     return metaClass();
 }
 
-CStringDictionary::CStringDictionary() : m_implementation(createCStringDictionary()) {}
+CStringDictionary::CStringDictionary() : m_implementation(new (std::nothrow) CStringPairs) {}
 
 CStringDictionary::CStringDictionary(const CStringDictionary& other)
-    : Object(), ICStringDictionary(), m_implementation(createCStringDictionary())
+    : Object(), ICStringDictionary(), m_implementation(new (std::nothrow) CStringPairs)
 {
     copyFrom(other);
 }
 
 CStringDictionary::~CStringDictionary()
 {
-    releaseInterface(m_implementation);
+    if (m_implementation != nullptr)
+        m_implementation->release();
 }
 
 Result CStringDictionary::queryInterface(const Iid& iid, void** object)
@@ -489,8 +369,7 @@ bool CStringDictionary::equals(const Object& other) const
     if (count() != dictionary.count())
         return false;
     for (std::int32_t i = 0; i < count(); ++i)
-        if (std::strcmp(keyAt(i).chars(), dictionary.keyAt(i).chars()) != 0 ||
-            std::strcmp(valueAt(i).chars(), dictionary.valueAt(i).chars()) != 0)
+        if (keyBytes(i) != dictionary.keyBytes(i) || valueBytes(i) != dictionary.valueBytes(i))
             return false;
     return true;
 }
@@ -561,6 +440,22 @@ void CStringDictionary::append(const char* key, const char* value)
 {
     if (m_implementation != nullptr)
         m_implementation->append(key, value);
+}
+
+void CStringDictionary::setBytes(std::string_view key, std::string_view value)
+{
+    if (m_implementation != nullptr)
+        m_implementation->setBytes(key, value);
+}
+
+std::string_view CStringDictionary::keyBytes(std::int32_t index) const
+{
+    return m_implementation != nullptr ? m_implementation->keyBytes(index) : std::string_view();
+}
+
+std::string_view CStringDictionary::valueBytes(std::int32_t index) const
+{
+    return m_implementation != nullptr ? m_implementation->valueBytes(index) : std::string_view();
 }
 
 void CStringDictionary::remove(const char* key)

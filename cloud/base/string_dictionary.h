@@ -1,7 +1,7 @@
 #pragma once
 // Small ordered sets of text key/value pairs: UTF-16 (StringDictionary) and
-// 8-bit (CStringDictionary). Keys are not unique; every search is linear and
-// takes the first match. Both persist as a queue of Association objects.
+// 8-bit (CStringDictionary). Keys are not unique; every search takes the
+// first match. Both persist as a queue of Association objects.
 // One thread at a time; no locks.
 
 #include "cloud/base/cstring.h"
@@ -10,9 +10,11 @@
 #include "cloud/base/zyn_string.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace Zyn {
 
+class CStringPairs;
 class ICStringDictionary;
 
 inline constexpr Iid kIidStringDictionary = iidFromText("{EA3B3F22-9F08-45D2-A780-4B0BF61E0787}");
@@ -132,8 +134,14 @@ public:
     void copyFrom(const ICStringDictionary& other) override;
     void convertTo(IStringDictionary& target, TextEncoding encoding) const override;
 
+    // set of byte runs that hold no NUL, without C strings made on the way.
+    void setBytes(std::string_view key, std::string_view value);
+    // The stored texts, valid until the next change; empty outside 0..count-1.
+    std::string_view keyBytes(std::int32_t index) const;
+    std::string_view valueBytes(std::int32_t index) const;
+
 private:
-    ICStringDictionary* m_implementation;
+    CStringPairs* m_implementation;
 };
 
 // One stored pair: "key" and "value".

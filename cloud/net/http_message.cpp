@@ -1,6 +1,7 @@
 #include "cloud/net/http_message.h"
 
 #include "cloud/base/meta_class.h"
+#include "cloud/net/head_lines.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace Zyn {
 
@@ -41,19 +43,45 @@ constexpr Reason kReasons[] = {
     {507, "Insufficient Space"},
 };
 
-bool readByte(IStream& stream, char& byte)
-{
-    return stream.read(&byte, 1) == 1;
-}
-
 const char* versionText(std::int32_t version)
 {
     return version == kHttpVersion11 ? "HTTP/1.1" : "HTTP/1.0";
 }
 
-std::int32_t versionCode(const std::string& text)
+std::int32_t versionCode(std::string_view text)
 {
     return text == "HTTP/1.1" ? kHttpVersion11 : kHttpVersion10;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A decimal number after optional white space and sign, as "%d" reads it;
+// false when there is none or it does not fit 32 bits.
+bool parseStatus(std::string_view text, std::int32_t& status)
+{
+    std::size_t at = 0;
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    const std::size_t digits = at;
+    std::int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > static_cast<std::int64_t>(INT32_MAX) + 1)
+            return false;
+    }
+    if (at == digits)
+        return false;
+    value = negative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return false;
+    status = static_cast<std::int32_t>(value);
+    return true;
 }
 
 template <typename Interface>
@@ -82,96 +110,15 @@ void releaseObject(T*& object)
 
 namespace Http {
 
-namespace {
-
-// Bytes read ahead at a time from a seekable stream; what lies past the line
-// is given back by seeking.
-constexpr std::int32_t kLineChunkBytes = 512;
-
-// readLine over a seekable stream: chunks scanned with memchr, the stream left
-// just after the line feed, or after the byte that passed the limit, as the
-// byte-by-byte reading leaves it.
-bool readLineByChunks(IStream& stream, CString& line)
-{
-    std::string kept;
-    char chunk[kLineChunkBytes];
-    for (;;) {
-        const std::int32_t got = stream.read(chunk, kLineChunkBytes);
-        if (got <= 0)
-            return false;
-        const auto* feed = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<std::size_t>(got)));
-        const char* end = feed != nullptr ? feed : chunk + got;
-        // Every CR is dropped, so no line ever holds one.
-        for (const char* at = chunk; at < end;) {
-            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
-            const char* runEnd = cr != nullptr ? cr : end;
-            const auto room = static_cast<std::size_t>(kMaxLineBytes) - kept.size();
-            if (static_cast<std::size_t>(runEnd - at) > room) {
-                // The byte after the room is the one that passes the limit: read, not kept.
-                const char* passed = at + room + 1;
-                stream.seek(-static_cast<std::int64_t>(chunk + got - passed), kSeekCurrent);
-                return false;
-            }
-            kept.append(at, runEnd);
-            at = cr != nullptr ? cr + 1 : end;
-        }
-        if (feed != nullptr) {
-            const auto ahead = static_cast<std::int64_t>(chunk + got - (feed + 1));
-            if (ahead > 0) {
-                const std::int64_t before = stream.tell();
-                if (stream.seek(-ahead, kSeekCurrent) != before - ahead)
-                    return false;
-            }
-            line.append(kept.data(), static_cast<std::int32_t>(kept.size()));
-            return true;
-        }
-    }
-}
-
-}  // namespace
-
 bool readLine(IStream& stream, CString& line)
 {
     line = CString();
-    if (stream.isSeekable())
-        return readLineByChunks(stream, line);
-    char staging[512];
-    std::int32_t staged = 0;
-    std::int64_t total = 0;
-    const auto keep = [&](char byte) {
-        if (++total > kMaxLineBytes)
-            return false;
-        staging[staged++] = byte;
-        if (staged == static_cast<std::int32_t>(sizeof staging)) {
-            line.append(staging, staged);
-            staged = 0;
-        }
-        return true;
-    };
-    for (;;) {
-        char byte = 0;
-        if (!readByte(stream, byte))
-            return false;
-        if (byte == '\r') {
-            // Every CR is dropped, so no line ever holds one.
-            do {
-                if (!readByte(stream, byte))
-                    return false;
-            } while (byte == '\r');
-            if (byte == '\n')
-                break;
-            if (!keep(byte))
-                return false;
-            continue;
-        }
-        if (byte == '\n')
-            break;
-        if (!keep(byte))
-            return false;
-    }
-    if (staged > 0)
-        line.append(staging, staged);
-    return true;
+    HeadLines lines(stream);
+    std::string_view text;
+    if (!lines.next(text))
+        return false;
+    line.append(text.data(), static_cast<std::int32_t>(text.size()));
+    return lines.finish();
 }
 
 bool writeLine(IStream& stream, const char* text)
@@ -285,10 +232,11 @@ std::int64_t HeaderList::getContentLength() const
 bool HeaderList::writeTo(IStream& stream) const
 {
     // Written whole: a long value is never cut.
+    std::string line;
     for (std::int32_t i = 0; i < count(); ++i) {
-        std::string line = keyAt(i).chars();
+        line.assign(keyBytes(i));
         line += ": ";
-        line += valueAt(i).chars();
+        line += valueBytes(i);
         if (!Http::writeLine(stream, line.c_str()))
             return false;
     }
@@ -297,37 +245,41 @@ bool HeaderList::writeTo(IStream& stream) const
 
 bool HeaderList::readFrom(IStream& stream)
 {
+    Http::HeadLines lines(stream);
+    return readFrom(lines);
+}
+
+bool HeaderList::readFrom(Http::HeadLines& lines)
+{
     removeAll();
-    for (std::int32_t lines = 0;;) {
-        CString line;
-        if (!Http::readLine(stream, line))
+    for (std::int32_t count = 0;;) {
+        std::string_view line;
+        std::size_t colon = 0;
+        if (!lines.next(line, colon))
             return false;
-        if (line.isEmpty())
-            return true;
-        if (++lines > Http::kMaxHeaderLines)
+        if (line.empty())
+            return lines.finish();
+        if (++count > Http::kMaxHeaderLines)
             return false;
-        const char* text = line.chars();
-        const char* colon = std::strchr(text, ':');
-        if (colon == nullptr)
+        if (colon == std::string_view::npos)
             continue;
-        const std::string name(text, colon);
-        const char* value = colon + 1;
-        while (*value == ' ')
+        std::size_t value = colon + 1;
+        while (value < line.size() && line[value] == ' ')
             ++value;
-        set(name.c_str(), value);
+        setBytes(line.substr(0, colon), line.substr(value));
     }
 }
 
 // WebResponse --------------------------------------------------------------
 
-WebResponse::WebResponse(IStream* stream) : m_stream(stream)
+WebResponse::WebResponse(IStream* stream) : m_stream(stream), m_memory(Http::memoryInterfaceOf(stream))
 {
     if (m_stream != nullptr)
         m_stream->retain();
 }
 
 WebResponse::WebResponse(const WebResponse& other)
-    : Object(), IWebResponse(), m_stream(other.m_stream), m_headers(other.m_headers)
+    : Object(), IWebResponse(), m_stream(other.m_stream), m_memory(other.m_memory), m_headers(other.m_headers)
 {
     if (m_stream != nullptr)
         m_stream->retain();
@@ -368,6 +320,7 @@ void WebResponse::detachStream()
     if (m_stream != nullptr)
         m_stream->release();
     m_stream = nullptr;
+    m_memory = nullptr;
 }
 
 void WebResponse::setStream(IStream* stream)
@@ -376,18 +329,20 @@ void WebResponse::setStream(IStream* stream)
         stream->retain();
     detachStream();
     m_stream = stream;
+    m_memory = Http::memoryInterfaceOf(stream);
 }
 
 // WebRequest ---------------------------------------------------------------
 
-WebRequest::WebRequest(IStream* stream) : m_stream(stream)
+WebRequest::WebRequest(IStream* stream) : m_stream(stream), m_memory(Http::memoryInterfaceOf(stream))
 {
     if (m_stream != nullptr)
         m_stream->retain();
 }
 
 WebRequest::WebRequest(const WebRequest& other)
-    : Object(), IWebRequest(), m_stream(other.m_stream), m_response(other.m_response), m_headers(other.m_headers)
+    : Object(), IWebRequest(), m_stream(other.m_stream), m_memory(other.m_memory), m_response(other.m_response),
+      m_headers(other.m_headers)
 {
     if (m_stream != nullptr)
         m_stream->retain();
@@ -478,20 +433,18 @@ bool Response::readFrom()
     if (m_stream == nullptr || m_headers == nullptr)
         return false;
     reset();
-    CString line;
-    if (!readLine(*m_stream, line))
+    HeadLines lines(*m_stream, m_memory);
+    std::string_view line;
+    if (!lines.next(line))
         return false;
-    const char* text = line.chars();
-    const char* blank = std::strchr(text, ' ');
-    if (blank == nullptr)
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
         return false;
-    m_version = versionCode(std::string(text, blank));
-    char* end = nullptr;
-    errno = 0;
-    const long status = std::strtol(blank + 1, &end, 10);
-    if (end != blank + 1 && errno != ERANGE && status >= INT32_MIN && status <= INT32_MAX)
-        m_status = static_cast<std::int32_t>(status);
-    return m_headers->readFrom(*m_stream);
+    m_version = versionCode(line.substr(0, blank));
+    std::int32_t status = 0;
+    if (parseStatus(line.substr(blank + 1), status))
+        m_status = status;
+    return m_headers->readFrom(lines);
 }
 
 // Request ------------------------------------------------------------------
@@ -526,6 +479,7 @@ void Request::attachStream(IStream* stream)
 {
     detachStreams();
     m_stream = stream;
+    m_memory = memoryInterfaceOf(stream);
     if (m_stream != nullptr)
         m_stream->retain();
     if (m_response != nullptr)
@@ -537,6 +491,7 @@ void Request::detachStreams()
     if (m_stream != nullptr)
         m_stream->release();
     m_stream = nullptr;
+    m_memory = nullptr;
     if (m_response != nullptr)
         m_response->detachStream();
 }
@@ -550,26 +505,27 @@ bool Request::readFrom()
     m_path = CString();
     m_headers->removeAll();
     response().reset();
-    CString line;
-    if (!readLine(*m_stream, line))
+    HeadLines lines(*m_stream, m_memory);
+    std::string_view line;
+    if (!lines.next(line))
         return false;
     std::string fields[3];
     std::int32_t field = 1;
-    for (const char* c = line.chars(); *c != '\0'; ++c) {
-        if (*c == ' ') {
+    for (const char c : line) {
+        if (c == ' ') {
             ++field;
             continue;
         }
         if (field > 3)
             return false;
-        fields[field - 1] += *c;
+        fields[field - 1] += c;
     }
     m_method = fields[0].c_str();
     m_path = fields[1].c_str();
     m_version = versionCode(fields[2]);
     if (fields[0].empty() || fields[1].empty() || fields[2].empty())
         return false;
-    return m_headers->readFrom(*m_stream);
+    return m_headers->readFrom(lines);
 }
 
 }  // namespace Http

@@ -15,6 +15,8 @@
 
 namespace Zyn {
 
+class IMemoryStream;
+
 inline constexpr Iid kIidWebHeaderCollection = iidFromText("{83D03EC8-0B69-46D3-BB32-9D40DE4E6270}");
 inline constexpr Iid kIidWebRequest = iidFromText("{01511BD2-418A-4D16-82BF-CE91441D23DE}");
 inline constexpr Iid kIidWebResponse = iidFromText("{219096F3-4A8A-43C7-AEAB-5A8374CEA0C6}");
@@ -28,13 +30,18 @@ namespace Http {
 inline constexpr std::int32_t kMaxLineBytes = 1 << 20;
 inline constexpr std::int32_t kMaxHeaderLines = 1000;
 
-// One line without its CR LF or LF; every CR is dropped. False
-// when a read delivers no byte or the line passes kMaxLineBytes.
+// One line without its CR LF or LF; every CR is dropped and the text ends at
+// a NUL, as a C string's does. False when a read delivers no byte or the line
+// passes kMaxLineBytes. A seekable stream is left just after the line.
 bool readLine(IStream& stream, CString& line);
 // The text and CR LF in one write; true when every byte was taken.
 bool writeLine(IStream& stream, const char* text);
 // "Unknown" for a code outside the table.
 const char* reasonText(std::int32_t status);
+
+class HeadLines;
+class Request;
+class Response;
 
 }  // namespace Http
 
@@ -107,6 +114,12 @@ public:
     // ':' is skipped, a repeated name keeps the last value. False past
     // kMaxHeaderLines lines before the empty one.
     bool readFrom(IStream& stream);
+
+private:
+    friend class Http::Request;
+    friend class Http::Response;
+    // The block from the lines that follow a request or status line.
+    bool readFrom(Http::HeadLines& lines);
 };
 
 class WebResponse : public Object, public IWebResponse {
@@ -135,6 +148,8 @@ public:
 
 protected:
     IStream* m_stream;
+    // The stream's memory interface, not retained, or null.
+    IMemoryStream* m_memory = nullptr;
     HeaderList* m_headers = nullptr;
 };
 
@@ -158,6 +173,8 @@ public:
 
 protected:
     IStream* m_stream;
+    // The stream's memory interface, not retained, or null.
+    IMemoryStream* m_memory = nullptr;
     WebResponse* m_response = nullptr;
     HeaderList* m_headers = nullptr;
 };

@@ -176,6 +176,67 @@ TEST(CloudStringDictionary, ByteTextsAreCopiedEvenWhenEmpty)
     EXPECT_STREQ(bytes.lookup("X-Empty").chars(), "");
 }
 
+// Past a handful of pairs the byte dictionary finds names through an index;
+// the rules stay those of the linear search it replaces.
+TEST(CloudStringDictionary, ByteLookupsKeepTheirRulesAsTheIndexGrowsAndEmpties)
+{
+    CStringDictionary bytes;
+    bytes.setCaseSensitive(false);
+    constexpr int kNames = 100;
+    const auto name = [](int i) { return "Name-" + std::to_string(i); };
+    const auto upper = [](int i) { return "NAME-" + std::to_string(i); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < kNames; ++i)
+            bytes.set(name(i).c_str(), ("v" + std::to_string(i)).c_str());
+        ASSERT_EQ(bytes.count(), kNames);
+        for (int i = 0; i < kNames; ++i)
+            ASSERT_EQ(std::string(bytes.lookup(upper(i).c_str()).chars()), "v" + std::to_string(i)) << i;
+        // Another spelling replaces the value in place, longer and then shorter.
+        const std::string longer(300, 'L');
+        bytes.set("name-50", longer.c_str());
+        EXPECT_EQ(std::string(bytes.valueAt(50).chars()), longer);
+        bytes.set("NAME-50", "s");
+        EXPECT_EQ(std::string(bytes.keyAt(50).chars()), "Name-50");
+        EXPECT_STREQ(bytes.lookup("name-50").chars(), "s");
+        EXPECT_EQ(bytes.count(), kNames);
+        EXPECT_TRUE(bytes.lookup("Name-100").isEmpty());
+        // Emptying keeps nothing findable; the second round fills it again.
+        bytes.removeAll();
+        EXPECT_EQ(bytes.count(), 0);
+        EXPECT_TRUE(bytes.lookup("Name-1").isEmpty());
+    }
+
+    // Duplicates: the first is found and removed first; later pairs move down.
+    for (int i = 0; i < kNames; ++i)
+        bytes.append(name(i).c_str(), "first");
+    bytes.append(upper(7).c_str(), "second");
+    EXPECT_STREQ(bytes.lookup("name-7").chars(), "first");
+    bytes.remove("name-7");
+    EXPECT_STREQ(bytes.lookup("name-7").chars(), "second");
+    EXPECT_EQ(std::string(bytes.keyAt(kNames - 1).chars()), upper(7));
+    EXPECT_EQ(std::string(bytes.keyAt(7).chars()), name(8));
+    EXPECT_STREQ(bytes.lookup("NAME-99").chars(), "first");
+
+    // The case rule can change after the index was built.
+    bytes.setCaseSensitive(true);
+    EXPECT_TRUE(bytes.lookup("NAME-8").isEmpty());
+    EXPECT_STREQ(bytes.lookup("Name-8").chars(), "first");
+    EXPECT_STREQ(bytes.lookup("NAME-7").chars(), "second");
+    EXPECT_TRUE(bytes.lookup("name-7").isEmpty());
+
+    // Values replaced many times over, each longer than the last, stay whole.
+    std::string grown;
+    for (int i = 0; i < 400; ++i) {
+        grown += static_cast<char>('a' + i % 26);
+        bytes.set("Name-3", grown.c_str());
+    }
+    EXPECT_EQ(std::string(bytes.lookup("Name-3").chars()), grown);
+    EXPECT_STREQ(bytes.lookup("Name-4").chars(), "first");
+    EXPECT_EQ(std::string(bytes.keyAt(0).chars()), name(0));
+    EXPECT_EQ(bytes.count(), kNames);
+}
+
 TEST(CloudStringDictionary, FactoriesAnswerEmptyCaseSensitiveImplementations)
 {
     IStringDictionary* wide = createStringDictionary();

@@ -12,6 +12,7 @@
 namespace http_message_test {
 
 using namespace Zyn;
+using namespace std::string_literals;
 
 // A memory stream holding the bytes, read from the start.
 MemoryStream* streamOf(const std::string& bytes)
@@ -127,13 +128,45 @@ private:
     MemoryStream& m_inner;
 };
 
-// A seekable stream is read ahead in chunks and given back what follows the
-// line: lines, failures and where the stream is left match the byte-by-byte read.
+// A memory stream that answers only as a plain seekable stream: lines are
+// read from it in blocks.
+class SeekableOnly final : public Unknown, public IStream {
+public:
+    explicit SeekableOnly(MemoryStream& inner) : m_inner(inner) {}
+    Result queryInterface(const Iid&, void** object) override
+    {
+        if (object != nullptr)
+            *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    std::int32_t read(void* buffer, std::int32_t size) override { return m_inner.read(buffer, size); }
+    std::int32_t write(const void*, std::int32_t) override { return 0; }
+    std::int64_t tell() override { return m_inner.tell(); }
+    bool isSeekable() override { return true; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override { return m_inner.seek(offset, mode); }
+
+private:
+    MemoryStream& m_inner;
+};
+
+// A seekable stream is read in place or ahead in blocks and given back what
+// follows the line: lines, failures and where the stream is left match the
+// byte-by-byte read.
 TEST(HttpLines, ChunkedReadingOfASeekableStreamMatchesByteReading)
 {
     const std::string near(510, 'n');
     const std::string limit(Http::kMaxLineBytes - 1, 'z');
+    // The reader's block is 4096 bytes: endings on either side of its edge.
+    const std::string block(4095, 'b');
     const std::vector<std::string> cases = {
+        block + "\r\nnext",
+        block + "a\nnext",
+        block.substr(1) + "\r\r\nnext",
+        block + "\rab\nnext",
+        "ab\0cd\r\nnext"s,
+        "\0\nnext"s,
         near + "\r\nnext",
         near + "a\r\nnext",
         near + "ab\r\nnext",
@@ -149,19 +182,27 @@ TEST(HttpLines, ChunkedReadingOfASeekableStreamMatchesByteReading)
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(std::to_string(bytes.size()));
         MemoryStream* seekable = streamOf(bytes);
+        MemoryStream* inner = streamOf(bytes);
+        auto* blocks = new SeekableOnly(*inner);
         MemoryStream* plain = streamOf(bytes);
         auto* forward = new ForwardOnly(*plain);
         CString chunked;
+        CString inBlocks;
         CString byByte;
         const bool ok = Http::readLine(*seekable, chunked);
         EXPECT_EQ(ok, Http::readLine(*forward, byByte));
+        EXPECT_EQ(ok, Http::readLine(*blocks, inBlocks));
         // A failed line's text is left undefined.
         if (ok) {
             EXPECT_TRUE(std::string(chunked.chars()) == std::string(byByte.chars()));
+            EXPECT_TRUE(std::string(inBlocks.chars()) == std::string(byByte.chars()));
         }
         EXPECT_EQ(seekable->tell(), plain->tell());
+        EXPECT_EQ(inner->tell(), plain->tell());
         forward->release();
         plain->release();
+        blocks->release();
+        inner->release();
         seekable->release();
     }
 }
@@ -208,6 +249,93 @@ TEST(HttpHeaders, ABlockReadIgnoresCaseAndKeepsTheLastRepeat)
     EXPECT_TRUE(copy->canCast(CStringDictionary::metaClass()));
     copy->release();
     headers->release();
+    stream->release();
+}
+
+// A head read in place from memory, in blocks from another seekable stream
+// and byte by byte from one that cannot seek gives the same entries and
+// leaves the stream at the same byte.
+TEST(HttpHeaders, HeadsReadAlikeFromEveryKindOfStream)
+{
+    std::string many = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 30; ++i)
+        many += "X-Header-" + std::to_string(i) + ": value " + std::to_string(i) + "\r\n";
+    // Lines after the long one straddle the reader's 4096-byte block.
+    many += "X-Long: " + std::string(4000, 'l') + "\r\n";
+    many += "x-header-3: again\r\n";
+    many += "X-Nul: before\0after\r\n"s;
+    many += "X-Cr: a\rb\r\n";
+    many += "no colon here\r\n";
+    for (int i = 30; i < 60; ++i)
+        many += "X-Header-" + std::to_string(i) + ": value " + std::to_string(i) + "\r\n";
+    many += "X-HEADER-59: last\r\n\r\nBODY";
+    std::string tooMany = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i <= Http::kMaxHeaderLines; ++i)
+        tooMany += "X-" + std::to_string(i) + ": v\r\n";
+    tooMany += "\r\nBODY";
+    struct Case {
+        std::string bytes;
+        bool ok;
+        // What follows the head.
+        std::string rest;
+    };
+    const std::vector<Case> cases = {
+        {many, true, "BODY"},
+        {tooMany, false, ""},
+        // A line that begins with a NUL is empty and ends the head, however long it is.
+        {"HTTP/1.1 204 No Content\r\nA: 1\r\n\0ends\r\nBODY"s, true, "BODY"},
+        {"HTTP/1.1 200 OK\r\nA: 1\r\n\0"s + std::string(600, 'l') + "\r\nB: 2\r\n\r\nBODY", true, "B: 2\r\n\r\nBODY"},
+        {"HTTP/1.1 200 OK\r\nA: 1\r\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        MemoryStream* inMemory = streamOf(c.bytes);
+        MemoryStream* inner = streamOf(c.bytes);
+        auto* blocks = new SeekableOnly(*inner);
+        MemoryStream* plain = streamOf(c.bytes);
+        auto* forward = new ForwardOnly(*plain);
+        const std::vector<IStream*> streams = {inMemory, blocks, forward};
+        std::vector<std::vector<std::pair<std::string, std::string>>> entries;
+        std::vector<std::int64_t> positions;
+        for (IStream* stream : streams) {
+            auto* response = new Http::Response(stream);
+            EXPECT_EQ(response->readFrom(), c.ok);
+            std::vector<std::pair<std::string, std::string>> pairs;
+            for (std::int32_t i = 0; i < response->headers().count(); ++i)
+                pairs.emplace_back(response->headers().keyAt(i).chars(), response->headers().valueAt(i).chars());
+            entries.push_back(pairs);
+            positions.push_back(stream->tell());
+            response->release();
+        }
+        EXPECT_TRUE(entries[1] == entries[0]);
+        EXPECT_TRUE(entries[2] == entries[0]);
+        EXPECT_EQ(positions[1], positions[0]);
+        EXPECT_EQ(positions[2], positions[0]);
+        if (c.ok) {
+            EXPECT_EQ(c.bytes.substr(static_cast<std::size_t>(positions[0])), c.rest);
+        }
+        forward->release();
+        plain->release();
+        blocks->release();
+        inner->release();
+        inMemory->release();
+    }
+
+    // The repeat of another spelling kept the first's place and name; a NUL
+    // ends a value, a CR inside a line is dropped.
+    MemoryStream* stream = streamOf(many);
+    auto* response = new Http::Response(stream);
+    ASSERT_TRUE(response->readFrom());
+    HeaderList& headers = response->headers();
+    ASSERT_EQ(headers.count(), 63);
+    EXPECT_EQ(std::string(headers.keyAt(3).chars()), "X-Header-3");
+    EXPECT_EQ(std::string(headers.valueAt(3).chars()), "again");
+    EXPECT_EQ(std::string(headers.lookup("X-NUL").chars()), "before");
+    EXPECT_EQ(std::string(headers.lookup("x-cr").chars()), "ab");
+    EXPECT_EQ(std::string(headers.keyAt(62).chars()), "X-Header-59");
+    EXPECT_EQ(std::string(headers.lookup("x-header-59").chars()), "last");
+    EXPECT_EQ(headers.lookup("X-Long").length(), 4000);
+    response->release();
     stream->release();
 }
 
