@@ -235,19 +235,25 @@ char* CStringPairs::growStore(std::size_t bytes)
     return m_store.get() + m_storeSize;
 }
 
+void CStringPairs::onCopies(std::string_view key, std::string_view value,
+                            void (CStringPairs::*change)(std::string_view, std::string_view))
+{
+    // The store may move while it grows: the change works from copies.
+    try {
+        const std::string keyCopy(key);
+        const std::string valueCopy(value);
+        (this->*change)(keyCopy, valueCopy);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: nothing changes.
+    }
+}
+
 void CStringPairs::setBytes(std::string_view key, std::string_view value)
 {
     if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
         return;
     if (inStore(key) || inStore(value)) {
-        // The store may move while it grows: work from copies.
-        try {
-            const std::string keyCopy(key);
-            const std::string valueCopy(value);
-            setBytes(keyCopy, valueCopy);
-        } catch (const std::bad_alloc&) {
-            // Memory ran out: nothing changes.
-        }
+        onCopies(key, value, &CStringPairs::setBytes);
         return;
     }
     const std::uint32_t hash = foldedHash(key);
@@ -284,13 +290,7 @@ void CStringPairs::appendBytes(std::string_view key, std::string_view value)
     if (key.size() > kMaxTextBytes || value.size() > kMaxTextBytes)
         return;
     if (inStore(key) || inStore(value)) {
-        try {
-            const std::string keyCopy(key);
-            const std::string valueCopy(value);
-            appendBytes(keyCopy, valueCopy);
-        } catch (const std::bad_alloc&) {
-            // Memory ran out: nothing changes.
-        }
+        onCopies(key, value, &CStringPairs::appendBytes);
         return;
     }
     appendHashed(key, value, foldedHash(key), kNoSlot);

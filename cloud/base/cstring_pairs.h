@@ -76,6 +76,9 @@ private:
     bool sameKey(const Pair& pair, std::string_view key) const;
     // The text lies in the store, which may move while it grows.
     bool inStore(std::string_view text) const;
+    // change (key, value) made with copies of both; nothing when memory runs out.
+    void onCopies(std::string_view key, std::string_view value,
+                  void (CStringPairs::*change)(std::string_view, std::string_view));
     // Where bytes more fit at the end of the store; null when memory runs out.
     [[gnu::always_inline]] inline char* room(std::size_t bytes);
     char* growStore(std::size_t bytes);

@@ -106,10 +106,11 @@ TEST(HttpLines, EndingsCarriageReturnsAndLongLines)
     full->release();
 }
 
-// A memory stream that cannot seek: lines are read from it byte by byte.
-class ForwardOnly final : public Unknown, public IStream {
+// A memory stream seen only as a plain stream: lines are read from it in
+// blocks when it seeks, byte by byte when it does not.
+class PlainStream final : public Unknown, public IStream {
 public:
-    explicit ForwardOnly(MemoryStream& inner) : m_inner(inner) {}
+    PlainStream(MemoryStream& inner, bool seekable) : m_inner(inner), m_seekable(seekable) {}
     Result queryInterface(const Iid&, void** object) override
     {
         if (object != nullptr)
@@ -121,34 +122,15 @@ public:
     std::int32_t read(void* buffer, std::int32_t size) override { return m_inner.read(buffer, size); }
     std::int32_t write(const void*, std::int32_t) override { return 0; }
     std::int64_t tell() override { return m_inner.tell(); }
-    bool isSeekable() override { return false; }
-    std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
-
-private:
-    MemoryStream& m_inner;
-};
-
-// A memory stream that answers only as a plain seekable stream: lines are
-// read from it in blocks.
-class SeekableOnly final : public Unknown, public IStream {
-public:
-    explicit SeekableOnly(MemoryStream& inner) : m_inner(inner) {}
-    Result queryInterface(const Iid&, void** object) override
+    bool isSeekable() override { return m_seekable; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override
     {
-        if (object != nullptr)
-            *object = nullptr;
-        return kResultNoInterface;
+        return m_seekable ? m_inner.seek(offset, mode) : -1;
     }
-    std::uint32_t retain() override { return retainCount(); }
-    std::uint32_t release() override { return releaseCount(); }
-    std::int32_t read(void* buffer, std::int32_t size) override { return m_inner.read(buffer, size); }
-    std::int32_t write(const void*, std::int32_t) override { return 0; }
-    std::int64_t tell() override { return m_inner.tell(); }
-    bool isSeekable() override { return true; }
-    std::int64_t seek(std::int64_t offset, std::int32_t mode) override { return m_inner.seek(offset, mode); }
 
 private:
     MemoryStream& m_inner;
+    const bool m_seekable;
 };
 
 // A seekable stream is read in place or ahead in blocks and given back what
@@ -183,9 +165,9 @@ TEST(HttpLines, ChunkedReadingOfASeekableStreamMatchesByteReading)
         SCOPED_TRACE(std::to_string(bytes.size()));
         MemoryStream* seekable = streamOf(bytes);
         MemoryStream* inner = streamOf(bytes);
-        auto* blocks = new SeekableOnly(*inner);
+        auto* blocks = new PlainStream(*inner, true);
         MemoryStream* plain = streamOf(bytes);
-        auto* forward = new ForwardOnly(*plain);
+        auto* forward = new PlainStream(*plain, false);
         CString chunked;
         CString inBlocks;
         CString byByte;
@@ -291,9 +273,9 @@ TEST(HttpHeaders, HeadsReadAlikeFromEveryKindOfStream)
         SCOPED_TRACE(c.bytes.substr(0, 40));
         MemoryStream* inMemory = streamOf(c.bytes);
         MemoryStream* inner = streamOf(c.bytes);
-        auto* blocks = new SeekableOnly(*inner);
+        auto* blocks = new PlainStream(*inner, true);
         MemoryStream* plain = streamOf(c.bytes);
-        auto* forward = new ForwardOnly(*plain);
+        auto* forward = new PlainStream(*plain, false);
         const std::vector<IStream*> streams = {inMemory, blocks, forward};
         std::vector<std::vector<std::pair<std::string, std::string>>> entries;
         std::vector<std::int64_t> positions;
