@@ -235,6 +235,16 @@ TEST(CloudStringDictionary, ByteLookupsKeepTheirRulesAsTheIndexGrowsAndEmpties)
     EXPECT_STREQ(bytes.lookup("Name-4").chars(), "first");
     EXPECT_EQ(std::string(bytes.keyAt(0).chars()), name(0));
     EXPECT_EQ(bytes.count(), kNames);
+
+    // Texts read out of the dictionary's own store are set while that store
+    // grows and moves.
+    for (int i = 10; i < 60; ++i)
+        bytes.setBytes(bytes.keyBytes(i), bytes.valueBytes(3));
+    bytes.setBytes(bytes.valueBytes(4), bytes.valueBytes(3));
+    for (int i = 10; i < 60; ++i)
+        ASSERT_EQ(std::string(bytes.valueAt(i).chars()), grown) << i;
+    EXPECT_EQ(std::string(bytes.lookup("first").chars()), grown);
+    EXPECT_EQ(bytes.count(), kNames + 1);
 }
 
 TEST(CloudStringDictionary, FactoriesAnswerEmptyCaseSensitiveImplementations)
