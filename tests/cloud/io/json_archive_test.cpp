@@ -42,6 +42,22 @@ Object* objectAt(const Attributes& list, const char* name)
                : nullptr;
 }
 
+// The document's events, as the framework's reader gives them, passed to a
+// builder of the list; the parse's answer. The builder is gone on return.
+bool buildFrom(MemoryStream* stream, Attributes& list)
+{
+    auto* builder = new JsonAttributeBuilder(list, 0);
+    bool parsed = false;
+    {
+        CoreStreamAdapter input(stream);
+        CoreAttributeReceiver events(*builder);
+        NoErrors errors;
+        parsed = Core::Text::Json::Reader(input, events, errors).parse();
+    }
+    builder->release();
+    return parsed;
+}
+
 TEST(JsonArchive, ObjectsListsAndArraysTravelBothWays)
 {
     MemoryStream* input = streamOf(R"({"a": 1, "b": {"c": "x"}, "d": [1, 2]})");
@@ -140,14 +156,7 @@ TEST(JsonArchive, NamesReadStraightMatchTheFrameworkReceiver)
 
     MemoryStream* framework = streamOf(document);
     Attributes expected;
-    auto* builder = new JsonAttributeBuilder(expected, 0);
-    {
-        CoreStreamAdapter input(framework);
-        CoreAttributeReceiver events(*builder);
-        NoErrors errors;
-        ASSERT_TRUE(Core::Text::Json::Reader(input, events, errors).parse());
-    }
-    builder->release();
+    ASSERT_TRUE(buildFrom(framework, expected));
     framework->release();
 
     MemoryStream* mine = new MemoryStream;
@@ -220,14 +229,7 @@ TEST(JsonArchive, BuilderKeepsWhatABrokenDocumentGave)
 {
     MemoryStream* broken = streamOf(R"({"a": 1, "b": {"c": 2, "d": [3, )");
     Attributes kept;
-    auto* builder = new JsonAttributeBuilder(kept, 0);
-    {
-        CoreStreamAdapter input(broken);
-        CoreAttributeReceiver events(*builder);
-        NoErrors errors;
-        EXPECT_FALSE(Core::Text::Json::Reader(input, events, errors).parse());
-    }
-    builder->release();
+    EXPECT_FALSE(buildFrom(broken, kept));
     broken->release();
     EXPECT_EQ(kept.getInt("a"), 1);
     auto* b = dynamic_cast<Attributes*>(objectAt(kept, "b"));
