@@ -101,6 +101,13 @@ protected:
     std::uint32_t retainCount() { return static_cast<std::uint32_t>(m_count.fetch_add(1) + 1); }
     std::uint32_t releaseCount()
     {
+        // A count of 1 is the caller's own reference: no other thread can
+        // change it, and the acquiring load sees every other holder's release.
+        if (m_count.load(std::memory_order_acquire) == 1) {
+            m_count.store(kDyingCount, std::memory_order_relaxed);
+            delete this;
+            return 0;
+        }
         const std::int32_t before = m_count.fetch_sub(1);
         if (before == 1) {
             m_count.store(kDyingCount);
