@@ -38,18 +38,36 @@ constexpr std::int32_t kStackScratchUnits = 4096;
 
 }  // namespace
 
+char16_t* UnicodeText::newBuffer(std::size_t bytes)
+{
+    if (bytes <= sizeof m_inline)
+        return m_inline;
+    return static_cast<char16_t*>(::operator new(bytes, std::nothrow));
+}
+
+void UnicodeText::deleteBuffer(char16_t* chars, std::int32_t bytes) const
+{
+    if (chars != nullptr && chars != m_inline)
+        ::operator delete(chars, static_cast<std::size_t>(bytes));
+}
+
 UnicodeText::~UnicodeText()
 {
-    std::free(m_chars);
+    deleteBuffer(m_chars, m_capacity);
 }
 
 UnicodeText& UnicodeText::sharedEmpty()
 {
-    // Its creator's reference is never released, and it is never destroyed:
-    // in static storage, so it neither outlives an unloaded module as a heap
-    // block nor goes before a static that still holds it.
+    // Never destroyed: in static storage, so it neither outlives an unloaded
+    // module as a heap block nor goes before a static that still holds it.
+    // Its count stays at 2, so that no holder takes it for its own.
     alignas(UnicodeText) static unsigned char storage[sizeof(UnicodeText)];
-    static UnicodeText* const empty = new (storage) UnicodeText;
+    static UnicodeText* const empty = [] {
+        auto* text = new (storage) UnicodeText;
+        text->retainCount();
+        text->m_forever = true;
+        return text;
+    }();
     return *empty;
 }
 
@@ -113,16 +131,20 @@ bool UnicodeText::resizeFor(std::int32_t units)
         if (doubled > bytes)
             bytes = static_cast<std::int32_t>(std::min<std::int64_t>(doubled, bufferBytesFor(kMaxUnits)));
     }
-    const bool wasEmpty = m_chars == nullptr;
-    auto* grown = static_cast<char16_t*>(std::realloc(m_chars, static_cast<std::size_t>(bytes)));
+    char16_t* grown = newBuffer(static_cast<std::size_t>(bytes));
     if (grown == nullptr)
         return false;
-    m_chars = grown;
-    m_capacity = bytes;
-    if (wasEmpty) {
-        m_chars[0] = 0;
+    if (grown == m_chars) {
+        // An exactly sized text of a few units grows into the rest of its own buffer.
+    } else if (m_chars != nullptr) {
+        std::memcpy(grown, m_chars, (static_cast<std::size_t>(m_length) + 1) * sizeof(char16_t));
+        deleteBuffer(m_chars, m_capacity);
+    } else {
+        grown[0] = 0;
         m_length = 0;
     }
+    m_chars = grown;
+    m_capacity = bytes;
     m_chars[bytes / 2 - 1] = 0;
     return true;
 }
@@ -133,13 +155,13 @@ Result UnicodeText::setFromAscii(const char* text)
         return kResultOk;
     const std::size_t n = std::strlen(text);
     const std::size_t bytes = 2 * n + 2;
-    auto* buffer = static_cast<char16_t*>(std::malloc(bytes));
+    char16_t* buffer = newBuffer(bytes);
     if (buffer == nullptr)
         return kResultOutOfMemory;
     for (std::size_t i = 0; i < n; ++i)
         buffer[i] = static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(text[i])));
     buffer[n] = 0;
-    std::free(m_chars);
+    deleteBuffer(m_chars, m_capacity);
     m_chars = buffer;
     m_capacity = static_cast<std::int32_t>(bytes);
     m_length = static_cast<std::int32_t>(n);
@@ -148,7 +170,7 @@ Result UnicodeText::setFromAscii(const char* text)
 
 void UnicodeText::freeChars()
 {
-    std::free(m_chars);
+    deleteBuffer(m_chars, m_capacity);
     m_chars = nullptr;
     m_capacity = 0;
     m_length = 0;

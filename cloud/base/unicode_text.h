@@ -40,8 +40,9 @@ public:
     static UnicodeText* of(IString* text);
 
     Result queryInterface(const Iid& iid, void** object) override;
-    std::uint32_t retain() override { return retainCount(); }
-    std::uint32_t release() override { return releaseCount(); }
+    // The shared empty text is never counted: it lives as long as the module.
+    std::uint32_t retain() override { return m_forever ? foreverCount() : retainCount(); }
+    std::uint32_t release() override { return m_forever ? foreverCount() : releaseCount(); }
 
     // Widens each byte (as a signed byte) to one unit, the buffer sized
     // exactly; a null or empty argument changes nothing.
@@ -136,10 +137,18 @@ private:
     // Keeps the buffer's byte size within an int32.
     static constexpr std::int32_t kMaxUnits = 0x3fffffe0;
 
+    std::uint32_t foreverCount() const { return static_cast<std::uint32_t>(referenceCount()); }
+    // A buffer of the smallest size is the object's own; a larger one is a
+    // block of the allocator's, given back by its size, which the capacity holds.
+    char16_t* newBuffer(std::size_t bytes);
+    void deleteBuffer(char16_t* chars, std::int32_t bytes) const;
+
     char16_t* m_chars = nullptr;
     std::int32_t m_capacity = 0;
     // Units before the terminator; every change of the text goes through this class.
     std::int32_t m_length = 0;
+    bool m_forever = false;
+    char16_t m_inline[16];
 };
 
 // The ASCII text of a unit at or above 128 (one or two characters), or null.

@@ -3,12 +3,12 @@
 #include "cloud/base/interning.h"
 #include "cloud/base/unicode_text.h"
 
+#include <new>
+
 namespace Zyn {
 
-String::String() : String(&UnicodeText::sharedEmpty(), Adopted{})
-{
-    m_text->retain();
-}
+// The shared empty text is not counted: it is pointed to without a retain.
+String::String() : String(&UnicodeText::sharedEmpty(), Adopted{}) {}
 
 String::String(IString* text, Adopted)
 {
@@ -99,10 +99,8 @@ bool String::detach()
 
 void String::clear()
 {
-    IString* empty = &UnicodeText::sharedEmpty();
-    empty->retain();
     m_text->release();
-    point(empty);
+    point(&UnicodeText::sharedEmpty());
 }
 
 String String::subString(std::int32_t index, std::int32_t count) const
@@ -114,10 +112,19 @@ void String::appendDetached(const char16_t* chars, std::int32_t count)
 {
     if (count == 0)
         return;
-    if (UnicodeText* own = soleUnicodeText())
+    if (UnicodeText* own = soleUnicodeText()) {
         own->append(chars, count);
-    else if (detach())
+    } else if (m_text == &UnicodeText::sharedEmpty()) {
+        // The first characters of an empty string go straight into a text of its own.
+        if (chars == nullptr || chars[0] == 0)
+            return;
+        if (auto* made = new (std::nothrow) UnicodeText) {
+            made->assign(chars, count);
+            point(made);
+        }
+    } else if (detach()) {
         m_text->append(chars, count);
+    }
 }
 
 String& String::append(const String& other)

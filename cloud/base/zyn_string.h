@@ -44,9 +44,12 @@ public:
     // Nothing when count is 0; count < 0: up to the terminator.
     String& append(const char16_t* chars, std::int32_t count = -1)
     {
-        UnicodeText* own = soleUnicodeText();
-        if (own == nullptr || !own->appendInPlace(chars, count))
+        if (UnicodeText* own = soleUnicodeText()) {
+            if (!own->appendInPlace(chars, count))
+                own->append(chars, count);
+        } else {
             appendDetached(chars, count);
+        }
         return *this;
     }
     String& append(const String& other);

@@ -46,6 +46,58 @@ TEST(CloudString, AppendingToADefaultStringLeavesTheSharedEmptyTextAlone)
     EXPECT_EQ(first.text(), second.text());
 }
 
+// The shared empty text is not counted by the strings that point to it, and
+// its count stays above 1, so that no change takes it for a sole holder's.
+TEST(CloudString, EveryChangeOfAnEmptyStringMakesATextOfItsOwn)
+{
+    UnicodeText& empty = UnicodeText::sharedEmpty();
+    const std::int32_t count = empty.referenceCount();
+    EXPECT_GT(count, 1);
+    const struct {
+        const char* name;
+        void (*change)(String&);
+    } cases[] = {
+        {"append units", [](String& value) { value.append(u"ab", 2); }},
+        {"append a string", [](String& value) { value.append(String("ab")); }},
+        {"append 8-bit text", [](String& value) { value.appendCString(kEncodingAscii, "ab"); }},
+        {"assign", [](String& value) { value.assign(u"ab"); }},
+        {"insert", [](String& value) { value.insert(0, String("ab")); }},
+        {"append a number", [](String& value) { value.appendNumber(12); }},
+        {"detach, then change through the interface",
+         [](String& value) {
+             value.detach();
+             value.text()->append(u"ab", 2);
+         }},
+    };
+    // A holder through the interface retains and releases it in pairs.
+    IString* shared = String().text();
+    EXPECT_EQ(shared->retain(), static_cast<std::uint32_t>(count));
+    EXPECT_EQ(shared->release(), static_cast<std::uint32_t>(count));
+    for (const auto& row : cases) {
+        String value;
+        String copy = value;
+        row.change(value);
+        EXPECT_FALSE(value.isEmpty()) << row.name;
+        EXPECT_NE(value.text(), static_cast<IString*>(&empty)) << row.name;
+        EXPECT_TRUE(copy.isEmpty()) << row.name;
+        EXPECT_TRUE(empty.isEmpty()) << row.name;
+        EXPECT_EQ(empty.referenceCount(), count) << row.name;
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 1000; ++i) {
+                String value;
+                String copy(value);
+                copy.clear();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(empty.referenceCount(), count);
+    EXPECT_TRUE(empty.isEmpty());
+}
+
 TEST(CloudString, CopiesShareUntilOneChangesAndASoleOwnerDoesNotClone)
 {
     String original("shared");
@@ -106,6 +158,33 @@ TEST(CloudString, BufferGrowsInStepsOf32Bytes)
     EXPECT_EQ(UnicodeText::bufferBytesFor(15), 64);
     EXPECT_EQ(UnicodeText::bufferBytesFor(14), 32);
     EXPECT_EQ(UnicodeText::bufferBytesFor(0), 32);
+
+    // An exactly sized text grows within the smallest buffer, then past it,
+    // and keeps its characters each time.
+    AutoPtr<UnicodeText> exact(new UnicodeText);
+    ASSERT_EQ(exact->setFromAscii("abc"), kResultOk);
+    EXPECT_EQ(exact->capacity(), 8);
+    const struct {
+        const char16_t* run;
+        std::int32_t capacity;
+        const char16_t* text;
+    } steps[] = {
+        {u"defgh", 32, u"abcdefgh"},
+        {u"ijklmno", 64, u"abcdefghijklmno"},
+        {u"pqrstuvwxyz0123456789", 128, u"abcdefghijklmnopqrstuvwxyz0123456789"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(exact->append(step.run, -1), kResultOk);
+        EXPECT_EQ(exact->capacity(), step.capacity);
+        EXPECT_EQ(std::u16string(exact->chars()), step.text);
+        EXPECT_EQ(exact->length(), static_cast<std::int32_t>(std::u16string(step.text).size()));
+    }
+    exact->freeChars();
+    EXPECT_EQ(exact->chars(), nullptr);
+    ASSERT_EQ(exact->setFromAscii("a text longer than the smallest buffer"), kResultOk);
+    EXPECT_EQ(std::u16string(exact->chars()), u"a text longer than the smallest buffer");
+    ASSERT_EQ(exact->setFromAscii("short"), kResultOk);
+    EXPECT_EQ(std::u16string(exact->chars()), u"short");
 }
 
 // The length is kept beside the buffer, which now grows by doubling: every
