@@ -1,6 +1,7 @@
 // A generated JSON reply (the argument: its size in KiB) read into attributes
-// by the JSON archive, against the framework's JSON reader with a handler
-// that does nothing on the same bytes; and a settings file of 1,000 sections
+// by the JSON archive, against the framework's JSON reader on the same bytes
+// with a handler that does nothing and with one that builds a tree of
+// standard containers; and a settings file of 1,000 sections
 // restored and flushed, in the same run.
 #include "cloud/base/kernel.h"
 #include "cloud/io/json_archive.h"
@@ -10,6 +11,7 @@
 
 #include "framework/attribute_handler.h"
 #include "framework/text/json_reader.h"
+#include "text/text_convert.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +19,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -64,6 +70,62 @@ public:
     void onError(std::int64_t, const char*) override {}
 };
 
+// The same events into a tree of standard containers: what building the
+// values costs without the framework's counted objects.
+struct StdNode;
+using StdList = std::vector<std::pair<std::string, StdNode>>;
+struct StdNode {
+    std::variant<std::monostate, bool, std::int64_t, double, std::u16string, std::unique_ptr<StdList>> value;
+};
+
+class StdTreeHandler final : public Core::AttributeHandler {
+public:
+    void beginObject(const char* name, std::int32_t) override { open(name); }
+    void endObject(const char*, std::int32_t) override { close(); }
+    void beginArray(const char* name, std::int32_t) override { open(name); }
+    void endArray(const char*, std::int32_t) override { close(); }
+    void setString(const char* name, const char* text, std::int32_t) override
+    {
+        m_units.clear();
+        utf8ToUtf16Units(text, m_units);
+        add(name).value = std::u16string(m_units.begin(), m_units.end());
+    }
+    void setBool(const char* name, bool value, std::int32_t) override { add(name).value = value; }
+    void setDouble(const char* name, double value, std::int32_t) override { add(name).value = value; }
+    void setInt(const char* name, std::int64_t value, std::int32_t) override { add(name).value = value; }
+    void setNull(const char* name, std::int32_t) override { add(name); }
+
+private:
+    StdNode& add(const char* name)
+    {
+        StdList& list = m_open.empty() ? m_root : *m_open.back();
+        return list.emplace_back(name != nullptr ? name : "", StdNode{}).second;
+    }
+    // The outermost container is the root list itself.
+    void open(const char* name)
+    {
+        if (!m_started) {
+            m_started = true;
+            m_open.push_back(&m_root);
+            return;
+        }
+        auto list = std::make_unique<StdList>();
+        StdList* inner = list.get();
+        add(name).value = std::move(list);
+        m_open.push_back(inner);
+    }
+    void close()
+    {
+        if (!m_open.empty())
+            m_open.pop_back();
+    }
+
+    StdList m_root;
+    std::vector<StdList*> m_open;
+    bool m_started = false;
+    unit_vector m_units;
+};
+
 Zyn::MemoryStream* replyStream(const std::string& bytes)
 {
     auto* stream = new Zyn::MemoryStream;
@@ -94,6 +156,23 @@ void BM_JsonReaderNullHandler(benchmark::State& state)
         stream->seek(0, Zyn::kSeekSet);
         Zyn::CoreStreamAdapter input(stream);
         NullHandler handler;
+        NoErrors errors;
+        Core::Text::Json::Reader reader(input, handler, errors);
+        if (!reader.parse())
+            state.SkipWithError("parse failed");
+    }
+    stream->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_JsonReaderIntoStdTree(benchmark::State& state)
+{
+    const std::string& bytes = replyBytes(replySize(state));
+    Zyn::MemoryStream* stream = replyStream(bytes);
+    for (auto _ : state) {
+        stream->seek(0, Zyn::kSeekSet);
+        Zyn::CoreStreamAdapter input(stream);
+        StdTreeHandler handler;
         NoErrors errors;
         Core::Text::Json::Reader reader(input, handler, errors);
         if (!reader.parse())
@@ -188,6 +267,7 @@ void BM_SettingsFlush1000Sections(benchmark::State& state)
 // 0.5, 5 and 50 MiB: the time per byte should not grow with the size.
 BENCHMARK(BM_JsonReplyIntoAttributes)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonReaderNullHandler)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonReaderIntoStdTree)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonWideObjectIntoAttributes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsRestore1000Sections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsFlush1000Sections)->Unit(benchmark::kMillisecond);
