@@ -148,14 +148,16 @@ void BM_JsonReplyIntoAttributes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_JsonReaderNullHandler(benchmark::State& state)
+// The framework's reader over the reply, its events to a new Handler each read.
+template <class Handler>
+void readReplyWith(benchmark::State& state)
 {
     const std::string& bytes = replyBytes(replySize(state));
     Zyn::MemoryStream* stream = replyStream(bytes);
     for (auto _ : state) {
         stream->seek(0, Zyn::kSeekSet);
         Zyn::CoreStreamAdapter input(stream);
-        NullHandler handler;
+        Handler handler;
         NoErrors errors;
         Core::Text::Json::Reader reader(input, handler, errors);
         if (!reader.parse())
@@ -165,21 +167,14 @@ void BM_JsonReaderNullHandler(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+void BM_JsonReaderNullHandler(benchmark::State& state)
+{
+    readReplyWith<NullHandler>(state);
+}
+
 void BM_JsonReaderIntoStdTree(benchmark::State& state)
 {
-    const std::string& bytes = replyBytes(replySize(state));
-    Zyn::MemoryStream* stream = replyStream(bytes);
-    for (auto _ : state) {
-        stream->seek(0, Zyn::kSeekSet);
-        Zyn::CoreStreamAdapter input(stream);
-        StdTreeHandler handler;
-        NoErrors errors;
-        Core::Text::Json::Reader reader(input, handler, errors);
-        if (!reader.parse())
-            state.SkipWithError("parse failed");
-    }
-    stream->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    readReplyWith<StdTreeHandler>(state);
 }
 
 // One object of as many names as the argument, such as a reply that maps
