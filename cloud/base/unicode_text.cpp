@@ -6,7 +6,6 @@
 #include "text/text_convert.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
