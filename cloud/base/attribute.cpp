@@ -254,14 +254,7 @@ bool AttributeQueue::append(const Variant& value, std::int32_t mode)
 
 bool AttributeQueue::appendItems(Attribute* const* items, std::int32_t count)
 {
-    if (!reserve(this->count() + count)) {
-        for (std::int32_t i = 0; i < count; ++i)
-            items[i]->release();
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-        add(items[i]);
-    return true;
+    return addTakingOver(items, count);
 }
 
 bool AttributeQueue::unqueue(Variant& value)

@@ -169,14 +169,7 @@ Attribute* Attributes::findAttribute(const char* name) const
 
 bool Attributes::appendNew(Attribute* const* attributes, std::int32_t count)
 {
-    if (!m_items.reserve(m_items.count() + count)) {
-        for (std::int32_t i = 0; i < count; ++i)
-            attributes[i]->release();
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-        m_items.add(attributes[i]);
-    return true;
+    return m_items.addTakingOver(attributes, count);
 }
 
 bool Attributes::takeAttributesOf(const Attributes& source)

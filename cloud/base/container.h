@@ -133,6 +133,20 @@ public:
     bool addSorted(Object* object) override;
     // Room for n items in one allocation; false when it fails.
     bool reserve(std::int32_t n) { return n <= m_items.capacity() || m_items.resize(n); }
+    // Appends n objects, taking over their references, with room made once;
+    // false (each released) when memory runs out.
+    template <typename T>
+    bool addTakingOver(T* const* objects, std::int32_t n)
+    {
+        if (!reserve(count() + n)) {
+            for (std::int32_t i = 0; i < n; ++i)
+                objects[i]->release();
+            return false;
+        }
+        for (std::int32_t i = 0; i < n; ++i)
+            add(objects[i]);
+        return true;
+    }
 
     const Vector<Object*>& items() const { return m_items; }
 
