@@ -5,7 +5,6 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/vector.h"
 
-#include <cstring>
 #include <new>
 
 namespace Zyn {

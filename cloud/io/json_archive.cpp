@@ -2,7 +2,6 @@
 
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
-#include "cloud/base/unicode_text.h"
 #include "text/text_convert.h"
 
 #include "framework/text/json_reader.h"
@@ -189,17 +188,13 @@ public:
     void setNull(const char* name, std::int32_t) override { m_builder.setValue(nameOf(name), Variant()); }
 
 private:
-    // As wideOfUtf8, decoded into a buffer kept between values and copied
-    // straight into a text object of its own.
+    // As wideOfUtf8, decoded into a buffer kept between values.
     String textOf(const char* text)
     {
-        if (text == nullptr || *text == '\0' || !utf8ToUtf16Units(text, m_units) || m_units.empty())
-            return String();
-        auto* made = new (std::nothrow) UnicodeText;
-        if (made == nullptr)
-            return String();
-        made->append(reinterpret_cast<const char16_t*>(m_units.data()), static_cast<std::int32_t>(m_units.size()));
-        return String::adopt(made);
+        String result;
+        if (text != nullptr && *text != '\0' && utf8ToUtf16Units(text, m_units))
+            result.append(reinterpret_cast<const char16_t*>(m_units.data()), static_cast<std::int32_t>(m_units.size()));
+        return result;
     }
 
     const char* nameOf(const char* name)

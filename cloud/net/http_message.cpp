@@ -3,7 +3,6 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/net/head_lines.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
