@@ -133,14 +133,13 @@ bool UnicodeText::resizeFor(std::int32_t units)
     char16_t* grown = newBuffer(static_cast<std::size_t>(bytes));
     if (grown == nullptr)
         return false;
-    if (grown == m_chars) {
-        // An exactly sized text of a few units grows into the rest of its own buffer.
-    } else if (m_chars != nullptr) {
-        std::memcpy(grown, m_chars, (static_cast<std::size_t>(m_length) + 1) * sizeof(char16_t));
-        deleteBuffer(m_chars, m_capacity);
-    } else {
+    // A text of a few units in the object's own buffer grows there; others move.
+    if (m_chars == nullptr) {
         grown[0] = 0;
         m_length = 0;
+    } else if (grown != m_chars) {
+        std::memcpy(grown, m_chars, (static_cast<std::size_t>(m_length) + 1) * sizeof(char16_t));
+        deleteBuffer(m_chars, m_capacity);
     }
     m_chars = grown;
     m_capacity = bytes;
