@@ -4,12 +4,35 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 
 namespace Zyn {
 
 namespace {
 
 constexpr std::size_t kFirstCapacity = 64;
+
+struct Halves {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+static_assert(sizeof(UID) == sizeof(Halves), "a class ID is two 64-bit words");
+
+Halves halvesOf(const UID& classID)
+{
+    Halves halves;
+    std::memcpy(&halves, &classID, sizeof halves);
+    return halves;
+}
+
+bool sameId(const UID& a, const UID& b)
+{
+    const Halves x = halvesOf(a);
+    const Halves y = halvesOf(b);
+    return ((x.low ^ y.low) | (x.high ^ y.high)) == 0;
+}
 
 }  // namespace
 
@@ -30,7 +53,11 @@ ClassIndex::~ClassIndex() = default;
 
 std::size_t ClassIndex::hashOf(const UID& classID)
 {
-    return static_cast<std::size_t>(mixedHashOf(classID));
+    // The high half of one 128-bit product of the ID's two halves.
+    const Halves halves = halvesOf(classID);
+    const auto product =
+        static_cast<unsigned __int128>(halves.low ^ 0x9E3779B97F4A7C15ull) * (halves.high ^ 0xD6E8FEB86659FD93ull);
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product));
 }
 
 std::atomic<const ClassRecord*>* ClassIndex::slotOf(Table& table, const UID& classID) const
@@ -38,7 +65,7 @@ std::atomic<const ClassRecord*>* ClassIndex::slotOf(Table& table, const UID& cla
     // At most half the slots are used, so the probe ends at a free one.
     for (std::size_t i = hashOf(classID) & table.mask;; i = (i + 1) & table.mask) {
         const ClassRecord* record = table.slots[i].load(std::memory_order_acquire);
-        if (record == nullptr || record->classID == classID)
+        if (record == nullptr || sameId(record->classID, classID))
             return &table.slots[i];
     }
 }
@@ -115,99 +142,149 @@ void ClassIndex::remove(const UID& classID, const ClassDescription* description)
 
 // InstanceClasses -----------------------------------------------------------
 
-std::size_t InstanceClasses::homeOf(const void* instance) const
+InstanceClasses::Table::Table(std::size_t capacity) : mask(capacity - 1), slots(std::make_unique<Slot[]>(capacity)) {}
+
+InstanceClasses::InstanceClasses()
+{
+    m_tables.push_back(std::make_unique<Table>(16));
+    m_table.store(m_tables.back().get(), std::memory_order_release);
+}
+
+InstanceClasses::~InstanceClasses() = default;
+
+std::size_t InstanceClasses::homeOf(const Table& table, const void* instance)
 {
     auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(instance));
     address = (address ^ (address >> 29)) * 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::size_t>(address >> 32) & (m_slots.size() - 1);
+    return static_cast<std::size_t>(address >> 32) & table.mask;
 }
 
-void InstanceClasses::place(const Slot& slot)
+ClassDescription* InstanceClasses::lookUp(const Table& table, const void* instance)
 {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = homeOf(slot.instance);
-    while (m_slots[i].instance != nullptr)
-        i = (i + 1) & mask;
-    m_slots[i] = slot;
-    ++m_count;
+    // Bounded, as a change under way may move entries past the reader.
+    std::size_t i = homeOf(table, instance);
+    for (std::size_t n = 0; n <= table.mask; ++n, i = (i + 1) & table.mask) {
+        const void* held = table.slots[i].instance.load(std::memory_order_relaxed);
+        if (held == nullptr)
+            return nullptr;
+        if (held == instance)
+            return table.slots[i].description.load(std::memory_order_relaxed);
+    }
+    return nullptr;
+}
+
+void InstanceClasses::place(Table& table, const void* instance, ClassDescription* description)
+{
+    std::size_t i = homeOf(table, instance);
+    while (table.slots[i].instance.load(std::memory_order_relaxed) != nullptr)
+        i = (i + 1) & table.mask;
+    table.slots[i].description.store(description, std::memory_order_relaxed);
+    table.slots[i].instance.store(instance, std::memory_order_relaxed);
+}
+
+void InstanceClasses::beginChange()
+{
+    // One writer: the count needs no atomic increment, only the fence that
+    // keeps the slot stores after it.
+    m_changes.store(m_changes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+}
+
+void InstanceClasses::endChange()
+{
+    m_changes.store(m_changes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void InstanceClasses::grow()
 {
-    std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
-    old.swap(m_slots);
-    m_count = 0;
-    if (old.empty())
-        return;
+    const Table& old = *m_table.load(std::memory_order_relaxed);
+    auto table = std::make_unique<Table>((old.mask + 1) * 2);
     // From a free slot on, so that every run is read in probe order.
     std::size_t start = 0;
-    while (old[start].instance != nullptr)
+    while (old.slots[start].instance.load(std::memory_order_relaxed) != nullptr)
         ++start;
-    for (std::size_t n = 0; n < old.size(); ++n) {
-        const Slot& slot = old[(start + n) % old.size()];
-        if (slot.instance != nullptr)
-            place(slot);
+    for (std::size_t n = 0; n <= old.mask; ++n) {
+        const Slot& slot = old.slots[(start + n) & old.mask];
+        if (const void* instance = slot.instance.load(std::memory_order_relaxed))
+            place(*table, instance, slot.description.load(std::memory_order_relaxed));
     }
+    m_table.store(table.get(), std::memory_order_release);
+    m_tables.push_back(std::move(table));
 }
 
 void InstanceClasses::add(const void* instance, ClassDescription* description)
 {
-    const std::lock_guard<std::mutex> locked(m_lock);
-    if ((m_count + 1) * 2 > m_slots.size())
+    beginChange();
+    if ((m_count + 1) * 2 > m_table.load(std::memory_order_relaxed)->mask + 1)
         grow();
-    place({instance, description});
+    place(*m_table.load(std::memory_order_relaxed), instance, description);
+    ++m_count;
+    endChange();
 }
 
 ClassDescription* InstanceClasses::findWhileChangesHeld(const void* instance) const
 {
-    if (m_count == 0)
-        return nullptr;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = homeOf(instance); m_slots[i].instance != nullptr; i = (i + 1) & mask)
-        if (m_slots[i].instance == instance)
-            return m_slots[i].description;
-    return nullptr;
+    return m_count == 0 ? nullptr : lookUp(*m_table.load(std::memory_order_relaxed), instance);
 }
 
 ClassDescription* InstanceClasses::find(const void* instance) const
 {
-    const std::lock_guard<std::mutex> locked(m_lock);
-    return findWhileChangesHeld(instance);
+    for (;;) {
+        const std::uint64_t before = m_changes.load(std::memory_order_acquire);
+        if (before % 2 != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        ClassDescription* found = lookUp(*m_table.load(std::memory_order_acquire), instance);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (m_changes.load(std::memory_order_relaxed) == before)
+            return found;
+    }
 }
 
 ClassDescription* InstanceClasses::takeFirst(const void* instance)
 {
-    const std::lock_guard<std::mutex> locked(m_lock);
     if (m_count == 0)
         return nullptr;
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t hole = homeOf(instance);
-    while (m_slots[hole].instance != instance) {
-        if (m_slots[hole].instance == nullptr)
+    Table& table = *m_table.load(std::memory_order_relaxed);
+    const auto at = [&table](std::size_t i) { return table.slots[i].instance.load(std::memory_order_relaxed); };
+    std::size_t hole = homeOf(table, instance);
+    while (at(hole) != instance) {
+        if (at(hole) == nullptr)
             return nullptr;
-        hole = (hole + 1) & mask;
+        hole = (hole + 1) & table.mask;
     }
-    ClassDescription* taken = m_slots[hole].description;
+    beginChange();
+    ClassDescription* taken = table.slots[hole].description.load(std::memory_order_relaxed);
     // Close the run up: a later entry moves into the hole unless its home
     // lies cyclically after the hole and not after the entry itself.
-    for (std::size_t next = (hole + 1) & mask; m_slots[next].instance != nullptr; next = (next + 1) & mask) {
-        const std::size_t home = homeOf(m_slots[next].instance);
+    for (std::size_t next = (hole + 1) & table.mask; at(next) != nullptr; next = (next + 1) & table.mask) {
+        const std::size_t home = homeOf(table, at(next));
         const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (stays)
             continue;
-        m_slots[hole] = m_slots[next];
+        table.slots[hole].description.store(table.slots[next].description.load(std::memory_order_relaxed),
+                                            std::memory_order_relaxed);
+        table.slots[hole].instance.store(at(next), std::memory_order_relaxed);
         hole = next;
     }
-    m_slots[hole] = Slot();
+    table.slots[hole].instance.store(nullptr, std::memory_order_relaxed);
+    table.slots[hole].description.store(nullptr, std::memory_order_relaxed);
     --m_count;
+    endChange();
     return taken;
 }
 
 void InstanceClasses::clear()
 {
-    const std::lock_guard<std::mutex> locked(m_lock);
-    m_slots.clear();
+    beginChange();
+    Table& table = *m_table.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i <= table.mask; ++i) {
+        table.slots[i].instance.store(nullptr, std::memory_order_relaxed);
+        table.slots[i].description.store(nullptr, std::memory_order_relaxed);
+    }
     m_count = 0;
+    endChange();
 }
 
 }  // namespace Zyn

@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Zyn {
@@ -66,11 +66,16 @@ private:
 };
 
 // Instance pointer to class descriptions (not owned), earliest first: an
-// object handed out twice is in twice. Changes come under the registry's
-// lock; the table's own lock keeps look-ups made off that lock apart from
-// them. Any thread.
+// object handed out twice is in twice. Every change comes under the
+// registry's lock, so there is one writer at a time; a look-up made off that
+// lock reads without one and reads again when a change met it. Any thread.
 class InstanceClasses {
 public:
+    InstanceClasses();
+    ~InstanceClasses();
+    InstanceClasses(const InstanceClasses&) = delete;
+    InstanceClasses& operator=(const InstanceClasses&) = delete;
+
     void add(const void* instance, ClassDescription* description);
     // The earliest class of the instance, or null.
     ClassDescription* find(const void* instance) const;
@@ -83,19 +88,30 @@ public:
 
 private:
     struct Slot {
-        const void* instance = nullptr;
-        ClassDescription* description = nullptr;
+        std::atomic<const void*> instance{nullptr};
+        std::atomic<ClassDescription*> description{nullptr};
+    };
+    struct Table {
+        explicit Table(std::size_t capacity);
+        std::size_t mask;
+        std::unique_ptr<Slot[]> slots;
     };
 
-    std::size_t homeOf(const void* instance) const;
-    void place(const Slot& slot);
+    static std::size_t homeOf(const Table& table, const void* instance);
+    static ClassDescription* lookUp(const Table& table, const void* instance);
+    static void place(Table& table, const void* instance, ClassDescription* description);
     void grow();
+    void beginChange();
+    void endChange();
 
     // Linear probing, closed up on removal, so that the entries of one
-    // instance lie along its probe in the order they came.
-    mutable std::mutex m_lock;
-    std::vector<Slot> m_slots;
+    // instance lie along its probe in the order they came. Outgrown tables
+    // stay until the table goes, as a look-up may still be reading one.
+    std::atomic<Table*> m_table;
+    std::vector<std::unique_ptr<Table>> m_tables;
     std::size_t m_count = 0;
+    // Odd while a change is under way.
+    std::atomic<std::uint64_t> m_changes{0};
 };
 
 }  // namespace Zyn

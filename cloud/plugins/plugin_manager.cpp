@@ -621,13 +621,15 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
     byAssociation = false;
     if (object == nullptr)
         return nullptr;
-    bool unnamed = false;
-    ClassDescription* named = namedClassOf(object, unnamed);
-    if (!unnamed)
-        return named;
+    // Only an instance that cannot name its class is associated, so one probe
+    // of the associations comes before the two queries that would fail on it.
     ClassDescription* associated = lockHeld ? m_instances.findWhileChangesHeld(object) : m_instances.find(object);
-    byAssociation = associated != nullptr;
-    return associated;
+    if (associated != nullptr) {
+        byAssociation = true;
+        return associated;
+    }
+    bool unnamed = false;
+    return namedClassOf(object, unnamed);
 }
 
 IClassDescription* PlugInManager::getClassDescriptionOfInstance(IUnknown* object)

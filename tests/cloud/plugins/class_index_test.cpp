@@ -1,6 +1,6 @@
 // The registry's class index as it grows, loses and regains classes, and the
 // registry under threads: instances made and released on several threads
-// while another registers classes.
+// while another registers classes, and the instance table read while it changes.
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/plugins/class_index.h"
@@ -118,6 +118,59 @@ TEST(InstanceClasses, AnInstanceHandedOutOftenNamesItsClassesInTheOrderTheyCame)
     EXPECT_EQ(table.find(instance(0)), nullptr);
     for (ClassDescription* description : classes)
         description->release();
+}
+
+TEST(InstanceClasses, ALookUpOffTheLockMeetsEveryChangeAndAnswersRight)
+{
+    // One writer keeps every held instance in the table while it moves them
+    // along their probes (a second entry past a crowd, then the first taken
+    // out) and grows the table; a reader meanwhile looks them up without the
+    // writer's lock and must always find them, with their own class.
+    constexpr int kHeld = 500;
+    constexpr int kCrowd = 1500;
+    constexpr int kRounds = 40;
+    std::vector<char> block((kHeld + kCrowd + 1) * 16);
+    const auto instance = [&block](int i) {
+        return static_cast<const void*>(&block[static_cast<std::size_t>(i) * 16]);
+    };
+    ClassDescription* held = new ClassDescription(info(text(numbered(1)).c_str(), "Held", "Cat"));
+    ClassDescription* crowd = new ClassDescription(info(text(numbered(2)).c_str(), "Crowd", "Cat"));
+    InstanceClasses table;
+    for (int i = 0; i < kHeld; ++i)
+        table.add(instance(i), held);
+    std::atomic<bool> writing{true};
+    std::atomic<long> lookUps{0};
+    std::atomic<long> wrong{0};
+    std::thread reader([&] {
+        for (int i = 0; writing.load() || lookUps.load() < 10 * kHeld; i = (i + 1) % kHeld) {
+            if (table.find(instance(i)) != held)
+                wrong.fetch_add(1);
+            if (i == 0 && table.find(instance(kHeld + kCrowd)) != nullptr)
+                wrong.fetch_add(1);
+            lookUps.fetch_add(1);
+        }
+    });
+    while (lookUps.load() == 0)
+        std::this_thread::yield();
+    int untaken = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = kHeld; i < kHeld + kCrowd; ++i)
+            table.add(instance(i), crowd);
+        for (int i = 0; i < kHeld; ++i)
+            table.add(instance(i), held);
+        for (int i = 0; i < kHeld; ++i)
+            untaken += table.takeFirst(instance(i)) == held ? 0 : 1;
+        for (int i = kHeld; i < kHeld + kCrowd; ++i)
+            untaken += table.takeFirst(instance(i)) == crowd ? 0 : 1;
+    }
+    writing.store(false);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(untaken, 0);
+    for (int i = 0; i < kHeld; ++i)
+        EXPECT_EQ(table.findWhileChangesHeld(instance(i)), held) << i;
+    held->release();
+    crowd->release();
 }
 
 std::atomic<int> gLive{0};
