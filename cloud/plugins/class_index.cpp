@@ -3,6 +3,7 @@
 #include "cloud/plugins/class_description.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -37,7 +38,8 @@ bool sameId(const UID& a, const UID& b)
 }  // namespace
 
 ClassIndex::Table::Table(std::size_t capacity)
-    : mask(capacity - 1), slots(std::make_unique<std::atomic<const ClassRecord*>[]>(capacity))
+    : mask(capacity - 1), shift(64 - std::countr_zero(capacity)),
+      slots(std::make_unique<std::atomic<const ClassRecord*>[]>(capacity))
 {
     for (std::size_t i = 0; i < capacity; ++i)
         slots[i].store(nullptr, std::memory_order_relaxed);
@@ -53,17 +55,16 @@ ClassIndex::~ClassIndex() = default;
 
 std::size_t ClassIndex::hashOf(const UID& classID)
 {
-    // The high half of one 128-bit product of the ID's two halves.
+    // Multiplicative: the product's top bits, which every bit of the folded
+    // ID reaches, pick the slot.
     const Halves halves = halvesOf(classID);
-    const auto product =
-        static_cast<unsigned __int128>(halves.low ^ 0x9E3779B97F4A7C15ull) * (halves.high ^ 0xD6E8FEB86659FD93ull);
-    return static_cast<std::size_t>(static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product));
+    return static_cast<std::size_t>((halves.low ^ std::rotl(halves.high, 32)) * 0x9E3779B97F4A7C15ull);
 }
 
 std::atomic<const ClassRecord*>* ClassIndex::slotOf(Table& table, const UID& classID) const
 {
-    // At most half the slots are used, so the probe ends at a free one.
-    for (std::size_t i = hashOf(classID) & table.mask;; i = (i + 1) & table.mask) {
+    // At most a quarter of the slots are used, so the probe ends at a free one.
+    for (std::size_t i = hashOf(classID) >> table.shift;; i = (i + 1) & table.mask) {
         const ClassRecord* record = table.slots[i].load(std::memory_order_acquire);
         if (record == nullptr || sameId(record->classID, classID))
             return &table.slots[i];
@@ -86,7 +87,7 @@ const ClassRecord* ClassIndex::keep(const ClassRecord& record)
 void ClassIndex::grow()
 {
     std::size_t capacity = kFirstCapacity;
-    while (capacity < (m_live + 1) * 4)
+    while (capacity < (m_live + 1) * 8)
         capacity *= 2;
     auto table = std::make_unique<Table>(capacity);
     const Table& old = *m_table.load(std::memory_order_relaxed);
@@ -106,7 +107,7 @@ void ClassIndex::insert(const ClassRecord& record)
     Table* table = m_table.load(std::memory_order_relaxed);
     std::atomic<const ClassRecord*>* slot = slotOf(*table, record.classID);
     const ClassRecord* before = slot->load(std::memory_order_relaxed);
-    if (before == nullptr && (table->used + 1) * 2 > table->mask + 1) {
+    if (before == nullptr && (table->used + 1) * 4 > table->mask + 1) {
         grow();
         table = m_table.load(std::memory_order_relaxed);
         slot = slotOf(*table, record.classID);
@@ -164,11 +165,11 @@ ClassDescription* InstanceClasses::lookUp(const Table& table, const void* instan
     // Bounded, as a change under way may move entries past the reader.
     std::size_t i = homeOf(table, instance);
     for (std::size_t n = 0; n <= table.mask; ++n, i = (i + 1) & table.mask) {
-        const void* held = table.slots[i].instance.load(std::memory_order_relaxed);
+        const void* held = table.slots[i].instance.load(std::memory_order_acquire);
         if (held == nullptr)
             return nullptr;
         if (held == instance)
-            return table.slots[i].description.load(std::memory_order_relaxed);
+            return table.slots[i].description.load(std::memory_order_acquire);
     }
     return nullptr;
 }
@@ -178,16 +179,16 @@ void InstanceClasses::place(Table& table, const void* instance, ClassDescription
     std::size_t i = homeOf(table, instance);
     while (table.slots[i].instance.load(std::memory_order_relaxed) != nullptr)
         i = (i + 1) & table.mask;
-    table.slots[i].description.store(description, std::memory_order_relaxed);
-    table.slots[i].instance.store(instance, std::memory_order_relaxed);
+    table.slots[i].description.store(description, std::memory_order_release);
+    table.slots[i].instance.store(instance, std::memory_order_release);
 }
 
 void InstanceClasses::beginChange()
 {
-    // One writer: the count needs no atomic increment, only the fence that
-    // keeps the slot stores after it.
+    // One writer, so no atomic increment. Every slot store after it releases,
+    // so a reader that sees one sees the count odd (or past) when it reads
+    // the count again.
     m_changes.store(m_changes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
 }
 
 void InstanceClasses::endChange()
@@ -236,7 +237,6 @@ ClassDescription* InstanceClasses::find(const void* instance) const
             continue;
         }
         ClassDescription* found = lookUp(*m_table.load(std::memory_order_acquire), instance);
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (m_changes.load(std::memory_order_relaxed) == before)
             return found;
     }
@@ -264,12 +264,12 @@ ClassDescription* InstanceClasses::takeFirst(const void* instance)
         if (stays)
             continue;
         table.slots[hole].description.store(table.slots[next].description.load(std::memory_order_relaxed),
-                                            std::memory_order_relaxed);
-        table.slots[hole].instance.store(at(next), std::memory_order_relaxed);
+                                            std::memory_order_release);
+        table.slots[hole].instance.store(at(next), std::memory_order_release);
         hole = next;
     }
-    table.slots[hole].instance.store(nullptr, std::memory_order_relaxed);
-    table.slots[hole].description.store(nullptr, std::memory_order_relaxed);
+    table.slots[hole].instance.store(nullptr, std::memory_order_release);
+    table.slots[hole].description.store(nullptr, std::memory_order_release);
     --m_count;
     endChange();
     return taken;
@@ -280,8 +280,8 @@ void InstanceClasses::clear()
     beginChange();
     Table& table = *m_table.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i <= table.mask; ++i) {
-        table.slots[i].instance.store(nullptr, std::memory_order_relaxed);
-        table.slots[i].description.store(nullptr, std::memory_order_relaxed);
+        table.slots[i].instance.store(nullptr, std::memory_order_release);
+        table.slots[i].description.store(nullptr, std::memory_order_release);
     }
     m_count = 0;
     endChange();

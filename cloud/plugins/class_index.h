@@ -50,6 +50,8 @@ private:
     struct Table {
         explicit Table(std::size_t capacity);
         std::size_t mask;
+        // Of a 64-bit hash, down to the slot's bits.
+        int shift;
         std::unique_ptr<std::atomic<const ClassRecord*>[]> slots;
         std::size_t used = 0;
     };
@@ -85,6 +87,8 @@ public:
     // Takes out the earliest class of the instance and answers it, or null.
     ClassDescription* takeFirst(const void* instance);
     void clear();
+    // For a caller holding that lock.
+    bool emptyWhileChangesHeld() const { return m_count == 0; }
 
 private:
     struct Slot {

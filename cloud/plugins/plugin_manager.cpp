@@ -59,6 +59,13 @@ Interface* interfaceOf(IUnknown* object, const Iid& iid)
     return static_cast<Interface*>(pointer);
 }
 
+// Every entry of the instance goes, under the registry's lock.
+void forgetIn(InstanceClasses& table, const void* instance)
+{
+    while (!table.emptyWhileChangesHeld() && table.takeFirst(instance) != nullptr) {
+    }
+}
+
 }  // namespace
 
 PlugInManager::ScopedLock::ScopedLock(ISyncObject* lock) : m_lock(lock)
@@ -190,6 +197,7 @@ PlugInManager::~PlugInManager()
         category->release();
     m_categories.clear();
     m_instances.clear();
+    m_released.clear();
     if (m_lock != nullptr)
         m_lock->release();
     if (gInstance == this)
@@ -621,15 +629,27 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
     byAssociation = false;
     if (object == nullptr)
         return nullptr;
-    // Only an instance that cannot name its class is associated, so one probe
-    // of the associations comes before the two queries that would fail on it.
-    ClassDescription* associated = lockHeld ? m_instances.findWhileChangesHeld(object) : m_instances.find(object);
-    if (associated != nullptr) {
-        byAssociation = true;
-        return associated;
+    if (lockHeld) {
+        // Under the lock no association is of a named instance (one made at
+        // a released instance's address takes those out), so the probes come
+        // before the two queries that fail on an associated instance.
+        ClassDescription* associated = m_instances.findWhileChangesHeld(object);
+        if (associated == nullptr && !m_released.emptyWhileChangesHeld())
+            associated = m_released.findWhileChangesHeld(object);
+        if (associated != nullptr) {
+            byAssociation = true;
+            return associated;
+        }
     }
     bool unnamed = false;
-    return namedClassOf(object, unnamed);
+    ClassDescription* named = namedClassOf(object, unnamed);
+    if (!unnamed || lockHeld)
+        return named;
+    ClassDescription* associated = m_instances.find(object);
+    if (associated == nullptr)
+        associated = m_released.find(object);
+    byAssociation = associated != nullptr;
+    return associated;
 }
 
 IClassDescription* PlugInManager::getClassDescriptionOfInstance(IUnknown* object)
@@ -661,6 +681,9 @@ Result PlugInManager::createLocked(ClassDescription& description, const Iid& iid
 
 void PlugInManager::noteInstance(ClassDescription& description, IUnknown* made)
 {
+    // An instance released while held elsewhere is either this one again or
+    // gone, and this one has its memory: its associations end here.
+    forgetIn(m_released, made);
     if (auto* instance = interfaceOf<IClassInstance>(made, kIidClassInstance)) {
         instance->setClassDescription(&description);
         instance->release();
@@ -721,8 +744,15 @@ void PlugInManager::releaseInstance(IUnknown* object)
         module->removeInstance();
         module->tryUnload(false);
     }
-    if (byAssociation && left == 0)
-        m_instances.takeFirst(object);
+    if (byAssociation) {
+        // Held elsewhere, the instance keeps its class for look-ups until its
+        // address is handed out again.
+        ClassDescription* taken = m_instances.takeFirst(object);
+        if (left == 0)
+            forgetIn(m_released, object);
+        else if (taken != nullptr)
+            m_released.add(object, taken);
+    }
     if (module != nullptr)
         description->release();
 }

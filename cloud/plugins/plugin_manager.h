@@ -386,8 +386,10 @@ private:
     std::vector<ClassCategory*> m_categories;
     // The registered classes by class ID (not owned: the categories own them).
     ClassIndex m_classIndex;
-    // The classes of instances that cannot name their own.
+    // The classes of instances that cannot name their own, each until it is
+    // released; then, while it is held elsewhere, in the second table.
     InstanceClasses m_instances;
+    InstanceClasses m_released;
     std::vector<CodeResource*> m_factoryResources;
     std::vector<CodeModule*> m_deferred;
     std::vector<ICodeResourceHook*> m_hooks;

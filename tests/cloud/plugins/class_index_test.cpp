@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,70 @@ public:
 IUnknown* newCounted(const UID&, void*)
 {
     return new Counted;
+}
+
+// Made in one block of memory, so that each instance has the address of the one before.
+alignas(16) unsigned char gBlock[64];
+
+class InBlock final : public IUnknown {
+public:
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (!(iid == kIidUnknown)) {
+            *object = nullptr;
+            return kResultNoInterface;
+        }
+        retain();
+        *object = static_cast<IUnknown*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return ++m_count; }
+    std::uint32_t release() override
+    {
+        const std::uint32_t left = --m_count;
+        if (left == 0)
+            this->~InBlock();
+        return left;
+    }
+
+private:
+    std::uint32_t m_count = 1;
+};
+
+IUnknown* newInBlock(const UID&, void*)
+{
+    return new (gBlock) InBlock;
+}
+
+TEST(PlugInManager, AnInstanceAtTheAddressOfOneReleasedWhileHeldNamesItsOwnClass)
+{
+    AutoPtr<PlugInManager> manager(new PlugInManager);
+    AutoPtr<ClassFactory> factory(new ClassFactory);
+    const UID first = numbered(1, 0xC4C4C4C4);
+    const UID second = numbered(2, 0xC4C4C4C4);
+    factory->registerClass(info(text(first).c_str(), "First", "Block"), &newInBlock, nullptr);
+    factory->registerClass(info(text(second).c_str(), "Second", "Block"), &newInBlock, nullptr);
+    manager->registerFactory(factory.get());
+    const auto classOf = [&manager](void* object) {
+        IClassDescription* found = manager->getClassDescriptionOfInstance(static_cast<IUnknown*>(object));
+        return found != nullptr ? narrow(found->getName()) : std::string("none");
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        void* held = nullptr;
+        ASSERT_EQ(manager->createInstance(first, kIidUnknown, &held), kResultOk);
+        static_cast<IUnknown*>(held)->retain();
+        manager->releaseInstance(static_cast<IUnknown*>(held));
+        EXPECT_EQ(classOf(held), "First") << "still held elsewhere";
+        static_cast<IUnknown*>(held)->release();
+
+        void* next = nullptr;
+        ASSERT_EQ(manager->createInstance(second, kIidUnknown, &next), kResultOk);
+        ASSERT_EQ(next, held);
+        EXPECT_EQ(classOf(next), "Second") << round;
+        manager->releaseInstance(static_cast<IUnknown*>(next));
+    }
+    manager->unregisterFactory(factory.get());
 }
 
 TEST(PlugInManager, InstancesNameTheirClassOnEveryThreadWhileClassesAreRegistered)
