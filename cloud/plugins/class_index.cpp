@@ -1,8 +1,5 @@
 #include "cloud/plugins/class_index.h"
 
-#include "cloud/plugins/class_description.h"
-
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>

@@ -629,6 +629,7 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
     byAssociation = false;
     if (object == nullptr)
         return nullptr;
+    bool unnamed = false;
     if (lockHeld) {
         // Under the lock no association is of a named instance (one made at
         // a released instance's address takes those out), so the probes come
@@ -636,14 +637,11 @@ ClassDescription* PlugInManager::findOfInstance(IUnknown* object, bool& byAssoci
         ClassDescription* associated = m_instances.findWhileChangesHeld(object);
         if (associated == nullptr && !m_released.emptyWhileChangesHeld())
             associated = m_released.findWhileChangesHeld(object);
-        if (associated != nullptr) {
-            byAssociation = true;
-            return associated;
-        }
+        byAssociation = associated != nullptr;
+        return byAssociation ? associated : namedClassOf(object, unnamed);
     }
-    bool unnamed = false;
     ClassDescription* named = namedClassOf(object, unnamed);
-    if (!unnamed || lockHeld)
+    if (!unnamed)
         return named;
     ClassDescription* associated = m_instances.find(object);
     if (associated == nullptr)
