@@ -39,7 +39,10 @@ function(scrivo_install_programs)
   get_property(libraries GLOBAL PROPERTY SCRIVO_PRIVATE_LIBRARIES)
   foreach(program IN LISTS ARGN)
     if(libraries)
-      set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${scrivo_private_library_from_bin}")
+      # Built with it too: a build run path shorter than the installed one is
+      # padded with empty entries, which the loader reads as the working folder.
+      set_target_properties(${program} PROPERTIES
+        INSTALL_RPATH "$ORIGIN/${scrivo_private_library_from_bin}" BUILD_WITH_INSTALL_RPATH ON)
     endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endforeach()

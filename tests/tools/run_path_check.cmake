@@ -1,0 +1,20 @@
+# cmake -DPROGRAM=file -P run_path_check.cmake: fails when the program's run
+# path has an entry that is neither absolute nor $ORIGIN-relative; an empty
+# one (the loader searches the working folder for it) among them.
+execute_process(COMMAND readelf -d "${PROGRAM}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\((RUNPATH|RPATH)\\)[^[]*\\[[^]]*\\]" paths "${dynamic}")
+foreach(path IN LISTS paths)
+  string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" path "${path}")
+  if(path STREQUAL "" OR path MATCHES "(^:|::|:$)")
+    message(FATAL_ERROR "${PROGRAM}'s run path '${path}' has an empty entry: the loader searches the working folder")
+  endif()
+  string(REPLACE ":" ";" entries "${path}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^(/|\\$ORIGIN)")
+      message(FATAL_ERROR "${PROGRAM}'s run path '${path}' has the relative entry '${entry}'")
+    endif()
+  endforeach()
+endforeach()
