@@ -9,7 +9,10 @@
 #include "util/message_text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 ustring pathExtension(const ustring& path)
 {
@@ -63,14 +66,48 @@ void masterPluginSettings(Score_document& document, Core_packet_list& out)
     }
 }
 
-Conv_base_reader::Conv_base_reader()
+namespace {
+
+// The template's master settings as last read, with the file's size and time
+// then: a batch of imports reads the template once.
+struct Template_settings {
+    std::mutex lock;
+    bool read = false;
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    Core_packet_list settings;
+};
+
+// The template's master settings, read when the file is new or has changed.
+Core_packet_list templateMasterSettings()
 {
-    Core_storage context;
-    Score_document templ;
-    if (!loadScoreFile(context, newScoreTemplatePath(), templ))
-        return;
-    masterPluginSettings(templ, m_master_plugin_settings);
+    const std::filesystem::path path = newScoreTemplatePath();
+    std::error_code size_error;
+    std::error_code time_error;
+    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, time_error);
+    const bool known = !size_error && !time_error;
+    static Template_settings kept;
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (!known || !kept.read || kept.path != path || kept.size != size || kept.time != time) {
+        Core_storage context;
+        Score_document templ;
+        Core_packet_list settings;
+        if (loadScoreFile(context, path, templ))
+            masterPluginSettings(templ, settings);
+        kept.read = known;
+        kept.path = path;
+        kept.size = size;
+        kept.time = time;
+        kept.settings = std::move(settings);
+    }
+    return kept.settings;
 }
+
+}  // namespace
+
+Conv_base_reader::Conv_base_reader() : m_master_plugin_settings(templateMasterSettings()) {}
 
 void Conv_base_reader::setImportOptions(bool, const Conv_import_options&) {}
 

@@ -30,8 +30,9 @@ struct Conv_import_options {
 class Conv_base_reader {
 public:
     // Reads the master channel's "Plugin setting" packets from the new-score
-    // template (New/NewFile.scrivo in the data folder); a missing or unreadable
-    // template leaves the list empty and is not reported.
+    // template (New/NewFile.scrivo in the data folder), read again only when
+    // the file has changed since; a missing or unreadable template leaves the
+    // list empty and is not reported.
     Conv_base_reader();
     virtual ~Conv_base_reader() = default;
     Conv_base_reader(const Conv_base_reader&) = delete;

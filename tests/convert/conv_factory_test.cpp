@@ -124,6 +124,23 @@ TEST(ConvFactory, ReaderTakesTheMasterSettingsOfTheTemplateInFileOrder)
     EXPECT_EQ(slots, (std::vector<std::uint32_t>{3, 1}));
 }
 
+TEST(ConvFactory, ReaderFollowsTheTemplateWhenItChanges)
+{
+    Data_folder data;
+    std::filesystem::create_directories(data.folder().path() / "New");
+    Core_storage context;
+    Score_document templ;
+    templ.headerPackets().pushBack(pluginSetting(100, 1));
+    ASSERT_TRUE(writeScoreFileDirect(context, newScoreTemplatePath(), kStorageFormatXml, templ));
+    EXPECT_EQ(Conv_musicxml_reader().m_master_plugin_settings.count(), 1u);
+    EXPECT_EQ(Conv_musicxml_reader().m_master_plugin_settings.count(), 1u);
+    templ.headerPackets().pushBack(pluginSetting(100, 2));
+    ASSERT_TRUE(writeScoreFileDirect(context, newScoreTemplatePath(), kStorageFormatXml, templ));
+    EXPECT_EQ(Conv_musicxml_reader().m_master_plugin_settings.count(), 2u);
+    std::filesystem::remove(data.folder().path() / "New" / "NewFile.scrivo");
+    EXPECT_EQ(Conv_musicxml_reader().m_master_plugin_settings.count(), 0u);
+}
+
 TEST(ConvFactory, MissingOrBrokenTemplateLeavesTheListEmpty)
 {
     Data_folder data;
