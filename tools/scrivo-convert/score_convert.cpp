@@ -322,7 +322,9 @@ void readInstrumentsThenExpressionsAhead()
 
 // Work the conversion needs whatever the input holds, done on other threads
 // while this one reads the input; what this thread then asks for is ready or
-// waits for it. Joined when the conversion ends.
+// waits for it. Joined when the conversion ends. Each piece of work loads
+// what the process keeps, so it is started once a process: a batch's later
+// files find it loaded.
 class Read_ahead {
 public:
     Read_ahead() = default;
@@ -337,6 +339,14 @@ public:
     // Work that fails leaves it to the conversion, which reports it.
     void start(void (*work)())
     {
+        static std::mutex lock;
+        static std::vector<void (*)()> started;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (std::find(started.begin(), started.end(), work) != started.end())
+                return;
+            started.push_back(work);
+        }
         try {
             m_threads.emplace_back([work] {
                 try {
