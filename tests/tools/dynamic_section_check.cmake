@@ -1,9 +1,18 @@
-# cmake -DPROGRAM=file -P run_path_check.cmake: fails when the program's run
-# path has an entry that is neither absolute nor $ORIGIN-relative; an empty
-# one (the loader searches the working folder for it) among them.
+# cmake -DPROGRAM=file [-DREFUSED=regex] -P dynamic_section_check.cmake: fails
+# when the program's dynamic section needs a shared library matching REFUSED,
+# or has a run path entry that is neither absolute nor $ORIGIN-relative (an
+# empty one among them: the loader searches the working folder for it).
 execute_process(COMMAND readelf -d "${PROGRAM}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+if(DEFINED REFUSED)
+  string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+  foreach(library IN LISTS needed)
+    if(library MATCHES "${REFUSED}")
+      message(FATAL_ERROR "${PROGRAM} needs ${library}")
+    endif()
+  endforeach()
 endif()
 string(REGEX MATCHALL "\\((RUNPATH|RPATH)\\)[^[]*\\[[^]]*\\]" paths "${dynamic}")
 foreach(path IN LISTS paths)
