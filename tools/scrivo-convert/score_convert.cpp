@@ -33,9 +33,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -325,6 +326,11 @@ void readInstrumentsThenExpressionsAhead()
 // waits for it. Joined when the conversion ends. Each piece of work loads
 // what the process keeps, so it is started once a process: a batch's later
 // files find it loaded.
+//
+// A new thread is placed on its creator's processor and may preempt it while
+// another processor is idle, which left the conversion waiting for its first
+// helper to end: each starts on the process's other processors, then takes
+// all of them back.
 class Read_ahead {
 public:
     Read_ahead() = default;
@@ -332,8 +338,8 @@ public:
     Read_ahead& operator=(const Read_ahead&) = delete;
     ~Read_ahead()
     {
-        for (std::thread& thread : m_threads)
-            thread.join();
+        for (const pthread_t thread : m_threads)
+            pthread_join(thread, nullptr);
     }
 
     // Work that fails leaves it to the conversion, which reports it.
@@ -347,19 +353,57 @@ public:
                 return;
             started.push_back(work);
         }
-        try {
-            m_threads.emplace_back([work] {
-                try {
-                    work();
-                } catch (...) {
-                }
-            });
-        } catch (const std::system_error&) {
+        m_threads.reserve(m_threads.size() + 1);
+        auto job = std::make_unique<Job>();
+        job->m_work = work;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
+            return;
+        cpu_set_t others;
+        if (sched_getaffinity(0, sizeof job->m_processors, &job->m_processors) == 0 &&
+            otherProcessors(job->m_processors, others) &&
+            pthread_attr_setaffinity_np(&attributes, sizeof others, &others) == 0)
+            job->m_take_all = true;
+        pthread_t thread{};
+        if (pthread_create(&thread, &attributes, &run, job.get()) == 0) {
+            job.release();
+            m_threads.push_back(thread);
         }
+        pthread_attr_destroy(&attributes);
     }
 
 private:
-    std::vector<std::thread> m_threads;
+    struct Job {
+        void (*m_work)() = nullptr;
+        cpu_set_t m_processors{};
+        bool m_take_all = false;
+    };
+
+    // The processors of ALL but the one this thread runs on; false when
+    // there is no other.
+    static bool otherProcessors(const cpu_set_t& all, cpu_set_t& others)
+    {
+        const int here = sched_getcpu();
+        if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &all) || CPU_COUNT(&all) < 2)
+            return false;
+        others = all;
+        CPU_CLR(here, &others);
+        return true;
+    }
+
+    static void* run(void* argument)
+    {
+        const std::unique_ptr<Job> job(static_cast<Job*>(argument));
+        if (job->m_take_all)
+            sched_setaffinity(0, sizeof job->m_processors, &job->m_processors);
+        try {
+            job->m_work();
+        } catch (...) {
+        }
+        return nullptr;
+    }
+
+    std::vector<pthread_t> m_threads;
 };
 
 template <class Action>
