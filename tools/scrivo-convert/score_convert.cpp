@@ -327,10 +327,10 @@ void readInstrumentsThenExpressionsAhead()
 // what the process keeps, so it is started once a process: a batch's later
 // files find it loaded.
 //
-// A new thread is placed on its creator's processor and may preempt it while
-// another processor is idle, which left the conversion waiting for its first
-// helper to end: each starts on the process's other processors, then takes
-// all of them back.
+// This thread starts one helper, which starts the others: a new thread is
+// placed on its creator's processor and may preempt it while another is
+// idle, and the thread stacks' mappings wait for the helpers' own. The first
+// helper starts on the process's other processors, then takes all of them.
 class Read_ahead {
 public:
     Read_ahead() = default;
@@ -338,43 +338,47 @@ public:
     Read_ahead& operator=(const Read_ahead&) = delete;
     ~Read_ahead()
     {
-        for (const pthread_t thread : m_threads)
-            pthread_join(thread, nullptr);
+        if (m_started)
+            pthread_join(m_first, nullptr);
     }
 
-    // Work that fails leaves it to the conversion, which reports it.
-    void start(void (*work)())
+    // Work not yet started in this process, to start with the rest.
+    void add(void (*work)())
     {
         static std::mutex lock;
         static std::vector<void (*)()> started;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (std::find(started.begin(), started.end(), work) != started.end())
-                return;
-            started.push_back(work);
-        }
-        m_threads.reserve(m_threads.size() + 1);
-        auto job = std::make_unique<Job>();
-        job->m_work = work;
+        std::lock_guard<std::mutex> guard(lock);
+        if (std::find(started.begin(), started.end(), work) != started.end())
+            return;
+        started.push_back(work);
+        m_launch.m_work.push_back(Work{work});
+    }
+
+    // Work that fails leaves it to the conversion, which reports it; work
+    // whose thread cannot be started is left to whoever needs it.
+    void start()
+    {
+        if (m_launch.m_work.empty())
+            return;
         pthread_attr_t attributes;
         if (pthread_attr_init(&attributes) != 0)
             return;
         cpu_set_t others;
-        if (sched_getaffinity(0, sizeof job->m_processors, &job->m_processors) == 0 &&
-            otherProcessors(job->m_processors, others) &&
+        if (sched_getaffinity(0, sizeof m_launch.m_processors, &m_launch.m_processors) == 0 &&
+            otherProcessors(m_launch.m_processors, others) &&
             pthread_attr_setaffinity_np(&attributes, sizeof others, &others) == 0)
-            job->m_take_all = true;
-        pthread_t thread{};
-        if (pthread_create(&thread, &attributes, &run, job.get()) == 0) {
-            job.release();
-            m_threads.push_back(thread);
-        }
+            m_launch.m_take_all = true;
+        m_started = pthread_create(&m_first, &attributes, &runFirst, &m_launch) == 0;
         pthread_attr_destroy(&attributes);
     }
 
 private:
-    struct Job {
-        void (*m_work)() = nullptr;
+    struct Work {
+        void (*m_run)();
+    };
+
+    struct Launch {
+        std::vector<Work> m_work;
         cpu_set_t m_processors{};
         bool m_take_all = false;
     };
@@ -393,17 +397,39 @@ private:
 
     static void* run(void* argument)
     {
-        const std::unique_ptr<Job> job(static_cast<Job*>(argument));
-        if (job->m_take_all)
-            sched_setaffinity(0, sizeof job->m_processors, &job->m_processors);
         try {
-            job->m_work();
+            static_cast<const Work*>(argument)->m_run();
         } catch (...) {
         }
         return nullptr;
     }
 
-    std::vector<pthread_t> m_threads;
+    // Starts the other work's threads, does the first, then joins them.
+    static void* runFirst(void* argument)
+    {
+        Launch& launch = *static_cast<Launch*>(argument);
+        if (launch.m_take_all)
+            sched_setaffinity(0, sizeof launch.m_processors, &launch.m_processors);
+        std::vector<pthread_t> threads;
+        try {
+            threads.reserve(launch.m_work.size());
+            for (std::size_t i = 1; i < launch.m_work.size(); ++i) {
+                pthread_t thread{};
+                if (pthread_create(&thread, nullptr, &run, &launch.m_work[i]) == 0)
+                    threads.push_back(thread);
+            }
+        } catch (...) {
+            // The work not started is left to whoever needs it.
+        }
+        run(&launch.m_work.front());
+        for (const pthread_t thread : threads)
+            pthread_join(thread, nullptr);
+        return nullptr;
+    }
+
+    Launch m_launch;
+    pthread_t m_first{};
+    bool m_started = false;
 };
 
 template <class Action>
@@ -494,18 +520,19 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     // Every page layout matches fonts, and fontconfig's set-up parses its
     // configuration files first.
     if (writer->m_action == &writePdf) {
-        ahead.start(&platform::gfx::prepareFontConfiguration);
-        ahead.start(&openMusicFontAhead);
+        ahead.add(&platform::gfx::prepareFontConfiguration);
+        ahead.add(&openMusicFontAhead);
     }
     if (std::any_of(std::begin(kMusicXmlEndings), std::end(kMusicXmlEndings),
                     [&in](const char16_t* ending) { return endsWith(in, ending); })) {
-        ahead.start(&readInstrumentsThenExpressionsAhead);
-        ahead.start(&readImportGlyphsetAhead);
+        ahead.add(&readInstrumentsThenExpressionsAhead);
+        ahead.add(&readImportGlyphsetAhead);
         if (writer->m_action == &writePdf) {
-            ahead.start(&readImportGlyphRecordAhead);
-            ahead.start(&readImportSmallGlyphRecordAhead);
+            ahead.add(&readImportGlyphRecordAhead);
+            ahead.add(&readImportSmallGlyphRecordAhead);
         }
     }
+    ahead.start();
     if (!readScoreForConvert(in, document, outcome))
         return false;
     // Sequence parts are written as notation, converted with the import
