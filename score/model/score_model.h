@@ -150,8 +150,12 @@ public:
     void resetHandwritingLayout();
     // One view per "Layout control" (one per part for a part layout; one
     // with index 0 when there is none), set up from the document, with the
-    // maps copied in. Always true.
+    // maps copied in, after the parts control and handwriting layouts are
+    // reset. Always true.
     bool rebuildLayouts();
+    // The views alone: the parts control and handwriting layouts, which only
+    // the window shows, are left as they are. Always true.
+    bool rebuildViews();
     // Fan-outs over every view, then (the first five) the handwriting layout.
     void setRebuildFlagAll();
     void invalidateFromMeasureAll(std::uint32_t marker);

@@ -120,7 +120,11 @@ bool Score_model::rebuildLayouts()
 {
     resetPartsControlLayout();
     resetHandwritingLayout();
+    return rebuildViews();
+}
 
+bool Score_model::rebuildViews()
+{
     // The old views go when their last holder lets go: a view handed to
     // another thread stays whole. Entering each lock once waits out a
     // paste-up or drawing that holds it now.

@@ -75,5 +75,6 @@ std::vector<std::uint32_t> pasteupDirtyViews(Score_model& model, Canvas_output& 
 // and exported); -1 when every view is one, or there is none.
 std::int32_t firstPageView(const Score_model& model);
 // firstPageView, after giving a score without one the full-score layout a
-// new score gets (with the warning that says so).
+// new score gets (with the warning that says so). A model without views gets
+// them, but not the window's parts control and handwriting layouts.
 std::int32_t ensurePageView(Score_model& model, std::vector<ustring>& warnings);
