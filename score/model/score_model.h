@@ -156,6 +156,10 @@ public:
     // The views alone: the parts control and handwriting layouts, which only
     // the window shows, are left as they are. Always true.
     bool rebuildViews();
+    // The first of those views, through the first that is not a device
+    // layout (the one printed and exported): what a conversion to pages
+    // reads. Always true.
+    bool rebuildViewsToFirstPageView();
     // Fan-outs over every view, then (the first five) the handwriting layout.
     void setRebuildFlagAll();
     void invalidateFromMeasureAll(std::uint32_t marker);
@@ -239,6 +243,8 @@ public:
 
 private:
     void writeRecoveryDelta(const Core_packet_list& delta);
+    // rebuildViews, ending after the first page view when first_page_view.
+    bool rebuildViewsUntil(bool first_page_view);
 
     unit_vector m_document_name;
     std::int32_t m_document_id = 0;

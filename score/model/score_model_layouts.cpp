@@ -125,6 +125,16 @@ bool Score_model::rebuildLayouts()
 
 bool Score_model::rebuildViews()
 {
+    return rebuildViewsUntil(false);
+}
+
+bool Score_model::rebuildViewsToFirstPageView()
+{
+    return rebuildViewsUntil(true);
+}
+
+bool Score_model::rebuildViewsUntil(bool first_page_view)
+{
     // The old views go when their last holder lets go: a view handed to
     // another thread stays whole. Entering each lock once waits out a
     // paste-up or drawing that holds it now.
@@ -147,17 +157,23 @@ bool Score_model::rebuildViews()
         view->setRebuildFlag(true);
         views.push_back(std::move(view));
     };
+    const auto done = [first_page_view, &views] {
+        return first_page_view && !views.empty() && !views.back()->isDeviceLayout();
+    };
     std::uint32_t layout_index = 0;
     const Core_packet_list& header = headerPackets();
-    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode() && !done(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         if (packet.type() != PACKET_LAYOUT_CONTROL)
             continue;
         bool part_layout = false;
         packet.getBool(PROP_PART_LAYOUT, part_layout);
         if (part_layout) {
-            for (const Score_part& part : partsVector())
+            for (const Score_part& part : partsVector()) {
                 addView(layout_index, true, part.partId());
+                if (done())
+                    break;
+            }
         } else {
             addView(layout_index, false, 0);
         }

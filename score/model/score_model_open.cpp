@@ -140,14 +140,14 @@ std::int32_t firstPageView(const Score_model& model)
 std::int32_t ensurePageView(Score_model& model, std::vector<ustring>& warnings)
 {
     if (model.viewCount() == 0)
-        model.rebuildViews();
+        model.rebuildViewsToFirstPageView();
     std::int32_t view = firstPageView(model);
     if (view >= 0)
         return view;
     Core_packet control(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(control, static_cast<std::uint32_t>(model.partCount()), true, false);
     model.headerPackets().pushBack(control);
-    model.rebuildViews();
+    model.rebuildViewsToFirstPageView();
     view = firstPageView(model);
     if (view >= 0)
         warnings.push_back(u"The file has no layout: its pages are those of a default full score.");

@@ -76,5 +76,6 @@ std::vector<std::uint32_t> pasteupDirtyViews(Score_model& model, Canvas_output& 
 std::int32_t firstPageView(const Score_model& model);
 // firstPageView, after giving a score without one the full-score layout a
 // new score gets (with the warning that says so). A model without views gets
-// them, but not the window's parts control and handwriting layouts.
+// those up to its first page view, without the window's parts control and
+// handwriting layouts.
 std::int32_t ensurePageView(Score_model& model, std::vector<ustring>& warnings);

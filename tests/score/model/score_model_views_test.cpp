@@ -3,6 +3,7 @@
 // that another thread holds outlives rebuildLayouts, and a model's copy has
 // layouts of its own.
 #include "score/model/score_model.h"
+#include "score/model/score_model_open.h"
 
 #include "core/core_property_ids.h"
 #include "score/layout/score_layout.h"
@@ -85,6 +86,30 @@ TEST_F(Views, LayoutControlsMakeOneViewEachAndOnePerPartForAPartLayout)
                     << c.name;
             }
         }
+    }
+}
+
+TEST_F(Views, APageViewIsBuiltWithTheViewsBeforeItAlone)
+{
+    addThreeParts(model);
+    const std::vector<Layout_case> cases = {
+        {"the score first: its view alone", {layoutControl(u"Score"), partLayout(u"Parts")}, {{0, false, 0}}},
+        {"parts first: the first part's view", {partLayout(u"Parts"), layoutControl(u"Score")}, {{0, true, 1}}},
+        {"device layouts before the score are kept",
+         {layoutControl(u"iPad"), layoutControl(u"iPhone"), layoutControl(u"Score"), partLayout(u"Parts")},
+         {{0, false, 0}, {1, false, 0}, {2, false, 0}}},
+    };
+    for (const Layout_case& c : cases) {
+        model.headerPackets().clear();
+        for (const Core_packet& control : c.controls)
+            model.headerPackets().pushBack(control);
+        model.rebuildViews();
+        const std::int32_t whole = firstPageView(model);
+        const View_key printed = viewKeys(model).at(static_cast<std::size_t>(whole));
+        EXPECT_TRUE(model.rebuildViewsToFirstPageView());
+        EXPECT_EQ(viewKeys(model), c.expected) << c.name;
+        EXPECT_EQ(firstPageView(model), whole) << c.name;
+        EXPECT_EQ(viewKeys(model).back(), printed) << c.name;
     }
 }
 
