@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,8 +49,10 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The files converted one process each, one pass over them, once per
-// benchmark process: the mean and the median of a file's wall time.
+// The files converted one process each, a few passes over them, once per
+// benchmark process: a file's time is its median over the passes (a pass
+// alone moves with the machine's other work); the mean and the median of
+// those times.
 struct Separate_runs {
     double mean_ms = 0.0;
     double median_ms = 0.0;
@@ -56,28 +60,39 @@ struct Separate_runs {
 };
 
 constexpr double kSeparateMedianGoalMs = 6.0;
+constexpr int kSeparatePasses = 3;
 
 const Separate_runs& separateRuns(const fs::path& folder)
 {
     static const Separate_runs runs = [&folder] {
         Separate_runs result;
         const std::string tool = SCRIVO_CONVERT_TOOL;
-        std::vector<double> each;
-        for (const std::string& in : scores()) {
-            std::string out = (folder / (fs::path(in).stem().string() + ".pdf")).string();
-            std::string input = in;
-            std::string name = tool;
-            char* argv[] = {name.data(), input.data(), out.data(), nullptr};
-            const auto start = std::chrono::steady_clock::now();
-            pid_t child = 0;
-            int status = 0;
-            if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0 ||
-                waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                result.failed = true;
-                return result;
+        // The batch's files are written out first: each run's own fsync
+        // would otherwise wait behind their write-back.
+        ::sync();
+        const std::vector<std::string>& files = scores();
+        std::vector<std::vector<double>> passes(files.size());
+        for (int pass = 0; pass < kSeparatePasses; ++pass) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                std::string out = (folder / (fs::path(files[i]).stem().string() + ".pdf")).string();
+                std::string input = files[i];
+                std::string name = tool;
+                char* argv[] = {name.data(), input.data(), out.data(), nullptr};
+                const auto start = std::chrono::steady_clock::now();
+                pid_t child = 0;
+                int status = 0;
+                if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0 ||
+                    waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                    result.failed = true;
+                    return result;
+                }
+                passes[i].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                                    1.0e3);
             }
-            each.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1.0e3);
         }
+        std::vector<double> each;
+        for (const std::vector<double>& times : passes)
+            each.push_back(median(times));
         double total = 0.0;
         for (const double ms : each)
             total += ms;
