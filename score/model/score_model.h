@@ -153,12 +153,9 @@ public:
     // maps copied in, after the parts control and handwriting layouts are
     // reset. Always true.
     bool rebuildLayouts();
-    // The views alone: the parts control and handwriting layouts, which only
-    // the window shows, are left as they are. Always true.
-    bool rebuildViews();
-    // The first of those views, through the first that is not a device
-    // layout (the one printed and exported): what a conversion to pages
-    // reads. Always true.
+    // Those views from the first through the first that is not a device
+    // layout (the one printed and exported), and neither of the window's
+    // layouts: what a conversion to pages reads. Always true.
     bool rebuildViewsToFirstPageView();
     // Fan-outs over every view, then (the first five) the handwriting layout.
     void setRebuildFlagAll();
@@ -243,8 +240,9 @@ public:
 
 private:
     void writeRecoveryDelta(const Core_packet_list& delta);
-    // rebuildViews, ending after the first page view when first_page_view.
-    bool rebuildViewsUntil(bool first_page_view);
+    // The views of rebuildLayouts, ending after the first page view when
+    // first_page_view.
+    bool rebuildViews(bool first_page_view);
 
     unit_vector m_document_name;
     std::int32_t m_document_id = 0;

@@ -120,20 +120,15 @@ bool Score_model::rebuildLayouts()
 {
     resetPartsControlLayout();
     resetHandwritingLayout();
-    return rebuildViews();
-}
-
-bool Score_model::rebuildViews()
-{
-    return rebuildViewsUntil(false);
+    return rebuildViews(false);
 }
 
 bool Score_model::rebuildViewsToFirstPageView()
 {
-    return rebuildViewsUntil(true);
+    return rebuildViews(true);
 }
 
-bool Score_model::rebuildViewsUntil(bool first_page_view)
+bool Score_model::rebuildViews(bool first_page_view)
 {
     // The old views go when their last holder lets go: a view handed to
     // another thread stays whole. Entering each lock once waits out a

@@ -103,7 +103,7 @@ TEST_F(Views, APageViewIsBuiltWithTheViewsBeforeItAlone)
         model.headerPackets().clear();
         for (const Core_packet& control : c.controls)
             model.headerPackets().pushBack(control);
-        model.rebuildViews();
+        model.rebuildLayouts();
         const std::int32_t whole = firstPageView(model);
         const View_key printed = viewKeys(model).at(static_cast<std::size_t>(whole));
         EXPECT_TRUE(model.rebuildViewsToFirstPageView());
