@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+struct FT_FaceRec_;
+
 namespace platform::gfx {
 
 struct Typeface::Impl {
@@ -274,5 +276,9 @@ std::unique_ptr<Canvas> makeCanvas(cairo_t* cr);
 
 // Serialises FreeType face creation and fontconfig configuration changes.
 std::mutex& fontMutex();
+
+// Notes on the cairo face whether the FreeType face's CFF table, if it has
+// one, is CID-keyed (gfx_cff.h). Caller holds fontMutex.
+void noteCffKind(FT_FaceRec_* ft, cairo_font_face_t* face);
 
 }  // namespace platform::gfx

@@ -87,6 +87,7 @@ TypefacePtr typefaceFromFtFace(FT_Face ft, std::shared_ptr<const std::vector<std
     {
         std::lock_guard<std::mutex> lock(fontMutex());
         impl->charset = FcFreeTypeCharSet(ft, nullptr);
+        noteCffKind(ft, face);
     }
     impl->family = ft->family_name ? ft->family_name : "";
     impl->style.slant = (ft->style_flags & FT_STYLE_FLAG_ITALIC) ? Slant::italic : Slant::upright;
