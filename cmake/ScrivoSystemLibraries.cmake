@@ -48,6 +48,9 @@ find_package(ZLIB REQUIRED)
 scrivo_system_libraries(scrivo_system_zlib SHARED ZLIB::ZLIB STATIC libz.a)
 
 find_package(PkgConfig REQUIRED)
+pkg_check_modules(SCRIVO_DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+scrivo_system_libraries(scrivo_system_deflate SHARED PkgConfig::SCRIVO_DEFLATE STATIC libdeflate.a)
+
 pkg_check_modules(SCRIVO_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 scrivo_system_libraries(scrivo_system_pcre2 SHARED PkgConfig::SCRIVO_PCRE2 STATIC libpcre2-8.a)
 
