@@ -13,7 +13,7 @@ file(GLOB_RECURSE scrivo_data_files CONFIGURE_DEPENDS RELATIVE "${scrivo_data_so
 list(FILTER scrivo_data_files EXCLUDE REGEX
   "^(Sounds|Sounds\\.[^/]*|Metronome|Metronome\\.[^/]*|Palette|Piano|Fretboard|Drumpad)/")
 list(FILTER scrivo_data_files EXCLUDE REGEX
-  "(^\\.make-sounds|\\.tpk\\.chunk$|\\.tpk\\.styles|^Chordlib/[^/]*\\.png$|^Fonts/Qel(Palette|Sidebar)\\.otf$|\\.swp$)")
+  "(^\\.make-sounds|\\.tpk\\.chunk$|\\.tpk\\.styles|^New/NewFile\\.scrivo\\.settings|^Chordlib/[^/]*\\.png$|^Fonts/Qel(Palette|Sidebar)\\.otf$|\\.swp$)")
 
 set(scrivo_data_list "${PROJECT_BINARY_DIR}/data-folder-files.txt")
 string(REPLACE ";" "\n" scrivo_data_lines "${scrivo_data_files}")

@@ -1,6 +1,7 @@
 #include "convert/conv_base_reader.h"
 
 #include "core/core_property_ids.h"
+#include "core/core_shipped_part.h"
 #include "core/core_storage.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
@@ -52,18 +53,53 @@ ustring newScoreTemplatePath()
     return appDataPath(u"New", u"NewFile.scrivo");
 }
 
+namespace {
+
+bool isMasterPluginSetting(const Core_packet& packet)
+{
+    if (packet.type() != PACKET_PLUGIN_SETTING)
+        return false;
+    std::uint32_t ref = 0;
+    return packet.getUInt32(PROP_TRACK_REFERENCE, ref) == kPacketOk && ref == kConvMasterTrackRef;
+}
+
+}  // namespace
+
 void masterPluginSettings(Score_document& document, Core_packet_list& out)
 {
     const Core_packet_list& header = document.headerPackets();
     for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
-        if (node->m_packet.type() != PACKET_PLUGIN_SETTING)
-            continue;
-        std::uint32_t ref = 0;
-        if (node->m_packet.getUInt32(PROP_TRACK_REFERENCE, ref) != kPacketOk)
-            ref = 0;
-        if (ref == kConvMasterTrackRef)
+        if (isMasterPluginSetting(node->m_packet))
             out.pushBack(node->m_packet);
     }
+}
+
+bool writeTemplateSettingsCopy(const ustring& template_path, ustring& error)
+{
+    const std::filesystem::path file(toUtf8(template_path));
+    Core_shipped_source source;
+    Core_storage storage;
+    Score_document templ;
+    if (!shippedSourceOf(file, source) || !loadScoreFile(storage, file, templ) || !storage.warnings().empty()) {
+        error = u"The template does not read whole.";
+        return false;
+    }
+    Core_packet_list settings;
+    masterPluginSettings(templ, settings);
+    return writeShippedPart(file, kTemplateSettingsSuffix, source, settings, error);
+}
+
+bool readTemplateSettingsCopy(const ustring& template_path, Core_packet_list& settings)
+{
+    Core_packet_list list;
+    if (!readShippedPart(std::filesystem::path(toUtf8(template_path)), kTemplateSettingsSuffix, list))
+        return false;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        if (!isMasterPluginSetting(node->m_packet))
+            return false;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        settings.pushBack(node->m_packet);
+    return true;
 }
 
 namespace {
@@ -91,11 +127,14 @@ Core_packet_list templateMasterSettings()
     static Template_settings kept;
     std::lock_guard<std::mutex> guard(kept.lock);
     if (!known || !kept.read || kept.path != path || kept.size != size || kept.time != time) {
-        Core_storage context;
-        Score_document templ;
         Core_packet_list settings;
-        if (loadScoreFile(context, path, templ))
-            masterPluginSettings(templ, settings);
+        // The copy beside the template, or else the template read whole.
+        if (!readTemplateSettingsCopy(utf8StringToWide(path.string()), settings)) {
+            Core_storage context;
+            Score_document templ;
+            if (loadScoreFile(context, path, templ))
+                masterPluginSettings(templ, settings);
+        }
         kept.read = known;
         kept.path = path;
         kept.size = size;

@@ -113,3 +113,14 @@ ustring asciiLower(ustring_view text);
 ustring newScoreTemplatePath();
 // The "Plugin setting" packets of track 100 in the document's header, in order.
 void masterPluginSettings(Score_document& document, Core_packet_list& out);
+// The template's master settings kept apart (core_shipped_part.h): beside
+// the template X, X.settings holds them, with X.settings.chunk and
+// X.settings.source, so that an import reads them without the template.
+inline constexpr char kTemplateSettingsSuffix[] = ".settings";
+// Build step: writes the three files beside the template. False with the
+// reason when the template does not read without warnings.
+bool writeTemplateSettingsCopy(const ustring& template_path, ustring& error);
+// The settings from the copy; false (nothing appended) when there is no
+// copy, it does not belong to the template as it is now, or it holds any
+// other packet.
+bool readTemplateSettingsCopy(const ustring& template_path, Core_packet_list& settings);

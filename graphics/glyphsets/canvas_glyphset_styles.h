@@ -1,12 +1,9 @@
 #pragma once
-// The text styles of a built-in glyph set kept apart from the set, so that a
-// program that needs only them (an import hands them to the document) reads
-// a few packets, not the whole set. Beside the set's file X the build writes
-//   X.styles         the set's "Text style" packets, in order, as a packet list
-//   X.styles.chunk   its binary copy (as for every shipped list)
-//   X.styles.source  the size, modification time and CRC-32 of X they came from
-// The copy is read only while X is what it was made from: the same size and
-// time, or else the same bytes.
+// The text styles of a built-in glyph set kept apart from the set
+// (core_shipped_part.h), so that a program that needs only them (an import
+// hands them to the document) reads a few packets, not the whole set: beside
+// the set's file X, X.styles holds its "Text style" packets, in order, with
+// X.styles.chunk and X.styles.source.
 
 #include "core/core_packet_list.h"
 #include "text/ustring.h"

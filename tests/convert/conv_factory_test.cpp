@@ -3,6 +3,7 @@
 #include "convert/conv_import.h"
 #include "convert/conv_musicxml_reader.h"
 #include "core/core_property_ids.h"
+#include "core/core_shipped_part.h"
 #include "core/core_storage.h"
 #include "score/storage/score_storage.h"
 #include "tests/tools/temp_folder.h"
@@ -11,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,83 @@ TEST(ConvFactory, ReaderFollowsTheTemplateWhenItChanges)
     EXPECT_EQ(Conv_musicxml_reader().m_master_plugin_settings.count(), 0u);
 }
 
+std::vector<std::uint32_t> slotsOf(const Core_packet_list& settings)
+{
+    std::vector<std::uint32_t> slots;
+    for (const Core_packet_node* node = settings.firstNode(); node != settings.endNode(); node = node->m_next) {
+        std::uint32_t slot = 0;
+        node->m_packet.getUInt32(PROP_PLUGIN_SLOT, slot);
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+TEST(ConvFactory, TheMasterSettingsComeFromTheirCopyWhileTheTemplateIsWhatItWasMadeFrom)
+{
+    namespace fs = std::filesystem;
+    Data_folder data;
+    fs::create_directories(data.folder().path() / "New");
+    Score_document templ;
+    templ.headerPackets().pushBack(pluginSetting(100, 3));
+    templ.headerPackets().pushBack(pluginSetting(101, 1));
+    templ.headerPackets().pushBack(pluginSetting(100, 1));
+    Core_storage context;
+    const ustring path = newScoreTemplatePath();
+    const fs::path file(toUtf8(path));
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatXml, templ));
+    ustring error;
+    ASSERT_TRUE(writeTemplateSettingsCopy(path, error)) << toUtf8(error);
+    Core_packet_list copy;
+    ASSERT_TRUE(readTemplateSettingsCopy(path, copy));
+    EXPECT_EQ(slotsOf(copy), (std::vector<std::uint32_t>{3, 1}));
+
+    // The reader takes the copy: a template of the same size and time is not
+    // read at all.
+    const fs::file_time_type time = fs::last_write_time(file);
+    const std::uintmax_t size = fs::file_size(file);
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string filler(size, 'x');
+        std::fwrite(filler.data(), 1, filler.size(), out);
+        std::fclose(out);
+    }
+    fs::last_write_time(file, time);
+    EXPECT_EQ(slotsOf(Conv_musicxml_reader().m_master_plugin_settings), (std::vector<std::uint32_t>{3, 1}));
+
+    // Other bytes at another time, or another size: the copy is not the template's.
+    fs::last_write_time(file, time + std::chrono::seconds(5));
+    Core_packet_list none;
+    EXPECT_FALSE(readTemplateSettingsCopy(path, none));
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatXml, templ));
+    ASSERT_TRUE(writeTemplateSettingsCopy(path, error)) << toUtf8(error);
+    // Touched, the same bytes: still its copy.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    EXPECT_TRUE(readTemplateSettingsCopy(path, copy));
+    std::ofstream(file, std::ios::binary | std::ios::app) << "\n";
+    EXPECT_FALSE(readTemplateSettingsCopy(path, none));
+    EXPECT_EQ(none.count(), 0u);
+
+    // A copy that holds another track's setting is not taken.
+    Core_shipped_source source;
+    ASSERT_TRUE(shippedSourceOf(file, source));
+    Core_packet_list other;
+    other.pushBack(pluginSetting(101, 1));
+    ASSERT_TRUE(writeShippedPart(file, kTemplateSettingsSuffix, source, other, error)) << toUtf8(error);
+    EXPECT_FALSE(readTemplateSettingsCopy(path, none));
+    EXPECT_EQ(none.count(), 0u);
+
+    // No copy of a template that does not read.
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("not a score at all", out);
+        std::fclose(out);
+    }
+    EXPECT_FALSE(writeTemplateSettingsCopy(path, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(ConvFactory, MissingOrBrokenTemplateLeavesTheListEmpty)
 {
     Data_folder data;
@@ -163,6 +246,19 @@ namespace {
 
 TEST(ConvFactory, ShippedTemplateGivesTheMasterItsEffects)
 {
+    // Its copy holds what the template holds.
+    Core_packet_list copy;
+    ASSERT_TRUE(readTemplateSettingsCopy(newScoreTemplatePath(), copy)) << "the build writes the copy";
+    Core_storage context;
+    Score_document templ;
+    ASSERT_TRUE(loadScoreFile(context, std::filesystem::path(toUtf8(newScoreTemplatePath())), templ));
+    Core_packet_list whole;
+    masterPluginSettings(templ, whole);
+    ASSERT_EQ(copy.count(), whole.count());
+    for (const Core_packet_node *a = copy.firstNode(), *b = whole.firstNode(); a != copy.endNode();
+         a = a->m_next, b = b->m_next)
+        EXPECT_TRUE(a->m_packet == b->m_packet);
+
     Conv_musicxml_reader reader;
     // Nine slots, two of them with built-in effects (reverb, limiter).
     EXPECT_EQ(reader.m_master_plugin_settings.count(), 9u);

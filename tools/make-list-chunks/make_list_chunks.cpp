@@ -3,7 +3,10 @@
 // lists take instead of parsing the XML while it matches the XML's bytes.
 // make-list-chunks --glyphset-styles FILE...: writes beside each glyph set
 // the copy of its text styles (graphics/canvas_glyphset_styles.h).
+// make-list-chunks --template-settings FILE: writes beside the new-score
+// template the copy of its master settings (convert/conv_base_reader.h).
 // The build runs it over the data folder's lists; the XML stays the source.
+#include "convert/conv_base_reader.h"
 #include "core/core_storage.h"
 #include "graphics/glyphsets/canvas_glyphset_styles.h"
 #include "text/text_convert.h"
@@ -14,13 +17,17 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make-list-chunks FILE... | make-list-chunks --glyphset-styles FILE...\n");
+        std::fprintf(stderr, "usage: make-list-chunks FILE... | make-list-chunks --glyphset-styles FILE... | "
+                             "make-list-chunks --template-settings FILE...\n");
         return 2;
     }
-    if (std::strcmp(argv[1], "--glyphset-styles") == 0) {
+    const bool styles = std::strcmp(argv[1], "--glyphset-styles") == 0;
+    if (styles || std::strcmp(argv[1], "--template-settings") == 0) {
         for (int i = 2; i < argc; ++i) {
             ustring error;
-            if (!writeGlyphsetStylesCopy(argv[i], error)) {
+            const bool written = styles ? writeGlyphsetStylesCopy(argv[i], error)
+                                        : writeTemplateSettingsCopy(utf8CStringToWide(argv[i]), error);
+            if (!written) {
                 std::fprintf(stderr, "make-list-chunks: %s: %s\n", argv[i], toUtf8(error).c_str());
                 return 1;
             }
