@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kStampHeader[] = "shipped part 1";
+constexpr char kStampHeader[] = "kept apart 1";
 constexpr char kStampSuffix[] = ".source";
 
 // The CRC-32 of the file's bytes, which must number size.
