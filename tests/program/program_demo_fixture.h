@@ -201,11 +201,13 @@ inline std::string dumpScore(const std::filesystem::path& score)
 
 // Closes the window: the question about the changes comes, Return saves the
 // session's copy and the run ends. The saved score as scrivo-dump shows it;
-// empty, with a failure, when no question came.
+// empty, with a failure, when no question came. The question is the box of
+// the program's title: a pop-up open beside it (a menu, a hint) has none.
 inline std::string closeSavingTheCopy(test_support::ProgramSession& session)
 {
     session.requestClose();
-    const auto question = session.waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    const auto question =
+        session.waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
     if (!question || !session.waitForFocus(question->id)) {
         ADD_FAILURE() << "closing asked nothing; " << session.errorOutput();
         return {};

@@ -143,7 +143,7 @@ TEST_F(ProgramEntry, StepEntrysFirstLetterTakesTheOctaveOfItsStaffsMiddle)
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry at the cello's start";
     ASSERT_TRUE(step([&] { session->type(U"c"); })) << "the cello's C";
     keepPicture("cello-c");
-    session->key('e', win::kControl);
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry left again";
     session->key(win::kKeyEscape);
 
     const std::string saved = program_tests::closeSavingTheCopy(*session);
