@@ -51,16 +51,6 @@ fs::path withSuffix(const fs::path& file, const std::string& suffix)
     return fs::path(file.string() + suffix);
 }
 
-bool sameList(const Core_packet_list& a, const Core_packet_list& b)
-{
-    if (a.count() != b.count())
-        return false;
-    for (const Core_packet_node *x = a.firstNode(), *y = b.firstNode(); x != a.endNode(); x = x->m_next, y = y->m_next)
-        if (!(x->m_packet == y->m_packet))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool shippedSourceOf(const fs::path& file, Core_shipped_source& source)
@@ -86,7 +76,7 @@ bool writeShippedPart(const fs::path& file, const char* suffix, Core_shipped_sou
     Core_packet_list read_back;
     if (!storage.writePacketFile(part_path, kStorageFormatXml, part) ||
         !storage.readPacketFile(part_path, kStorageFormatXml, read_back) || !storage.warnings().empty() ||
-        !sameList(part, read_back)) {
+        !(part == read_back)) {
         error = u"The part does not read back equal: " + storage.errorText();
         return false;
     }
